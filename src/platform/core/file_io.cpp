@@ -1,0 +1,209 @@
+#include "platform/core/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace kd {
+
+std::string lastSystemErrorText() {
+  char buffer[256];
+  // GNU strerror_r returns the text, which need not be in our buffer.
+  return strerror_r(errno, buffer, sizeof buffer);
+}
+
+FileHandle::FileHandle(FileHandle&& other) noexcept : m_fd(other.m_fd), m_errorText(std::move(other.m_errorText)) {
+  other.m_fd = -1;
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    close();
+    m_fd = other.m_fd;
+    m_errorText = std::move(other.m_errorText);
+    other.m_fd = -1;
+  }
+  return *this;
+}
+
+bool FileHandle::fail() {
+  m_errorText = lastSystemErrorText();
+  return false;
+}
+
+bool FileHandle::open(const std::string& path, FileAccess access) {
+  close();
+  int flags = access == FileAccess::Read ? O_RDONLY : access == FileAccess::Write ? O_WRONLY : O_RDWR;
+  m_fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  return m_fd >= 0 || fail();
+}
+
+bool FileHandle::create(const std::string& path, unsigned permissions) {
+  close();
+  m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, permissions);
+  return m_fd >= 0 || fail();
+}
+
+void FileHandle::close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}
+
+long long FileHandle::read(void* buffer, std::size_t count) {
+  std::size_t done = 0;
+  auto* bytes = static_cast<char*>(buffer);
+  while (done < count) {
+    const ssize_t got = ::read(m_fd, bytes + done, count - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      fail();
+      return -1;
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<long long>(done);
+}
+
+long long FileHandle::write(const void* buffer, std::size_t count) {
+  std::size_t done = 0;
+  const auto* bytes = static_cast<const char*>(buffer);
+  while (done < count) {
+    const ssize_t put = ::write(m_fd, bytes + done, count - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      fail();
+      return -1;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return static_cast<long long>(done);
+}
+
+long long FileHandle::seek(long long offset, FileSeek origin) {
+  const int whence = origin == FileSeek::Begin ? SEEK_SET : origin == FileSeek::Current ? SEEK_CUR : SEEK_END;
+  const off_t position = ::lseek(m_fd, static_cast<off_t>(offset), whence);
+  if (position < 0) {
+    fail();
+    return -1;
+  }
+  return position;
+}
+
+long long FileHandle::size() {
+  struct stat info {};
+  if (::fstat(m_fd, &info) != 0) {
+    fail();
+    return -1;
+  }
+  return info.st_size;
+}
+
+bool FileHandle::flush() { return ::fsync(m_fd) == 0 || fail(); }
+
+bool fileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* errorText) {
+  FileHandle file;
+  if (!file.open(path, FileAccess::Read)) {
+    if (errorText) *errorText = file.errorText();
+    return false;
+  }
+  const long long size = file.size();
+  if (size < 0) {
+    if (errorText) *errorText = file.errorText();
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(size));
+  const long long got = file.read(bytes.data(), bytes.size());
+  if (got < 0) {
+    if (errorText) *errorText = file.errorText();
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(got));
+  return true;
+}
+
+std::string programFolder() {
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return "./";
+  return folderOf(std::string(buffer, static_cast<std::size_t>(length)));
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+TempFileWriter::~TempFileWriter() { abandon(); }
+
+bool TempFileWriter::begin(const std::string& targetPath, unsigned permissions) {
+  abandon();
+  m_targetPath = targetPath;
+  std::string pattern = targetPath + ".XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    m_errorText = lastSystemErrorText();
+    return false;
+  }
+  ::fchmod(fd, permissions);
+  ::close(fd);
+  m_tempPath = pattern;
+  if (!m_file.open(m_tempPath, FileAccess::Write)) {
+    m_errorText = m_file.errorText();
+    abandon();
+    return false;
+  }
+  return true;
+}
+
+bool TempFileWriter::write(const void* buffer, std::size_t count) {
+  if (!m_file.isOpen()) return false;
+  if (m_file.write(buffer, count) < 0) {
+    m_errorText = m_file.errorText();
+    return false;
+  }
+  return true;
+}
+
+bool TempFileWriter::commit() {
+  if (!m_file.isOpen()) return false;
+  if (!m_file.flush()) {
+    m_errorText = m_file.errorText();
+    abandon();
+    return false;
+  }
+  m_file.close();
+  if (::rename(m_tempPath.c_str(), m_targetPath.c_str()) != 0) {
+    m_errorText = lastSystemErrorText();
+    abandon();
+    return false;
+  }
+  m_tempPath.clear();
+  return true;
+}
+
+void TempFileWriter::abandon() {
+  m_file.close();
+  if (!m_tempPath.empty()) ::unlink(m_tempPath.c_str());
+  m_tempPath.clear();
+}
+
+bool writeFileThroughTemp(const std::string& targetPath, const void* data, std::size_t count, unsigned permissions,
+                          std::string* errorText) {
+  TempFileWriter writer;
+  if (writer.begin(targetPath, permissions) && writer.write(data, count) && writer.commit()) return true;
+  if (errorText) *errorText = writer.errorText();
+  return false;
+}
+
+}  // namespace kd

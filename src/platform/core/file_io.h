@@ -1,0 +1,93 @@
+// Handle-based file I/O for the program's own files, with the system's error
+// text on failure; the program's folder; writing a file through a temporary
+// file in the target's folder and a rename, so that a failed save never
+// leaves a half-written file under the target's name.
+//
+// Paths are the system's bytes (UTF-8), never Windows-1252. Plain POSIX.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kd {
+
+enum class FileAccess { Read, Write, ReadWrite };
+enum class FileSeek { Begin = 0, Current = 1, End = 2 };
+
+// The text of the last system error (errno), as the system words it.
+std::string lastSystemErrorText();
+
+// Owns one open file descriptor; closes it when destroyed.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  ~FileHandle() { close(); }
+  FileHandle(FileHandle&& other) noexcept;
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  // Opens an existing file.
+  bool open(const std::string& path, FileAccess access);
+  // Creates the file, or truncates an existing one, for reading and writing.
+  bool create(const std::string& path, unsigned permissions = 0644);
+  void close();
+
+  bool isOpen() const { return m_fd >= 0; }
+  // Bytes read, 0 at the end, -1 on error.
+  long long read(void* buffer, std::size_t count);
+  // Bytes written (all of them unless an error occurred), -1 on error.
+  long long write(const void* buffer, std::size_t count);
+  // The new position, -1 on error.
+  long long seek(long long offset, FileSeek origin);
+  long long size();
+  bool flush();
+
+  // The system's text for the last failure of this handle.
+  const std::string& errorText() const { return m_errorText; }
+  int descriptor() const { return m_fd; }
+
+ private:
+  bool fail();
+  int m_fd = -1;
+  std::string m_errorText;
+};
+
+bool fileExists(const std::string& path);
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* errorText = nullptr);
+
+// The folder of the running executable, with a trailing '/'.
+std::string programFolder();
+// The folder part of a path with a trailing '/', or "" when it has none.
+std::string folderOf(const std::string& path);
+
+// Writes through a temporary file beside the target and renames it over the
+// target on commit(); without commit() the temporary file is removed.
+class TempFileWriter {
+ public:
+  TempFileWriter() = default;
+  ~TempFileWriter();
+  TempFileWriter(const TempFileWriter&) = delete;
+  TempFileWriter& operator=(const TempFileWriter&) = delete;
+
+  bool begin(const std::string& targetPath, unsigned permissions = 0644);
+  bool write(const void* buffer, std::size_t count);
+  bool commit();
+  void abandon();
+
+  const std::string& errorText() const { return m_errorText; }
+  const std::string& tempPath() const { return m_tempPath; }
+
+ private:
+  FileHandle m_file;
+  std::string m_targetPath;
+  std::string m_tempPath;
+  std::string m_errorText;
+};
+
+bool writeFileThroughTemp(const std::string& targetPath, const void* data, std::size_t count, unsigned permissions,
+                          std::string* errorText = nullptr);
+
+}  // namespace kd

@@ -1,0 +1,108 @@
+#include "platform/qt/qt_ui_services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "platform/qt/qt_text.h"
+
+namespace kd {
+
+namespace {
+
+struct ButtonSet {
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton defaults[3];
+};
+
+ButtonSet buttonsFor(unsigned flags) {
+  switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {QMessageBox::Ok | QMessageBox::Cancel, {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Cancel}};
+    case MB_ABORTRETRYIGNORE:
+      return {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+              {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore}};
+    case MB_YESNOCANCEL:
+      return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}};
+    case MB_YESNO: return {QMessageBox::Yes | QMessageBox::No, {QMessageBox::Yes, QMessageBox::No, QMessageBox::No}};
+    case MB_RETRYCANCEL: return {QMessageBox::Retry | QMessageBox::Cancel, {QMessageBox::Retry, QMessageBox::Cancel, QMessageBox::Cancel}};
+    default: return {QMessageBox::Ok, {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok}};
+  }
+}
+
+QMessageBox::Icon iconFor(unsigned flags) {
+  switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+int answerFor(int button) {
+  switch (button) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Abort: return IDABORT;
+    case QMessageBox::Retry: return IDRETRY;
+    case QMessageBox::Ignore: return IDIGNORE;
+    default: return IDCANCEL;
+  }
+}
+
+}  // namespace
+
+QStringList toQtNameFilters(const std::string& filter) {
+  QStringList result;
+  for (const FileFilterEntry& entry : parseFileFilter(filter)) {
+    QString patterns = fromUtf8(entry.patterns);
+    patterns.replace(';', ' ');
+    result << QStringLiteral("%1 (%2)").arg(fromUtf8(entry.description), patterns);
+  }
+  return result;
+}
+
+int QtUiServices::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  const ButtonSet set = buttonsFor(flags);
+  QMessageBox box(iconFor(flags), fromUtf8(caption), fromUtf8(text), set.buttons, m_parent);
+  const unsigned defaultIndex = (flags & MB_DEFMASK) >> 8;
+  box.setDefaultButton(set.defaults[defaultIndex < 3 ? defaultIndex : 0]);
+  return answerFor(box.exec());
+}
+
+void QtUiServices::beep(unsigned) { QApplication::beep(); }
+
+std::optional<FileDialogResult> QtUiServices::runFileDialog(const FileDialogRequest& request, bool save) {
+  QFileDialog dialog(m_parent, fromUtf8(request.title), fromUtf8(request.initialFolder));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  const QStringList filters = toQtNameFilters(request.filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    const int index = request.filterIndex - 1;
+    dialog.selectNameFilter(filters.value(index >= 0 && index < filters.size() ? index : 0));
+  }
+  if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(fromUtf8(request.defaultExtension));
+  if (!request.fileName.empty()) dialog.selectFile(fromUtf8(request.fileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  FileDialogResult result;
+  result.path = toUtf8(dialog.selectedFiles().first());
+  result.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  if (result.filterIndex < 1) result.filterIndex = 1;
+  return result;
+}
+
+std::optional<FileDialogResult> QtUiServices::openFileDialog(const FileDialogRequest& request) {
+  return runFileDialog(request, false);
+}
+
+std::optional<FileDialogResult> QtUiServices::saveFileDialog(const FileDialogRequest& request) {
+  return runFileDialog(request, true);
+}
+
+bool QtUiServices::openUrl(const std::string& url) { return QDesktopServices::openUrl(QUrl(fromUtf8(url))); }
+
+}  // namespace kd

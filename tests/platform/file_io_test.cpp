@@ -1,0 +1,110 @@
+#include "platform/core/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/dynamic_library.h"
+#include "platform/core/memory_stream.h"
+
+namespace kd {
+namespace {
+
+class TempFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kordala-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    m_folder = std::string(pattern) + "/";
+  }
+  void TearDown() override { std::filesystem::remove_all(m_folder); }
+  std::size_t fileCount() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(m_folder), {}));
+  }
+  std::string m_folder;
+};
+
+using FileIo = TempFolder;
+
+TEST_F(FileIo, WritesSeeksAndReadsThroughAHandle) {
+  FileHandle file;
+  ASSERT_TRUE(file.create(m_folder + "a.bin"));
+  EXPECT_EQ(file.write("hello world", 11), 11);
+  EXPECT_EQ(file.seek(6, FileSeek::Begin), 6);
+  char buffer[8] = {};
+  EXPECT_EQ(file.read(buffer, 7), 5);
+  EXPECT_STREQ(buffer, "world");
+  EXPECT_EQ(file.read(buffer, 7), 0);
+  EXPECT_EQ(file.size(), 11);
+  file.close();
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_TRUE(fileExists(m_folder + "a.bin"));
+}
+
+TEST_F(FileIo, ReportsTheSystemsErrorText) {
+  FileHandle file;
+  EXPECT_FALSE(file.open(m_folder + "missing.kdr", FileAccess::Read));
+  EXPECT_EQ(file.errorText(), "No such file or directory");
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  EXPECT_FALSE(readWholeFile(m_folder + "missing.kdr", bytes, &error));
+  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_FALSE(writeFileThroughTemp(m_folder + "no/such/folder/x", "x", 1, 0644, &error));
+  EXPECT_EQ(error, "No such file or directory");
+}
+
+TEST_F(FileIo, TemporaryFileReplacesTheTargetOnlyOnCommit) {
+  ASSERT_TRUE(writeFileThroughTemp(m_folder + "t.ini", "old", 3, 0644));
+  {
+    TempFileWriter writer;
+    ASSERT_TRUE(writer.begin(m_folder + "t.ini", 0600));
+    EXPECT_EQ(folderOf(writer.tempPath()), m_folder);
+    ASSERT_TRUE(writer.write("new", 3));
+    // Abandoned: the old content stays and the temporary file is gone.
+  }
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(readWholeFile(m_folder + "t.ini", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old");
+  EXPECT_EQ(fileCount(), 1u);
+
+  TempFileWriter writer;
+  ASSERT_TRUE(writer.begin(m_folder + "t.ini", 0600));
+  ASSERT_TRUE(writer.write("new!", 4));
+  ASSERT_TRUE(writer.commit());
+  MemoryStream stream;
+  ASSERT_TRUE(stream.loadFromFile(m_folder + "t.ini"));
+  EXPECT_EQ(std::string(stream.bytes().begin(), stream.bytes().end()), "new!");
+  struct stat info {};
+  ASSERT_EQ(::stat((m_folder + "t.ini").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(fileCount(), 1u);
+}
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
+  const std::string folder = programFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_TRUE(fileExists(folder + "platform_tests"));
+  EXPECT_EQ(folderOf("/a/b/c.kdr"), "/a/b/");
+  EXPECT_EQ(folderOf("c.kdr"), "");
+}
+
+TEST(DynamicLibrary, LoadsByFullPathAndLooksUpFunctions) {
+  DynamicLibrary library;
+  ASSERT_TRUE(library.load(programFolder() + "libkd_test_plugin.so")) << library.errorText();
+  auto answer = library.function<int (*)(int)>("kd_test_plugin_twice");
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer(21), 42);
+  EXPECT_EQ(library.symbol("no_such_function"), nullptr);
+  EXPECT_NE(library.errorText().find("no_such_function"), std::string::npos);
+
+  DynamicLibrary missing;
+  EXPECT_FALSE(missing.load(programFolder() + "libnothing.so"));
+  EXPECT_NE(missing.errorText().find("libnothing.so"), std::string::npos);
+  EXPECT_EQ(missing.symbol("x"), nullptr);
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+
+#include <QEvent>
+#include <QObject>
+#include <stdexcept>
+
+#include "platform/core/colorref.h"
+#include "platform/qt/application.h"
+#include "platform/qt/qt_color.h"
+#include "platform/qt/qt_ui_services.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+TEST(ScriptedUiServices, AnswersFromTheScriptAndRecordsEveryCall) {
+  test::ScriptedUiServices ui;
+  ui.scriptAnswer(IDNO);
+  UiServices& services = currentUiServices();
+  EXPECT_EQ(services.messageBox("Projekt speichern?", "Frage", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+  EXPECT_EQ(services.messageBox("Fertig", "Hinweis!", MB_OK), IDOK);  // no question: no script needed
+  services.beep(0);
+  ASSERT_EQ(ui.messages().size(), 2u);
+  EXPECT_EQ(ui.messages()[0].caption, "Frage");
+  EXPECT_EQ(ui.messages()[0].flags & MB_ICONMASK, MB_ICONQUESTION);
+  EXPECT_EQ(ui.messages()[1].text, "Fertig");
+  EXPECT_EQ(ui.beeps().size(), 1u);
+
+  ui.scriptFileDialog(FileDialogResult{"/tmp/x.kdv", 2});
+  const auto chosen = services.openFileDialog({"Öffnen", "/tmp", "Projekte|*.kdr|Vorlagen|*.kdv", 1, "kdr", ""});
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->filterIndex, 2);
+  EXPECT_EQ(ui.fileDialogs()[0].defaultExtension, "kdr");
+}
+
+TEST(ScriptedUiServices, UnscriptedQuestionFailsTheTestInsteadOfBlocking) {
+  test::ScriptedUiServices ui;
+  int answer = 0;
+  EXPECT_NONFATAL_FAILURE(answer = currentUiServices().messageBox("Löschen?", "Frage", MB_YESNO), "unscripted question");
+  EXPECT_EQ(answer, IDCANCEL);
+}
+
+TEST(UiServices, SilentStandInNeverConfirms) {
+  ASSERT_EQ(installUiServices(nullptr), nullptr);
+  UiServices& silent = currentUiServices();
+  EXPECT_EQ(silent.messageBox("x", "y", MB_YESNO), IDNO);
+  EXPECT_EQ(silent.messageBox("x", "y", MB_YESNOCANCEL), IDCANCEL);
+  EXPECT_EQ(silent.messageBox("x", "y", MB_OK), IDOK);
+  EXPECT_FALSE(silent.saveFileDialog({}));
+}
+
+TEST(UiServices, FileFiltersParseIntoPairsAndQtNameFilters) {
+  const auto entries = parseFileFilter("Projekte|*.kdr|Bilder|*.bmp;*.jpg");
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].description, "Bilder");
+  EXPECT_EQ(entries[1].patterns, "*.bmp;*.jpg");
+  EXPECT_EQ(toQtNameFilters("Projekte|*.kdr|Bilder|*.bmp;*.jpg"),
+            QStringList({"Projekte (*.kdr)", "Bilder (*.bmp *.jpg)"}));
+  EXPECT_TRUE(parseFileFilter("").empty());
+}
+
+class ThrowingObject : public QObject {
+ public:
+  bool event(QEvent*) override { throw std::runtime_error("Zugriffsverletzung"); }
+};
+
+TEST(KordalaApplication, ShowsAnExceptionEscapingAnEventHandlerAndGoesOn) {
+  test::ScriptedUiServices ui;
+  ThrowingObject target;
+  QEvent event(QEvent::User);
+  EXPECT_FALSE(QCoreApplication::sendEvent(&target, &event));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "Zugriffsverletzung.");
+  EXPECT_EQ(ui.messages()[0].caption, "Kordala");
+  EXPECT_EQ(ui.messages()[0].flags, MB_OK | MB_ICONSTOP);
+
+  EXPECT_EQ(escapedExceptionText("Fehler!"), "Fehler!");
+  EXPECT_EQ(escapedExceptionText("Fehler."), "Fehler.");
+  EXPECT_EQ(escapedExceptionText(""), "");
+}
+
+TEST(Colour, WindowsValuesKeepRedInTheLowByte) {
+  EXPECT_EQ(RGB(0x12, 0x34, 0x56), 0x00563412u);
+  EXPECT_EQ(toQColor(0x0000FF), QColor(255, 0, 0));
+  EXPECT_EQ(toQColor(0xFF0000), QColor(0, 0, 255));
+  EXPECT_EQ(fromQColor(QColor(1, 2, 3)), RGB(1, 2, 3));
+}
+
+}  // namespace
+}  // namespace kd

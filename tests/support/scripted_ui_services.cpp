@@ -1,0 +1,48 @@
+#include "support/scripted_ui_services.h"
+
+#include <gtest/gtest.h>
+
+namespace kd::test {
+
+ScriptedUiServices::ScriptedUiServices() : m_previous(installUiServices(this)) {}
+
+ScriptedUiServices::~ScriptedUiServices() { installUiServices(m_previous); }
+
+int ScriptedUiServices::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  int answer = IDOK;
+  if (!m_answers.empty()) {
+    answer = m_answers.front();
+    m_answers.pop_front();
+  } else if (isQuestion(flags)) {
+    ADD_FAILURE() << "unscripted question: \"" << text << "\" (" << caption << ")";
+    answer = IDCANCEL;
+  }
+  m_messages.push_back({text, caption, flags, answer});
+  return answer;
+}
+
+std::optional<FileDialogResult> ScriptedUiServices::nextFileResult(const FileDialogRequest& request) {
+  m_fileDialogs.push_back(request);
+  if (m_fileResults.empty()) {
+    ADD_FAILURE() << "unscripted file dialog: \"" << request.title << "\"";
+    return std::nullopt;
+  }
+  auto result = std::move(m_fileResults.front());
+  m_fileResults.pop_front();
+  return result;
+}
+
+std::optional<FileDialogResult> ScriptedUiServices::openFileDialog(const FileDialogRequest& request) {
+  return nextFileResult(request);
+}
+
+std::optional<FileDialogResult> ScriptedUiServices::saveFileDialog(const FileDialogRequest& request) {
+  return nextFileResult(request);
+}
+
+bool ScriptedUiServices::openUrl(const std::string& url) {
+  m_urls.push_back(url);
+  return true;
+}
+
+}  // namespace kd::test

@@ -1,0 +1,56 @@
+// A UI-services double: it records every call and answers from a script.
+// A message box that asks something (more than an OK button) with no scripted
+// answer fails the test and answers IDCANCEL; it never blocks.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/ui_services.h"
+
+namespace kd::test {
+
+struct RecordedMessageBox {
+  std::string text;
+  std::string caption;
+  unsigned flags = 0;
+  int answer = 0;
+};
+
+class ScriptedUiServices final : public UiServices {
+ public:
+  // Installs itself for its lifetime.
+  ScriptedUiServices();
+  ~ScriptedUiServices() override;
+
+  void scriptAnswer(int answer) { m_answers.push_back(answer); }
+  void scriptFileDialog(std::optional<FileDialogResult> result) { m_fileResults.push_back(std::move(result)); }
+
+  int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  void beep(unsigned type) override { m_beeps.push_back(type); }
+  std::optional<FileDialogResult> openFileDialog(const FileDialogRequest& request) override;
+  std::optional<FileDialogResult> saveFileDialog(const FileDialogRequest& request) override;
+  bool openUrl(const std::string& url) override;
+
+  const std::vector<RecordedMessageBox>& messages() const { return m_messages; }
+  const std::vector<unsigned>& beeps() const { return m_beeps; }
+  const std::vector<FileDialogRequest>& fileDialogs() const { return m_fileDialogs; }
+  const std::vector<std::string>& urls() const { return m_urls; }
+  // Scripted answers that no call used.
+  std::size_t unusedAnswers() const { return m_answers.size(); }
+
+ private:
+  std::optional<FileDialogResult> nextFileResult(const FileDialogRequest& request);
+
+  UiServices* m_previous = nullptr;
+  std::deque<int> m_answers;
+  std::deque<std::optional<FileDialogResult>> m_fileResults;
+  std::vector<RecordedMessageBox> m_messages;
+  std::vector<unsigned> m_beeps;
+  std::vector<FileDialogRequest> m_fileDialogs;
+  std::vector<std::string> m_urls;
+};
+
+}  // namespace kd::test
