@@ -6,7 +6,7 @@ KORDALA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$KORDALA_ROOT/tools/setup.sh"
 
 kordala_install_missing "${kordala_packages[@]}"
-kordala_build "$KORDALA_ROOT/build" -DKORDALA_TESTS=OFF
+kordala_build "$KORDALA_ROOT/build"
 
 program="$KORDALA_ROOT/build/bin/kordala"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -8,7 +8,7 @@ KORDALA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$KORDALA_ROOT/tools/setup.sh"
 
 build_dir="$KORDALA_ROOT/build"
-options=()
+options=(-DKORDALA_TESTS=ON)
 if [ "${1:-}" = "--asan" ]; then
   shift
   build_dir="$KORDALA_ROOT/build-asan"
