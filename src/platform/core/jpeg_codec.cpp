@@ -1,0 +1,204 @@
+#include "platform/core/jpeg_codec.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+namespace kd {
+
+namespace {
+
+constexpr std::size_t kOutputChunk = 64 * 1024;
+
+// The error manager: libjpeg calls error_exit on a fatal error and must not
+// return; we jump back to the call that started the work.
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jumpBack;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void onFatalError(j_common_ptr info) {
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  (*info->err->format_message)(info, errors->message);
+  std::longjmp(errors->jumpBack, 1);
+}
+
+void onMessage(j_common_ptr, int) {}  // warnings are not shown
+
+void installErrorManager(ErrorManager& errors) {
+  jpeg_std_error(&errors.base);
+  errors.base.error_exit = onFatalError;
+  errors.base.emit_message = onMessage;
+  errors.message[0] = '\0';
+}
+
+// Destination manager appending to a vector.
+struct VectorDestination {
+  jpeg_destination_mgr base;
+  std::vector<std::uint8_t>* out;
+};
+
+void initDestination(j_compress_ptr info) {
+  auto* destination = reinterpret_cast<VectorDestination*>(info->dest);
+  destination->out->resize(kOutputChunk);
+  destination->base.next_output_byte = destination->out->data();
+  destination->base.free_in_buffer = kOutputChunk;
+}
+
+boolean emptyOutputBuffer(j_compress_ptr info) {
+  auto* destination = reinterpret_cast<VectorDestination*>(info->dest);
+  const std::size_t used = destination->out->size();
+  destination->out->resize(used + kOutputChunk);
+  destination->base.next_output_byte = destination->out->data() + used;
+  destination->base.free_in_buffer = kOutputChunk;
+  return TRUE;
+}
+
+void termDestination(j_compress_ptr info) {
+  auto* destination = reinterpret_cast<VectorDestination*>(info->dest);
+  destination->out->resize(destination->out->size() - destination->base.free_in_buffer);
+}
+
+// Source manager reading a memory block; past its end it feeds an end-of-image
+// marker, as libjpeg expects from a source that ran dry.
+struct MemorySource {
+  jpeg_source_mgr base;
+  const JOCTET* data;
+  std::size_t size;
+};
+
+const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+
+void initSource(j_decompress_ptr) {}
+
+boolean fillInputBuffer(j_decompress_ptr info) {
+  info->src->next_input_byte = kEndOfImage;
+  info->src->bytes_in_buffer = 2;
+  return TRUE;
+}
+
+void skipInputData(j_decompress_ptr info, long count) {
+  if (count <= 0) return;
+  jpeg_source_mgr* source = info->src;
+  while (static_cast<std::size_t>(count) > source->bytes_in_buffer) {
+    count -= static_cast<long>(source->bytes_in_buffer);
+    fillInputBuffer(info);
+  }
+  source->next_input_byte += count;
+  source->bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+void termSource(j_decompress_ptr) {}
+
+void setError(std::string* errorText, const char* text) {
+  if (errorText) *errorText = text;
+}
+
+// Adobe CMYK JPEGs store inverted values; convert to RGB in place.
+void cmykRowToRgb(const JSAMPLE* cmyk, std::uint8_t* rgb, int width) {
+  for (int column = 0; column < width; ++column) {
+    const int black = cmyk[column * 4 + 3];
+    for (int channel = 0; channel < 3; ++channel) rgb[column * 3 + channel] = static_cast<std::uint8_t>(cmyk[column * 4 + channel] * black / 255);
+  }
+}
+
+}  // namespace
+
+bool encodeJpeg(const RgbImage& image, int quality, std::vector<std::uint8_t>& out, std::string* errorText) {
+  if (image.isEmpty() || image.pixels.size() < image.rowBytes() * static_cast<std::size_t>(image.height)) {
+    setError(errorText, "Ungültiges Bild");
+    return false;
+  }
+  jpeg_compress_struct info{};
+  ErrorManager errors;
+  info.err = &errors.base;
+  installErrorManager(errors);
+  VectorDestination destination{};
+  destination.out = &out;
+  if (setjmp(errors.jumpBack)) {
+    setError(errorText, errors.message);
+    jpeg_destroy_compress(&info);
+    out.clear();
+    return false;
+  }
+  jpeg_create_compress(&info);
+  destination.base.init_destination = initDestination;
+  destination.base.empty_output_buffer = emptyOutputBuffer;
+  destination.base.term_destination = termDestination;
+  info.dest = &destination.base;
+  info.image_width = static_cast<JDIMENSION>(image.width);
+  info.image_height = static_cast<JDIMENSION>(image.height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality < 0 ? 0 : quality > 100 ? 100 : quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    auto* row = const_cast<JSAMPLE*>(image.pixels.data() + image.rowBytes() * info.next_scanline);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return true;
+}
+
+bool decodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image, std::string* errorText,
+                const JpegLimits& limits) {
+  image = RgbImage();
+  if (!data || size < 4) {
+    setError(errorText, "Keine JPEG-Daten");
+    return false;
+  }
+  jpeg_decompress_struct info{};
+  ErrorManager errors;
+  info.err = &errors.base;
+  installErrorManager(errors);
+  MemorySource source{};
+  std::vector<JSAMPLE> cmykRow;
+  if (setjmp(errors.jumpBack)) {
+    setError(errorText, errors.message);
+    jpeg_destroy_decompress(&info);
+    image = RgbImage();
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  source.data = data;
+  source.size = size;
+  source.base.init_source = initSource;
+  source.base.fill_input_buffer = fillInputBuffer;
+  source.base.skip_input_data = skipInputData;
+  source.base.resync_to_restart = jpeg_resync_to_restart;
+  source.base.term_source = termSource;
+  source.base.next_input_byte = data;
+  source.base.bytes_in_buffer = size;
+  info.src = &source.base;
+  jpeg_read_header(&info, TRUE);
+  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  if (info.image_width == 0 || info.image_height == 0 || info.image_width > static_cast<JDIMENSION>(limits.maxSide) ||
+      info.image_height > static_cast<JDIMENSION>(limits.maxSide) ||
+      static_cast<std::int64_t>(info.image_width) * info.image_height > limits.maxPixels) {
+    setError(errorText, "Bild zu groß");
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_start_decompress(&info);
+  image.width = static_cast<int>(info.output_width);
+  image.height = static_cast<int>(info.output_height);
+  image.pixels.resize(image.rowBytes() * static_cast<std::size_t>(image.height));
+  if (cmyk) cmykRow.resize(static_cast<std::size_t>(image.width) * 4);
+  while (info.output_scanline < info.output_height) {
+    std::uint8_t* target = image.pixels.data() + image.rowBytes() * info.output_scanline;
+    JSAMPROW row = cmyk ? cmykRow.data() : target;
+    jpeg_read_scanlines(&info, &row, 1);
+    if (cmyk) cmykRowToRgb(cmykRow.data(), target, image.width);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+}  // namespace kd

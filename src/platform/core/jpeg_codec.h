@@ -1,0 +1,41 @@
+// JPEG encoding and decoding on libjpeg, called directly: pictures placed on
+// sheets are kept in project files as JPEG bytes, JPEG files are loaded as
+// pictures, and sheets are exported as JPEG files.
+//
+// Both directions work on memory (our own source and destination managers).
+// libjpeg's fatal errors return here as a failure with its message instead of
+// ending the process, and decoding refuses pictures larger than the limits,
+// so a damaged or hostile file costs neither the program nor its memory.
+//
+// Plain C++; the Qt layer converts RgbImage to and from QImage.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kd {
+
+// Pixels as rows of R, G, B bytes, top row first, no padding.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+
+  bool isEmpty() const { return width <= 0 || height <= 0; }
+  std::size_t rowBytes() const { return static_cast<std::size_t>(width) * 3; }
+};
+
+struct JpegLimits {
+  int maxSide = 30000;
+  std::int64_t maxPixels = 100'000'000;
+};
+
+// Encodes with default parameters and the given quality (0 to 100).
+bool encodeJpeg(const RgbImage& image, int quality, std::vector<std::uint8_t>& out, std::string* errorText = nullptr);
+// Decodes a baseline or progressive JPEG (grey, colour or CMYK) to RGB.
+bool decodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image, std::string* errorText = nullptr,
+                const JpegLimits& limits = JpegLimits());
+
+}  // namespace kd
