@@ -1,0 +1,157 @@
+// Lifetimes of the model records: what each record frees with itself, the
+// pointer slots of the stored layouts, and small per-record helpers.
+#include <cstring>
+
+#include "model/catalogue_records.h"
+#include "model/graph_data.h"
+#include "model/project_records.h"
+#include "model/sheet_records.h"
+
+namespace kd {
+
+Symboldefinition::Symboldefinition() = default;
+Symboldefinition::~Symboldefinition() = default;
+
+Schriftfelddefinition::Schriftfelddefinition() = default;
+Schriftfelddefinition::~Schriftfelddefinition() = default;
+
+SymbolListendefinition::~SymbolListendefinition() {
+  freeList(altTexts);
+  freeList(parameterValues);
+  freeList(idLinks);
+}
+
+Blattobjekt::~Blattobjekt() {
+  freeList(idLinks);
+  freeList(contactRows);
+}
+
+void clearPointerSlots(BlattobjektStored& stored) {
+  // The slots exist only for the types that used them; other types keep
+  // their bytes there (a busbar point's continuation references lie at 48).
+  if (stored.type == SheetObjectType::TerminalPoint) {
+    stored.terminal.idLinksSlot = 0;
+    stored.terminal.functionSlot = 0;
+  } else if (stored.type == SheetObjectType::ContactMirror) {
+    stored.mirror.rowsSlot = 0;
+  }
+}
+
+void clearPointerSlots(PfadbeschreibungsdefinitionStored& stored) { stored.textSlot = 0; }
+
+void clearPointerSlots(GraphElementStored& stored) {
+  switch (stored.kind) {
+    case ElementKind::Text:
+    case ElementKind::Titelposition:
+      stored.text.textSlot = 0;
+      break;
+    case ElementKind::Textbox:
+      stored.textBox.fontSlot = 0;
+      stored.textBox.linesSlot = 0;
+      break;
+    case ElementKind::Tabelle:
+      stored.table.columnsSlot = 0;
+      stored.table.cellsSlot = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+std::string_view elementKindName(std::uint8_t kind) {
+  static constexpr std::string_view kNames[] = {
+      "",     "Linie",   "Bezier",   "Viereck",       "Dreieck",      "Ellipse", "Text",           "Kontakt",
+      "Referenz", "Titelposition", "Wertposition", "Textbox", "Bild", "Tabelle", "Gruppenauswahl",
+  };
+  if (kind >= std::size(kNames)) return {};
+  return kNames[kind];
+}
+
+GraphElement GraphElement::clone() const {
+  GraphElement copy(static_cast<const GraphElementStored&>(*this));
+  if (ownText) {
+    const std::size_t size = std::strlen(ownText.get()) + 1;
+    copy.ownText = std::make_unique<char[]>(size);
+    std::memcpy(copy.ownText.get(), ownText.get(), size);
+  }
+  if (font) copy.font = std::make_unique<Schriftdefinition>(*font);
+  if (lines) copy.lines = std::make_unique<StringList>(*lines);
+  if (columnData) copy.columnData = std::make_unique<TableColumnData>(*columnData);
+  if (tableData) {
+    copy.tableData = std::make_unique<TableData>();
+    if (tableData->cells.text) {
+      // The block holds NUL-separated cells: copy it by length, not as a C string.
+      const auto size = static_cast<std::size_t>(tableData->cells.length) + 1;
+      copy.tableData->cells.text = std::make_unique<char[]>(size);
+      std::memcpy(copy.tableData->cells.text.get(), tableData->cells.text.get(), size);
+      copy.tableData->cells.length = tableData->cells.length;
+    }
+    std::memcpy(copy.tableData->words, tableData->words, sizeof(tableData->words));
+    copy.tableData->lastWord = tableData->lastWord;
+  }
+  return copy;
+}
+
+void freeGraphList(GraphListNode*& first) {
+  GraphListNode* node = first;
+  first = nullptr;
+  while (node != nullptr) {
+    GraphListNode* following = node->next;
+    delete node;
+    node = following;
+  }
+}
+
+GraphDaten::~GraphDaten() {
+  freeList(pens);
+  freeList(altTexts);
+  freeList(parameters);
+  freeList(options);
+}
+
+Blattdefinition::Blattdefinition() : graphics(new GraphListNode) {}
+
+Blattdefinition::~Blattdefinition() {
+  freeList(placedSymbols);
+  freeList(connections);
+  freeList(sheetObjects);
+  freeGraphList(graphics);
+  freeList(pathDescriptions);
+}
+
+Anlagendefinition::~Anlagendefinition() {
+  lastSheet = nullptr;
+  freeList(sheets);
+  freeList(busbars);
+  freeList(terminalStrips);
+}
+
+Projektdefinition::~Projektdefinition() {
+  freeList(installations);
+  freeList(wireTypes);
+  freeList(pens);
+  freeList(potentials);
+  freeList(symbols);
+  freeList(components);
+  freeList(pictures);
+  freeList(placeholderGroups);
+}
+
+std::int32_t nextPenKey(const Stiftdefinition* pens) {
+  std::int32_t highest = kFirstPenKey - 1;
+  for (; pens != nullptr; pens = pens->next) {
+    if (pens->key > highest) highest = pens->key;
+  }
+  return highest + 1;
+}
+
+std::int32_t takeProjectKey(Projektdefinition& project) { return project.keyCounter++; }
+
+int PaperFormatIndex(int width, int height) {
+  if (width == 2970 && height == 4200) return 0;
+  if (width == 2100 && height == 2970) return 1;
+  if (width == 1480 && height == 2100) return 2;
+  return 3;
+}
+
+}  // namespace kd
