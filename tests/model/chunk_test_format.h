@@ -115,3 +115,34 @@ inline void readStream(const std::vector<std::uint8_t>& bytes, ReadResult& resul
 }
 
 }  // namespace kd::test
+
+namespace kd::test {
+
+inline void appendLe32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+  for (int byteIndex = 0; byteIndex < 4; ++byteIndex) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * byteIndex)));
+}
+
+// One hand-made chunk piece: tag 0x99 + `letters`, a length word (the right
+// one unless given), the payload and a checksum (the right one unless given).
+inline std::vector<std::uint8_t> rawChunk(std::string_view letters, const std::vector<std::uint8_t>& payload,
+                                          std::int64_t lengthWord = -1, std::int64_t checksum = -1) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(12 + payload.size());
+  bytes.push_back(kChunkTagLead);
+  for (const char letter : letters) bytes.push_back(static_cast<std::uint8_t>(letter));
+  appendLe32(bytes, lengthWord >= 0 ? static_cast<std::uint32_t>(lengthWord)
+                                    : makeLengthWord(static_cast<std::uint16_t>(payload.size())));
+  for (const std::uint8_t byte : payload) bytes.push_back(byte);
+  appendLe32(bytes, checksum >= 0 ? static_cast<std::uint32_t>(checksum) : chunkChecksum(payload));
+  return bytes;
+}
+
+inline std::vector<std::uint8_t> concat(std::initializer_list<std::vector<std::uint8_t>> parts) {
+  std::vector<std::uint8_t> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+inline const std::vector<std::uint8_t> kEnd{0x99, 'E', 'N', 'D'};
+
+}  // namespace kd::test
