@@ -348,15 +348,20 @@ DeviceCaps PrinterCanvas::deviceCaps() const {
   DeviceCaps caps;
   const int resolution = m_printer.resolution();
   caps.pixelsPerInchX = caps.pixelsPerInchY = resolution;
+  // From millimetres, as a printer driver reports them (Qt's own pixel rects
+  // go through whole points and come out a pixel short).
   const QPageLayout layout = m_printer.pageLayout();
-  const QRect full = layout.fullRectPixels(resolution);
-  const QRect printable = layout.paintRectPixels(resolution);
-  caps.horzRes = printable.width();
-  caps.vertRes = printable.height();
-  caps.physicalWidth = full.width();
-  caps.physicalHeight = full.height();
-  caps.physicalOffsetX = printable.x();
-  caps.physicalOffsetY = printable.y();
+  const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+  const QRectF printable = layout.paintRect(QPageLayout::Millimeter);
+  auto pixels = [resolution](double millimetres) {
+    return static_cast<int>(std::lround(millimetres * resolution / 25.4));
+  };
+  caps.physicalWidth = pixels(full.width());
+  caps.physicalHeight = pixels(full.height());
+  caps.physicalOffsetX = pixels(printable.left());
+  caps.physicalOffsetY = pixels(printable.top());
+  caps.horzRes = pixels(printable.right()) - caps.physicalOffsetX;
+  caps.vertRes = pixels(printable.bottom()) - caps.physicalOffsetY;
   return caps;
 }
 
