@@ -207,6 +207,22 @@ TEST(CanvasPens, StyledPensDashOnlyWhenOnePixelWide) {
   for (int x = 2; x <= 36; ++x) EXPECT_NE(wideImage.pixel(x, 2), kWhitePixel) << x;
 }
 
+TEST(CanvasPens, InsideFramePenKeepsAWideOutlineInsideTheBox) {
+  ImageFixture centred(30, 30);
+  centred.canvas.pen().setWidth(5);
+  centred.canvas.brush().setStyle(BrushStyle::Clear);
+  centred.canvas.rectangle(5, 5, 20, 20);
+  EXPECT_EQ(boundingBox(inkedPixels(centred.finished())), (std::array<int, 4>{3, 3, 21, 21}));
+
+  ImageFixture inside(30, 30);
+  inside.canvas.pen().setWidth(5);
+  inside.canvas.pen().setStyle(PenStyle::InsideFrame);
+  inside.canvas.brush().setStyle(BrushStyle::Clear);
+  inside.canvas.rectangle(5, 5, 20, 20);
+  inside.canvas.ellipse(5, 5, 20, 20);
+  EXPECT_EQ(boundingBox(inkedPixels(inside.finished())), (std::array<int, 4>{5, 5, 19, 19}));
+}
+
 TEST(CanvasPens, ClearPenDrawsNoLine) {
   ImageFixture fixture;
   fixture.canvas.pen().setStyle(PenStyle::Clear);
@@ -476,6 +492,21 @@ TEST(CanvasBitmaps, AlphaBlendMixesAtConstantAlpha) {
   EXPECT_EQ(qRed(mixed), 255);
   EXPECT_NEAR(qGreen(mixed), 127, 1);
   EXPECT_NEAR(qBlue(mixed), 127, 1);
+}
+
+TEST(CanvasBitmaps, TransparentDrawLeavesOutTheBottomLeftColour) {
+  QImage glyph(3, 3, QImage::Format_RGB32);
+  glyph.fill(QColor(255, 0, 255));
+  glyph.setPixel(1, 1, qRgb(0, 0, 0));
+  glyph.setPixel(2, 0, qRgb(0, 0, 255));
+  ImageFixture fixture(10, 10);
+  fixture.canvas.drawTransparent(4, 4, glyph);
+  fixture.canvas.drawTransparent(0, 0, glyph, RGB(0, 0, 0));
+  const QImage& image = fixture.finished();
+  EXPECT_EQ(inkedPixels(image), (PixelSet{{5, 5}, {6, 4}, {0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2},
+                                          {2, 2}}));
+  EXPECT_EQ(image.pixel(5, 5), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(1, 1), kWhitePixel);
 }
 
 TEST(CanvasFocus, FocusRectInvertsADottedFrameAndTakesItAwayAgain) {

@@ -92,9 +92,13 @@ TEST(RecordingCanvas, LogsBitmapsWithSourceAlphaAndStretchMode) {
   canvas.setStretchHalftone(true);
   canvas.drawImage(DeviceRect{0, 0, 100, 100}, picture, DeviceRect{100, 0, 300, 200});
   canvas.alphaBlend(DeviceRect{0, 0, 10, 10}, picture, DeviceRect{0, 0, 400, 200}, 90);
+  canvas.drawTransparent(3, 4, picture, RGB(255, 0, 255));
   const auto& records = fixture.canvas.records();
-  ASSERT_EQ(records.size(), 2u);
+  ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].op, CanvasOp::DrawImage);
+  EXPECT_FALSE(records[0].transparentColor.has_value());
+  EXPECT_EQ(records[2].rect, (DeviceRect{3, 4, 403, 204}));
+  EXPECT_EQ(records[2].transparentColor, RGB(255, 0, 255));
   EXPECT_EQ(records[0].sourceRect, (DeviceRect{100, 0, 300, 200}));
   EXPECT_EQ(records[0].imageSize, (DeviceSize{400, 200}));
   EXPECT_TRUE(records[0].halftone);

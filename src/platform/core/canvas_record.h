@@ -37,6 +37,8 @@ struct CanvasRecord {
   DeviceSize imageSize;
   int alpha = 255;
   bool halftone = false;
+  // DrawImage of a transparent bitmap: the colour left out.
+  std::optional<COLORREF> transparentColor;
   // UTF-8.
   std::string text;
   COLORREF color = 0;

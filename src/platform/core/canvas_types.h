@@ -79,7 +79,8 @@ class Pen {
   COLORREF color() const { return m_color; }
   void setColor(COLORREF color) { m_color = color; }
   // Pixels; 0 and 1 both draw one pixel wide. Wider pens have round caps
-  // and joins and always draw solid.
+  // and joins and always draw solid (InsideFrame keeps a rectangle's or
+  // ellipse's outline inside its box).
   int width() const { return m_width; }
   void setWidth(int width) { m_width = width < 0 ? 0 : width; }
   PenStyle style() const { return m_style; }
@@ -120,6 +121,7 @@ class Font {
   // The class library's default: "MS Sans Serif", 8 points.
   explicit Font(int pixelsPerInch = 96);
 
+  // The face name, Windows-1252 bytes like every model text.
   const std::string& name() const { return m_name; }
   void setName(std::string name) { m_name = std::move(name); }
   // Pixels: negative is the em height, positive the cell height (em plus

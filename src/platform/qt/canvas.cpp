@@ -1,6 +1,7 @@
 #include "platform/qt/canvas.h"
 
 #include "platform/core/cp1252.h"
+#include "platform/qt/qt_color.h"
 #include "platform/qt/qt_text.h"
 
 namespace kd {
@@ -62,21 +63,36 @@ DeviceSize Canvas::textExtent(const QString& text) const {
   return m_metrics->textExtent(m_font, text.toStdString());
 }
 
+namespace {
+DeviceRect wholeImage(const QImage& image) { return DeviceRect{0, 0, image.width(), image.height()}; }
+DeviceRect imageAt(int x, int y, const QImage& image) {
+  return DeviceRect{x, y, x + image.width(), y + image.height()};
+}
+}  // namespace
+
 void Canvas::draw(int x, int y, const QImage& image) {
-  const DeviceRect source{0, 0, image.width(), image.height()};
-  drawBitmap(DeviceRect{x, y, x + image.width(), y + image.height()}, image, source, 255);
+  drawBitmap(image, BitmapCopy{imageAt(x, y, image), wholeImage(image), 255, std::nullopt});
 }
 
 void Canvas::stretchDraw(const DeviceRect& destination, const QImage& image) {
-  drawBitmap(destination, image, DeviceRect{0, 0, image.width(), image.height()}, 255);
+  drawBitmap(image, BitmapCopy{destination, wholeImage(image), 255, std::nullopt});
 }
 
 void Canvas::drawImage(const DeviceRect& destination, const QImage& image, const DeviceRect& source) {
-  drawBitmap(destination, image, source, 255);
+  drawBitmap(image, BitmapCopy{destination, source, 255, std::nullopt});
 }
 
 void Canvas::alphaBlend(const DeviceRect& destination, const QImage& image, const DeviceRect& source, int alpha) {
-  drawBitmap(destination, image, source, alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
+  drawBitmap(image, BitmapCopy{destination, source, alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha), std::nullopt});
+}
+
+void Canvas::drawTransparent(int x, int y, const QImage& image) {
+  if (image.isNull()) return;
+  drawTransparent(x, y, image, fromQColor(QColor(image.pixel(0, image.height() - 1))));
+}
+
+void Canvas::drawTransparent(int x, int y, const QImage& image, COLORREF transparentColor) {
+  drawBitmap(image, BitmapCopy{imageAt(x, y, image), wholeImage(image), 255, transparentColor});
 }
 
 void Canvas::drawFocusRect(const DeviceRect& rect) { drawFocusFrame(rect.normalized()); }

@@ -46,6 +46,16 @@ struct DeviceCaps {
   int physicalOffsetY = 0;
 };
 
+// One bitmap copy: the source rectangle of the image into the destination.
+struct BitmapCopy {
+  DeviceRect destination;
+  DeviceRect source;
+  // Constant opacity, 0..255.
+  int alpha = 255;
+  // Pixels of this colour are left out.
+  std::optional<COLORREF> transparentColor;
+};
+
 // Holds non-owning a text-metrics service that must outlive it.
 class Canvas {
  public:
@@ -122,6 +132,11 @@ class Canvas {
   void drawImage(const DeviceRect& destination, const QImage& image, const DeviceRect& source);
   // As drawImage, at a constant opacity of alpha / 255.
   void alphaBlend(const DeviceRect& destination, const QImage& image, const DeviceRect& source, int alpha);
+  // As draw, leaving out the pixels of the transparent colour: by default
+  // the colour of the bottom-left pixel, as the class library's transparent
+  // bitmaps have it (glyphs on a background colour).
+  void drawTransparent(int x, int y, const QImage& image);
+  void drawTransparent(int x, int y, const QImage& image, COLORREF transparentColor);
   bool stretchHalftone() const { return m_halftone; }
   void setStretchHalftone(bool on) { m_halftone = on; }
 
@@ -151,8 +166,7 @@ class Canvas {
   virtual void drawPixel(int x, int y, COLORREF color) = 0;
   // textClip: the rectangle of textRect (filled first with a solid brush).
   virtual void drawText(int x, int y, const QString& text, const std::optional<DeviceRect>& textClip) = 0;
-  virtual void drawBitmap(const DeviceRect& destination, const QImage& image, const DeviceRect& source,
-                          int alpha) = 0;
+  virtual void drawBitmap(const QImage& image, const BitmapCopy& copy) = 0;
   virtual void drawFocusFrame(const DeviceRect& rect) = 0;
 
  private:

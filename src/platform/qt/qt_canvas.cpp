@@ -26,6 +26,14 @@ QRectF outlineRect(const DeviceRect& rect) {
   return QRectF(rect.left, rect.top, rect.width() - 1, rect.height() - 1);
 }
 
+// An inside-frame pen wider than a pixel keeps its whole width inside the
+// box: the path moves inwards by half the width.
+DeviceRect frameBox(const DeviceRect& rect, const Pen& pen) {
+  if (pen.style() != PenStyle::InsideFrame || pen.width() <= 1) return rect;
+  const int inset = pen.width() / 2;
+  return DeviceRect{rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
+}
+
 // The dash patterns of Windows' cosmetic pens, in pixels on and off.
 QVector<qreal> dashPattern(PenStyle style) {
   switch (style) {
@@ -180,7 +188,7 @@ void QtCanvas::drawRectangle(const DeviceRect& rect) {
   if (rect.isEmpty()) return;
   QPainter* painter = beginShape(true, true);
   if (painter == nullptr) return;
-  painter->drawRect(outlineRect(rect));
+  painter->drawRect(outlineRect(frameBox(rect, pen())));
   changed();
 }
 
@@ -214,7 +222,7 @@ void QtCanvas::drawEllipse(const DeviceRect& rect) {
   if (rect.isEmpty()) return;
   QPainter* painter = beginShape(true, true);
   if (painter == nullptr) return;
-  painter->drawEllipse(outlineRect(rect));
+  painter->drawEllipse(outlineRect(frameBox(rect, pen())));
   changed();
 }
 
@@ -280,14 +288,28 @@ void QtCanvas::drawText(int x, int y, const QString& text, const std::optional<D
   changed();
 }
 
-void QtCanvas::drawBitmap(const DeviceRect& destination, const QImage& image, const DeviceRect& source, int alpha) {
+void QtCanvas::drawBitmap(const QImage& image, const BitmapCopy& copy) {
+  const DeviceRect& destination = copy.destination;
+  const DeviceRect& source = copy.source;
   if (image.isNull() || destination.width() == 0 || destination.height() == 0) return;
   QPainter* painter = beginShape(false, false);
   if (painter == nullptr) return;
+  QImage masked;
+  if (copy.transparentColor) {
+    masked = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = toQColor(*copy.transparentColor).rgb();
+    for (int y = 0; y < masked.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
+      for (int x = 0; x < masked.width(); ++x) {
+        if ((line[x] | 0xFF000000u) == transparent) line[x] = 0;
+      }
+    }
+  }
   painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter->setRenderHint(QPainter::SmoothPixmapTransform, stretchHalftone());
-  painter->setOpacity(alpha / 255.0);
-  painter->drawImage(QRectF(destination.left, destination.top, destination.width(), destination.height()), image,
+  painter->setOpacity(copy.alpha / 255.0);
+  painter->drawImage(QRectF(destination.left, destination.top, destination.width(), destination.height()),
+                     copy.transparentColor ? masked : image,
                      QRectF(source.left, source.top, source.width(), source.height()));
   painter->setOpacity(1.0);
   painter->setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <cmath>
 
+#include "platform/qt/qt_text.h"
+
 namespace kd {
 
 namespace {
@@ -38,8 +40,7 @@ int displayPixelsPerInch() {
 
 QFont toQFont(const Font& font, int emHeight) {
   registerFaceSubstitutes();
-  QFont result(QString::fromStdString(font.name()));
-  // Windows-1252 face names are ASCII in practice; the model keeps them as bytes.
+  QFont result(fromCp1252(font.name()));
   result.setPixelSize(emHeight > 0 ? emHeight : 1);
   result.setBold(font.isBold());
   result.setItalic((font.style() & kFontItalic) != 0);
@@ -65,17 +66,24 @@ int QtTextMetrics::cellPerThousandEm(const Font& font) const {
   return static_cast<int>(std::lround(reference.ascent() + reference.descent()));
 }
 
+const QtTextMetrics::Measured& QtTextMetrics::measured(const Font& font) const {
+  if (!m_last || !(m_last->font == font)) {
+    const int em = emHeightOf(font, cellPerThousandEm(font));
+    m_last.reset();
+    m_last.emplace(Measured{font, em, QFontMetrics(toQFont(font, em), &m_reference)});
+  }
+  return *m_last;
+}
+
 FontCell QtTextMetrics::fontCell(const Font& font) const {
-  const int em = emHeightOf(font, cellPerThousandEm(font));
-  const QFontMetrics metrics(toQFont(font, em), &m_reference);
-  return FontCell{metrics.ascent(), metrics.descent(), em};
+  const Measured& entry = measured(font);
+  return FontCell{entry.metrics.ascent(), entry.metrics.descent(), entry.emHeight};
 }
 
 DeviceSize QtTextMetrics::textExtent(const Font& font, std::string_view utf8Text) const {
-  const int em = emHeightOf(font, cellPerThousandEm(font));
-  const QFontMetrics metrics(toQFont(font, em), &m_reference);
+  const Measured& entry = measured(font);
   const QString text = QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size()));
-  return DeviceSize{metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()};
+  return DeviceSize{entry.metrics.horizontalAdvance(text), entry.metrics.ascent() + entry.metrics.descent()};
 }
 
 const TextMetrics& currentTextMetrics() {

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
+#include <optional>
 
 #include "platform/core/text_metrics.h"
 
@@ -23,7 +25,9 @@ int displayPixelsPerInch();
 QFont toQFont(const Font& font, int emHeight);
 
 // Measures with Qt's font metrics on a reference surface that has the
-// display's pixels per inch (96 when unknown).
+// display's pixels per inch (96 when unknown). Keeps the metrics of the font
+// measured last, because drawing code measures many texts in one font; user-
+// interface thread only.
 class QtTextMetrics final : public TextMetrics {
  public:
   QtTextMetrics();
@@ -33,9 +37,16 @@ class QtTextMetrics final : public TextMetrics {
   DeviceSize textExtent(const Font& font, std::string_view utf8Text) const override;
 
  private:
+  struct Measured {
+    Font font;
+    int emHeight = 0;
+    QFontMetrics metrics;
+  };
+  const Measured& measured(const Font& font) const;
   int cellPerThousandEm(const Font& font) const;
   int m_pixelsPerInch;
   QImage m_reference;
+  mutable std::optional<Measured> m_last;
 };
 
 // The service canvases measure with unless they are given another: the

@@ -72,14 +72,14 @@ void RecordingCanvas::drawText(int x, int y, const QString& text, const std::opt
   if (textClip) record.rect = *textClip;
 }
 
-void RecordingCanvas::drawBitmap(const DeviceRect& destination, const QImage& image, const DeviceRect& source,
-                                 int alpha) {
-  CanvasRecord& record = add(alpha == 255 ? CanvasOp::DrawImage : CanvasOp::AlphaBlend);
-  record.rect = destination;
-  record.sourceRect = source;
+void RecordingCanvas::drawBitmap(const QImage& image, const BitmapCopy& copy) {
+  CanvasRecord& record = add(copy.alpha == 255 ? CanvasOp::DrawImage : CanvasOp::AlphaBlend);
+  record.rect = copy.destination;
+  record.sourceRect = copy.source;
   record.imageSize = DeviceSize{image.width(), image.height()};
-  record.alpha = alpha;
+  record.alpha = copy.alpha;
   record.halftone = stretchHalftone();
+  record.transparentColor = copy.transparentColor;
 }
 
 void RecordingCanvas::drawFocusFrame(const DeviceRect& rect) { add(CanvasOp::FocusRect).rect = rect; }

@@ -39,7 +39,7 @@ class RecordingCanvas final : public Canvas {
   void drawPolyBezier(std::span<const DevicePoint> points) override;
   void drawPixel(int x, int y, COLORREF color) override;
   void drawText(int x, int y, const QString& text, const std::optional<DeviceRect>& textClip) override;
-  void drawBitmap(const DeviceRect& destination, const QImage& image, const DeviceRect& source, int alpha) override;
+  void drawBitmap(const QImage& image, const BitmapCopy& copy) override;
   void drawFocusFrame(const DeviceRect& rect) override;
 
  private:
