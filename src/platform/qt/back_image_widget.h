@@ -1,0 +1,68 @@
+// A widget that can be drawn on at any time, not only inside its paint
+// event, as the class library's controls and paint boxes allow: it keeps a
+// persistent back image that its canvas draws into, and paintEvent only
+// copies that image to the screen.
+//
+// Two overlays lie over the back image without touching it: the preview
+// layer (drawn over the back image where it is not transparent; cleared with
+// clearPreview) for rubber bands and drag previews, and the XOR layer, whose
+// pixels are XORed onto the back image when shown (black leaves the image as
+// it is), for outlines that are drawn once to show and once more to remove.
+// The back image's canvas accepts pen modes itself as well.
+//
+// Owns the three images and their canvases. The canvases stay the same
+// objects for the widget's life (render contexts may keep pointers to them);
+// a resize gives them new images, copies what fits of the old back image and
+// calls backImageResized(), where a subclass redraws.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "platform/qt/qt_canvas.h"
+
+namespace kd {
+
+class BackImageWidget : public QWidget {
+ public:
+  // role: what the back image's canvas draws for (sheet view, variant
+  // picker, other); its pixels per inch are the display's.
+  explicit BackImageWidget(CanvasRole role, QWidget* parent = nullptr);
+  ~BackImageWidget() override;
+
+  QtCanvas& canvas() { return m_canvas; }
+  QtCanvas& previewCanvas() { return m_previewCanvas; }
+  QtCanvas& xorCanvas() { return m_xorCanvas; }
+  // The back image as last drawn (painting is finished first).
+  const QImage& backImage();
+  // The picture the screen shows: back image, preview layer and XOR layer.
+  QImage composedImage();
+
+  void clearPreview();
+  void clearXorLayer();
+  // The back image's colour after a resize, before backImageResized draws.
+  QColor backgroundColor() const { return m_background; }
+  void setBackgroundColor(const QColor& color);
+
+ protected:
+  // Called after a resize gave the back image its new size.
+  virtual void backImageResized() {}
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void allocate(QSize size);
+  void flushAll();
+
+  QImage m_back;
+  QImage m_preview;
+  QImage m_xor;
+  QtCanvas m_canvas;
+  QtCanvas m_previewCanvas;
+  QtCanvas m_xorCanvas;
+  QColor m_background = Qt::white;
+  bool m_previewUsed = false;
+  bool m_xorUsed = false;
+};
+
+}  // namespace kd

@@ -1,0 +1,397 @@
+#include "platform/qt/qt_canvas.h"
+
+#include <QPainterPath>
+#include <QPolygon>
+#include <QPrinter>
+#include <cmath>
+#include <vector>
+
+#include "platform/qt/qt_color.h"
+
+namespace kd {
+
+namespace {
+
+QPolygon toQPolygon(std::span<const DevicePoint> points) {
+  QPolygon polygon;
+  polygon.reserve(static_cast<qsizetype>(points.size()));
+  for (const DevicePoint& point : points) polygon << QPoint(point.x, point.y);
+  return polygon;
+}
+
+// The outline path of a rectangle or ellipse that excludes the right and
+// bottom edge: Qt's aliased one-pixel stroke lights the pixels below and right
+// of the path, so the path runs one pixel short.
+QRectF outlineRect(const DeviceRect& rect) {
+  return QRectF(rect.left, rect.top, rect.width() - 1, rect.height() - 1);
+}
+
+// An inside-frame pen wider than a pixel keeps its whole width inside the
+// box: the path moves inwards by half the width.
+DeviceRect frameBox(const DeviceRect& rect, const Pen& pen) {
+  if (pen.style() != PenStyle::InsideFrame || pen.width() <= 1) return rect;
+  const int inset = pen.width() / 2;
+  return DeviceRect{rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
+}
+
+// The dash patterns of Windows' cosmetic pens, in pixels on and off.
+QVector<qreal> dashPattern(PenStyle style) {
+  switch (style) {
+    case PenStyle::Dash: return {18, 6};
+    case PenStyle::Dot: return {3, 3};
+    case PenStyle::DashDot: return {9, 6, 3, 6};
+    case PenStyle::DashDotDot: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+  }
+}
+
+QPen toQPen(const Pen& pen) {
+  if (pen.style() == PenStyle::Clear) return QPen(Qt::NoPen);
+  QPen result(toQColor(pen.color()));
+  if (pen.width() <= 1) {
+    // One pixel: flat caps leave out the end pixel of every line.
+    result.setWidth(0);
+    result.setCapStyle(Qt::FlatCap);
+    result.setJoinStyle(Qt::MiterJoin);
+    const QVector<qreal> pattern = dashPattern(pen.style());
+    if (!pattern.isEmpty()) result.setDashPattern(pattern);
+  } else {
+    // Wider pens are solid with round caps and joins whatever their style.
+    result.setWidth(pen.width());
+    result.setCapStyle(Qt::RoundCap);
+    result.setJoinStyle(Qt::RoundJoin);
+  }
+  return result;
+}
+
+QBrush toQBrush(const Brush& brush) {
+  const QColor color = toQColor(brush.color());
+  switch (brush.style()) {
+    case BrushStyle::Solid: return QBrush(color, Qt::SolidPattern);
+    case BrushStyle::Clear: return QBrush(Qt::NoBrush);
+    case BrushStyle::Horizontal: return QBrush(color, Qt::HorPattern);
+    case BrushStyle::Vertical: return QBrush(color, Qt::VerPattern);
+    case BrushStyle::FDiagonal: return QBrush(color, Qt::FDiagPattern);
+    case BrushStyle::BDiagonal: return QBrush(color, Qt::BDiagPattern);
+    case BrushStyle::Cross: return QBrush(color, Qt::CrossPattern);
+    case BrushStyle::DiagCross: return QBrush(color, Qt::DiagCrossPattern);
+  }
+  return QBrush(Qt::NoBrush);
+}
+
+QPainter::CompositionMode toCompositionMode(PenMode mode) {
+  switch (mode) {
+    case PenMode::Copy: return QPainter::CompositionMode_SourceOver;
+    case PenMode::Not: return QPainter::RasterOp_NotDestination;
+    case PenMode::Xor: return QPainter::RasterOp_SourceXorDestination;
+    case PenMode::NotXor: return QPainter::RasterOp_NotSourceXorDestination;
+  }
+  return QPainter::CompositionMode_SourceOver;
+}
+
+}  // namespace
+
+QtCanvas::QtCanvas(QImage* image, CanvasRole role, int pixelsPerInch, const TextMetrics& metrics)
+    : Canvas(role, pixelsPerInch, metrics), m_image(image) {}
+
+QtCanvas::QtCanvas(CanvasRole role, int pixelsPerInch, const TextMetrics& metrics)
+    : Canvas(role, pixelsPerInch, metrics) {}
+
+QtCanvas::~QtCanvas() { flush(); }
+
+void QtCanvas::setImage(QImage* image) {
+  flush();
+  m_image = image;
+}
+
+void QtCanvas::flush() {
+  if (m_image != nullptr && m_painter.isActive()) m_painter.end();
+}
+
+DeviceCaps QtCanvas::deviceCaps() const {
+  DeviceCaps caps;
+  caps.pixelsPerInchX = caps.pixelsPerInchY = pixelsPerInch();
+  const DeviceRect surface = bounds();
+  caps.horzRes = caps.physicalWidth = surface.width();
+  caps.vertRes = caps.physicalHeight = surface.height();
+  return caps;
+}
+
+COLORREF QtCanvas::pixel(int x, int y) const {
+  if (m_image == nullptr || !m_image->valid(x, y)) return kInvalidColor;
+  return fromQColor(QColor(m_image->pixel(x, y)));
+}
+
+DeviceRect QtCanvas::bounds() const {
+  if (m_image == nullptr) return DeviceRect{};
+  return DeviceRect{0, 0, m_image->width(), m_image->height()};
+}
+
+QPainter* QtCanvas::activePainter() {
+  if (m_painter.isActive()) return &m_painter;
+  if (m_image == nullptr || m_image->isNull()) return nullptr;
+  if (!m_painter.begin(m_image)) return nullptr;
+  preparePainter(m_painter);
+  return &m_painter;
+}
+
+void QtCanvas::preparePainter(QPainter& painter) {
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::TextAntialiasing, false);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void QtCanvas::applyClip(QPainter& painter, const std::optional<DeviceRect>& extra) {
+  std::optional<DeviceRect> area = clip();
+  if (extra) area = area ? area->normalized().intersected(*extra) : *extra;
+  if (area) {
+    const DeviceRect rect = area->normalized();
+    painter.setClipRect(QRect(rect.left, rect.top, rect.width(), rect.height()));
+  } else {
+    painter.setClipping(false);
+  }
+}
+
+QPainter* QtCanvas::beginShape(bool withPen, bool withBrush) {
+  QPainter* painter = activePainter();
+  if (painter == nullptr) return nullptr;
+  painter->setPen(withPen ? toQPen(pen()) : QPen(Qt::NoPen));
+  painter->setBrush(withBrush ? toQBrush(brush()) : QBrush(Qt::NoBrush));
+  painter->setBrushOrigin(0, 0);
+  // Raster operations exist only on images; a printer draws them as Copy.
+  const bool raster = m_image != nullptr;
+  painter->setCompositionMode(raster ? toCompositionMode(pen().mode()) : QPainter::CompositionMode_SourceOver);
+  // The clip is given in device pixels, so it is set before any transform.
+  painter->setTransform(QTransform());
+  applyClip(*painter, std::nullopt);
+  // Wide pens are centred on the pixels their path runs through, as on
+  // Windows; Qt's aliased fill samples pixel centres, hence half a pixel.
+  const bool widePen = withPen && pen().width() > 1 && pen().style() != PenStyle::Clear;
+  if (widePen) painter->setTransform(QTransform::fromTranslate(0.5, 0.5));
+  return painter;
+}
+
+void QtCanvas::changed() {
+  if (m_changed) m_changed();
+}
+
+void QtCanvas::drawLine(DevicePoint from, DevicePoint to) {
+  QPainter* painter = beginShape(true, false);
+  if (painter == nullptr) return;
+  // A line of length 0 draws nothing with a one-pixel pen, as on Windows.
+  if (from == to && pen().width() <= 1) return;
+  painter->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+  changed();
+}
+
+void QtCanvas::drawRectangle(const DeviceRect& rect) {
+  if (rect.isEmpty()) return;
+  QPainter* painter = beginShape(true, true);
+  if (painter == nullptr) return;
+  painter->drawRect(outlineRect(frameBox(rect, pen())));
+  changed();
+}
+
+void QtCanvas::drawFillRect(const DeviceRect& rect) {
+  if (rect.isEmpty()) return;
+  QPainter* painter = beginShape(false, true);
+  if (painter == nullptr) return;
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->fillRect(QRect(rect.left, rect.top, rect.width(), rect.height()), toQBrush(brush()));
+  changed();
+}
+
+void QtCanvas::drawFrameRect(const DeviceRect& rect) {
+  if (rect.isEmpty()) return;
+  QPainter* painter = beginShape(false, false);
+  if (painter == nullptr) return;
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const QBrush frame = toQBrush(brush());
+  const int width = rect.width();
+  const int height = rect.height();
+  painter->fillRect(QRect(rect.left, rect.top, width, 1), frame);
+  if (height > 1) painter->fillRect(QRect(rect.left, rect.bottom - 1, width, 1), frame);
+  if (height > 2) {
+    painter->fillRect(QRect(rect.left, rect.top + 1, 1, height - 2), frame);
+    if (width > 1) painter->fillRect(QRect(rect.right - 1, rect.top + 1, 1, height - 2), frame);
+  }
+  changed();
+}
+
+void QtCanvas::drawEllipse(const DeviceRect& rect) {
+  if (rect.isEmpty()) return;
+  QPainter* painter = beginShape(true, true);
+  if (painter == nullptr) return;
+  painter->drawEllipse(outlineRect(frameBox(rect, pen())));
+  changed();
+}
+
+void QtCanvas::drawPolygon(std::span<const DevicePoint> points) {
+  QPainter* painter = beginShape(true, true);
+  if (painter == nullptr) return;
+  painter->drawPolygon(toQPolygon(points), Qt::OddEvenFill);
+  changed();
+}
+
+void QtCanvas::drawPolyline(std::span<const DevicePoint> points) {
+  QPainter* painter = beginShape(true, false);
+  if (painter == nullptr) return;
+  painter->drawPolyline(toQPolygon(points));
+  changed();
+}
+
+void QtCanvas::drawPolyBezier(std::span<const DevicePoint> points) {
+  QPainter* painter = beginShape(true, false);
+  if (painter == nullptr) return;
+  QPainterPath path(QPointF(points[0].x, points[0].y));
+  for (std::size_t index = 1; index + 2 < points.size(); index += 3) {
+    path.cubicTo(QPointF(points[index].x, points[index].y), QPointF(points[index + 1].x, points[index + 1].y),
+                 QPointF(points[index + 2].x, points[index + 2].y));
+  }
+  painter->drawPath(path);
+  changed();
+}
+
+void QtCanvas::drawPixel(int x, int y, COLORREF color) {
+  QPainter* painter = beginShape(false, false);
+  if (painter == nullptr) return;
+  painter->setCompositionMode(QPainter::CompositionMode_Source);
+  painter->fillRect(QRect(x, y, 1, 1), toQColor(color));
+  changed();
+}
+
+void QtCanvas::drawText(int x, int y, const QString& text, const std::optional<DeviceRect>& textClip) {
+  QPainter* painter = activePainter();
+  if (painter == nullptr) return;
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setTransform(QTransform());
+  applyClip(*painter, textClip);
+  const bool opaque = brush().style() == BrushStyle::Solid;
+  if (textClip && opaque) {
+    painter->fillRect(QRect(textClip->left, textClip->top, textClip->width(), textClip->height()),
+                      toQColor(brush().color()));
+  }
+  const FontCell cell = textMetrics().fontCell(font());
+  painter->setFont(toQFont(font(), cell.emHeight));
+  const int ascent = painter->fontMetrics().ascent();
+  painter->save();
+  painter->translate(x, y);
+  // Escapement turns counter-clockwise on the screen, where y grows downwards.
+  if (font().escapement() != 0) painter->rotate(-font().escapement() / 10.0);
+  if (opaque && !textClip) {
+    const DeviceSize extent = textExtent(text);
+    painter->fillRect(QRect(0, 0, extent.cx, extent.cy), toQColor(brush().color()));
+  }
+  painter->setPen(toQColor(font().color()));
+  painter->drawText(QPoint(0, ascent), text);
+  painter->restore();
+  changed();
+}
+
+void QtCanvas::drawBitmap(const QImage& image, const BitmapCopy& copy) {
+  const DeviceRect& destination = copy.destination;
+  const DeviceRect& source = copy.source;
+  if (image.isNull() || destination.width() == 0 || destination.height() == 0) return;
+  QPainter* painter = beginShape(false, false);
+  if (painter == nullptr) return;
+  QImage masked;
+  if (copy.transparentColor) {
+    masked = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = toQColor(*copy.transparentColor).rgb();
+    for (int y = 0; y < masked.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
+      for (int x = 0; x < masked.width(); ++x) {
+        if ((line[x] | 0xFF000000u) == transparent) line[x] = 0;
+      }
+    }
+  }
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setRenderHint(QPainter::SmoothPixmapTransform, stretchHalftone());
+  painter->setOpacity(copy.alpha / 255.0);
+  painter->drawImage(QRectF(destination.left, destination.top, destination.width(), destination.height()),
+                     copy.transparentColor ? masked : image,
+                     QRectF(source.left, source.top, source.width(), source.height()));
+  painter->setOpacity(1.0);
+  painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  changed();
+}
+
+void QtCanvas::drawFocusFrame(const DeviceRect& rect) {
+  // Only raster surfaces show focus; every other pixel of the frame is
+  // inverted, so drawing it twice takes it away.
+  if (m_image == nullptr || rect.isEmpty() || activePainter() == nullptr) return;
+  const DeviceRect area = clipRect();
+  auto invert = [&](int x, int y) {
+    if ((x + y) % 2 != 0 || !area.contains(x, y)) return;
+    const QRgb value = m_image->pixel(x, y);
+    m_image->setPixel(x, y, qRgba(255 - qRed(value), 255 - qGreen(value), 255 - qBlue(value), qAlpha(value)));
+  };
+  for (int x = rect.left; x < rect.right; ++x) {
+    invert(x, rect.top);
+    if (rect.height() > 1) invert(x, rect.bottom - 1);
+  }
+  for (int y = rect.top + 1; y < rect.bottom - 1; ++y) {
+    invert(rect.left, y);
+    if (rect.width() > 1) invert(rect.right - 1, y);
+  }
+  changed();
+}
+
+PrinterCanvas::PrinterCanvas(QPrinter& printer, const TextMetrics& metrics)
+    : QtCanvas(CanvasRole::Printer, printer.resolution(), metrics), m_printer(printer) {}
+
+PrinterCanvas::~PrinterCanvas() {
+  if (m_printing) endDoc();
+}
+
+void PrinterCanvas::setOrientation(QPageLayout::Orientation orientation) {
+  m_printer.setPageOrientation(orientation);
+}
+
+bool PrinterCanvas::beginDoc() {
+  if (m_printing) return true;
+  if (!painter().begin(&m_printer)) return false;
+  preparePainter(painter());
+  m_printing = true;
+  return true;
+}
+
+void PrinterCanvas::newPage() {
+  if (m_printing) m_printer.newPage();
+}
+
+void PrinterCanvas::endDoc() {
+  if (!m_printing) return;
+  painter().end();
+  m_printing = false;
+}
+
+DeviceCaps PrinterCanvas::deviceCaps() const {
+  DeviceCaps caps;
+  const int resolution = m_printer.resolution();
+  caps.pixelsPerInchX = caps.pixelsPerInchY = resolution;
+  // From millimetres, as a printer driver reports them (Qt's own pixel rects
+  // go through whole points and come out a pixel short).
+  const QPageLayout layout = m_printer.pageLayout();
+  const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+  const QRectF printable = layout.paintRect(QPageLayout::Millimeter);
+  auto pixels = [resolution](double millimetres) {
+    return static_cast<int>(std::lround(millimetres * resolution / 25.4));
+  };
+  caps.physicalWidth = pixels(full.width());
+  caps.physicalHeight = pixels(full.height());
+  caps.physicalOffsetX = pixels(printable.left());
+  caps.physicalOffsetY = pixels(printable.top());
+  caps.horzRes = pixels(printable.right()) - caps.physicalOffsetX;
+  caps.vertRes = pixels(printable.bottom()) - caps.physicalOffsetY;
+  return caps;
+}
+
+DeviceRect PrinterCanvas::bounds() const {
+  const DeviceCaps caps = deviceCaps();
+  return DeviceRect{0, 0, caps.horzRes, caps.vertRes};
+}
+
+QPainter* PrinterCanvas::activePainter() { return m_printing ? &painter() : nullptr; }
+
+}  // namespace kd

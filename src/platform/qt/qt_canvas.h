@@ -1,0 +1,103 @@
+// The canvas on Qt: draws through a QPainter onto a QImage (off-screen
+// bitmaps, pictures, a widget's back image) or a QPrinter (PDF files and real
+// printers), keeping the Windows drawing rules of canvas.h.
+//
+// QtCanvas owns its QPainter and holds the image non-owning. On an image the
+// painter starts with the first drawing call and stays active until flush(),
+// so that a run of primitives costs one QPainter::begin; call flush() before
+// the image is copied, saved or shown. Pen modes other than Copy need a
+// raster image in a 32-bit RGB format (QImage::Format_RGB32 is the one to use).
+//
+// PrinterCanvas draws onto a QPrinter between beginDoc() and endDoc();
+// drawing outside a document is ignored. Its pixels per inch are the
+// printer's resolution and (0, 0) is the corner of the printable area.
+#pragma once
+
+#include <QPainter>
+#include <QPageLayout>
+#include <functional>
+
+#include "platform/qt/canvas.h"
+#include "platform/qt/qt_text_metrics.h"
+
+class QPrinter;
+
+namespace kd {
+
+class QtCanvas : public Canvas {
+ public:
+  // image: not owned, may be null (nothing is drawn), must stay valid until
+  // setImage() or the canvas's end.
+  QtCanvas(QImage* image, CanvasRole role, int pixelsPerInch, const TextMetrics& metrics = currentTextMetrics());
+  ~QtCanvas() override;
+
+  QImage* image() const { return m_image; }
+  // Rebinds to another image (ends the painting of the old one first).
+  void setImage(QImage* image);
+  // Ends the current painter; the next drawing call starts a new one.
+  void flush();
+  // Called after every drawing call (a widget schedules its repaint here).
+  void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+
+  DeviceCaps deviceCaps() const override;
+  COLORREF pixel(int x, int y) const override;
+
+ protected:
+  QtCanvas(CanvasRole role, int pixelsPerInch, const TextMetrics& metrics);
+  DeviceRect bounds() const override;
+  // The active painter, started on demand on an image; nullptr when nothing
+  // can be drawn now.
+  virtual QPainter* activePainter();
+  QPainter& painter() { return m_painter; }
+  void preparePainter(QPainter& painter);
+
+  void drawLine(DevicePoint from, DevicePoint to) override;
+  void drawRectangle(const DeviceRect& rect) override;
+  void drawFillRect(const DeviceRect& rect) override;
+  void drawFrameRect(const DeviceRect& rect) override;
+  void drawEllipse(const DeviceRect& rect) override;
+  void drawPolygon(std::span<const DevicePoint> points) override;
+  void drawPolyline(std::span<const DevicePoint> points) override;
+  void drawPolyBezier(std::span<const DevicePoint> points) override;
+  void drawPixel(int x, int y, COLORREF color) override;
+  void drawText(int x, int y, const QString& text, const std::optional<DeviceRect>& textClip) override;
+  void drawBitmap(const QImage& image, const BitmapCopy& copy) override;
+  void drawFocusFrame(const DeviceRect& rect) override;
+
+ private:
+  // Sets pen, brush, pen mode and clip on the painter; nullptr when there is none.
+  QPainter* beginShape(bool withPen, bool withBrush);
+  void applyClip(QPainter& painter, const std::optional<DeviceRect>& extra);
+  void changed();
+
+  QImage* m_image = nullptr;
+  QPainter m_painter;
+  std::function<void()> m_changed;
+};
+
+// Owns nothing; the printer must outlive the canvas.
+class PrinterCanvas final : public QtCanvas {
+ public:
+  explicit PrinterCanvas(QPrinter& printer, const TextMetrics& metrics = currentTextMetrics());
+  ~PrinterCanvas() override;
+
+  // The orientation of the next page begun (by beginDoc or newPage).
+  void setOrientation(QPageLayout::Orientation orientation);
+  // False when the printer cannot be opened (no document then).
+  bool beginDoc();
+  void newPage();
+  void endDoc();
+  bool printing() const { return m_printing; }
+
+  DeviceCaps deviceCaps() const override;
+
+ protected:
+  DeviceRect bounds() const override;
+  QPainter* activePainter() override;
+
+ private:
+  QPrinter& m_printer;
+  bool m_printing = false;
+};
+
+}  // namespace kd

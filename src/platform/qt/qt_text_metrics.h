@@ -1,0 +1,70 @@
+// Text measurement on Qt: the real text-metrics service, the one conversion
+// from our font description to a QFont, and the process-wide service that
+// canvases measure with.
+//
+// Windows face names stay as they are in the model; fontconfig resolves them
+// (the Liberation faces stand in with the same metrics for Arial, Times New
+// Roman and Courier New; "MS Sans Serif" is mapped to Liberation Sans here,
+// because fontconfig knows no metric twin for it).
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <optional>
+
+#include "platform/core/text_metrics.h"
+
+namespace kd {
+
+// The display's logical pixels per inch; 96 when there is no screen.
+int displayPixelsPerInch();
+
+// The QFont for a font description: pixel size = em height, no antialiasing,
+// no kerning (advances add up character by character, as on Windows).
+QFont toQFont(const Font& font, int emHeight);
+
+// Measures with Qt's font metrics on a reference surface that has the
+// display's pixels per inch (96 when unknown). Keeps the metrics of the font
+// measured last, because drawing code measures many texts in one font; user-
+// interface thread only.
+class QtTextMetrics final : public TextMetrics {
+ public:
+  QtTextMetrics();
+  explicit QtTextMetrics(int pixelsPerInch);
+  int pixelsPerInch() const override { return m_pixelsPerInch; }
+  FontCell fontCell(const Font& font) const override;
+  DeviceSize textExtent(const Font& font, std::string_view utf8Text) const override;
+
+ private:
+  struct Measured {
+    Font font;
+    int emHeight = 0;
+    QFontMetrics metrics;
+  };
+  const Measured& measured(const Font& font) const;
+  int cellPerThousandEm(const Font& font) const;
+  int m_pixelsPerInch;
+  QImage m_reference;
+  mutable std::optional<Measured> m_last;
+};
+
+// The service canvases measure with unless they are given another: the
+// installed one, else one QtTextMetrics for the display.
+const TextMetrics& currentTextMetrics();
+// Installs a service (nullptr: back to the display's). Returns the previous one.
+const TextMetrics* installTextMetrics(const TextMetrics* metrics);
+
+// Installs a service for its lifetime (tests: FixedTextMetrics).
+class ScopedTextMetrics {
+ public:
+  explicit ScopedTextMetrics(const TextMetrics& metrics) : m_previous(installTextMetrics(&metrics)) {}
+  ~ScopedTextMetrics() { installTextMetrics(m_previous); }
+  ScopedTextMetrics(const ScopedTextMetrics&) = delete;
+  ScopedTextMetrics& operator=(const ScopedTextMetrics&) = delete;
+
+ private:
+  const TextMetrics* m_previous;
+};
+
+}  // namespace kd

@@ -1,0 +1,96 @@
+// The back-image widget: drawing outside the paint event shows on the next
+// repaint, overlays lie over the back image without changing it, and a
+// resize keeps the canvases and what was drawn.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+
+#include "platform/qt/back_image_widget.h"
+
+namespace kd {
+namespace {
+
+class CountingWidget final : public BackImageWidget {
+ public:
+  CountingWidget() : BackImageWidget(CanvasRole::SheetView) {}
+  int resizes = 0;
+
+ protected:
+  void backImageResized() override { ++resizes; }
+};
+
+QRgb shownPixel(QWidget& widget, int x, int y) { return widget.grab().toImage().pixel(x, y); }
+
+TEST(BackImageWidget, ShowsWhatWasDrawnOutsideThePaintEvent) {
+  CountingWidget widget;
+  widget.resize(60, 40);
+  widget.show();
+  EXPECT_EQ(widget.canvas().role(), CanvasRole::SheetView);
+  widget.canvas().brush().setColor(kRed);
+  widget.canvas().pen().setStyle(PenStyle::Clear);
+  widget.canvas().fillRect(DeviceRect{10, 10, 20, 20});
+  EXPECT_EQ(shownPixel(widget, 15, 15), qRgb(255, 0, 0));
+  EXPECT_EQ(shownPixel(widget, 25, 25), qRgb(255, 255, 255));
+}
+
+TEST(BackImageWidget, OverlaysShowOverTheBackImageAndLeaveItAlone) {
+  CountingWidget widget;
+  widget.resize(60, 40);
+  widget.show();
+  widget.canvas().brush().setColor(RGB(0, 0, 255));
+  widget.canvas().fillRect(DeviceRect{0, 0, 30, 40});
+
+  widget.previewCanvas().brush().setColor(RGB(0, 255, 0));
+  widget.previewCanvas().fillRect(DeviceRect{5, 5, 10, 10});
+  widget.xorCanvas().pen().setColor(kWhite);
+  widget.xorCanvas().moveTo(0, 20);
+  widget.xorCanvas().lineTo(60, 20);
+
+  EXPECT_EQ(shownPixel(widget, 7, 7), qRgb(0, 255, 0));
+  EXPECT_EQ(shownPixel(widget, 10, 20), qRgb(255, 255, 0));  // blue inverted
+  EXPECT_EQ(shownPixel(widget, 40, 20), qRgb(0, 0, 0));      // white inverted
+  EXPECT_EQ(widget.backImage().pixel(7, 7), qRgb(0, 0, 255));
+  EXPECT_EQ(widget.backImage().pixel(10, 20), qRgb(0, 0, 255));
+
+  widget.clearPreview();
+  widget.clearXorLayer();
+  EXPECT_EQ(shownPixel(widget, 7, 7), qRgb(0, 0, 255));
+  EXPECT_EQ(shownPixel(widget, 40, 20), qRgb(255, 255, 255));
+}
+
+TEST(BackImageWidget, XorOutlineDrawnTwiceOnTheBackImageDisappears) {
+  CountingWidget widget;
+  widget.resize(40, 40);
+  widget.show();
+  const QImage before = widget.backImage().copy();
+  Canvas& canvas = widget.canvas();
+  canvas.pen().setMode(PenMode::Xor);
+  canvas.pen().setColor(kWhite);
+  canvas.brush().setStyle(BrushStyle::Clear);
+  canvas.rectangle(5, 5, 30, 25);
+  EXPECT_EQ(shownPixel(widget, 5, 5), qRgb(0, 0, 0));
+  canvas.rectangle(5, 5, 30, 25);
+  EXPECT_EQ(widget.backImage(), before);
+}
+
+TEST(BackImageWidget, ResizeKeepsCanvasesAndContent) {
+  CountingWidget widget;
+  widget.resize(30, 30);
+  widget.show();
+  QtCanvas* const canvas = &widget.canvas();
+  const int resizesBefore = widget.resizes;
+  canvas->setPixel(3, 4, kRed);
+  widget.resize(80, 50);
+  widget.grab();
+  EXPECT_EQ(&widget.canvas(), canvas);
+  EXPECT_EQ(widget.resizes, resizesBefore + 1);
+  EXPECT_EQ(widget.backImage().size(), QSize(80, 50));
+  EXPECT_EQ(widget.backImage().pixel(3, 4), qRgb(255, 0, 0));
+  EXPECT_EQ(canvas->deviceCaps().horzRes, 80);
+  canvas->setPixel(70, 45, kBlue);
+  EXPECT_EQ(shownPixel(widget, 70, 45), qRgb(0, 0, 255));
+}
+
+}  // namespace
+}  // namespace kd

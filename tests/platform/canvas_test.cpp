@@ -1,0 +1,549 @@
+// The Qt canvas on images: the Windows pixel rules the drawing code relies
+// on, pen modes, brushes, text placement (by geometry, never by glyph
+// shapes), bitmaps and the clip.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <array>
+#include <set>
+#include <utility>
+
+#include "platform/core/cp1252.h"
+#include "platform/qt/qt_canvas.h"
+
+namespace kd {
+namespace {
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+constexpr QRgb kWhitePixel = 0xFFFFFFFF;
+
+QImage whiteImage(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  return image;
+}
+
+// Pixels that are not white.
+PixelSet inkedPixels(const QImage& image) {
+  PixelSet result;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) != kWhitePixel) result.insert({x, y});
+    }
+  }
+  return result;
+}
+
+// Inclusive bounding box of a pixel set: left, top, right, bottom.
+std::array<int, 4> boundingBox(const PixelSet& pixels) {
+  std::array<int, 4> box{1 << 20, 1 << 20, -1, -1};
+  for (const auto& [x, y] : pixels) {
+    box[0] = std::min(box[0], x);
+    box[1] = std::min(box[1], y);
+    box[2] = std::max(box[2], x);
+    box[3] = std::max(box[3], y);
+  }
+  return box;
+}
+
+PixelSet rectangleOutline(int left, int top, int right, int bottom) {
+  PixelSet result;
+  for (int x = left; x <= right; ++x) result.insert({x, top}), result.insert({x, bottom});
+  for (int y = top; y <= bottom; ++y) result.insert({left, y}), result.insert({right, y});
+  return result;
+}
+
+// A canvas on its own image, finished with flush() before the image is read.
+struct ImageFixture {
+  explicit ImageFixture(int width = 24, int height = 24) : image(whiteImage(width, height)) {}
+  const QImage& finished() {
+    canvas.flush();
+    return image;
+  }
+  QImage image;
+  QtCanvas canvas{&image, CanvasRole::Other, 96};
+};
+
+TEST(CanvasPixelRules, RectangleOutlineExcludesRightAndBottomEdge) {
+  ImageFixture fixture;
+  fixture.canvas.brush().setStyle(BrushStyle::Clear);
+  fixture.canvas.rectangle(0, 0, 10, 10);
+  EXPECT_EQ(inkedPixels(fixture.finished()), rectangleOutline(0, 0, 9, 9));
+}
+
+TEST(CanvasPixelRules, RectangleFillsInsideItsOutline) {
+  ImageFixture fixture;
+  fixture.canvas.brush().setColor(kRed);
+  fixture.canvas.rectangle(2, 2, 8, 8);
+  const QImage& image = fixture.finished();
+  EXPECT_EQ(boundingBox(inkedPixels(image)), (std::array<int, 4>{2, 2, 7, 7}));
+  EXPECT_EQ(image.pixel(2, 2), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(7, 7), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(3, 3), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(6, 6), qRgb(255, 0, 0));
+}
+
+TEST(CanvasPixelRules, RectangleWithoutPenFillsOnePixelLess) {
+  ImageFixture fixture;
+  fixture.canvas.pen().setStyle(PenStyle::Clear);
+  fixture.canvas.brush().setColor(kRed);
+  fixture.canvas.rectangle(2, 2, 8, 8);
+  EXPECT_EQ(boundingBox(inkedPixels(fixture.finished())), (std::array<int, 4>{2, 2, 6, 6}));
+}
+
+TEST(CanvasPixelRules, EllipseStaysInsideItsBoxLessRightAndBottomEdge) {
+  ImageFixture fixture;
+  fixture.canvas.brush().setStyle(BrushStyle::Clear);
+  fixture.canvas.ellipse(0, 0, 10, 10);
+  EXPECT_EQ(boundingBox(inkedPixels(fixture.finished())), (std::array<int, 4>{0, 0, 9, 9}));
+}
+
+TEST(CanvasPixelRules, LineToLeavesOutItsEndPixel) {
+  ImageFixture fixture;
+  fixture.canvas.moveTo(0, 0);
+  fixture.canvas.lineTo(10, 0);
+  fixture.canvas.moveTo(0, 5);
+  fixture.canvas.lineTo(0, 9);
+  PixelSet expected;
+  for (int x = 0; x <= 9; ++x) expected.insert({x, 0});
+  for (int y = 5; y <= 8; ++y) expected.insert({0, y});
+  EXPECT_EQ(inkedPixels(fixture.finished()), expected);
+  EXPECT_EQ(fixture.canvas.penPos(), (DevicePoint{0, 9}));
+}
+
+TEST(CanvasPixelRules, PolylineDrawsLikeChainedLineTo) {
+  ImageFixture fixture;
+  const std::array<DevicePoint, 3> points{{{1, 1}, {6, 1}, {6, 5}}};
+  fixture.canvas.moveTo(20, 20);
+  fixture.canvas.polyline(points);
+  PixelSet expected;
+  for (int x = 1; x <= 6; ++x) expected.insert({x, 1});
+  for (int y = 2; y <= 4; ++y) expected.insert({6, y});
+  EXPECT_EQ(inkedPixels(fixture.finished()), expected);
+  EXPECT_EQ(fixture.canvas.penPos(), (DevicePoint{20, 20}));
+}
+
+TEST(CanvasPixelRules, SetPixelSetsExactlyOnePixelWhateverThePen) {
+  ImageFixture fixture;
+  fixture.canvas.pen().setWidth(5);
+  fixture.canvas.pen().setMode(PenMode::Xor);
+  fixture.canvas.setPixel(4, 7, RGB(1, 2, 3));
+  EXPECT_EQ(inkedPixels(fixture.finished()), (PixelSet{{4, 7}}));
+  EXPECT_EQ(fixture.canvas.pixel(4, 7), RGB(1, 2, 3));
+  EXPECT_EQ(fixture.canvas.pixel(24, 0), Canvas::kInvalidColor);
+}
+
+TEST(CanvasPixelRules, FillRectAndFrameRectUseTheBrushWithoutPen) {
+  ImageFixture fixture;
+  fixture.canvas.pen().setColor(kBlue);
+  fixture.canvas.brush().setColor(kRed);
+  fixture.canvas.fillRect(DeviceRect{2, 3, 5, 6});
+  fixture.canvas.brush().setColor(kBlack);
+  fixture.canvas.frameRect(DeviceRect{10, 10, 14, 13});
+  const QImage& image = fixture.finished();
+  PixelSet red;
+  PixelSet black;
+  for (const auto& [x, y] : inkedPixels(image)) (image.pixel(x, y) == qRgb(255, 0, 0) ? red : black).insert({x, y});
+  EXPECT_EQ(boundingBox(red), (std::array<int, 4>{2, 3, 4, 5}));
+  EXPECT_EQ(red.size(), 9u);
+  EXPECT_EQ(black, rectangleOutline(10, 10, 13, 12));
+}
+
+TEST(CanvasPixelRules, NothingIsAntialiased) {
+  ImageFixture fixture(40, 40);
+  fixture.canvas.pen().setWidth(3);
+  fixture.canvas.brush().setColor(kRed);
+  fixture.canvas.ellipse(3, 3, 30, 25);
+  fixture.canvas.moveTo(2, 38);
+  fixture.canvas.lineTo(37, 31);
+  const QImage& image = fixture.finished();
+  for (const auto& [x, y] : inkedPixels(image)) {
+    const QRgb value = image.pixel(x, y);
+    EXPECT_TRUE(value == qRgb(0, 0, 0) || value == qRgb(255, 0, 0)) << x << "," << y;
+  }
+}
+
+TEST(CanvasPens, WidePenHasRoundEndsCentredOnTheLine) {
+  ImageFixture narrow(30, 30);
+  narrow.canvas.pen().setWidth(3);
+  narrow.canvas.moveTo(5, 10);
+  narrow.canvas.lineTo(15, 10);
+  // Width 3: rows 9..11, and the caps reach one pixel past both end points.
+  EXPECT_EQ(boundingBox(inkedPixels(narrow.finished())), (std::array<int, 4>{4, 9, 16, 11}));
+
+  // A wider pen shows that the caps are round: the corners beyond the end
+  // points stay empty while the middle row reaches the full radius.
+  ImageFixture wide(40, 40);
+  wide.canvas.pen().setWidth(9);
+  wide.canvas.moveTo(10, 20);
+  wide.canvas.lineTo(25, 20);
+  const PixelSet pixels = inkedPixels(wide.finished());
+  EXPECT_TRUE(pixels.count({6, 20}));
+  EXPECT_TRUE(pixels.count({29, 20}));
+  EXPECT_FALSE(pixels.count({6, 16}));
+  EXPECT_FALSE(pixels.count({29, 24}));
+  EXPECT_TRUE(pixels.count({10, 16}));
+}
+
+TEST(CanvasPens, StyledPensDashOnlyWhenOnePixelWide) {
+  ImageFixture thin(40, 4);
+  thin.canvas.pen().setStyle(PenStyle::Dash);
+  thin.canvas.moveTo(0, 1);
+  thin.canvas.lineTo(40, 1);
+  const QImage& thinImage = thin.finished();
+  // 18 pixels on, 6 off.
+  EXPECT_NE(thinImage.pixel(17, 1), kWhitePixel);
+  EXPECT_EQ(thinImage.pixel(18, 1), kWhitePixel);
+  EXPECT_EQ(thinImage.pixel(23, 1), kWhitePixel);
+  EXPECT_NE(thinImage.pixel(24, 1), kWhitePixel);
+
+  ImageFixture wide(40, 6);
+  wide.canvas.pen().setStyle(PenStyle::Dash);
+  wide.canvas.pen().setWidth(2);
+  wide.canvas.moveTo(2, 2);
+  wide.canvas.lineTo(36, 2);
+  const QImage& wideImage = wide.finished();
+  for (int x = 2; x <= 36; ++x) EXPECT_NE(wideImage.pixel(x, 2), kWhitePixel) << x;
+}
+
+TEST(CanvasPens, InsideFramePenKeepsAWideOutlineInsideTheBox) {
+  ImageFixture centred(30, 30);
+  centred.canvas.pen().setWidth(5);
+  centred.canvas.brush().setStyle(BrushStyle::Clear);
+  centred.canvas.rectangle(5, 5, 20, 20);
+  EXPECT_EQ(boundingBox(inkedPixels(centred.finished())), (std::array<int, 4>{3, 3, 21, 21}));
+
+  ImageFixture inside(30, 30);
+  inside.canvas.pen().setWidth(5);
+  inside.canvas.pen().setStyle(PenStyle::InsideFrame);
+  inside.canvas.brush().setStyle(BrushStyle::Clear);
+  inside.canvas.rectangle(5, 5, 20, 20);
+  inside.canvas.ellipse(5, 5, 20, 20);
+  EXPECT_EQ(boundingBox(inkedPixels(inside.finished())), (std::array<int, 4>{5, 5, 19, 19}));
+}
+
+TEST(CanvasPens, ClearPenDrawsNoLine) {
+  ImageFixture fixture;
+  fixture.canvas.pen().setStyle(PenStyle::Clear);
+  fixture.canvas.moveTo(0, 0);
+  fixture.canvas.lineTo(20, 20);
+  EXPECT_TRUE(inkedPixels(fixture.finished()).empty());
+}
+
+// A picture with some variety, so that a wrong restore shows.
+QImage stripedImage() {
+  QImage image(32, 32, QImage::Format_RGB32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) image.setPixel(x, y, qRgb(x * 8, y * 8, (x + y) % 2 ? 200 : 30));
+  }
+  return image;
+}
+
+TEST(CanvasPenModes, DrawingTwiceWithNotRestoresTheImage) {
+  for (int width : {1, 3}) {
+    QImage image = stripedImage();
+    const QImage original = image.copy();
+    QtCanvas canvas(&image, CanvasRole::SheetView, 96);
+    canvas.pen().setWidth(width);
+    canvas.pen().setMode(PenMode::Not);
+    canvas.brush().setStyle(BrushStyle::Clear);
+    const std::array<DevicePoint, 4> outline{{{2, 2}, {25, 5}, {20, 28}, {4, 18}}};
+    canvas.polygon(outline);
+    canvas.rectangle(5, 5, 20, 16);
+    canvas.ellipse(8, 3, 30, 29);
+    canvas.flush();
+    EXPECT_NE(image, original) << "width " << width;
+    canvas.polygon(outline);
+    canvas.rectangle(5, 5, 20, 16);
+    canvas.ellipse(8, 3, 30, 29);
+    canvas.flush();
+    EXPECT_EQ(image, original) << "width " << width;
+  }
+}
+
+TEST(CanvasPenModes, XorAndNotXorCombineThePenWithTheImage) {
+  struct Case {
+    PenMode mode;
+    QRgb expected;
+  };
+  // Background 0x336699, pen 0x0F0F0F (as RGB).
+  const Case cases[] = {
+      {PenMode::Copy, qRgb(0x0F, 0x0F, 0x0F)},
+      {PenMode::Not, qRgb(0xCC, 0x99, 0x66)},
+      {PenMode::Xor, qRgb(0x3C, 0x69, 0x96)},
+      {PenMode::NotXor, qRgb(0xC3, 0x96, 0x69)},
+  };
+  for (const Case& testCase : cases) {
+    QImage image(10, 3, QImage::Format_RGB32);
+    image.fill(QColor(0x33, 0x66, 0x99));
+    QtCanvas canvas(&image, CanvasRole::Other, 96);
+    canvas.pen().setColor(RGB(0x0F, 0x0F, 0x0F));
+    canvas.pen().setMode(testCase.mode);
+    canvas.moveTo(0, 1);
+    canvas.lineTo(10, 1);
+    canvas.flush();
+    EXPECT_EQ(image.pixel(5, 1), testCase.expected) << static_cast<int>(testCase.mode);
+    EXPECT_EQ(image.pixel(5, 0), qRgb(0x33, 0x66, 0x99));
+  }
+}
+
+TEST(CanvasBrushes, ColourMakesAClearBrushSolid) {
+  Brush brush;
+  brush.setStyle(BrushStyle::Clear);
+  brush.setColor(kRed);
+  EXPECT_EQ(brush.style(), BrushStyle::Solid);
+  brush.setStyle(BrushStyle::DiagCross);
+  brush.setColor(kBlue);
+  EXPECT_EQ(brush.style(), BrushStyle::DiagCross);
+}
+
+TEST(CanvasBrushes, SolidAndClearBrushesFillOrLeaveTheInside) {
+  ImageFixture solid;
+  solid.canvas.pen().setColor(kRed);
+  solid.canvas.brush().setColor(kBlue);
+  solid.canvas.rectangle(0, 0, 10, 10);
+  EXPECT_EQ(inkedPixels(solid.finished()).size(), 100u);
+
+  ImageFixture clear;
+  clear.canvas.brush().setStyle(BrushStyle::Clear);
+  clear.canvas.ellipse(0, 0, 20, 20);
+  EXPECT_EQ(clear.finished().pixel(10, 10), kWhitePixel);
+}
+
+TEST(CanvasBrushes, DiagonalCrossHatchIsTransparentCrossingDiagonals) {
+  QImage image(32, 32, QImage::Format_RGB32);
+  image.fill(QColor(0, 128, 0));
+  QtCanvas canvas(&image, CanvasRole::Other, 96);
+  canvas.brush().setColor(kBlack);
+  canvas.brush().setStyle(BrushStyle::DiagCross);
+  canvas.fillRect(DeviceRect{0, 0, 32, 32});
+  canvas.flush();
+  auto hatched = [&](int x, int y) { return image.pixel(x, y) == qRgb(0, 0, 0); };
+  int hatchedCount = 0;
+  bool falling = false;
+  bool rising = false;
+  for (int y = 1; y < 23; ++y) {
+    for (int x = 1; x < 23; ++x) {
+      // Gaps keep what was there; the pattern repeats every 8 pixels.
+      EXPECT_TRUE(hatched(x, y) || image.pixel(x, y) == qRgb(0, 128, 0));
+      EXPECT_EQ(hatched(x, y), hatched(x + 8, y));
+      EXPECT_EQ(hatched(x, y), hatched(x, y + 8));
+      if (!hatched(x, y)) continue;
+      ++hatchedCount;
+      const bool onFalling = hatched(x - 1, y - 1) && hatched(x + 1, y + 1);
+      const bool onRising = hatched(x + 1, y - 1) && hatched(x - 1, y + 1);
+      EXPECT_TRUE(onFalling || onRising) << x << "," << y;
+      falling = falling || onFalling;
+      rising = rising || onRising;
+    }
+  }
+  EXPECT_TRUE(falling);
+  EXPECT_TRUE(rising);
+  EXPECT_GT(hatchedCount, 22 * 22 / 8);
+  EXPECT_LT(hatchedCount, 22 * 22 / 2);
+}
+
+TEST(CanvasFonts, NegativeHeightIsTheEmHeightAndPointsConvertByTheCanvasDpi) {
+  QImage image = whiteImage(4, 4);
+  QtCanvas screen(&image, CanvasRole::OffscreenSheet, 96);
+  screen.font().setName("Arial");
+  screen.font().setHeight(-20);
+  EXPECT_EQ(screen.textMetrics().fontCell(screen.font()).emHeight, 20);
+  EXPECT_EQ(toQFont(screen.font(), 20).pixelSize(), 20);
+  EXPECT_EQ(screen.font().size(), 15);
+  screen.font().setSize(8);
+  EXPECT_EQ(screen.font().height(), -11);
+
+  QtCanvas picture(&image, CanvasRole::Picture, 300);
+  picture.font().setSize(12);
+  EXPECT_EQ(picture.font().height(), -50);
+  EXPECT_EQ(picture.deviceCaps().pixelsPerInchX, 300);
+
+  // A font taken over from another canvas keeps this canvas's dpi.
+  picture.font().assign(screen.font());
+  EXPECT_EQ(picture.font().height(), -11);
+  EXPECT_EQ(picture.font().pixelsPerInch(), 300);
+}
+
+TEST(CanvasFonts, WindowsFaceNamesResolveToTheLiberationFaces) {
+  const std::pair<const char*, const char*> faces[] = {{"Arial", "Liberation Sans"},
+                                                        {"Times New Roman", "Liberation Serif"},
+                                                        {"Courier New", "Liberation Mono"},
+                                                        {"MS Sans Serif", "Liberation Sans"}};
+  for (const auto& [windowsName, resolved] : faces) {
+    Font font;
+    font.setName(windowsName);
+    EXPECT_EQ(QFontInfo(toQFont(font, 20)).family().toStdString(), resolved) << windowsName;
+  }
+}
+
+// Text geometry is checked through the opaque cell a solid brush paints
+// behind the text: its extent is exact, whatever the glyphs look like.
+struct TextFixture : ImageFixture {
+  TextFixture() : ImageFixture(200, 200) {
+    canvas.font().setName("Arial");
+    canvas.font().setHeight(-20);
+    canvas.brush().setColor(RGB(255, 0, 0));
+  }
+};
+
+TEST(CanvasText, TextOutPutsTheTopLeftOfTheCellAtThePoint) {
+  TextFixture fixture;
+  const DeviceSize extent = fixture.canvas.textExtent("Hallo Welt"_w1252);
+  ASSERT_GT(extent.cx, 40);
+  ASSERT_GE(extent.cy, 20);
+  fixture.canvas.textOut(30, 40, "Hallo Welt"_w1252);
+  EXPECT_EQ(boundingBox(inkedPixels(fixture.finished())),
+            (std::array<int, 4>{30, 40, 30 + extent.cx - 1, 40 + extent.cy - 1}));
+  EXPECT_EQ(fixture.canvas.penPos(), (DevicePoint{30 + extent.cx, 40}));
+}
+
+TEST(CanvasText, EscapementTurnsTheTextCounterClockwiseAboutItsTopLeft) {
+  TextFixture fixture;
+  const DeviceSize extent = fixture.canvas.textExtent("Hallo"_w1252);
+  fixture.canvas.font().setEscapement(900);
+  EXPECT_EQ(fixture.canvas.textExtent("Hallo"_w1252), extent);
+  fixture.canvas.textOut(50, 150, "Hallo"_w1252);
+  // The text runs upward from (50, 150); its cell lies to the right of x 50.
+  EXPECT_EQ(boundingBox(inkedPixels(fixture.finished())),
+            (std::array<int, 4>{50, 150 - extent.cx, 50 + extent.cy - 1, 149}));
+}
+
+TEST(CanvasText, ClearBrushLeavesTheCellTransparent) {
+  TextFixture fixture;
+  fixture.canvas.brush().setStyle(BrushStyle::Clear);
+  fixture.canvas.font().setColor(kBlue);
+  fixture.canvas.textOut(10, 10, "Wert"_w1252);
+  const QImage& image = fixture.finished();
+  const PixelSet ink = inkedPixels(image);
+  ASSERT_FALSE(ink.empty());
+  for (const auto& [x, y] : ink) EXPECT_EQ(image.pixel(x, y), qRgb(0, 0, 255));
+}
+
+TEST(CanvasText, TextRectFillsAndClipsToItsRectangle) {
+  TextFixture fixture;
+  const DeviceRect box{20, 20, 60, 50};
+  fixture.canvas.textRect(box, 22, 25, "Ein Text, der nicht in den Kasten passt"_w1252);
+  const QImage& image = fixture.finished();
+  EXPECT_EQ(boundingBox(inkedPixels(image)), (std::array<int, 4>{20, 20, 59, 49}));
+  EXPECT_EQ(image.pixel(20, 20), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(59, 49), qRgb(255, 0, 0));
+}
+
+TEST(CanvasClip, DrawingStaysInsideTheClipRectangle) {
+  ImageFixture fixture(30, 30);
+  fixture.canvas.setClipRect(DeviceRect{5, 5, 15, 12});
+  EXPECT_EQ(fixture.canvas.clipRect(), (DeviceRect{5, 5, 15, 12}));
+  fixture.canvas.brush().setColor(kRed);
+  fixture.canvas.rectangle(0, 0, 30, 30);
+  fixture.canvas.setPixel(1, 1, kBlack);
+  EXPECT_EQ(boundingBox(inkedPixels(fixture.finished())), (std::array<int, 4>{5, 5, 14, 11}));
+
+  fixture.canvas.setClipRect(DeviceRect{20, 20, 100, 100});
+  EXPECT_EQ(fixture.canvas.clipRect(), (DeviceRect{20, 20, 30, 30}));
+  fixture.canvas.setClipRect(std::nullopt);
+  EXPECT_EQ(fixture.canvas.clipRect(), (DeviceRect{0, 0, 30, 30}));
+}
+
+// A 4 x 4 picture of four 2 x 2 quadrants: red, green / blue, black.
+QImage quadrantImage() {
+  QImage image(4, 4, QImage::Format_RGB32);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const QRgb colours[2][2] = {{qRgb(255, 0, 0), qRgb(0, 255, 0)}, {qRgb(0, 0, 255), qRgb(0, 0, 0)}};
+      image.setPixel(x, y, colours[y / 2][x / 2]);
+    }
+  }
+  return image;
+}
+
+TEST(CanvasBitmaps, DrawCopiesAndStretchDrawScales) {
+  ImageFixture fixture(20, 20);
+  fixture.canvas.pen().setMode(PenMode::Xor);  // bitmaps ignore the pen mode
+  fixture.canvas.draw(1, 1, quadrantImage());
+  fixture.canvas.stretchDraw(DeviceRect{10, 10, 18, 18}, quadrantImage());
+  const QImage& image = fixture.finished();
+  EXPECT_EQ(image.pixel(1, 1), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(4, 4), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(5, 5), kWhitePixel);
+  EXPECT_EQ(image.pixel(13, 13), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(14, 10), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(10, 17), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(17, 17), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(18, 18), kWhitePixel);
+}
+
+TEST(CanvasBitmaps, SourceRectangleChoosesThePartCopied) {
+  ImageFixture fixture(10, 10);
+  fixture.canvas.drawImage(DeviceRect{0, 0, 4, 4}, quadrantImage(), DeviceRect{2, 0, 4, 2});
+  const QImage& image = fixture.finished();
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(image.pixel(x, y), qRgb(0, 255, 0)) << x << "," << y;
+  }
+}
+
+TEST(CanvasBitmaps, AlphaBlendMixesAtConstantAlpha) {
+  ImageFixture fixture(10, 10);
+  QImage red(2, 2, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  fixture.canvas.alphaBlend(DeviceRect{0, 0, 2, 2}, red, DeviceRect{0, 0, 2, 2}, 128);
+  const QRgb mixed = fixture.finished().pixel(1, 1);
+  EXPECT_EQ(qRed(mixed), 255);
+  EXPECT_NEAR(qGreen(mixed), 127, 1);
+  EXPECT_NEAR(qBlue(mixed), 127, 1);
+}
+
+TEST(CanvasBitmaps, TransparentDrawLeavesOutTheBottomLeftColour) {
+  QImage glyph(3, 3, QImage::Format_RGB32);
+  glyph.fill(QColor(255, 0, 255));
+  glyph.setPixel(1, 1, qRgb(0, 0, 0));
+  glyph.setPixel(2, 0, qRgb(0, 0, 255));
+  ImageFixture fixture(10, 10);
+  fixture.canvas.drawTransparent(4, 4, glyph);
+  fixture.canvas.drawTransparent(0, 0, glyph, RGB(0, 0, 0));
+  const QImage& image = fixture.finished();
+  EXPECT_EQ(inkedPixels(image), (PixelSet{{5, 5}, {6, 4}, {0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2},
+                                          {2, 2}}));
+  EXPECT_EQ(image.pixel(5, 5), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(1, 1), kWhitePixel);
+}
+
+TEST(CanvasFocus, FocusRectInvertsADottedFrameAndTakesItAwayAgain) {
+  QImage image = stripedImage();
+  const QImage original = image.copy();
+  QtCanvas canvas(&image, CanvasRole::Other, 96);
+  canvas.drawFocusRect(DeviceRect{2, 2, 12, 9});
+  canvas.flush();
+  EXPECT_EQ(image.pixel(2, 2), qRgb(255 - 16, 255 - 16, 255 - 30));
+  EXPECT_EQ(image.pixel(3, 2), original.pixel(3, 2));
+  EXPECT_EQ(image.pixel(12, 2), original.pixel(12, 2));
+  canvas.drawFocusRect(DeviceRect{2, 2, 12, 9});
+  canvas.flush();
+  EXPECT_EQ(image, original);
+}
+
+TEST(CanvasDevice, CapabilitiesComeFromTheCanvasAndItsImage) {
+  QImage image = whiteImage(1200, 800);
+  QtCanvas picture(&image, CanvasRole::Picture, 96);
+  const DeviceCaps caps = picture.deviceCaps();
+  EXPECT_EQ(caps.pixelsPerInchX, 96);
+  EXPECT_EQ(caps.horzRes, 1200);
+  EXPECT_EQ(caps.vertRes, 800);
+  EXPECT_EQ(caps.physicalOffsetX, 0);
+  EXPECT_EQ(picture.role(), CanvasRole::Picture);
+  EXPECT_FALSE(isOnScreenSheet(picture.role()));
+  EXPECT_TRUE(isOnScreenSheet(CanvasRole::OffscreenSheet));
+  EXPECT_TRUE(isOnScreenSheet(CanvasRole::SheetView));
+}
+
+TEST(CanvasDevice, CanvasWithoutImageDrawsNothing) {
+  QtCanvas canvas(nullptr, CanvasRole::Other, 96);
+  canvas.rectangle(0, 0, 10, 10);
+  canvas.textOut(0, 0, "x"_w1252);
+  EXPECT_EQ(canvas.clipRect(), DeviceRect{});
+  EXPECT_EQ(canvas.pixel(0, 0), Canvas::kInvalidColor);
+}
+
+}  // namespace
+}  // namespace kd
