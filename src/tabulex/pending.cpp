@@ -4,9 +4,6 @@
 
 namespace tabulex {
 bool selectRows(StatementContext& ctx, ParsedStatement&) { return ctx.fail(kSyntax); }
-bool insertTableRow(StatementContext& ctx, const std::string&, const std::vector<ClauseNode>&) {
-  return ctx.fail(kSyntax);
-}
 bool updateRows(StatementContext& ctx, ParsedStatement&) { return ctx.fail(kSyntax); }
 bool deleteRows(StatementContext& ctx, ParsedStatement&) { return ctx.fail(kSyntax); }
 bool loadDataInfile(StatementContext& ctx, const std::string&, const std::string&) { return ctx.fail(kSyntax); }
