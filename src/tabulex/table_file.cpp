@@ -1,0 +1,429 @@
+// Table files: header reading and writing, the row window, row decoding and moving file bytes
+// (see table_file.h). Damaged files give error 7 and are never repaired; no count, length or offset read from
+// a file is trusted before it is checked against the file and the window.
+#include "tabulex/table_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "tabulex/engine.h"
+#include "tabulex/text_1252.h"
+#include "tabulex/text_number.h"
+
+namespace tabulex {
+
+namespace {
+
+constexpr int32_t kMaxColumns = 4096;
+constexpr int32_t kMaxNameLength = 4096;
+
+bool readExact(int descriptor, void* buffer, std::size_t byteCount, uint64_t offset) {
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < byteCount) {
+    ssize_t got = ::pread(descriptor, bytes + done, byteCount - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool writeExact(int descriptor, const void* buffer, std::size_t byteCount, uint64_t offset) {
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < byteCount) {
+    ssize_t put = ::pwrite(descriptor, bytes + done, byteCount - done, static_cast<off_t>(offset + done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+uint64_t dataSize(const OpenTable& table) { return table.fileSize - table.header.headerLength; }
+
+// Bytes a numeric type keeps (0: no numeric value).
+uint32_t numericBytes(uint8_t type) {
+  switch (type) {
+    case kTinyInt: return 1;
+    case kSmallInt: return 2;
+    case kInt: case kFloat: case kDate: case kTime: return 4;
+    case kBigInt: case kDFloat: case kTimestamp: case kDateTime: return 8;
+    default: return 0;
+  }
+}
+
+int64_t numericValue(const ColumnRecord& record, const uint8_t* data, uint32_t dataLength) {
+  uint32_t byteCount = std::min(numericBytes(record.type), dataLength);
+  if (byteCount == 0) return 0;
+  uint64_t raw = 0;
+  for (uint32_t index = 0; index < byteCount; ++index) {
+    uint8_t byte = data[index];
+    if (record.encrypted) byte ^= kScrambleKey;
+    raw |= static_cast<uint64_t>(byte) << (8 * index);
+  }
+  if (byteCount < 8 && !record.isUnsigned && (raw >> (8 * byteCount - 1)) != 0) {
+    raw |= ~uint64_t{0} << (8 * byteCount);  // sign extension
+  }
+  return static_cast<int64_t>(raw);
+}
+
+}  // namespace
+
+uint32_t readU32(const uint8_t* bytes) {
+  uint32_t value;
+  std::memcpy(&value, bytes, 4);
+  return value;
+}
+
+void writeU32(uint8_t* bytes, uint32_t value) { std::memcpy(bytes, &value, 4); }
+
+int32_t typeWidth(uint8_t type) {
+  static constexpr int32_t kWidths[] = {2, 3, -1, 5, 9, 5, 9, 9, 5, 5, 9, 0, 2, -1};
+  return type < 14 ? kWidths[type] : -1;
+}
+
+uint32_t headerLengthOf(const std::vector<ColumnDef>& columns) {
+  uint32_t length = 4 + sizeof(TableHeaderBytes);
+  for (const auto& column : columns) length += sizeof(ColumnRecord) + static_cast<uint32_t>(column.record.nameLength);
+  return length;
+}
+
+TableHeader makeHeader(const std::vector<ColumnDef>& columns) {
+  TableHeader header;
+  header.columns = columns;
+  header.headerLength = headerLengthOf(columns);
+  bool variable = false;
+  uint32_t recordSize = 4;
+  for (const auto& column : columns) {
+    if (column.record.width <= 0) variable = true;
+    else recordSize += static_cast<uint32_t>(column.record.width);
+  }
+  header.bytes.variableRows = variable ? 1 : 0;
+  header.bytes.columnCount = header.bytes.columnCountCopy = static_cast<int32_t>(columns.size());
+  header.bytes.recordSize = header.bytes.recordSizeCopy = variable ? 0 : recordSize;
+  header.bytes.rowCount = 0;
+  return header;
+}
+
+std::string tablePath(const std::string& folder, const std::string& name, const char* extension) {
+  return folder + name + extension;
+}
+
+bool isSafeTableName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
+bool readTableHeader(StatementContext& ctx, OpenTable& table) {
+  std::string path = tablePath(ctx.engine.databaseFolder, table.name, ".tfi");
+  FileHandle file;
+  if (path.size() <= kMaxTablePath) file.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (!file.isOpen() && (path.size() > kMaxTablePath || errno == ENOENT)) {
+    return ctx.fail(kTableMissing, "Tabelle: " + table.name + " existiert nicht");
+  }
+  if (file.isOpen() && ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) file.reset();
+  if (!file.isOpen()) {
+    return ctx.fail(kTableNotOpened, "Tabellendatei: " + path + std::string(" kann nicht geöffnet werden"_t1252) +
+                                         "\n" + std::strerror(errno));
+  }
+  TableHeader header;
+  struct stat info {};
+  if (fstat(file.get(), &info) != 0 || !readExact(file.get(), &header.headerLength, 4, 0) ||
+      !readExact(file.get(), &header.bytes, sizeof header.bytes, 4)) {
+    return ctx.fail(kFileSystem);
+  }
+  const TableHeaderBytes& bytes = header.bytes;
+  if (bytes.recordSize != bytes.recordSizeCopy || bytes.columnCount > kMaxColumns ||
+      (bytes.columnCount > 0 && bytes.columnCount != bytes.columnCountCopy)) {
+    return ctx.fail(kFileSystem);
+  }
+  uint64_t offset = 4 + sizeof header.bytes;
+  for (int32_t index = 0; index < bytes.columnCount; ++index) {
+    ColumnDef column;
+    ColumnRecord& record = column.record;
+    if (!readExact(file.get(), &record, sizeof record, offset) || record.width != record.widthCopy ||
+        record.nameLength <= 0 || record.nameLength > kMaxNameLength || record.nameLength != record.nameLengthCopy ||
+        (record.type != kBlob && record.width < 1)) {
+      return ctx.fail(kFileSystem);
+    }
+    column.name.resize(static_cast<std::size_t>(record.nameLength));
+    if (!readExact(file.get(), column.name.data(), column.name.size(), offset + sizeof record)) {
+      return ctx.fail(kFileSystem);
+    }
+    column.name.resize(std::strlen(column.name.c_str()));
+    offset += sizeof record + static_cast<uint32_t>(record.nameLength);
+    header.columns.push_back(std::move(column));
+  }
+  // The rows start at the header length; it must describe this header and lie inside the file.
+  TableHeader expected = makeHeader(header.columns);
+  if (header.headerLength != offset || header.headerLength > static_cast<uint64_t>(info.st_size) ||
+      (!header.variableRows() && header.columns.size() > 0 && bytes.recordSize != expected.bytes.recordSize)) {
+    return ctx.fail(kFileSystem);
+  }
+  table.header = std::move(header);
+  table.file = std::move(file);
+  table.fileSize = static_cast<uint64_t>(info.st_size);
+  table.windowValid = false;
+  table.pendingBytes = 0;
+  table.headerDirty = false;
+  return true;
+}
+
+bool writeTableHeader(StatementContext& ctx, int descriptor, const TableHeader& header) {
+  std::vector<uint8_t> image(4 + sizeof header.bytes, 0);
+  std::memcpy(image.data() + 4, &header.bytes, sizeof header.bytes);
+  for (const auto& column : header.columns) {
+    const auto* record = reinterpret_cast<const uint8_t*>(&column.record);
+    image.insert(image.end(), record, record + sizeof column.record);
+    std::size_t nameStart = image.size();
+    image.resize(nameStart + static_cast<std::size_t>(column.record.nameLength), 0);
+    std::memcpy(image.data() + nameStart, column.name.data(),
+                std::min(column.name.size(), static_cast<std::size_t>(column.record.nameLength)));
+  }
+  uint32_t length = static_cast<uint32_t>(image.size());
+  if (!writeExact(descriptor, image.data(), image.size(), 0) || !writeExact(descriptor, &length, 4, 0)) {
+    return ctx.fail(kFileSystem);
+  }
+  return true;
+}
+
+bool flushPendingRows(StatementContext& ctx, OpenTable& table) {
+  if (!table.isOpen()) return true;
+  if (table.windowValid && table.pendingBytes > 0) {
+    uint64_t at = table.header.headerLength + table.windowStart + table.pendingStart;
+    if (!writeExact(table.file.get(), table.window.get() + table.pendingStart, table.pendingBytes, at)) {
+      return ctx.fail(kFileSystem);
+    }
+    table.pendingBytes = 0;
+    struct stat info {};
+    if (fstat(table.file.get(), &info) != 0) return ctx.fail(kFileSystem);
+    table.fileSize = static_cast<uint64_t>(info.st_size);
+  }
+  if (table.headerDirty) {
+    if (!writeTableHeader(ctx, table.file.get(), table.header)) return false;
+    table.headerDirty = false;
+  }
+  return true;
+}
+
+bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow) {
+  if (!flushPendingRows(ctx, table)) return false;
+  if (start > dataSize(table)) return ctx.fail(kProgramError);
+  if (!table.window) table.window = std::make_unique<uint8_t[]>(kMaxWindowBytes);
+  uint64_t remaining = dataSize(table) - start;
+  auto byteCount = static_cast<uint32_t>(std::min<uint64_t>(remaining, kMaxWindowBytes));
+  if (!readExact(table.file.get(), table.window.get(), byteCount, table.header.headerLength + start)) {
+    table.windowValid = false;
+    return ctx.fail(kFileSystem);
+  }
+  table.windowStart = start;
+  table.windowBytes = byteCount;
+  table.windowFirstRow = firstRow;
+  table.cursor = 0;
+  table.currentRow = firstRow;
+  table.windowAtEnd = byteCount == remaining;
+  table.windowHoldsAll = start == 0 && table.windowAtEnd;
+  table.windowValid = true;
+  uint32_t firstLength = byteCount >= 4 ? readU32(table.window.get()) : 0;
+  if (!table.header.variableRows() && byteCount >= 4 && firstLength != table.recordSize()) {
+    return ctx.fail(kFileSystem);
+  }
+  if (table.header.variableRows() && byteCount >= 8 && firstLength != readU32(table.window.get() + 4)) {
+    return ctx.fail(kFileSystem);
+  }
+  return true;
+}
+
+namespace {
+
+RowStatus locateFixedRow(StatementContext& ctx, OpenTable& table, int32_t rowNumber) {
+  uint32_t recordSize = table.recordSize();
+  uint64_t offset = static_cast<uint64_t>(rowNumber - 1) * recordSize;
+  bool inWindow = table.windowValid && offset >= table.windowStart &&
+                  offset + recordSize <= table.windowStart + table.windowBytes;
+  if (!inWindow) {
+    if (!flushPendingRows(ctx, table)) return RowStatus::kError;
+    if (offset >= dataSize(table)) return RowStatus::kEnd;
+    if (!readRowWindow(ctx, table, offset, rowNumber)) return RowStatus::kError;
+    if (table.windowBytes < recordSize) return RowStatus::kEnd;
+  }
+  table.cursor = static_cast<uint32_t>(offset - table.windowStart);
+  table.currentRow = rowNumber;
+  if (readU32(table.window.get() + table.cursor) != recordSize) {
+    ctx.fail(kFileSystem);
+    return RowStatus::kError;
+  }
+  return RowStatus::kRow;
+}
+
+RowStatus locateVariableRow(StatementContext& ctx, OpenTable& table, int32_t rowNumber) {
+  uint32_t offset = 0;
+  int32_t row = 1;
+  if (table.windowValid && rowNumber >= table.currentRow && table.currentRow >= table.windowFirstRow) {
+    offset = table.cursor;
+    row = table.currentRow;
+  } else if (table.windowValid && rowNumber >= table.windowFirstRow) {
+    row = table.windowFirstRow;
+  } else if (!readRowWindow(ctx, table, 0, 1)) {
+    return RowStatus::kError;
+  }
+  for (;;) {
+    if (offset + 8 > table.windowBytes) {
+      if (table.windowAtEnd) return RowStatus::kEnd;
+      if (!readRowWindow(ctx, table, table.windowStart + offset, row)) return RowStatus::kError;
+      offset = 0;
+      continue;
+    }
+    uint32_t length = readU32(table.window.get() + offset);
+    if (length < 8 || length != readU32(table.window.get() + offset + 4) || length > kMaxWindowBytes) {
+      ctx.fail(kFileSystem);
+      return RowStatus::kError;
+    }
+    if (offset + length > table.windowBytes) {
+      if (table.windowAtEnd) return RowStatus::kEnd;
+      if (offset == 0) {
+        ctx.fail(kFileSystem);
+        return RowStatus::kError;
+      }
+      if (!readRowWindow(ctx, table, table.windowStart + offset, row)) return RowStatus::kError;
+      offset = 0;
+      continue;
+    }
+    if (row == rowNumber) {
+      table.cursor = offset;
+      table.currentRow = row;
+      return RowStatus::kRow;
+    }
+    offset += length;
+    ++row;
+  }
+}
+
+}  // namespace
+
+RowStatus locateRow(StatementContext& ctx, OpenTable& table, int32_t rowNumber) {
+  if (rowNumber < 1 || !table.isOpen()) return RowStatus::kEnd;
+  if (table.header.variableRows()) return locateVariableRow(ctx, table, rowNumber);
+  if (table.recordSize() == 0) return RowStatus::kEnd;
+  return locateFixedRow(ctx, table, rowNumber);
+}
+
+std::vector<ColumnValue> makeValues(const TableHeader& header) {
+  std::vector<ColumnValue> values(header.columns.size());
+  for (std::size_t index = 0; index < values.size(); ++index) {
+    const ColumnRecord& record = header.columns[index].record;
+    values[index].numeric = record.numeric != 0;
+    values[index].encrypted = record.encrypted != 0;
+    values[index].dataLength = record.width > 0 ? static_cast<uint32_t>(record.width - 1) : 0;
+    values[index].column = &header.columns[index];
+  }
+  return values;
+}
+
+namespace {
+bool decodeColumns(OpenTable& table, std::vector<ColumnValue>& values) {
+  const uint8_t* row = table.window.get() + table.cursor;
+  uint32_t rowLength = readU32(row);
+  uint32_t position = table.header.variableRows() ? 8 : 4;
+  for (std::size_t index = 0; index < table.header.columns.size(); ++index) {
+    const ColumnRecord& record = table.header.columns[index].record;
+    ColumnValue& value = values[index];
+    uint32_t dataLength = record.width > 0 ? static_cast<uint32_t>(record.width - 1) : 0;
+    if (record.type == kBlob) {
+      if (position + 4 > rowLength) return false;
+      uint32_t fieldLength = readU32(row + position);
+      position += 4;
+      if (fieldLength < 1) return false;
+      dataLength = fieldLength - 1;
+    }
+    if (position + 1 + static_cast<uint64_t>(dataLength) > rowLength) return false;
+    value.present = row[position] != 0;
+    value.data = row + position + 1;
+    value.dataLength = dataLength;
+    value.value = (record.numeric != 0) ? numericValue(record, value.data, dataLength) : 0;
+    position += 1 + dataLength;
+  }
+  return true;
+}
+}  // namespace
+
+void decodeRowAt(OpenTable& table, std::vector<ColumnValue>& values) { decodeColumns(table, values); }
+
+RowStatus decodeNextRow(StatementContext& ctx, std::vector<ColumnValue>& values, OpenTable& table,
+                        int32_t rowNumber) {
+  RowStatus status = locateRow(ctx, table, rowNumber);
+  if (status != RowStatus::kRow) return status;
+  if (!decodeColumns(table, values)) {
+    ctx.fail(kFileSystem);
+    return RowStatus::kError;
+  }
+  return RowStatus::kRow;
+}
+
+bool shiftFileTail(StatementContext& ctx, uint64_t offset, int descriptor, int64_t delta) {
+  if (descriptor < 0) return ctx.fail(kFileSystem);
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0) return ctx.fail(kFileSystem);
+  auto size = static_cast<uint64_t>(info.st_size);
+  if (offset > size || (delta < 0 && static_cast<uint64_t>(-delta) > offset)) return ctx.fail(kFileSystem);
+  std::vector<uint8_t> buffer(kMaxWindowBytes);
+  if (delta > 0) {
+    if (::ftruncate(descriptor, static_cast<off_t>(size + static_cast<uint64_t>(delta))) != 0) {
+      return ctx.fail(kFileSystem);
+    }
+    uint64_t position = size;
+    while (position > offset) {
+      auto chunk = static_cast<std::size_t>(std::min<uint64_t>(position - offset, kMaxWindowBytes));
+      position -= chunk;
+      if (!readExact(descriptor, buffer.data(), chunk, position) ||
+          !writeExact(descriptor, buffer.data(), chunk, position + static_cast<uint64_t>(delta))) {
+        return ctx.fail(kFileSystem);
+      }
+    }
+  } else if (delta < 0) {
+    uint64_t position = offset;
+    while (position < size) {
+      auto chunk = static_cast<std::size_t>(std::min<uint64_t>(size - position, kMaxWindowBytes));
+      if (!readExact(descriptor, buffer.data(), chunk, position) ||
+          !writeExact(descriptor, buffer.data(), chunk, position - static_cast<uint64_t>(-delta))) {
+        return ctx.fail(kFileSystem);
+      }
+      position += chunk;
+    }
+    if (::ftruncate(descriptor, static_cast<off_t>(size - static_cast<uint64_t>(-delta))) != 0) {
+      return ctx.fail(kFileSystem);
+    }
+  }
+  return true;
+}
+
+bool shiftWindowBytes(uint32_t position, OpenTable& table, int64_t delta) {
+  if (!table.window || position > table.windowBytes) return false;
+  int64_t target = static_cast<int64_t>(position) + delta;
+  int64_t newEnd = static_cast<int64_t>(table.windowBytes) + delta;
+  if (target < 0 || newEnd < target || newEnd > static_cast<int64_t>(kMaxWindowBytes)) return false;
+  std::memmove(table.window.get() + target, table.window.get() + position, table.windowBytes - position);
+  table.windowBytes = static_cast<uint32_t>(newEnd);
+  return true;
+}
+
+void markPending(OpenTable& table, uint32_t offset, uint32_t byteCount) {
+  if (table.pendingBytes == 0) {
+    table.pendingStart = offset;
+    table.pendingBytes = byteCount;
+    return;
+  }
+  uint32_t start = std::min(table.pendingStart, offset);
+  uint32_t end = std::max(table.pendingStart + table.pendingBytes, offset + byteCount);
+  table.pendingStart = start;
+  table.pendingBytes = end - start;
+}
+
+}  // namespace tabulex

@@ -1,0 +1,220 @@
+// Table files: the byte layout of a ".tfi" file (header, column records, rows), the in-memory table header, the
+// row window through which rows are read and appended, row decoding, and moving file bytes to open or close
+// gaps. Owns nothing beyond the OpenTable entries' members; the cache (table_cache.h) owns the entries.
+// Used by the cache, the login and every statement executor.
+//
+// Row layout: a row length word (unsigned 32-bit, the row's total bytes), for variable rows a copy of it, then
+// per column: for a BLOB an unsigned 32-bit field length (data bytes + 1), a presence byte (1 present,
+// 0 absent), then width - 1 data bytes (a BLOB: field length - 1). All numbers little-endian.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tabulex/file_handle.h"
+
+namespace tabulex {
+
+class StatementContext;
+
+static_assert(std::endian::native == std::endian::little, "table files are read and written as images");
+
+enum ColumnType : uint8_t {
+  kTinyInt = 0,
+  kSmallInt = 1,
+  kMediumInt = 2,
+  kInt = 3,
+  kBigInt = 4,
+  kFloat = 5,
+  kDFloat = 6,
+  kTimestamp = 7,
+  kDate = 8,
+  kTime = 9,
+  kDateTime = 10,
+  kBlob = 11,
+  kChar = 12,
+  kEnum = 13,
+};
+
+inline constexpr uint32_t kMaxWindowBytes = 65535;
+inline constexpr std::size_t kMaxTablePath = 239;
+
+#pragma pack(push, 1)
+// The 24 header bytes behind the 4-byte header length word at file offset 0.
+// OFFSET SIZE DESCRIPTION (file offset)
+//  4     1    variable rows: 1 when a column has a width of 0 or less (BLOB, or a type without width)
+//  5     3    padding, zero
+//  8     4    column count, signed
+// 12     4    copy of the column count
+// 16     4    record size: sum of the widths + 4 for fixed rows, 0 for variable rows
+// 20     4    copy of the record size
+// 24     4    row count, signed
+struct TableHeaderBytes {
+  uint8_t variableRows;
+  uint8_t padding[3];
+  int32_t columnCount;
+  int32_t columnCountCopy;
+  uint32_t recordSize;
+  uint32_t recordSizeCopy;
+  int32_t rowCount;
+};
+static_assert(offsetof(TableHeaderBytes, variableRows) == 0);
+static_assert(offsetof(TableHeaderBytes, padding) == 1);
+static_assert(offsetof(TableHeaderBytes, columnCount) == 4);
+static_assert(offsetof(TableHeaderBytes, columnCountCopy) == 8);
+static_assert(offsetof(TableHeaderBytes, recordSize) == 12);
+static_assert(offsetof(TableHeaderBytes, recordSizeCopy) == 16);
+static_assert(offsetof(TableHeaderBytes, rowCount) == 20);
+static_assert(sizeof(TableHeaderBytes) == 24);
+
+// One column record, followed in the file by nameLength bytes of name (the name and a zero byte).
+// OFFSET SIZE DESCRIPTION
+//  0     1    type code 0..13 (ColumnType)
+//  1     3    padding, zero
+//  4     4    width: bytes in a fixed row including the presence byte (signed; 0 BLOB, -1 no storage format)
+//  8     4    copy of the width
+// 12     1    UNSIGNED flag
+// 13     1    AUTO_INCREMENT flag
+// 14     2    zero
+// 16     1    numeric flag: 1 for type codes below 11
+// 17     1    PRIMARY KEY flag
+// 18     1    ENCRYPTED flag
+// 19     1    padding, zero
+// 20     4    name length including the zero byte (signed)
+// 24     4    copy of the name length
+// 28     4    next AUTO_INCREMENT value (1 after CREATE TABLE)
+struct ColumnRecord {
+  uint8_t type;
+  uint8_t padding[3];
+  int32_t width;
+  int32_t widthCopy;
+  uint8_t isUnsigned;
+  uint8_t autoIncrement;
+  uint8_t zero[2];
+  uint8_t numeric;
+  uint8_t primaryKey;
+  uint8_t encrypted;
+  uint8_t padding2;
+  int32_t nameLength;
+  int32_t nameLengthCopy;
+  uint32_t nextAutoIncrement;
+};
+static_assert(offsetof(ColumnRecord, type) == 0);
+static_assert(offsetof(ColumnRecord, padding) == 1);
+static_assert(offsetof(ColumnRecord, width) == 4);
+static_assert(offsetof(ColumnRecord, widthCopy) == 8);
+static_assert(offsetof(ColumnRecord, isUnsigned) == 12);
+static_assert(offsetof(ColumnRecord, autoIncrement) == 13);
+static_assert(offsetof(ColumnRecord, zero) == 14);
+static_assert(offsetof(ColumnRecord, numeric) == 16);
+static_assert(offsetof(ColumnRecord, primaryKey) == 17);
+static_assert(offsetof(ColumnRecord, encrypted) == 18);
+static_assert(offsetof(ColumnRecord, padding2) == 19);
+static_assert(offsetof(ColumnRecord, nameLength) == 20);
+static_assert(offsetof(ColumnRecord, nameLengthCopy) == 24);
+static_assert(offsetof(ColumnRecord, nextAutoIncrement) == 28);
+static_assert(sizeof(ColumnRecord) == 32);
+#pragma pack(pop)
+
+struct ColumnDef {
+  ColumnRecord record{};
+  std::string name;
+};
+
+struct TableHeader {
+  uint32_t headerLength = 0;
+  TableHeaderBytes bytes{};
+  std::vector<ColumnDef> columns;
+
+  bool variableRows() const { return bytes.variableRows != 0; }
+};
+
+// One column of the row being looked at. data points into the table's row window (valid until the window is
+// read again) and is null for a LEFT JOIN table that contributed no row.
+struct ColumnValue {
+  bool present = false;
+  bool numeric = false;
+  bool encrypted = false;
+  const uint8_t* data = nullptr;
+  int64_t value = 0;
+  uint32_t dataLength = 0;
+  const ColumnDef* column = nullptr;
+};
+
+// The key-index description read from a table's ".idx" file (only read; nothing writes the index files).
+struct IndexEntry {
+  int32_t columnIndex = 0;
+  uint32_t first = 0;
+  uint32_t second = 0;
+};
+struct IndexInfo {
+  int32_t keyColumnCount = 0;
+  int32_t totalKeySize = 0;
+  uint32_t reserved = 0;
+  FileHandle dataFile;  // the ".ida" file, open while the table is cached
+  bool dirty = false;
+  std::vector<IndexEntry> entries;
+
+  void clear() { *this = IndexInfo{}; }
+};
+
+// A table in the open-table cache with its file and row window. Owned by the TableCache.
+struct OpenTable {
+  std::string name;
+  TableHeader header;
+  IndexInfo index;
+  FileHandle file;
+  uint64_t fileSize = 0;
+  // Row window: windowBytes consecutive row bytes starting windowStart bytes behind the first row.
+  std::unique_ptr<uint8_t[]> window;
+  uint64_t windowStart = 0;
+  uint32_t windowBytes = 0;
+  uint32_t cursor = 0;          // offset of the current row inside the window
+  int32_t currentRow = 0;       // the row at the cursor, counted from 1
+  int32_t windowFirstRow = 1;
+  uint32_t pendingStart = 0;    // bytes of the window not yet written to the file
+  uint32_t pendingBytes = 0;
+  bool windowValid = false;
+  bool headerDirty = false;
+  bool windowHoldsAll = false;
+  bool windowAtEnd = false;
+  uint64_t stamp = 0;
+
+  bool isOpen() const { return file.isOpen(); }
+  uint32_t recordSize() const { return header.bytes.recordSize; }
+};
+
+enum class RowStatus { kRow, kEnd, kError };
+
+// Width of a type including the presence byte (CHAR: 2, its size comes from the definition).
+int32_t typeWidth(uint8_t type);
+uint32_t headerLengthOf(const std::vector<ColumnDef>& columns);
+// Builds the header for new columns: counts, copies, record size and the variable-rows flag.
+TableHeader makeHeader(const std::vector<ColumnDef>& columns);
+std::string tablePath(const std::string& folder, const std::string& name, const char* extension);
+// A table name that could reach outside the database folder or is no name at all.
+bool isSafeTableName(const std::string& name);
+
+bool readTableHeader(StatementContext& ctx, OpenTable& table);
+bool writeTableHeader(StatementContext& ctx, int descriptor, const TableHeader& header);
+bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow);
+bool flushPendingRows(StatementContext& ctx, OpenTable& table);
+// Decodes row rowNumber (from 1) into values (one per column); kEnd at the end of the table.
+RowStatus decodeNextRow(StatementContext& ctx, std::vector<ColumnValue>& values, OpenTable& table,
+                        int32_t rowNumber);
+// Locates a row inside the window (reloading it as needed) without decoding; its offset is table.cursor.
+RowStatus locateRow(StatementContext& ctx, OpenTable& table, int32_t rowNumber);
+// Decodes the row at table.cursor.
+void decodeRowAt(OpenTable& table, std::vector<ColumnValue>& values);
+std::vector<ColumnValue> makeValues(const TableHeader& header);
+bool shiftFileTail(StatementContext& ctx, uint64_t offset, int descriptor, int64_t delta);
+bool shiftWindowBytes(uint32_t position, OpenTable& table, int64_t delta);
+// Marks window bytes as changed so that the next flush writes them.
+void markPending(OpenTable& table, uint32_t offset, uint32_t byteCount);
+uint32_t readU32(const uint8_t* bytes);
+void writeU32(uint8_t* bytes, uint32_t value);
+
+}  // namespace tabulex

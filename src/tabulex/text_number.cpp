@@ -1,0 +1,83 @@
+// Number and text helpers (see text_number.h).
+#include "tabulex/text_number.h"
+
+#include "tabulex/engine.h"
+
+namespace tabulex {
+
+int64_t parseInt64(std::string_view text, int decimals) {
+  uint64_t value = 0;
+  bool negative = false;
+  bool sawDigit = false;
+  bool inFraction = false;
+  int fractionDigits = 0;
+  std::size_t limit = text.size() < 20 ? text.size() : 20;
+  for (std::size_t index = 0; index < limit; ++index) {
+    char character = text[index];
+    if (character >= '0' && character <= '9') {
+      if (inFraction && fractionDigits >= decimals) break;
+      value = value * 10 + static_cast<uint64_t>(character - '0');
+      sawDigit = true;
+      if (inFraction) ++fractionDigits;
+    } else if (character == '-') {
+      if (negative) break;
+      negative = true;
+    } else if (character == ' ' && !sawDigit) {
+      continue;
+    } else if ((character == ',' || character == '.') && decimals > 0 && !inFraction) {
+      inFraction = true;
+    } else {
+      break;
+    }
+  }
+  if (decimals > 0) {
+    for (int fill = fractionDigits; fill < decimals; ++fill) value *= 10;
+  }
+  int64_t result = static_cast<int64_t>(value);
+  return negative ? static_cast<int64_t>(0 - value) : result;
+}
+
+std::string formatInt64(int64_t value) {
+  if (value < 0) return "-" + formatUInt64(0 - static_cast<uint64_t>(value));
+  return formatUInt64(static_cast<uint64_t>(value));
+}
+
+std::string formatUInt64(uint64_t value) {
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  std::string text;
+  while (count > 0) text.push_back(digits[--count]);
+  return text;
+}
+
+bool compareText(std::string_view a, std::string_view b, bool scrambled) {
+  char terminator = scrambled ? static_cast<char>(kScrambleKey) : '\0';
+  std::size_t endA = a.find(terminator);
+  std::size_t endB = b.find(terminator);
+  if (endA != std::string_view::npos) a = a.substr(0, endA);
+  if (endB != std::string_view::npos) b = b.substr(0, endB);
+  return a == b;
+}
+
+int32_t findColumn(std::string_view name, const TableHeader& header) {
+  for (std::size_t index = 0; index < header.columns.size(); ++index) {
+    if (header.columns[index].name == name) return static_cast<int32_t>(index);
+  }
+  return -1;
+}
+
+void scrambleBytes(uint8_t* bytes, std::size_t count) {
+  for (std::size_t index = 0; index < count; ++index) bytes[index] ^= kScrambleKey;
+}
+
+std::string scrambleText(std::string_view plain) {
+  std::string result(plain);
+  scrambleBytes(reinterpret_cast<uint8_t*>(result.data()), result.size());
+  return result;
+}
+
+}  // namespace tabulex
