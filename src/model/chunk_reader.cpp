@@ -60,8 +60,10 @@ bool ChunkReader::readExactly(std::uint8_t* buffer, std::size_t count) {
 }
 
 void ChunkReader::ensurePayloadCapacity(std::size_t size) {
-  // Grows only; the contents need not survive (a new chunk overwrites them).
-  if (m_payload.size() < size) m_payload = std::vector<std::uint8_t>(size);
+  // Grows only, keeping the pieces already read; a split chunk grows it piece
+  // by piece, so a stream that announces a large payload and then ends costs
+  // no more memory than it holds.
+  if (m_payload.size() < size) m_payload.resize(size);
 }
 
 std::unique_ptr<ChunkStackEntry> ChunkReader::newEntry(const ChunkTagBytes& tagBytes) {
@@ -190,8 +192,8 @@ bool ChunkReader::readPiece(std::unique_ptr<ChunkStackEntry> entry, std::uint16_
     return true;
   }
 
-  ensurePayloadCapacity(m_split.totalSize);
   const std::size_t byteOffset = static_cast<std::size_t>(pieceNumber - 1) * kMaxPiecePayload;
+  ensurePayloadCapacity(byteOffset + length);
   readPayloadAndChecksum(*m_split.entry, byteOffset, length, m_split.damagedByChecksum);
   if (pieceNumber < pieceCount) {
     ++m_split.nextPieceNumber;

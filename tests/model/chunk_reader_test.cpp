@@ -105,6 +105,7 @@ struct UnknownTagCase {
   const char* name;
   const char* letters;
 };
+void PrintTo(const UnknownTagCase& value, std::ostream* stream) { *stream << value.name; }
 
 class ChunkReaderUnknownTag : public ::testing::TestWithParam<UnknownTagCase> {};
 
@@ -198,6 +199,7 @@ struct PieceFault {
   std::size_t byteOffset;   // from the start of the GRS chunk
   std::uint8_t value;
 };
+void PrintTo(const PieceFault& value, std::ostream* stream) { *stream << value.name; }
 
 class ChunkReaderPieceFault : public ::testing::TestWithParam<PieceFault> {};
 
@@ -259,6 +261,7 @@ struct Truncation {
   const char* name;
   std::size_t keptBytes;  // of the PRJ chunk followed by a 0x10000-byte GRS
 };
+void PrintTo(const Truncation& value, std::ostream* stream) { *stream << value.name; }
 
 class ChunkReaderTruncated : public ::testing::TestWithParam<Truncation> {};
 
