@@ -124,7 +124,8 @@ bool ChunkReader::readOneChunk() {
 
   const std::uint32_t lengthWord = loadLe32(lengthBytes);
   std::uint16_t length = lengthOfLengthWord(lengthWord);
-  if (!lengthWordIsConsistent(lengthWord) && m_rules.reportLengthMismatch) report(current, LoadErrorCode::LengthMismatch);
+  if (!lengthWordIsConsistent(lengthWord) && m_rules.reportLengthMismatch)
+    report(current, LoadErrorCode::LengthMismatch);
   if (length == 0) {
     // Nothing of the chunk can be trusted; its subtree is skipped.
     m_errorState = true;
@@ -179,7 +180,8 @@ bool ChunkReader::readPiece(std::unique_ptr<ChunkStackEntry> entry, std::uint16_
     }
   }
   valid = valid && pieceNumber == m_split.nextPieceNumber && pieceCount == m_split.pieceCount &&
-          lastPieceSize == m_split.lastPieceSize && length == (pieceNumber == pieceCount ? lastPieceSize : kMaxPiecePayload);
+          lastPieceSize == m_split.lastPieceSize &&
+          length == (pieceNumber == pieceCount ? lastPieceSize : kMaxPiecePayload);
   if (!valid) {
     report(current, LoadErrorCode::PieceWord);
     m_errorState = true;

@@ -50,7 +50,8 @@ std::vector<std::uint8_t> splitStream(std::size_t payloadSize) {
   const std::vector<std::uint8_t> name{'p'};
   writer.writeChunk(kd::ChunkTag::PRJ, name);
   std::vector<std::uint8_t> payload(payloadSize);
-  for (std::size_t byteIndex = 0; byteIndex < payloadSize; ++byteIndex) payload[byteIndex] = static_cast<std::uint8_t>(byteIndex);
+  for (std::size_t byteIndex = 0; byteIndex < payloadSize; ++byteIndex)
+    payload[byteIndex] = static_cast<std::uint8_t>(byteIndex);
   writer.writeChunk(kd::ChunkTag::GRS, payload);
   writer.writeEnd();
   writer.writeChunk(kd::ChunkTag::LTG, name);
