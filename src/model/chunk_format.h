@@ -1,8 +1,8 @@
 // The chunk container: the tagged, checksummed record stream that carries the
 // project and template files and the library backup file. This header holds
 // what writers and readers share: the tag table, the byte layout of a chunk
-// and its piece word, the checksum, the write results and the load-error
-// codes.
+// and its piece word, the checksum, the write results, the load-error codes
+// and the entries of a reader's open-chunk stack.
 //
 // The container knows nothing of the records it carries: which tag makes
 // which record, how large a payload must be and how a record is named in the
@@ -21,6 +21,7 @@ namespace kd {
 // The tag numbers: a tag's index in `ChunkTags`. Readers look tags up from PRJ
 // on, so END is only ever the closing tag and MAK never a chunk; a tag outside
 // the table reads as Unknown.
+// clang-format off
 enum class ChunkTag : std::uint8_t {
   END, MAK, PRJ, SYM, LTG, SIT, POT, FUS, BOX, BLD, ERS,
   TLI, PRA, OPT, SEI, BTL, JPG, ANL, BLT, ZCN, VSY, ALT,
@@ -28,6 +29,7 @@ enum class ChunkTag : std::uint8_t {
   STL, OBJ, BZD, SPA, GRP, PFB, STB, FKT, IDL,
   Unknown,
 };
+// clang-format on
 
 inline constexpr std::size_t kChunkTagCount = 42;
 
@@ -136,9 +138,9 @@ inline std::uint32_t chunkChecksum(std::span<const std::uint8_t> bytes) { return
 // its own error codes.
 enum class ChunkWriteResult : int {
   Written = 0,
-  NothingWritten = 1,  // no output, no data, an empty payload or a tag outside the table
+  NothingWritten = 1,  // no data, a tag outside the table, or no memory for the piece buffer
   WriteFailed = 2,
-  TooLarge = 7,        // the payload needs more than 255 pieces
+  TooLarge = 7,  // the payload needs more than 255 pieces
 };
 
 // Codes of the load-error report. Start and Show are the report's own
@@ -146,18 +148,18 @@ enum class ChunkWriteResult : int {
 // code adds a message line.
 enum class LoadErrorCode : int {
   Start = 0,
-  Checksum = 1,             // "Prüfsumme ist Fehlerhaft. Objekt: "
-  Structure = 2,            // "Datenstruktur ist Fehlerhaft. Objekt: "
-  Size = 3,                 // "Fehlerhafte Größe des Objekts: "
-  Create = 4,               // "Fehler beim erzeugen des Objekts: "
-  MissingEnd = 5,           // "Strukturfehler (Kein Ende) für das Objekt: "
-  NotEvaluated = 6,         // "Fehlendes Objekt (wird nicht ausgewertet) in der Laderoutine: "
-  PieceWord = 7,            // "Gruppenfehler fürs Objekt: "
-  PieceInterrupted = 8,     // "Gruppenfehler beim laden eines Objektes"
-  UnknownObject = 9,        // "Unbekanntes Objekt: "
-  LengthMismatch = 10,      // "Redundante Größenangabe unterschiedlich. Objekt: "
+  Checksum = 1,          // "Prüfsumme ist Fehlerhaft. Objekt: "
+  Structure = 2,         // "Datenstruktur ist Fehlerhaft. Objekt: "
+  Size = 3,              // "Fehlerhafte Größe des Objekts: "
+  Create = 4,            // "Fehler beim erzeugen des Objekts: "
+  MissingEnd = 5,        // "Strukturfehler (Kein Ende) für das Objekt: "
+  NotEvaluated = 6,      // "Fehlendes Objekt (wird nicht ausgewertet) in der Laderoutine: "
+  PieceWord = 7,         // "Gruppenfehler fürs Objekt: "
+  PieceInterrupted = 8,  // "Gruppenfehler beim laden eines Objektes"
+  UnknownObject = 9,     // "Unbekanntes Objekt: "
+  LengthMismatch = 10,   // "Redundante Größenangabe unterschiedlich. Objekt: "
   Show = 11,
-  TerminalLevels = 12,      // "Anzahl Ebenen der Klemmleiste wird auf 4 begrenzt! Klemmleiste: "
+  TerminalLevels = 12,  // "Anzahl Ebenen der Klemmleiste wird auf 4 begrenzt! Klemmleiste: "
 };
 
 // One open chunk on a reader's stack. Owned by the ChunkReader; `record` and

@@ -60,8 +60,10 @@ bool ChunkReader::readExactly(std::uint8_t* buffer, std::size_t count) {
 }
 
 void ChunkReader::ensurePayloadCapacity(std::size_t size) {
-  // Grows only; the contents need not survive (a new chunk overwrites them).
-  if (m_payload.size() < size) m_payload = std::vector<std::uint8_t>(size);
+  // Grows only, keeping the pieces already read; a split chunk grows it piece
+  // by piece, so a stream that announces a large payload and then ends costs
+  // no more memory than it holds.
+  if (m_payload.size() < size) m_payload.resize(size);
 }
 
 std::unique_ptr<ChunkStackEntry> ChunkReader::newEntry(const ChunkTagBytes& tagBytes) {
@@ -122,7 +124,8 @@ bool ChunkReader::readOneChunk() {
 
   const std::uint32_t lengthWord = loadLe32(lengthBytes);
   std::uint16_t length = lengthOfLengthWord(lengthWord);
-  if (!lengthWordIsConsistent(lengthWord) && m_rules.reportLengthMismatch) report(current, LoadErrorCode::LengthMismatch);
+  if (!lengthWordIsConsistent(lengthWord) && m_rules.reportLengthMismatch)
+    report(current, LoadErrorCode::LengthMismatch);
   if (length == 0) {
     // Nothing of the chunk can be trusted; its subtree is skipped.
     m_errorState = true;
@@ -177,7 +180,8 @@ bool ChunkReader::readPiece(std::unique_ptr<ChunkStackEntry> entry, std::uint16_
     }
   }
   valid = valid && pieceNumber == m_split.nextPieceNumber && pieceCount == m_split.pieceCount &&
-          lastPieceSize == m_split.lastPieceSize && length == (pieceNumber == pieceCount ? lastPieceSize : kMaxPiecePayload);
+          lastPieceSize == m_split.lastPieceSize &&
+          length == (pieceNumber == pieceCount ? lastPieceSize : kMaxPiecePayload);
   if (!valid) {
     report(current, LoadErrorCode::PieceWord);
     m_errorState = true;
@@ -190,8 +194,8 @@ bool ChunkReader::readPiece(std::unique_ptr<ChunkStackEntry> entry, std::uint16_
     return true;
   }
 
-  ensurePayloadCapacity(m_split.totalSize);
   const std::size_t byteOffset = static_cast<std::size_t>(pieceNumber - 1) * kMaxPiecePayload;
+  ensurePayloadCapacity(byteOffset + length);
   readPayloadAndChecksum(*m_split.entry, byteOffset, length, m_split.damagedByChecksum);
   if (pieceNumber < pieceCount) {
     ++m_split.nextPieceNumber;

@@ -17,7 +17,8 @@ void storeLe16(std::uint8_t* target, std::uint16_t value) {
 }
 
 void storeLe32(std::uint8_t* target, std::uint32_t value) {
-  for (int byteIndex = 0; byteIndex < 4; ++byteIndex) target[byteIndex] = static_cast<std::uint8_t>(value >> (8 * byteIndex));
+  for (int byteIndex = 0; byteIndex < 4; ++byteIndex)
+    target[byteIndex] = static_cast<std::uint8_t>(value >> (8 * byteIndex));
 }
 
 }  // namespace

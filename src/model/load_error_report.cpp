@@ -31,16 +31,26 @@ std::string LoadErrorReport::contextLine(const ChunkStackEntry& entry, const Chu
     return line;
   };
   switch (entry.type) {
-    case ChunkTag::PRJ: return "In den Projektdaten:";
-    case ChunkTag::SYM: return quoted("In den Symboldaten ");
-    case ChunkTag::LTG: return quoted(" In den Leitungsdaten ");
-    case ChunkTag::POT: return quoted(" In den Potentialdaten ");
-    case ChunkTag::FUS: return "Im Schriftfeld:";
-    case ChunkTag::TLI: return named ? " In der Platzhaltergruppe \"von " + name + "\"" : " In der Platzhaltergruppe \"";
-    case ChunkTag::BTL: return named ? "In den Bauteildaten von " + name : "In den Bauteildaten ";
-    case ChunkTag::ANL: return quoted(" In den Anlagendaten ");
-    case ChunkTag::BLT: return quoted("  In den Blattdaten ");
-    default: return {};
+    case ChunkTag::PRJ:
+      return "In den Projektdaten:";
+    case ChunkTag::SYM:
+      return quoted("In den Symboldaten ");
+    case ChunkTag::LTG:
+      return quoted(" In den Leitungsdaten ");
+    case ChunkTag::POT:
+      return quoted(" In den Potentialdaten ");
+    case ChunkTag::FUS:
+      return "Im Schriftfeld:";
+    case ChunkTag::TLI:
+      return named ? " In der Platzhaltergruppe \"von " + name + "\"" : " In der Platzhaltergruppe \"";
+    case ChunkTag::BTL:
+      return named ? "In den Bauteildaten von " + name : "In den Bauteildaten ";
+    case ChunkTag::ANL:
+      return quoted(" In den Anlagendaten ");
+    case ChunkTag::BLT:
+      return quoted("  In den Blattdaten ");
+    default:
+      return {};
   }
 }
 

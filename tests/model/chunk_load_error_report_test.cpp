@@ -19,11 +19,11 @@ const std::string kChecksumVsy = "    " + std::string("Prüfsumme ist Fehlerhaft
 Bytes badVsy() { return concat({rawChunk("VSY", bytesOf("v"), -1, 0), kEnd}); }
 
 TEST(LoadErrorReport, DamagedNestedChunksNameEachParentOnce) {
-  const Bytes stream = concat({rawChunk("PRJ", bytesOf("Projekt")),                              //
-                               rawChunk("ANL", bytesOf("Anlage 1")),                             //
-                               rawChunk("BLT", bytesOf("Blatt 1")), badVsy(), badVsy(), kEnd,    //
-                               rawChunk("BLT", bytesOf("Blatt 2")), badVsy(), kEnd, kEnd,        //
-                               rawChunk("ANL", bytesOf("Anlage 2")),                             //
+  const Bytes stream = concat({rawChunk("PRJ", bytesOf("Projekt")),                            //
+                               rawChunk("ANL", bytesOf("Anlage 1")),                           //
+                               rawChunk("BLT", bytesOf("Blatt 1")), badVsy(), badVsy(), kEnd,  //
+                               rawChunk("BLT", bytesOf("Blatt 2")), badVsy(), kEnd, kEnd,      //
+                               rawChunk("ANL", bytesOf("Anlage 2")),                           //
                                rawChunk("BLT", bytesOf("Blatt 3")), badVsy(), kEnd, kEnd, kEnd});
   test::ReadResult result;
   test::readStream(stream, result);
@@ -46,9 +46,10 @@ TEST(LoadErrorReport, DamagedNestedChunksNameEachParentOnce) {
 TEST(LoadErrorReport, NamesAtMostFourParents) {
   // PRJ > ANL > BLT > VSY > ALT > damaged STR: the project lies beyond the
   // five context slots and is not named.
-  const Bytes stream = concat({rawChunk("PRJ", bytesOf("P")), rawChunk("ANL", bytesOf("A")), rawChunk("BLT", bytesOf("B")),
-                               rawChunk("VSY", bytesOf("V")), rawChunk("ALT", bytesOf("L")),
-                               rawChunk("STR", bytesOf("s"), -1, 0), kEnd, kEnd, kEnd, kEnd, kEnd, kEnd});
+  const Bytes stream =
+      concat({rawChunk("PRJ", bytesOf("P")), rawChunk("ANL", bytesOf("A")), rawChunk("BLT", bytesOf("B")),
+              rawChunk("VSY", bytesOf("V")), rawChunk("ALT", bytesOf("L")), rawChunk("STR", bytesOf("s"), -1, 0), kEnd,
+              kEnd, kEnd, kEnd, kEnd, kEnd});
   test::ReadResult result;
   test::readStream(stream, result);
   const Lines expected{" In den Anlagendaten von \"A\"", "  In den Blattdaten von \"B\"",

@@ -105,14 +105,15 @@ struct UnknownTagCase {
   const char* name;
   const char* letters;
 };
+void PrintTo(const UnknownTagCase& value, std::ostream* stream) { *stream << value.name; }
 
 class ChunkReaderUnknownTag : public ::testing::TestWithParam<UnknownTagCase> {};
 
 TEST_P(ChunkReaderUnknownTag, ReportsCodeNineSkipsSubtreeAndReadsNextChunk) {
   const std::string letters = GetParam().letters;
-  const Bytes stream = concat({rawChunk("PRJ", bytesOf("p")), rawChunk(letters, bytesOf("zz")),
-                               rawChunk("STR", bytesOf("under")), kEnd, kEnd, rawChunk("LTG", bytesOf("l")), kEnd,
-                               kEnd});
+  const Bytes stream =
+      concat({rawChunk("PRJ", bytesOf("p")), rawChunk(letters, bytesOf("zz")), rawChunk("STR", bytesOf("under")), kEnd,
+              kEnd, rawChunk("LTG", bytesOf("l")), kEnd, kEnd});
   ReadResult result;
   readStream(stream, result);
   EXPECT_TRUE(result.clean);
@@ -152,8 +153,8 @@ TEST(ChunkReader, LengthWordMismatchReportsCodeTenAndSkipsToEnd) {
 const Bytes kEmptyLtg{0x99, 'L', 'T', 'G', 0x00, 0x00, 0xFF, 0xFF};
 
 TEST(ChunkReader, ZeroLengthChunkIsSkippedWithoutReportWhileItsChildrenGetCodeNine) {
-  const Bytes stream = concat({rawChunk("PRJ", bytesOf("p")), kEmptyLtg, rawChunk("STR", bytesOf("s")), kEnd,
-                               kEnd, rawChunk("POT", bytesOf("o")), kEnd, kEnd});
+  const Bytes stream = concat({rawChunk("PRJ", bytesOf("p")), kEmptyLtg, rawChunk("STR", bytesOf("s")), kEnd, kEnd,
+                               rawChunk("POT", bytesOf("o")), kEnd, kEnd});
   ReadResult result;
   readStream(stream, result);
   EXPECT_TRUE(result.clean);
@@ -164,8 +165,8 @@ TEST(ChunkReader, ZeroLengthChunkIsSkippedWithoutReportWhileItsChildrenGetCodeNi
 }
 
 Bytes checksumFaultStream() {
-  return concat({rawChunk("PRJ", bytesOf("p")), rawChunk("VSY", bytesOf("bad"), -1, 12345), rawChunk("TIT", bytesOf("t")),
-                 kEnd, kEnd, rawChunk("VSY", bytesOf("ok")), kEnd, kEnd});
+  return concat({rawChunk("PRJ", bytesOf("p")), rawChunk("VSY", bytesOf("bad"), -1, 12345),
+                 rawChunk("TIT", bytesOf("t")), kEnd, kEnd, rawChunk("VSY", bytesOf("ok")), kEnd, kEnd});
 }
 
 TEST(ChunkReader, ChecksumFaultIsReportedOnceAndTheLoadGoesOn) {
@@ -179,8 +180,8 @@ TEST(ChunkReader, ChecksumFaultIsReportedOnceAndTheLoadGoesOn) {
 
 TEST(ChunkReader, BackupRulesReportChecksumFaultAlsoAsUnknownUntilTheNextEnd) {
   ReadResult result;
-  readStream(checksumFaultStream(), result, ChunkReadRules{.reportLengthMismatch = false,
-                                                           .checksumFaultClearsErrorState = false});
+  readStream(checksumFaultStream(), result,
+             ChunkReadRules{.reportLengthMismatch = false, .checksumFaultClearsErrorState = false});
   EXPECT_TRUE(result.clean);
   EXPECT_EQ(result.lines(), (Lines{"In den Projektdaten:", message(LoadErrorCode::Checksum, ChunkTag::VSY),
                                    message(LoadErrorCode::UnknownObject, ChunkTag::VSY),
@@ -198,6 +199,7 @@ struct PieceFault {
   std::size_t byteOffset;   // from the start of the GRS chunk
   std::uint8_t value;
 };
+void PrintTo(const PieceFault& value, std::ostream* stream) { *stream << value.name; }
 
 class ChunkReaderPieceFault : public ::testing::TestWithParam<PieceFault> {};
 
@@ -214,19 +216,18 @@ TEST_P(ChunkReaderPieceFault, ReportsCodeSevenAndGoesOnAfterTheEnd) {
   EXPECT_TRUE(result.clean);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ChunkReaderPieceFault,
-    ::testing::Values(PieceFault{"PieceNumberSkipsAhead", 0x10000, kSecondPiece + 8, 3},
-                      PieceFault{"PieceNumberRepeats", 0x10000, kSecondPiece + 8, 1},
-                      PieceFault{"CountDiffers", 0x10000, kSecondPiece + 9, 3},
-                      PieceFault{"LastSizeDiffers", 0x10000, kSecondPiece + 10, 2},
-                      // The first piece announces a last piece of 0x20 bytes,
-                      // while the last piece carries 1: it must not be taken.
-                      PieceFault{"AnnouncedSizeTooLarge", 0x10000, 10, 0x20},
-                      PieceFault{"FirstPieceNumberTwo", 0xFFFF, 8, 2},
-                      PieceFault{"FirstPieceCountZero", 0xFFFF, 9, 0},
-                      PieceFault{"SinglePieceShorterThanAnnounced", 0xFFFF, 10, 0xFE}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, ChunkReaderPieceFault,
+                         ::testing::Values(PieceFault{"PieceNumberSkipsAhead", 0x10000, kSecondPiece + 8, 3},
+                                           PieceFault{"PieceNumberRepeats", 0x10000, kSecondPiece + 8, 1},
+                                           PieceFault{"CountDiffers", 0x10000, kSecondPiece + 9, 3},
+                                           PieceFault{"LastSizeDiffers", 0x10000, kSecondPiece + 10, 2},
+                                           // The first piece announces a last piece of 0x20 bytes,
+                                           // while the last piece carries 1: it must not be taken.
+                                           PieceFault{"AnnouncedSizeTooLarge", 0x10000, 10, 0x20},
+                                           PieceFault{"FirstPieceNumberTwo", 0xFFFF, 8, 2},
+                                           PieceFault{"FirstPieceCountZero", 0xFFFF, 9, 0},
+                                           PieceFault{"SinglePieceShorterThanAnnounced", 0xFFFF, 10, 0xFE}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChunkReader, SplitChunkInterruptedByAnotherTagReportsCodeEight) {
   const Bytes grs = StreamBuilder().chunk(ChunkTag::GRS, patternBytes(0x10000)).bytes();
@@ -259,11 +260,13 @@ struct Truncation {
   const char* name;
   std::size_t keptBytes;  // of the PRJ chunk followed by a 0x10000-byte GRS
 };
+void PrintTo(const Truncation& value, std::ostream* stream) { *stream << value.name; }
 
 class ChunkReaderTruncated : public ::testing::TestWithParam<Truncation> {};
 
 TEST_P(ChunkReaderTruncated, StreamEndingInsideAChunkIsNotClean) {
-  Bytes stream = concat({rawChunk("PRJ", bytesOf("p")), StreamBuilder().chunk(ChunkTag::GRS, patternBytes(0x10000)).bytes()});
+  Bytes stream =
+      concat({rawChunk("PRJ", bytesOf("p")), StreamBuilder().chunk(ChunkTag::GRS, patternBytes(0x10000)).bytes()});
   stream.resize(GetParam().keptBytes);
   ReadResult result;
   readStream(stream, result);
@@ -313,8 +316,8 @@ class PoppingFormat : public test::RecordingFormat {
 };
 
 TEST(ChunkReader, FormatCanPopUnclosedEntriesAndCheckSizes) {
-  const Bytes stream = concat({rawChunk("PRJ", bytesOf("p")), rawChunk("SYM", bytesOf("s")), rawChunk("LTG", bytesOf("l")),
-                               kEnd, rawChunk("ANL", bytesOf("abc")), kEnd, kEnd});
+  const Bytes stream = concat({rawChunk("PRJ", bytesOf("p")), rawChunk("SYM", bytesOf("s")),
+                               rawChunk("LTG", bytesOf("l")), kEnd, rawChunk("ANL", bytesOf("abc")), kEnd, kEnd});
   PoppingFormat format;
   LoadErrorReport report;
   MemoryChunkInput input(stream);
@@ -323,9 +326,10 @@ TEST(ChunkReader, FormatCanPopUnclosedEntriesAndCheckSizes) {
   // The context memory is indexed from the nearest parent: after the SYM,
   // the project is the nearest parent again and is named once more. The
   // ANL's own line has no name: its record is made after the size check.
-  EXPECT_EQ(report.lines().lines(), (Lines{"In den Projektdaten:", "In den Symboldaten von \"s\"",
-                                           " In den Leitungsdaten ", message(LoadErrorCode::Structure, ChunkTag::LTG), "In den Projektdaten:",
-                                           " In den Anlagendaten ", message(LoadErrorCode::Size, ChunkTag::ANL)}));
+  EXPECT_EQ(report.lines().lines(),
+            (Lines{"In den Projektdaten:", "In den Symboldaten von \"s\"", " In den Leitungsdaten ",
+                   message(LoadErrorCode::Structure, ChunkTag::LTG), "In den Projektdaten:", " In den Anlagendaten ",
+                   message(LoadErrorCode::Size, ChunkTag::ANL)}));
   const test::TestRecord& project = format.records().front();
   ASSERT_EQ(project.children.size(), 3u);  // SYM, LTG and ANL all under the project
   EXPECT_EQ(child(project, 1).tag, ChunkTag::LTG);

@@ -119,7 +119,8 @@ inline void readStream(const std::vector<std::uint8_t>& bytes, ReadResult& resul
 namespace kd::test {
 
 inline void appendLe32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-  for (int byteIndex = 0; byteIndex < 4; ++byteIndex) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * byteIndex)));
+  for (int byteIndex = 0; byteIndex < 4; ++byteIndex)
+    bytes.push_back(static_cast<std::uint8_t>(value >> (8 * byteIndex)));
 }
 
 // One hand-made chunk piece: tag 0x99 + `letters`, a length word (the right

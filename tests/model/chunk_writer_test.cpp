@@ -75,8 +75,8 @@ TEST(ChunkWriter, WritesStrChunkAndEndByteExact) {
   EXPECT_EQ(writer.writeChunk(ChunkTag::STR, bytesOf("abc")), ChunkWriteResult::Written);
   EXPECT_TRUE(writer.writeEnd());
   EXPECT_TRUE(writer.flush());
-  const Bytes expected{'K',  'D',  '1',  '6',  0x99, 0x53, 0x54, 0x52, 0x03, 0x00, 0xFC,
-                       0xFF, 0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00, 0x99, 0x45, 0x4E, 0x44};
+  const Bytes expected{'K',  'D',  '1',  '6',  0x99, 0x53, 0x54, 0x52, 0x03, 0x00, 0xFC, 0xFF,
+                       0x61, 0x62, 0x63, 0x26, 0x01, 0x00, 0x00, 0x99, 0x45, 0x4E, 0x44};
   EXPECT_EQ(output.bytes(), expected);
 }
 
@@ -92,6 +92,7 @@ struct SplitCase {
   std::vector<std::size_t> pieceSizes;
   std::uint16_t lastPieceSize;
 };
+void PrintTo(const SplitCase& value, std::ostream* stream) { *stream << value.name; }
 
 class ChunkWriterSplit : public ::testing::TestWithParam<SplitCase> {};
 
@@ -107,8 +108,8 @@ TEST_P(ChunkWriterSplit, WritesPiecesWithPieceWordsAndChecksums) {
     ASSERT_LE(byteOffset + 16 + length, bytes.size());
     EXPECT_EQ(Bytes(bytes.begin() + byteOffset, bytes.begin() + byteOffset + 4),
               Bytes(chunkTagBytes(ChunkTag::GRS).begin(), chunkTagBytes(ChunkTag::GRS).end()));
-    const std::uint32_t lengthWord = bytes[byteOffset + 4] | bytes[byteOffset + 5] << 8 |
-                                     bytes[byteOffset + 6] << 16 | static_cast<std::uint32_t>(bytes[byteOffset + 7]) << 24;
+    const std::uint32_t lengthWord = bytes[byteOffset + 4] | bytes[byteOffset + 5] << 8 | bytes[byteOffset + 6] << 16 |
+                                     static_cast<std::uint32_t>(bytes[byteOffset + 7]) << 24;
     EXPECT_EQ(lengthWord, makeLengthWord(static_cast<std::uint16_t>(length)));
     EXPECT_EQ(bytes[byteOffset + 8], pieceIndex + 1);
     EXPECT_EQ(bytes[byteOffset + 9], count);
@@ -126,15 +127,14 @@ TEST_P(ChunkWriterSplit, WritesPiecesWithPieceWordsAndChecksums) {
   EXPECT_EQ(byteOffset, bytes.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ChunkWriterSplit,
-    ::testing::Values(SplitCase{"TwoPieces", 0x10000, {0xFFFF, 1}, 1},
-                      SplitCase{"ThreePieces", 0x1FFFF, {0xFFFF, 0xFFFF, 1}, 1},
-                      SplitCase{"EvenTwoPieces", 2 * 0xFFFF, {0xFFFF, 0xFFFF}, 0xFFFF},
-                      // Exactly 0xFFFF bytes carry the piece word 1 of 1, so that a
-                      // reader does not take the length 0xFFFF as the first of more.
-                      SplitCase{"ExactlyOnePieceLength", 0xFFFF, {0xFFFF}, 0xFFFF}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, ChunkWriterSplit,
+                         ::testing::Values(SplitCase{"TwoPieces", 0x10000, {0xFFFF, 1}, 1},
+                                           SplitCase{"ThreePieces", 0x1FFFF, {0xFFFF, 0xFFFF, 1}, 1},
+                                           SplitCase{"EvenTwoPieces", 2 * 0xFFFF, {0xFFFF, 0xFFFF}, 0xFFFF},
+                                           // Exactly 0xFFFF bytes carry the piece word 1 of 1, so that a
+                                           // reader does not take the length 0xFFFF as the first of more.
+                                           SplitCase{"ExactlyOnePieceLength", 0xFFFF, {0xFFFF}, 0xFFFF}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChunkWriter, RefusesWhatCannotBeWritten) {
   MemoryChunkOutput output;
