@@ -13,8 +13,9 @@
 // printer's resolution and (0, 0) is the corner of the printable area.
 #pragma once
 
-#include <QPainter>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPolygon>
 #include <functional>
 
 #include "platform/qt/canvas.h"
@@ -67,6 +68,11 @@ class QtCanvas : public Canvas {
  private:
   // Sets pen, brush, pen mode and clip on the painter; nullptr when there is none.
   QPainter* beginShape(bool withPen, bool withBrush);
+  // One-pixel pens on images are drawn pixel by pixel (strokeThin), so that
+  // every line lights its first pixel and leaves out its last in any
+  // direction and a closed outline touches each pixel once.
+  bool thinPenOnImage() const;
+  void strokeThin(const QPolygon& chain, bool closed);
   void applyClip(QPainter& painter, const std::optional<DeviceRect>& extra);
   void changed();
 
