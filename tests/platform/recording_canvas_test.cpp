@@ -140,6 +140,7 @@ TEST(CanvasText, MeasuresThroughTheInstalledService) {
   QtCanvas canvas(&image, CanvasRole::Other, 96);
   canvas.font().setHeight(-10);
   EXPECT_EQ(canvas.textWidth("abc"_w1252), 18);
+  EXPECT_EQ(canvas.textWidth("\xD6l"), 12);  // plain literals are Windows-1252 too
   EXPECT_EQ(canvas.textHeight("abc"_w1252), 12);
 }
 

@@ -7,6 +7,13 @@
 // so that a run of primitives costs one QPainter::begin; call flush() before
 // the image is copied, saved or shown. Pen modes other than Copy need a
 // raster image in a 32-bit RGB format (QImage::Format_RGB32 is the one to use).
+// Lines of one-pixel pens on images are walked pixel by pixel here rather
+// than handed to Qt, whose aliased lines keep the end pixel in some
+// directions and drop the start pixel in others; fills, wide pens, text and
+// bitmaps go through the QPainter.
+//
+// Used by the render context, printing and picture export, and by the
+// owner-drawn controls through BackImageWidget; knows nothing of the model.
 //
 // PrinterCanvas draws onto a QPrinter between beginDoc() and endDoc();
 // drawing outside a document is ignored. Its pixels per inch are the
