@@ -126,6 +126,17 @@ TEST(CanvasPixelRules, LinesInEveryDirectionLightTheirStartAndLeaveOutTheirEnd) 
   }
 }
 
+TEST(CanvasPixelRules, LinesFarBeyondTheSurfaceDrawOnlyTheirVisiblePart) {
+  ImageFixture fixture;
+  fixture.canvas.moveTo(-2000000000, 5);
+  fixture.canvas.lineTo(2000000000, 5);
+  fixture.canvas.moveTo(-100000, -100000);
+  fixture.canvas.lineTo(-100000, 100000);  // never visible
+  PixelSet expected;
+  for (int x = 0; x < 24; ++x) expected.insert({x, 5});
+  EXPECT_EQ(inkedPixels(fixture.finished()), expected);
+}
+
 TEST(CanvasPixelRules, PolylineDrawsLikeChainedLineTo) {
   ImageFixture fixture;
   const std::array<DevicePoint, 3> points{{{1, 1}, {6, 1}, {6, 5}}};
