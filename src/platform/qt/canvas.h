@@ -1,4 +1,4 @@
-// The canvas every piece of drawing in the program draws on: a stateful
+// The canvas all drawing in the program goes through: a stateful
 // canvas in the class library's manner. Pen, brush, font, the current
 // position and the clip persist between calls; drawing calls read them.
 //
