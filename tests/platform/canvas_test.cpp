@@ -112,6 +112,31 @@ TEST(CanvasPixelRules, LineToLeavesOutItsEndPixel) {
   EXPECT_EQ(fixture.canvas.penPos(), (DevicePoint{0, 9}));
 }
 
+TEST(CanvasPixelRules, LinesInEveryDirectionLightTheirStartAndLeaveOutTheirEnd) {
+  const DevicePoint ends[] = {{22, 12}, {22, 19}, {15, 20}, {9, 19}, {2, 12}, {4, 5}, {12, 2}, {21, 3}, {18, 10}};
+  for (const DevicePoint end : ends) {
+    ImageFixture fixture;
+    fixture.canvas.moveTo(12, 12);
+    fixture.canvas.lineTo(end.x, end.y);
+    const PixelSet pixels = inkedPixels(fixture.finished());
+    const int length = std::max(std::abs(end.x - 12), std::abs(end.y - 12));
+    EXPECT_TRUE(pixels.count({12, 12})) << end.x << "," << end.y;
+    EXPECT_FALSE(pixels.count({end.x, end.y})) << end.x << "," << end.y;
+    EXPECT_EQ(pixels.size(), static_cast<std::size_t>(length)) << end.x << "," << end.y;
+  }
+}
+
+TEST(CanvasPixelRules, LinesFarBeyondTheSurfaceDrawOnlyTheirVisiblePart) {
+  ImageFixture fixture;
+  fixture.canvas.moveTo(-2000000000, 5);
+  fixture.canvas.lineTo(2000000000, 5);
+  fixture.canvas.moveTo(-100000, -100000);
+  fixture.canvas.lineTo(-100000, 100000);  // never visible
+  PixelSet expected;
+  for (int x = 0; x < 24; ++x) expected.insert({x, 5});
+  EXPECT_EQ(inkedPixels(fixture.finished()), expected);
+}
+
 TEST(CanvasPixelRules, PolylineDrawsLikeChainedLineTo) {
   ImageFixture fixture;
   const std::array<DevicePoint, 3> points{{{1, 1}, {6, 1}, {6, 5}}};
@@ -122,6 +147,24 @@ TEST(CanvasPixelRules, PolylineDrawsLikeChainedLineTo) {
   for (int y = 2; y <= 4; ++y) expected.insert({6, y});
   EXPECT_EQ(inkedPixels(fixture.finished()), expected);
   EXPECT_EQ(fixture.canvas.penPos(), (DevicePoint{20, 20}));
+}
+
+TEST(CanvasPixelRules, PolyBezierStrokesTheCurveWithoutFilling) {
+  ImageFixture fixture(40, 30);
+  fixture.canvas.brush().setColor(kRed);  // curves are never filled
+  const std::array<DevicePoint, 4> curve{{{2, 25}, {10, 0}, {30, 0}, {38, 25}}};
+  fixture.canvas.polyBezier(curve);
+  const PixelSet pixels = inkedPixels(fixture.finished());
+  const std::array<int, 4> box = boundingBox(pixels);
+  // From its first point, without the end pixel, through the apex at three
+  // quarters of the controls' height.
+  EXPECT_TRUE(pixels.count({2, 25}));
+  EXPECT_FALSE(pixels.count({38, 25}));
+  EXPECT_EQ(box[0], 2);
+  EXPECT_EQ(box[3], 25);
+  EXPECT_NEAR(box[1], 6, 1);
+  EXPECT_LE(box[2], 38);
+  EXPECT_EQ(fixture.image.pixel(20, 15), kWhitePixel);
 }
 
 TEST(CanvasPixelRules, SetPixelSetsExactlyOnePixelWhateverThePen) {

@@ -123,6 +123,7 @@ TEST(FixedTextMetrics, MeasuresByEmHeightAndCharacterCount) {
   font.setHeight(-20);
   EXPECT_EQ(metrics.textExtent(font, "Wert"), (DeviceSize{40, 25}));
   EXPECT_EQ(metrics.textExtent(font, "\xC3\x96l"), (DeviceSize{20, 25}));  // two code points
+  EXPECT_EQ(metrics.cp1252Extent(font, "\xD6l"), (DeviceSize{20, 25}));
   EXPECT_EQ(metrics.textExtent(font, ""), (DeviceSize{0, 25}));
   font.setStyle(kFontBold);
   EXPECT_EQ(metrics.textExtent(font, "Wert"), (DeviceSize{44, 25}));
@@ -140,6 +141,7 @@ TEST(CanvasText, MeasuresThroughTheInstalledService) {
   QtCanvas canvas(&image, CanvasRole::Other, 96);
   canvas.font().setHeight(-10);
   EXPECT_EQ(canvas.textWidth("abc"_w1252), 18);
+  EXPECT_EQ(canvas.textWidth("\xD6l"), 12);  // plain literals are Windows-1252 too
   EXPECT_EQ(canvas.textHeight("abc"_w1252), 12);
 }
 

@@ -43,6 +43,7 @@ struct DeviceRect {
   int height() const { return bottom - top; }
   bool isEmpty() const { return right <= left || bottom <= top; }
   bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  bool intersects(const DeviceRect& other) const { return !intersected(other).isEmpty(); }
   // The common part; an empty rectangle at (0, 0) when there is none.
   DeviceRect intersected(const DeviceRect& other) const;
   // Left/right and top/bottom swapped where they were given the wrong way round.

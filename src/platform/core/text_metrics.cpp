@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/cp1252.h"
+
 namespace kd {
 
 int emHeightOf(const Font& font, int cellPerThousandEm) {
@@ -9,6 +11,10 @@ int emHeightOf(const Font& font, int cellPerThousandEm) {
   if (font.height() == 0) return mulDiv(8, font.pixelsPerInch(), 72);
   if (cellPerThousandEm <= 0) return font.height();
   return std::max(1, mulDiv(font.height(), 1000, cellPerThousandEm));
+}
+
+DeviceSize TextMetrics::cp1252Extent(const Font& font, std::string_view cp1252Text) const {
+  return textExtent(font, cp1252::toUtf8(cp1252Text));
 }
 
 FontCell FixedTextMetrics::fontCell(const Font& font) const {

@@ -34,6 +34,8 @@ class TextMetrics {
   // cx: the advance width of the text; cy: the font's cell height (also for
   // an empty text). Line feeds are measured as ordinary characters.
   virtual DeviceSize textExtent(const Font& font, std::string_view utf8Text) const = 0;
+  // The same for a model text in Windows-1252 bytes.
+  DeviceSize cp1252Extent(const Font& font, std::string_view cp1252Text) const;
 };
 
 // The em height of a height value whose cell-to-em ratio is known: a

@@ -1,6 +1,5 @@
 #include "platform/qt/canvas.h"
 
-#include "platform/core/cp1252.h"
 #include "platform/qt/qt_color.h"
 #include "platform/qt/qt_text.h"
 
@@ -56,7 +55,7 @@ void Canvas::textRect(const DeviceRect& rect, int x, int y, const QString& text)
 }
 
 DeviceSize Canvas::textExtent(std::string_view cp1252Text) const {
-  return m_metrics->textExtent(m_font, cp1252::toUtf8(cp1252Text));
+  return m_metrics->cp1252Extent(m_font, cp1252Text);
 }
 
 DeviceSize Canvas::textExtent(const QString& text) const {

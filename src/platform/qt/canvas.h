@@ -1,4 +1,4 @@
-// The canvas every piece of drawing in the program draws on: a stateful
+// The canvas all drawing in the program goes through: a stateful
 // canvas in the class library's manner. Pen, brush, font, the current
 // position and the clip persist between calls; drawing calls read them.
 //
@@ -109,17 +109,24 @@ class Canvas {
   virtual COLORREF pixel(int x, int y) const = 0;
   static constexpr COLORREF kInvalidColor = 0xFFFFFFFF;
 
-  // Texts are Windows-1252 bytes (std::string_view) or QStrings. The text is
-  // drawn in the font's colour with the top-left of its cell at (x, y); the
-  // current position moves to (x + text width, y).
+  // Texts are Windows-1252 bytes (std::string_view, const char*) or
+  // QStrings. The text is drawn in the font's colour with the top-left of its
+  // cell at (x, y); the current position moves to (x + text width, y).
   void textOut(int x, int y, std::string_view cp1252Text);
+  void textOut(int x, int y, const char* cp1252Text) { textOut(x, y, std::string_view(cp1252Text)); }
   void textOut(int x, int y, const QString& text);
   // As textOut, clipped to rect; with a solid brush rect is filled first.
   void textRect(const DeviceRect& rect, int x, int y, std::string_view cp1252Text);
+  void textRect(const DeviceRect& rect, int x, int y, const char* cp1252Text) {
+    textRect(rect, x, y, std::string_view(cp1252Text));
+  }
   void textRect(const DeviceRect& rect, int x, int y, const QString& text);
   int textWidth(std::string_view cp1252Text) const { return textExtent(cp1252Text).cx; }
   int textHeight(std::string_view cp1252Text) const { return textExtent(cp1252Text).cy; }
   DeviceSize textExtent(std::string_view cp1252Text) const;
+  int textWidth(const char* cp1252Text) const { return textWidth(std::string_view(cp1252Text)); }
+  int textHeight(const char* cp1252Text) const { return textHeight(std::string_view(cp1252Text)); }
+  DeviceSize textExtent(const char* cp1252Text) const { return textExtent(std::string_view(cp1252Text)); }
   int textWidth(const QString& text) const { return textExtent(text).cx; }
   int textHeight(const QString& text) const { return textExtent(text).cy; }
   DeviceSize textExtent(const QString& text) const;

@@ -4,6 +4,7 @@
 #include <QPolygon>
 #include <QPrinter>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/qt/qt_color.h"
@@ -88,6 +89,60 @@ QPainter::CompositionMode toCompositionMode(PenMode mode) {
   }
   return QPainter::CompositionMode_SourceOver;
 }
+
+// Segments longer than this many pixels are not walked pixel by pixel.
+constexpr long long kLongestPixelWalk = 1 << 16;
+
+// Bresenham from `from` up to, not including, `to`.
+template <typename Plot>
+void walkLine(QPoint from, QPoint to, Plot&& plot) {
+  const int dx = std::abs(to.x() - from.x());
+  const int dy = -std::abs(to.y() - from.y());
+  const int stepX = from.x() < to.x() ? 1 : -1;
+  const int stepY = from.y() < to.y() ? 1 : -1;
+  int error = dx + dy;
+  for (int x = from.x(), y = from.y(); x != to.x() || y != to.y();) {
+    plot(x, y);
+    const int doubled = 2 * error;
+    if (doubled >= dy) error += dy, x += stepX;
+    if (doubled <= dx) error += dx, y += stepY;
+  }
+}
+
+// The pixels a segment can touch, its end included.
+DeviceRect segmentBox(QPoint from, QPoint to) {
+  return DeviceRect{std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::max(from.x(), to.x()) + 1,
+                    std::max(from.y(), to.y()) + 1};
+}
+
+// Writes single pixels of a pen into an image, combined by the pen mode.
+class PixelWriter {
+ public:
+  PixelWriter(QImage& image, const Pen& pen)
+      : m_image(image), m_color(toQColor(pen.color()).rgb()), m_mode(pen.mode()), m_direct(image.depth() == 32) {}
+
+  void write(int x, int y) const {
+    const QRgb old = m_direct ? reinterpret_cast<const QRgb*>(m_image.constScanLine(y))[x] : m_image.pixel(x, y);
+    QRgb value = m_color;
+    switch (m_mode) {
+      case PenMode::Copy: break;
+      case PenMode::Not: value = ~old | 0xFF000000u; break;
+      case PenMode::Xor: value = (old ^ m_color) | 0xFF000000u; break;
+      case PenMode::NotXor: value = ~(old ^ m_color) | 0xFF000000u; break;
+    }
+    if (m_direct) {
+      reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = value;
+    } else {
+      m_image.setPixel(x, y, value);
+    }
+  }
+
+ private:
+  QImage& m_image;
+  QRgb m_color;
+  PenMode m_mode;
+  bool m_direct;
+};
 
 }  // namespace
 
@@ -175,7 +230,56 @@ void QtCanvas::changed() {
   if (m_changed) m_changed();
 }
 
+bool QtCanvas::thinPenOnImage() const {
+  return m_image != nullptr && pen().width() <= 1 && pen().style() != PenStyle::Clear;
+}
+
+void QtCanvas::strokeThin(const QPolygon& chain, bool closed) {
+  if (activePainter() == nullptr || chain.size() < 2) return;
+  const DeviceRect area = clipRect();
+  const QVector<qreal> pattern = dashPattern(pen().style());
+  qreal patternLength = 0;
+  for (qreal length : pattern) patternLength += length;
+  long long step = 0;  // pixels along the chain, for the dash pattern
+  auto dashOn = [&]() {
+    if (pattern.isEmpty()) return true;
+    qreal offset = std::fmod(static_cast<qreal>(step), patternLength);
+    int part = 0;
+    while (offset >= pattern[part]) offset -= pattern[part++];
+    return part % 2 == 0;  // the even parts are the dashes
+  };
+  const PixelWriter writer(*m_image, pen());
+  const qsizetype segmentCount = closed ? chain.size() : chain.size() - 1;
+  for (qsizetype index = 0; index < segmentCount; ++index) {
+    const QPoint from = chain[index];
+    const QPoint to = chain[(index + 1) % chain.size()];
+    const long long length = std::max(std::llabs(static_cast<long long>(to.x()) - from.x()),
+                                      std::llabs(static_cast<long long>(to.y()) - from.y()));
+    if (!area.intersects(segmentBox(from, to))) {
+      step += length;
+      continue;
+    }
+    if (length > kLongestPixelWalk) {
+      // Far beyond any surface: Qt clips such a line before it rasterises.
+      QPainter* painter = beginShape(true, false);
+      painter->drawLine(from, to);
+      step += length;
+      continue;
+    }
+    walkLine(from, to, [&](int x, int y) {
+      const bool on = dashOn();
+      ++step;
+      if (on && area.contains(x, y)) writer.write(x, y);
+    });
+  }
+  changed();
+}
+
 void QtCanvas::drawLine(DevicePoint from, DevicePoint to) {
+  if (thinPenOnImage()) {
+    strokeThin(QPolygon({QPoint(from.x, from.y), QPoint(to.x, to.y)}), false);
+    return;
+  }
   QPainter* painter = beginShape(true, false);
   if (painter == nullptr) return;
   // A line of length 0 draws nothing with a one-pixel pen, as on Windows.
@@ -227,13 +331,21 @@ void QtCanvas::drawEllipse(const DeviceRect& rect) {
 }
 
 void QtCanvas::drawPolygon(std::span<const DevicePoint> points) {
-  QPainter* painter = beginShape(true, true);
+  const bool thin = thinPenOnImage();
+  QPainter* painter = beginShape(!thin, true);
   if (painter == nullptr) return;
-  painter->drawPolygon(toQPolygon(points), Qt::OddEvenFill);
+  const QPolygon polygon = toQPolygon(points);
+  // The inside first, then the outline over it.
+  painter->drawPolygon(polygon, Qt::OddEvenFill);
+  if (thin) strokeThin(polygon, true);
   changed();
 }
 
 void QtCanvas::drawPolyline(std::span<const DevicePoint> points) {
+  if (thinPenOnImage()) {
+    strokeThin(toQPolygon(points), false);
+    return;
+  }
   QPainter* painter = beginShape(true, false);
   if (painter == nullptr) return;
   painter->drawPolyline(toQPolygon(points));
@@ -241,14 +353,27 @@ void QtCanvas::drawPolyline(std::span<const DevicePoint> points) {
 }
 
 void QtCanvas::drawPolyBezier(std::span<const DevicePoint> points) {
-  QPainter* painter = beginShape(true, false);
-  if (painter == nullptr) return;
   QPainterPath path(QPointF(points[0].x, points[0].y));
   for (std::size_t index = 1; index + 2 < points.size(); index += 3) {
     path.cubicTo(QPointF(points[index].x, points[index].y), QPointF(points[index + 1].x, points[index + 1].y),
                  QPointF(points[index + 2].x, points[index + 2].y));
   }
-  painter->drawPath(path);
+  // Flattened onto whole pixels and drawn as a polyline, so that a curve
+  // starts on its first point and leaves out its last pixel like LineTo.
+  QPolygon flattened;
+  for (const QPolygonF& part : path.toSubpathPolygons()) {
+    for (const QPointF& point : part) {
+      const QPoint pixel = point.toPoint();
+      if (flattened.isEmpty() || flattened.constLast() != pixel) flattened << pixel;
+    }
+  }
+  if (thinPenOnImage()) {
+    strokeThin(flattened, false);
+    return;
+  }
+  QPainter* painter = beginShape(true, false);
+  if (painter == nullptr) return;
+  painter->drawPolyline(flattened);
   changed();
 }
 

@@ -7,14 +7,22 @@
 // so that a run of primitives costs one QPainter::begin; call flush() before
 // the image is copied, saved or shown. Pen modes other than Copy need a
 // raster image in a 32-bit RGB format (QImage::Format_RGB32 is the one to use).
+// Lines of one-pixel pens on images are walked pixel by pixel here rather
+// than handed to Qt, whose aliased lines keep the end pixel in some
+// directions and drop the start pixel in others; fills, wide pens, text and
+// bitmaps go through the QPainter.
+//
+// Used by the render context, printing and picture export, and by the
+// owner-drawn controls through BackImageWidget; knows nothing of the model.
 //
 // PrinterCanvas draws onto a QPrinter between beginDoc() and endDoc();
 // drawing outside a document is ignored. Its pixels per inch are the
 // printer's resolution and (0, 0) is the corner of the printable area.
 #pragma once
 
-#include <QPainter>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPolygon>
 #include <functional>
 
 #include "platform/qt/canvas.h"
@@ -67,6 +75,11 @@ class QtCanvas : public Canvas {
  private:
   // Sets pen, brush, pen mode and clip on the painter; nullptr when there is none.
   QPainter* beginShape(bool withPen, bool withBrush);
+  // One-pixel pens on images are drawn pixel by pixel (strokeThin), so that
+  // every line lights its first pixel and leaves out its last in any
+  // direction and a closed outline touches each pixel once.
+  bool thinPenOnImage() const;
+  void strokeThin(const QPolygon& chain, bool closed);
   void applyClip(QPainter& painter, const std::optional<DeviceRect>& extra);
   void changed();
 
