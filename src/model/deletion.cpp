@@ -21,7 +21,20 @@ bool takeOut(Record** headCell, Record* record) {
 }  // namespace
 
 void EditorState::forgetUndoOf(const void* begin, std::size_t size) {
-  if (undo != nullptr && begin != nullptr) undo->PurgeEntriesInto(begin, size);
+  if (begin == nullptr) return;
+  if (undo != nullptr) undo->PurgeEntriesInto(begin, size);
+  dropReferencesTo(begin);
+}
+
+void EditorState::dropReferencesTo(const void* record) {
+  // The editor state must not keep pointing at what is freed now.
+  if (record == nullptr) return;
+  if (hover.object == record) hover.clear();
+  if (pick.source == record) pick = PickState();
+  if (selection.object == record) {
+    selection.object = nullptr;
+    selection.kind = 0;
+  }
 }
 
 bool EditorState::isCurrentProject(const Projektdefinition* owner) const {
@@ -199,14 +212,15 @@ void EditorState::freePlacedSymbol(SymbolListendefinition* placed) {
   forgetUndoOfRecord(placed);
   forgetUndoOfRecord(placed->owner.get());
   forgetUndoOfRecord(placed->function.get());
-  if (hover.object == placed) hover.clear();
+  dropReferencesTo(placed);
   delete placed;
 }
 
 void EditorState::freeVerbindung(Verbindungsdefinition* connection) {
   forgetUndoOfRecord(connection);
   forgetUndoOfRecord(connection->label.get());
-  if (hover.object == connection || hover.connection == connection) hover.clear();
+  dropReferencesTo(connection);
+  if (hover.connection == connection) hover.clear();
   delete connection;
 }
 
@@ -214,7 +228,7 @@ void EditorState::freeBlattobjekt(Blattobjekt* object) {
   forgetUndoOfRecord(object);
   forgetUndoOfRecord(object->function.get());
   for (Spiegelkontaktdefinition* row = object->contactRows; row != nullptr; row = row->next) forgetUndoOfRecord(row);
-  if (hover.object == object) hover.clear();
+  dropReferencesTo(object);
   delete object;
 }
 
@@ -222,7 +236,8 @@ void EditorState::freeGraphNode(GraphListNode* node) {
   forgetUndoOfRecord(node);
   forgetUndoOfRecord(node->element.get());
   if (drawing.node == node) drawing.node = nullptr;
-  if (hover.object == node || (node->element != nullptr && hover.object == node->element.get())) hover.clear();
+  dropReferencesTo(node);
+  dropReferencesTo(node->element.get());
   delete node;
 }
 

@@ -27,6 +27,7 @@ void EditorState::freeSheet(Anlagendefinition* installation, Blattdefinition* sh
   DeleteGraphElement(sheet, nullptr, true);
   DeletePfadbezeichnung(&sheet->pathDescriptions, nullptr, true);
   --installation->sheetCount;
+  // Whatever its kind: the current sheet must never point at freed memory.
   if (sheet == currentSheet) clearCurrentSheet();
   forgetUndoOfRecord(sheet);
   delete sheet;
@@ -37,7 +38,6 @@ void EditorState::DeleteBlatt(Anlagendefinition* installation, Blattdefinition* 
   // The caches may name a list head inside a sheet that goes now.
   placedSymbolTail.clear();
   connectionTail.clear();
-  const bool wasCurrentDrawingSheet = (sheet != nullptr && sheet == currentSheet && isDrawingSheetKind(sheet->kind));
   if (sheet != nullptr) {
     if (positionInList(installation->sheets, sheet) < 0) return;
     if (sheet->previous != nullptr) {
@@ -64,7 +64,8 @@ void EditorState::DeleteBlatt(Anlagendefinition* installation, Blattdefinition* 
       entry = following;
     }
   }
-  if ((sheet == nullptr && installation == currentInstallation) || wasCurrentDrawingSheet) clearCurrentSheet();
+  // freeSheet already let go of a freed current sheet, editing sheets included.
+  if (sheet == nullptr && installation == currentInstallation) clearCurrentSheet();
   hover.clear();
 }
 

@@ -267,7 +267,7 @@ class EditorState {
   void forgetUndoOfRecord(const Record* record) {
     if (record != nullptr) forgetUndoOf(record, sizeof(Record));
   }
-  void forgetSheetContent(Blattdefinition* sheet);
+  void dropReferencesTo(const void* record);
   void freePlacedSymbol(SymbolListendefinition* placed);
   void freeVerbindung(Verbindungsdefinition* connection);
   void freeBlattobjekt(Blattobjekt* object);

@@ -253,6 +253,27 @@ TEST_F(Deletion, FreedRecordsLeaveNoUndoEntryBehind) {
   EXPECT_TRUE(undo.targets.empty());
 }
 
+TEST_F(Deletion, EditorStateLetsGoOfFreedRecords) {
+  Blattdefinition* sheet = addSheet(*installation, 1, 256);
+  auto* placed = appendToList(sheet->placedSymbols, new SymbolListendefinition);
+  placed->objectId = 5;
+  auto* busbar = appendToList(installation->busbars, new Schienendefinition);
+  editor.selection.kind = 7;
+  editor.selection.object = busbar;
+  editor.pick.mode = 2;
+  editor.pick.source = placed;
+  editor.hover.object = placed;
+
+  editor.DeletePlacedSymbol(sheet, true, 5);
+  EXPECT_EQ(editor.pick.source, nullptr);
+  EXPECT_EQ(editor.pick.mode, 0);
+  EXPECT_EQ(editor.hover.object, nullptr);
+  EXPECT_EQ(editor.selection.object, busbar);
+  editor.DeleteSchiene(installation, busbar);
+  EXPECT_EQ(editor.selection.object, nullptr);
+  EXPECT_EQ(editor.selection.kind, 0);
+}
+
 TEST_F(Deletion, DeletingTheCurrentSheetLeavesNoCurrentSheet) {
   Blattdefinition* first = addSheet(*installation, 1, 256);
   Blattdefinition* middle = addSheet(*installation, 2, 512);
@@ -283,6 +304,17 @@ TEST_F(Deletion, DeletingTheCurrentSheetLeavesNoCurrentSheet) {
   EXPECT_EQ(installation->lastSheet, first);
   EXPECT_EQ(first->next, nullptr);
   EXPECT_EQ(installation->sheetCount, 1);
+}
+
+TEST_F(Deletion, DeletingTheCurrentEditingSheetLeavesNoCurrentSheet) {
+  // Wrong: only a current drawing sheet was let go of, so a deleted current
+  // symbol-editing sheet stayed current as freed memory. Right: any deleted
+  // current sheet leaves no current sheet.
+  Blattdefinition* editing = addSheet(*installation, 1, 256);
+  editing->kind = SheetKind::SymbolEditing;
+  editor.currentSheet = editing;
+  editor.DeleteBlatt(installation, editing);
+  EXPECT_EQ(editor.currentSheet, nullptr);
 }
 
 TEST_F(Deletion, DeletingAllSheetsFreesTheirContent) {
