@@ -354,7 +354,8 @@ GraphListNode* EditorState::DeleteGraphElement(Blattdefinition* sheet, GraphList
 IdListendefinition* EditorState::RemoveIdListEntry(IdListendefinition** headCell, IdListendefinition* node) {
   if (headCell == nullptr) return nullptr;
   if (node == nullptr) {
-    deleteOneOrAll<IdListendefinition>(headCell, nullptr, [this](IdListendefinition* entry) { forgetUndoOfRecord(entry); });
+    deleteOneOrAll<IdListendefinition>(headCell, nullptr,
+                                       [this](IdListendefinition* entry) { forgetUndoOfRecord(entry); });
     return nullptr;
   }
   return takeOut(headCell, node) ? node : nullptr;

@@ -147,7 +147,8 @@ void EditorState::FillAnlageAuswahl(ChoiceList* list, Anlagendefinition* first, 
   int count = 0;
   int chosenPosition = -1;
   for (Anlagendefinition* installation = first; installation != nullptr; installation = installation->next) {
-    const int position = list->AddDaten(fixedText(installation->name), reinterpret_cast<std::intptr_t>(installation), false);
+    const int position =
+        list->AddDaten(fixedText(installation->name), reinterpret_cast<std::intptr_t>(installation), false);
     if (installation == choose) chosenPosition = position;
     ++count;
   }

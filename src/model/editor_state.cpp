@@ -169,8 +169,17 @@ void EditorState::RenumberTerminals(Anlagendefinition* installation, Klemmendefi
       } else {
         levelsSeen |= bit;
       }
-      if ((point->terminal.flags & 0x02) != 0) number = point->terminal.number; else point->terminal.number = number;
-      if ((point->terminal.flags & 0x04) != 0) position = point->terminal.position; else point->terminal.position = position;
+      // A number or position corrected by hand stays, and the count goes on from it.
+      if ((point->terminal.flags & 0x02) != 0) {
+        number = point->terminal.number;
+      } else {
+        point->terminal.number = number;
+      }
+      if ((point->terminal.flags & 0x04) != 0) {
+        position = point->terminal.position;
+      } else {
+        point->terminal.position = position;
+      }
       entry->number = number;
       entry->position = position;
     }
@@ -215,7 +224,8 @@ void EditorState::GetProjektInfo(const Projektdefinition* owner, ProjektInfo* in
 int EditorState::GetStrompfad(std::int32_t x, const Anlagendefinition* installation, int firstNumber,
                               const Blattdefinition* sheet) {
   if (installation == nullptr || sheet == nullptr) return -1;
-  const std::int32_t pathCount = (sheet->currentPathCount == -1) ? installation->currentPathCount : sheet->currentPathCount;
+  const std::int32_t pathCount =
+      (sheet->currentPathCount == -1) ? installation->currentPathCount : sheet->currentPathCount;
   if (pathCount <= 0) return -1;
   // Margins are kept for portrait; a landscape sheet runs along the paper height.
   const bool portrait = sheet->isPortrait();

@@ -106,12 +106,14 @@ Blattobjekt* EditorState::FindSheetObject(const Blattdefinition* sheet, ObjectId
 
 Verbindungsdefinition* EditorState::FindVerbindung(const Blattdefinition* sheet, ObjectId id) {
   if (sheet == nullptr) return nullptr;
-  return findFirst(sheet->connections, [id](const Verbindungsdefinition& connection) { return connection.objectId == id; });
+  return findFirst(sheet->connections,
+                   [id](const Verbindungsdefinition& connection) { return connection.objectId == id; });
 }
 
 const char* EditorState::FindAltText(const Alternativtextdefinition* start, std::int32_t index, std::int32_t value) {
-  const Alternativtextdefinition* entry = findFirst(
-      start, [index, value](const Alternativtextdefinition& text) { return text.index == index && text.value == value; });
+  const Alternativtextdefinition* entry = findFirst(start, [index, value](const Alternativtextdefinition& text) {
+    return text.index == index && text.value == value;
+  });
   return (entry != nullptr) ? entry->text.text.get() : nullptr;
 }
 
