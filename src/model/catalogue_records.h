@@ -586,7 +586,7 @@ struct Schriftfelddefinition : SchriftfelddefinitionStored {
   Schriftfelddefinition(const Schriftfelddefinition&) = delete;
   Schriftfelddefinition& operator=(const Schriftfelddefinition&) = delete;
 
-  std::uint32_t elementCount() const { return static_cast<std::uint32_t>(elements.size()); }
+  std::uint32_t elementCount() const;
   std::int32_t textBlockLength() const { return static_cast<std::int32_t>(textBlock.size()); }
 
   std::vector<GraphElement> elements;

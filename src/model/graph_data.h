@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -385,6 +386,12 @@ struct GraphListNode {
   GraphListNode* next = nullptr;
   GraphListNode* previous = nullptr;
 };
+
+// The element array of a drawing or title block as its file bytes (count x
+// 80, pointer slots written as 0), and back: a trailing partial element is
+// ignored.
+std::vector<std::uint8_t> encodeElementArray(const std::vector<GraphElement>& elements);
+std::vector<GraphElement> decodeElementArray(std::span<const std::uint8_t> bytes);
 
 // Frees a graphic list from its first node; the previous links are not
 // followed.

@@ -277,6 +277,8 @@ struct Anlagendefinition : AnlagendefinitionStored {
 class GeneratedListCache {
  public:
   virtual ~GeneratedListCache() = default;
+  // Frees the cached lists of one installation, or all with null.
+  virtual void clear(const Anlagendefinition* /*installation*/) {}
 };
 
 // The drawings of the three contact kinds in the contact mirror, built on

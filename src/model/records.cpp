@@ -15,6 +15,8 @@ Symboldefinition::~Symboldefinition() = default;
 Schriftfelddefinition::Schriftfelddefinition() = default;
 Schriftfelddefinition::~Schriftfelddefinition() = default;
 
+std::uint32_t Schriftfelddefinition::elementCount() const { return static_cast<std::uint32_t>(elements.size()); }
+
 SymbolListendefinition::~SymbolListendefinition() {
   freeList(altTexts);
   freeList(parameterValues);
@@ -90,6 +92,25 @@ GraphElement GraphElement::clone() const {
     copy.tableData->lastWord = tableData->lastWord;
   }
   return copy;
+}
+
+std::vector<std::uint8_t> encodeElementArray(const std::vector<GraphElement>& elements) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(elements.size() * kStoredSize<GraphElement>);
+  for (const GraphElement& element : elements) {
+    const auto image = encodeStored(element);
+    bytes.insert(bytes.end(), image.begin(), image.end());
+  }
+  return bytes;
+}
+
+std::vector<GraphElement> decodeElementArray(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kElementSize = kStoredSize<GraphElement>;
+  std::vector<GraphElement> elements(bytes.size() / kElementSize);
+  for (std::size_t index = 0; index < elements.size(); ++index) {
+    decodeStored(elements[index], bytes.subspan(index * kElementSize, kElementSize));
+  }
+  return elements;
 }
 
 void freeGraphList(GraphListNode*& first) {

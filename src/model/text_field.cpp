@@ -49,7 +49,8 @@ std::uint8_t StrCompare(const char* a, const char* b, int limit) {
     if (aEmpty && bEmpty) return kStrEqual;
     return aEmpty ? kStrLess : kStrGreater;
   }
-  const std::size_t aLimit = (limit < 0) ? static_cast<std::size_t>(-1) : static_cast<std::size_t>(limit < 1 ? 1 : limit);
+  const std::size_t aLimit =
+      (limit < 0) ? static_cast<std::size_t>(-1) : static_cast<std::size_t>(limit < 1 ? 1 : limit);
   // a as seen through the limit; only read while no earlier NUL was met.
   auto aAt = [&](std::size_t index) { return index < aLimit ? a[index] : '\0'; };
   std::size_t index = 0;

@@ -27,7 +27,9 @@ struct TextField {
   bool hasText() const { return text != nullptr && length > 0; }
   // The text, or "" when there is none.
   const char* c_str() const { return text ? text.get() : ""; }
-  std::string_view view() const { return text ? std::string_view(text.get(), static_cast<std::size_t>(length)) : std::string_view(); }
+  std::string_view view() const {
+    return text ? std::string_view(text.get(), static_cast<std::size_t>(length)) : std::string_view();
+  }
 };
 
 // Sets a text pointer (with its length field, or none) to a copy of `source`.

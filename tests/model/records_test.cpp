@@ -237,6 +237,20 @@ TEST(Records, GraphElementCloneCopiesWhatItOwns) {
   EXPECT_EQ(copy.font->name, "Arial");
 }
 
+TEST(StoredRecords, ElementArraysComeBackElementByElement) {
+  auto image = patternImage(2 * 80 + 30, 5);  // two elements and a partial one
+  image[60] = ElementKind::Linie;
+  image[80 + 60] = ElementKind::Text;
+  const std::vector<GraphElement> elements = decodeElementArray(image);
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_EQ(elements[1].kind, ElementKind::Text);
+  EXPECT_EQ(elements[1].text.textSlot, 0u);
+  const std::vector<std::uint8_t> written = encodeElementArray(elements);
+  ASSERT_EQ(written.size(), 160u);
+  EXPECT_TRUE(std::equal(written.begin(), written.begin() + 80, image.begin()));
+  EXPECT_TRUE(std::equal(written.begin() + 80, written.begin() + 124, image.begin() + 80));
+}
+
 TEST(Records, ElementKindNamesAreTheStatusBarTexts) {
   EXPECT_EQ(elementKindName(ElementKind::Frame), "");
   EXPECT_EQ(elementKindName(ElementKind::Linie), "Linie");

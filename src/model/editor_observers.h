@@ -1,0 +1,234 @@
+// What the editor state tells the window, and what it asks of the window's
+// controls: the project tree, the choice lists (wire types, pens, terminal
+// strips, the symbol editor's pens), the sheet tabs with their view records,
+// status texts, enabled commands, repaint requests, progress and the
+// load-error list. The Qt main window implements these; tests use recording
+// fakes. Also the link to the undo history that deletions need.
+//
+// Interfaces only (plus the plain tree and choice-list stores that a control
+// or a fake can use as its data). Nothing here depends on Qt; the editor
+// state holds non-owning pointers to implementations that outlive it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/object_id.h"
+
+namespace kd {
+
+struct Anlagendefinition;
+struct Blattdefinition;
+struct Schriftfelddefinition;
+struct Symboldefinition;
+
+// A node of a tree control (the project tree `PListe`, the library trees).
+// Owned by its tree; the model keeps plain pointers until the node is deleted.
+struct TreeElement {
+  std::string ownName;                 // the name when copied
+  const char* borrowedName = nullptr;  // the record's name when not copied
+  int icon = 0;                        // 1-based icon index
+  bool open = false;
+  bool region = false;                 // drawn bold
+  bool exact = false;                  // exact-match flag
+  std::uint64_t id = 0;                // record ID or key widened to 64 bits
+  const void* data = nullptr;          // branch code or record, as the caller chose
+  TreeElement* parent = nullptr;
+  TreeElement* firstChild = nullptr;
+  TreeElement* nextSibling = nullptr;
+
+  const char* name() const { return borrowedName != nullptr ? borrowedName : ownName.c_str(); }
+};
+
+// The operations of a tree control that the model uses. Names are
+// Windows-1252 bytes, as the model keeps them; the control converts them.
+class TreeControl {
+ public:
+  virtual ~TreeControl() = default;
+  // Appends as the last child of `parent` (null: at the root). Without
+  // `copyName` the element shows `name`, which the caller keeps alive.
+  virtual TreeElement* Add(TreeElement* parent, const char* name, const void* data, std::uint64_t id,
+                           bool copyName) = 0;
+  // Removes the element with its subtree; null empties the tree.
+  virtual void Delete(TreeElement* element) = 0;
+  virtual TreeElement* GetLastInsert() const = 0;
+  virtual TreeElement* GetMarkiert() const = 0;
+  // Depth-first search of `start`, its following siblings and their
+  // subtrees (null: the roots) for the ID.
+  virtual TreeElement* GetZweig(std::uint64_t id, TreeElement* start) const = 0;
+  virtual TreeElement* GetZweigByData(const void* data) const = 0;
+  // Moves to `position` among the children of `newParent` (null: its parent).
+  virtual void MoveZweig(TreeElement* element, int position, TreeElement* newParent) = 0;
+  virtual void SetDatenID(TreeElement* element, std::uint64_t id) = 0;
+  virtual void SetGenau(TreeElement* element, bool exact) = 0;
+  virtual void SetRegion(TreeElement* element, bool region) = 0;
+  // False suspends extent updates during bulk changes; true resumes them.
+  virtual void SetUpdate(bool update) = 0;
+};
+
+// A complete tree store: the data side of a tree control. Controls draw it;
+// tests use it as the project tree.
+class ElementTree : public TreeControl {
+ public:
+  ElementTree() = default;
+  ~ElementTree() override;
+  ElementTree(const ElementTree&) = delete;
+  ElementTree& operator=(const ElementTree&) = delete;
+
+  TreeElement* Add(TreeElement* parent, const char* name, const void* data, std::uint64_t id,
+                   bool copyName) override;
+  void Delete(TreeElement* element) override;
+  TreeElement* GetLastInsert() const override { return m_lastInsert; }
+  TreeElement* GetMarkiert() const override { return m_marked; }
+  TreeElement* GetZweig(std::uint64_t id, TreeElement* start) const override;
+  TreeElement* GetZweigByData(const void* data) const override;
+  void MoveZweig(TreeElement* element, int position, TreeElement* newParent) override;
+  void SetDatenID(TreeElement* element, std::uint64_t id) override;
+  void SetGenau(TreeElement* element, bool exact) override;
+  void SetRegion(TreeElement* element, bool region) override;
+  void SetUpdate(bool update) override { m_updating = update; }
+
+  TreeElement* firstRoot() const { return m_firstRoot; }
+  void setMarked(TreeElement* element) { m_marked = element; }
+  bool updating() const { return m_updating; }
+  int countAll() const;
+
+ private:
+  void unlink(TreeElement* element);
+  void freeSubtree(TreeElement* element);
+  bool contains(const TreeElement* subtree, const TreeElement* element) const;
+
+  TreeElement* m_firstRoot = nullptr;
+  TreeElement* m_lastInsert = nullptr;
+  TreeElement* m_marked = nullptr;
+  bool m_updating = true;
+};
+
+// The operations of a drop-down choice list that the model uses. Names are
+// Windows-1252 bytes; entry data is a key or a record (0 for "no data").
+class ChoiceList {
+ public:
+  virtual ~ChoiceList() = default;
+  // Appends an entry; the first entry becomes the current one. Returns its position.
+  virtual int AddDaten(std::string_view name, std::intptr_t data, bool isDefault) = 0;
+  // Deletes one entry; -1 deletes all.
+  virtual void DelListe(int position) = 0;
+  virtual int GetCount() const = 0;
+  virtual int GetIndex() const = 0;
+  // The current entry's data; 0 when none is current.
+  virtual std::intptr_t GetIndexZeiger() const = 0;
+  // Replaces name and data of the entry at `position` (-1: the current one).
+  virtual void SetDaten(int position, std::string_view name, std::intptr_t data) = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  // Makes that entry current (none when -1 or out of range).
+  virtual void SetIndex(int position) = 0;
+};
+
+// A complete choice-list store: the data side of a choice control.
+class ChoiceEntries : public ChoiceList {
+ public:
+  struct Entry {
+    std::string name;
+    std::intptr_t data = 0;
+  };
+
+  int AddDaten(std::string_view name, std::intptr_t data, bool isDefault) override;
+  void DelListe(int position) override;
+  int GetCount() const override { return static_cast<int>(m_entries.size()); }
+  int GetIndex() const override { return m_index; }
+  std::intptr_t GetIndexZeiger() const override;
+  void SetDaten(int position, std::string_view name, std::intptr_t data) override;
+  void SetEnabled(bool enabled) override { m_enabled = enabled; }
+  void SetIndex(int position) override;
+
+  const std::vector<Entry>& entries() const { return m_entries; }
+  bool enabled() const { return m_enabled; }
+
+ private:
+  std::vector<Entry> m_entries;
+  int m_index = -1;
+  bool m_enabled = true;
+};
+
+// The editing record of an editing tab (symbol, title block or component).
+struct Bearbeitungsdefinition {
+  std::uint8_t origin = 0;                        // 2 = a definition from the library
+  Symboldefinition* symbol = nullptr;             // the edited symbol definition; not owned
+  Schriftfelddefinition* titleBlock = nullptr;    // the edited title block; not owned
+};
+
+// The view record attached to each sheet tab. Owned by its tab.
+struct Ansichtsdefinition {
+  float zoom = 0.0f;
+  float defaultZoom = 0.0f;
+  Blattdefinition* sheet = nullptr;           // not owned
+  Anlagendefinition* installation = nullptr;  // not owned
+  std::uint32_t options = 0;                  // option bits shown in an editing tab
+  std::unique_ptr<Bearbeitungsdefinition> editing;
+};
+
+// The sheet tab control `Tab`.
+class SheetTabs {
+ public:
+  virtual ~SheetTabs() = default;
+  virtual int TabCount() const = 0;
+  virtual Ansichtsdefinition* TabView(int index) const = 0;
+  virtual std::string TabCaption(int index) const = 0;
+  // Inserts a tab at `position` (clamped to the end). Returns its index.
+  virtual int InsertTab(int position, std::string caption, std::unique_ptr<Ansichtsdefinition> view) = 0;
+  // Closes one tab with its view record; -1 closes all.
+  virtual void CloseSheetTabs(int index) = 0;
+  virtual int SelectedTab() const = 0;
+  virtual void SelectTab(int index) = 0;
+};
+
+// Commands whose enabled state the model and the undo history decide.
+enum class EditorCommand { Speichern, Rueckgaengig, Redo, Cut, Kopieren, Delete, Group, UnGroup };
+
+// Everything else the window shows for the model. Every call has a do-nothing
+// default so that a window or fake overrides only what it shows.
+class EditorWindowObserver {
+ public:
+  virtual ~EditorWindowObserver() = default;
+  // A status-bar panel's text (UTF-8, as all window texts); panel 2 shows
+  // the project status.
+  virtual void ShowStatusText(int /*panel*/, const std::string& /*text*/) {}
+  virtual void SetCommandEnabled(EditorCommand /*command*/, bool /*enabled*/) {}
+  // The sheet view must be drawn anew (coalesced by the window).
+  virtual void RequestRepaint() {}
+  // 0 starts, up to 10000 is progress, 10001 and above means done.
+  virtual void ShowProgress(int /*value*/) {}
+  virtual void SetCaption(const std::string& /*caption*/) {}
+  // The collected load errors, one line each, for the list "Fehler in den Daten".
+  virtual void ShowLoadErrors(const std::vector<std::string>& /*lines*/) {}
+
+  // Services of the main window that model code calls but that are window
+  // logic: make the selected sheet tab current (`TForm1::TabChange` with no
+  // sender, after a project was created or read); show the recent files
+  // (after the settings were read, with null); the save-as dialog (1 saved,
+  // 2 cancelled); open an editing tab on a title block or a symbol definition.
+  virtual void TabChange() {}
+  virtual void UpdateRecentFiles(const char* /*path*/) {}
+  virtual int SaveProjectAs(bool /*asTemplate*/) { return 2; }
+  virtual void EditSchriftfeld(Schriftfelddefinition* /*titleBlock*/) {}
+  virtual void EditSymbol(Symboldefinition* /*symbol*/, std::uint8_t /*origin*/, int /*flags*/) {}
+};
+
+// What the deletions need of the undo history.
+class UndoHistoryLink {
+ public:
+  virtual ~UndoHistoryLink() = default;
+  // Drops the step list of a sheet that is about to be freed.
+  virtual void RemoveHistory(const Blattdefinition* sheet) = 0;
+  // Drops every step list.
+  virtual void Clear() = 0;
+  // Drops every entry whose target or copies lie in [begin, begin + size):
+  // the memory is about to be freed outside the history.
+  virtual void PurgeEntriesInto(const void* begin, std::size_t size) = 0;
+};
+
+}  // namespace kd

@@ -1,0 +1,288 @@
+// The editor state: what the main window holds for the model, and the
+// operations on it that need no window. The current and shown project, the
+// current installation and sheet, the editing project of the symbol,
+// title-block and component editors, the drawing state of the element
+// factory, the tail caches of the placed-symbol and connection factories,
+// the pending pick, the re-spread request, and the selection and hover state
+// as the model reads them. Lookups by ID, key and position and the deletion
+// of every kind of record live here, because they keep the window's tree,
+// choice lists and caches in step.
+//
+// Owns the current project and the editing project. Holds non-owning
+// pointers to the window's controls and observers (editor_observers.h) and to
+// the undo history's link; each may be null (then nothing is shown). No Qt:
+// the main window wires its controls in, tests wire in recording fakes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "model/editor_observers.h"
+#include "model/project_records.h"
+
+namespace kd {
+
+// The drawing state that the element factory reads and advances.
+struct DrawingState {
+  GraphListNode* node = nullptr;  // the empty node the next element is created into
+  std::int32_t textCounter = 1;   // running text field number
+  std::int32_t pinCounter = 0;    // running pin number (the first pin gets 1)
+  std::int32_t points[4][2]{};    // up to four points: x, y
+  std::int32_t penKey = 0;
+  std::int16_t page = 0;
+  std::int16_t pageCondition = 0;
+  std::int32_t value32 = 0;  // copied to element bytes 32 and 36
+  std::int32_t value36 = 0;
+};
+
+// The list head a factory last appended to and that list's last record, so
+// that a run of appends to one list costs constant time per record. Any
+// removal from such a list clears it.
+template <class Record>
+struct TailCache {
+  Record** head = nullptr;
+  Record* last = nullptr;
+
+  void clear() {
+    head = nullptr;
+    last = nullptr;
+  }
+  // Appends behind the cached record when the cache names this list; walks
+  // on from it when something was inserted behind it meanwhile, and from the
+  // head otherwise.
+  void append(Record*& listHead, Record* record) {
+    record->next = nullptr;
+    Record* tail = (head == &listHead && last != nullptr) ? last : listHead;
+    if (tail == nullptr) {
+      listHead = record;
+    } else {
+      while (tail->next != nullptr) tail = tail->next;
+      tail->next = record;
+    }
+    head = &listHead;
+    last = record;
+  }
+  // Links `record` behind `predecessor` (a member of the list); keeps the
+  // cache on the true tail.
+  void insertBehind(Record*& listHead, Record* predecessor, Record* record) {
+    if (predecessor == nullptr) {
+      append(listHead, record);
+      return;
+    }
+    record->next = predecessor->next;
+    predecessor->next = record;
+    if (head == &listHead && last == predecessor) last = record;
+  }
+};
+
+// The pending pick of the main window (`PickMode` 0 none, 1 cross-reference
+// target, 2 owner of a placed symbol, 3 graphic-element link, 4 contact-mirror
+// reference) and what was remembered when it began.
+struct PickState {
+  std::uint8_t mode = 0;
+  ObjectId installationId = 0;
+  ObjectId sheetId = 0;
+  void* source = nullptr;  // the object the pick started from; not owned
+  int tabIndex = -1;
+  int mirrorRow = 0;
+};
+
+struct SelectionState {
+  int placedSymbols = 0;
+  int graphics = 0;
+  int connections = 0;
+  int sheetObjects = 0;
+  std::uint8_t kind = 0;    // `SelectionKind`, 0 to 22
+  void* object = nullptr;   // the selected object; not owned
+  int groups = 0;           // selected top-level group headers
+  int grouped = 0;          // selected group headers plus their members
+  bool boundsValid = false;
+  std::int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+struct HoverState {
+  std::uint8_t kind = 0;  // `HoverKind`
+  void* object = nullptr; // not owned
+  Verbindungsdefinition* connection = nullptr;
+  int routePoint = -1;
+  std::string text;
+  std::int32_t mouseX = 0, mouseY = 0;
+  bool fixedElement = false;
+
+  void clear() { *this = HoverState(); }
+};
+
+// Counts of a project (`TForm1::GetProjektInfo`).
+struct ProjektInfo {
+  std::int32_t installations = 0;
+  std::int32_t sheets = 0;
+  double latestDate = 0.0;
+};
+
+class EditorState {
+ public:
+  EditorState();
+  ~EditorState();
+  EditorState(const EditorState&) = delete;
+  EditorState& operator=(const EditorState&) = delete;
+
+  // --- controls and observers of the window (not owned; may be null) ---
+  TreeControl* PListe = nullptr;
+  ChoiceList* Leitungsliste = nullptr;
+  ChoiceList* Stiftliste = nullptr;
+  ChoiceList* Klemmliste = nullptr;
+  ChoiceList* SymStifte = nullptr;
+  SheetTabs* Tab = nullptr;
+  EditorWindowObserver* window = nullptr;
+  UndoHistoryLink* undo = nullptr;
+
+  // --- current objects ---
+  std::unique_ptr<Projektdefinition> project;  // the current project
+  Projektdefinition* shownProject = nullptr;
+  Anlagendefinition* currentInstallation = nullptr;
+  Blattdefinition* currentSheet = nullptr;
+  std::unique_ptr<Projektdefinition> editingProject;  // holds the editing sheets (kinds 97 to 99)
+  std::string projectPath;
+  std::string projectFontName;
+  std::uint8_t projectState = 0;
+
+  // --- editing state read by the model ---
+  DrawingState drawing;
+  TailCache<SymbolListendefinition> placedSymbolTail;
+  TailCache<Verbindungsdefinition> connectionTail;
+  ObjectId lastPlacedSymbolId = 0;
+  PickState pick;
+  bool respreadRequested = false;
+  SelectionState selection;
+  HoverState hover;
+  std::int32_t runningCounter = 0;  // reset with the project
+  bool frameResizeMode = false;
+  std::uint8_t terminalPlanModeCopy = 1;
+  // Recomputes the selection bounds after the selection changed (the
+  // geometry layer's `TForm1::UpdateSelectionBounds`); may be empty.
+  std::function<void()> updateSelectionBounds;
+
+  // --- lookups (null or 0 when the owner or list is null or nothing matches) ---
+  Symboldefinition* FindSymbol(Symboldefinition* start, int position, ObjectId id) const;
+  Bauteildefinition* FindBauteil(Bauteildefinition* start, int position, ObjectId id) const;
+  static SymbolListendefinition* FindPlacedSymbol(SymbolListendefinition* start, int position, ObjectId id);
+  Bilddefinition* FindBild(std::int32_t number) const;
+  Leitungsdefinition* FindLeitung(std::int32_t key) const;
+  Potentialdefinition* FindPotential(std::int32_t key) const;
+  static Stiftdefinition* FindStift(Stiftdefinition* start, std::int32_t key, int position);
+  static Schienendefinition* FindSchiene(const Anlagendefinition* installation, ObjectId id);
+  static Klemmendefinition* FindKlemme(const Anlagendefinition* installation, std::uint64_t key);
+  static Blattdefinition* FindBlattById(const Anlagendefinition* installation, ObjectId id);
+  static Anlagendefinition* FindAnlageById(const Projektdefinition* project, ObjectId id);
+  static Blattobjekt* FindSheetObject(const Blattdefinition* sheet, ObjectId busbarId, ObjectId objectId);
+  static Verbindungsdefinition* FindVerbindung(const Blattdefinition* sheet, ObjectId id);
+  static const char* FindAltText(const Alternativtextdefinition* start, std::int32_t index, std::int32_t value);
+  static Klemmfolgedefinition* FindKlemmfolge(Klemmfolgedefinition* start, ObjectId terminalPointId);
+  static int KlemmeIndex(const Anlagendefinition* installation, std::uint64_t key);
+  static int StiftIndex(const Stiftdefinition* start, std::int32_t key);
+  int LeitungIndex(std::int32_t key) const;
+
+  // --- deletion of catalogue records ---
+  Symboldefinition* DeleteSymbol(Symboldefinition* head, ObjectId id);
+  Bauteildefinition* DeleteBauteil(Bauteildefinition* head, ObjectId id);
+  void DeleteLeitung(Projektdefinition* owner, std::int32_t key);
+  void DeleteStift(Stiftdefinition** headCell, std::int32_t key);
+  void DeletePotential(Projektdefinition* owner, Potentialdefinition* potential);
+  void DeleteBild(Projektdefinition* owner, Bilddefinition* picture, std::int32_t number);
+  void DeletePlatzhaltergruppe(Projektdefinition* owner, Platzhaltergruppendefinition* group);
+  void DeleteSchiene(Anlagendefinition* installation, Schienendefinition* busbar);
+  void DeleteKlemme(Anlagendefinition* installation, Klemmendefinition* strip);
+  void DeleteKlemmfolge(Klemmfolgedefinition** headCell, Klemmfolgedefinition* entry);
+  void DeleteAltText(Alternativtextdefinition** headCell, Alternativtextdefinition* entry);
+  void DeleteOption(Optionsdefinition** headCell, Optionsdefinition* entry);
+  void DeleteParameter(Parameterdefinition** headCell, Parameterdefinition* entry);
+  void DeleteParameterwerte(Parameterwertdefinition** headCell, Parameterwertdefinition* entry);
+  void FreeSchriftfeld(std::unique_ptr<Schriftfelddefinition>* slot);
+  void FreeGraphDaten(std::unique_ptr<GraphDaten>* slot);
+
+  // --- deletion of sheet content; without `freeRecord` the removed record stays
+  // alive for the undo history and is returned ---
+  SymbolListendefinition* DeletePlacedSymbol(Blattdefinition* sheet, bool freeRecord, ObjectId id);
+  Verbindungsdefinition* DeleteVerbindung(Blattdefinition* sheet, Verbindungsdefinition* connection, bool freeRecord);
+  Blattobjekt* DeleteBlattobjekt(Blattdefinition* sheet, bool freeRecord, ObjectId id);
+  Spiegelkontaktdefinition* DeleteSpiegelkontakte(Spiegelkontaktdefinition** headCell,
+                                                  Spiegelkontaktdefinition* row, bool freeRecord);
+  GraphListNode* DeleteGraphElement(Blattdefinition* sheet, GraphListNode* node, bool freeRecord);
+  IdListendefinition* RemoveIdListEntry(IdListendefinition** headCell, IdListendefinition* node);
+  // Current-path descriptions (the list generator's service).
+  Pfadbeschreibungsdefinition* DeletePfadbezeichnung(Pfadbeschreibungsdefinition** headCell,
+                                                     Pfadbeschreibungsdefinition* description, bool freeRecord);
+
+  // --- deletion of sheets, installations and the project ---
+  void DeleteBlatt(Anlagendefinition* installation, Blattdefinition* sheet);
+  void DeleteAnlage(Projektdefinition* owner, Anlagendefinition* installation);
+  void FreeProject(std::unique_ptr<Projektdefinition>* slot);
+  // Frees the cached generated lists of an installation (null: all of the project's).
+  static void ClearListCache(Projektdefinition* owner, const Anlagendefinition* installation);
+
+  // --- services of the main window that are model logic ---
+  // Renumbers the terminals of a strip (raising its change count first) or
+  // of every changed strip of the installation; writes without recording.
+  void RenumberTerminals(Anlagendefinition* installation, Klemmendefinition* strip);
+  static void SetBlattFlagBit2(Anlagendefinition* installation, std::uint8_t value);
+  static void FreeVerbindungspunkte(Verbindungsdefinition* connection);
+  static void GetProjektInfo(const Projektdefinition* owner, ProjektInfo* info);
+  // The current path (column) at model x, or -1.
+  static int GetStrompfad(std::int32_t x, const Anlagendefinition* installation, int firstNumber,
+                          const Blattdefinition* sheet);
+  // Shows (and with `store` first stores) the project status in panel 2.
+  void ShowProjectStatus(std::uint8_t status, bool store);
+  void ShowProgress(int value);
+  // Sets or clears selection marks on the current sheet: kind 0 all kinds,
+  // 1 placed symbols, 2 connections, 4 sheet objects, 6 graphic-list nodes;
+  // a null object means every object of the kind. Keeps the selection
+  // counts and the commands that need a selection in step; never repaints.
+  void MarkSelection(std::uint8_t kind, bool on, void* object);
+  // After an old fixed-record project was read: page -1 becomes page 0 with
+  // condition "=", page 0 gets condition ">="; stops at the first symbol
+  // definition without a drawing.
+  static void ConvertPageConditions(Symboldefinition* first);
+  // Fills an installation choice list (names as Windows-1252 bytes, data the
+  // record), optionally behind "Alle" (data 0), and chooses an entry.
+  static void FillAnlageAuswahl(ChoiceList* list, Anlagendefinition* first, bool withAll,
+                                const Anlagendefinition* choose);
+  // Turns a terminal-strip image of files before version 15 (at least 92
+  // bytes: the designation as text at 40 to 51, the values at 52 to 91 that
+  // now lie at 40 to 79) into the present record. False when too short.
+  static bool ConvertKlemmleiste(std::span<const std::uint8_t> oldImage, Klemmendefinition* strip);
+
+  // The portrait-or-landscape default x of a busbar point on a sheet of the
+  // installation: left margin + 80 (portrait) or bottom margin + 80.
+  static std::int32_t defaultBusbarPointX(const Anlagendefinition* installation, const Blattdefinition* sheet);
+
+ private:
+  void markGraphics(Blattdefinition* sheet, bool on, GraphListNode* node);
+  template <class Record>
+  void markList(Record* head, bool on, Record* record, int& count);
+  void forgetUndoOf(const void* begin, std::size_t size);
+  template <class Record>
+  void forgetUndoOfRecord(const Record* record) {
+    if (record != nullptr) forgetUndoOf(record, sizeof(Record));
+  }
+  void dropReferencesTo(const void* record);
+  void freePlacedSymbol(SymbolListendefinition* placed);
+  void freeVerbindung(Verbindungsdefinition* connection);
+  void freeBlattobjekt(Blattobjekt* object);
+  void releaseTerminalEntry(const Blattdefinition* sheet, const Blattobjekt* object);
+  void freeGraphNode(GraphListNode* node);
+  void freeSheet(Anlagendefinition* installation, Blattdefinition* sheet);
+  void clearCurrentSheet();
+  bool isCurrentProject(const Projektdefinition* owner) const;
+};
+
+// Text helpers of the main window that the model's Parts use.
+// 1 plus the number of line feeds; 1 for a null text.
+int CountTextLines(const char* text);
+// Finds the 1-based line `lineNumber`: its start offset and its length
+// without CR and LF. False (length 0) when the text has no such line.
+bool FindTextZeile(int* start, int* length, const char* text, int lineNumber);
+
+}  // namespace kd
