@@ -506,11 +506,9 @@ bool Parser::onClose() {
       if (m_groupDepth == 0) m_parenthesis = false;
       return true;
     case State::kIsNullOpen:
-      m_parenthesis = false;
-      if (m_groupDepth > 0) {
-        m_state = State::kConditionColumn;
-        m_parenthesis = true;
-      }
+      // Back to the condition list, so that "," (AND) may follow as after any other condition.
+      m_state = State::kConditionColumn;
+      m_parenthesis = m_groupDepth > 0;
       return true;
     default:
       m_parenthesis = false;
