@@ -3,7 +3,6 @@
 #include "tabulex/executors.h"
 
 namespace tabulex {
-bool selectRows(StatementContext& ctx, ParsedStatement&) { return ctx.fail(kSyntax); }
 bool updateRows(StatementContext& ctx, ParsedStatement&) { return ctx.fail(kSyntax); }
 bool deleteRows(StatementContext& ctx, ParsedStatement&) { return ctx.fail(kSyntax); }
 bool loadDataInfile(StatementContext& ctx, const std::string&, const std::string&) { return ctx.fail(kSyntax); }
