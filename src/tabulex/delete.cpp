@@ -76,6 +76,7 @@ bool deleteRows(StatementContext& ctx, ParsedStatement& statement) {
   uint64_t start = 0;
   int32_t firstRow = 1;
   bool lastWindow = false;
+  bool stopAfterWindow = false;
   while (!lastWindow) {
     if (!readRowWindow(ctx, table, start, firstRow)) return false;
     uint32_t offset = 0;
@@ -102,13 +103,13 @@ bool deleteRows(StatementContext& ctx, ParsedStatement& statement) {
         firstChange = std::min(firstChange, offset);
         table.header.bytes.rowCount -= 1;
         table.headerDirty = true;
-        if (!continueScan) lastWindow = true;
+        if (!continueScan) stopAfterWindow = true;  // a primary key matched: no further window is read
       } else {
         offset += length;
         ++firstRow;
       }
-      if (lastWindow) break;
     }
+    if (stopAfterWindow) lastWindow = true;
     if (removed > 0 && !writeBackWindow(ctx, table, firstChange, removed)) return false;
     table.windowValid = false;
     start += offset;

@@ -121,6 +121,15 @@ TEST_F(RowChanges, DeleteWithoutWhereEmptiesTheTableAndResetsCounters) {
   EXPECT_EQ(connection().lastId, 1u);
 }
 
+TEST_F(RowChanges, DeleteByPrimaryKeyFinishesTheWindowAndOrBranchesDeleteEveryMatch) {
+  insertRootGroups();
+  expectRun("INSERT INTO Gruppen VALUES(Doppelt,4,1,0,5)");
+  expectRun("DELETE FROM Gruppen WHERE ID=5");
+  EXPECT_EQ(query("SELECT ID FROM Gruppen"), (Rows{"1", "2", "3", "4", "6"}));
+  expectRun("DELETE FROM Gruppen WHERE ID=2 OR ID=3");
+  EXPECT_EQ(query("SELECT ID FROM Gruppen"), (Rows{"1", "4", "6"}));
+}
+
 TEST_F(RowChanges, DeleteWithWhereRemovesExactlyTheMatchingRowsAcrossWindows) {
   expectRun("CREATE TABLE Fest (n INT, t CHAR(60))");
   expectRun("CREATE TABLE Var (n INT, d BLOB)");
