@@ -45,6 +45,15 @@ TEST_F(Select, ProgramQueriesReturnTheirRows) {
   EXPECT_EQ(connection().result.row(0).text(0).size(), 3u);
 }
 
+TEST_F(Select, ProgramChangeStatementsAffectTheirRows) {
+  expectRun("UPDATE Symbole SET Favorit=1 WHERE ID=12");
+  expectRun("UPDATE Symbole SET GruppeID=9,Symbol=\"a\\\"b\\\\c\" WHERE ID=13");
+  expectRun("DELETE FROM Symbole  WHERE ID=11");
+  expectRun("INSERT INTO Gruppen VALUES(\"NULL\",3,0,0,NULL)");
+  EXPECT_EQ(query("SELECT ID, Favorit, GruppeID, Symbol FROM Symbole"), (Rows{"12|1|3|L", "13|0|9|a\"b\\c"}));
+  EXPECT_EQ(query("SELECT Gruppe, ID FROM Gruppen WHERE ID>6"), Rows{"NULL|7"});
+}
+
 TEST_F(Select, StarExpandsEveryColumnAndNamesFollowItemsAndAliases) {
   ASSERT_TRUE(run("SELECT *, Name FROM Symbole"));
   EXPECT_EQ(columnNames(), (Rows{"ID", "Name", "HauptID", "GruppeID", "Ge\xE4ndert", "Favorit", "Symbol", "Daten",
