@@ -7,12 +7,12 @@
 
 namespace tabulex {
 
-bool openCursors(StatementContext& ctx, const std::vector<ClauseNode>& tables, std::vector<TableCursor>& cursors) {
-  cursors.clear();
+bool openCursors(StatementContext& ctx, const std::vector<ClauseNode>& tables, CursorSet& set) {
   for (const auto& node : tables) {
     OpenTable* table = ctx.engine.tables.open(ctx, node.first);
     if (table == nullptr) return false;
-    TableCursor& cursor = cursors.emplace_back();
+    table->pinned = true;
+    TableCursor& cursor = set.cursors.emplace_back();
     cursor.table = table;
     cursor.name = node.first;
     cursor.values = makeValues(table->header);

@@ -25,8 +25,21 @@ struct TableCursor {
   bool left = false;
 };
 
+// The cursors of one statement. Their cache entries stay pinned (never evicted) while the set lives, so that
+// opening a later table of the statement cannot take the slot of an earlier one.
+class CursorSet {
+ public:
+  CursorSet() = default;
+  CursorSet(const CursorSet&) = delete;
+  CursorSet& operator=(const CursorSet&) = delete;
+  ~CursorSet() {
+    for (auto& cursor : cursors) cursor.table->pinned = false;
+  }
+  std::vector<TableCursor> cursors;
+};
+
 // Opens every table of the list through the cache and makes its cursor; false with the opening's error.
-bool openCursors(StatementContext& ctx, const std::vector<ClauseNode>& tables, std::vector<TableCursor>& cursors);
+bool openCursors(StatementContext& ctx, const std::vector<ClauseNode>& tables, CursorSet& set);
 
 // Splits a name at its points into at most three parts taken from the end (part 0 the column, part 1 the
 // table); 0 parts for an empty text, and 0 with code 10 for an empty part or a fourth part.

@@ -68,8 +68,9 @@ bool writeBackWindow(StatementContext& ctx, OpenTable& table, uint32_t firstChan
 }  // namespace
 
 bool deleteRows(StatementContext& ctx, ParsedStatement& statement) {
-  std::vector<TableCursor> cursors;
-  if (!openCursors(ctx, {statement.tables.front()}, cursors)) return false;
+  CursorSet cursorSet;
+  std::vector<TableCursor>& cursors = cursorSet.cursors;
+  if (!openCursors(ctx, {statement.tables.front()}, cursorSet)) return false;
   OpenTable& table = *cursors.front().table;
   if (statement.conditions.empty()) return deleteAll(ctx, table);
   if (!resolveConditions(ctx, statement.conditions, cursors)) return false;

@@ -20,9 +20,11 @@ namespace tabulex {
 namespace {
 
 struct Query {
+  Query(StatementContext& context, ParsedStatement& parsed) : ctx(context), statement(parsed) {}
   StatementContext& ctx;
   ParsedStatement& statement;
-  std::vector<TableCursor> cursors;
+  CursorSet cursorSet;
+  std::vector<TableCursor>& cursors = cursorSet.cursors;
   std::vector<ClauseNode> items;
   int32_t orderColumn = -1;
   uint32_t produced = 0;
@@ -200,8 +202,8 @@ bool selectRows(StatementContext& ctx, ParsedStatement& statement) {
       if (statement.tables[first].first == statement.tables[second].first) return ctx.fail(kAmbiguousTable);
     }
   }
-  Query query{ctx, statement, {}, {}, -1, 0};
-  if (!openCursors(ctx, statement.tables, query.cursors) || !resolveSelectList(query)) return false;
+  Query query{ctx, statement};
+  if (!openCursors(ctx, statement.tables, query.cursorSet) || !resolveSelectList(query)) return false;
   resolveOrder(query);
   std::vector<std::string> names;
   for (const auto& item : query.items) names.push_back(item.hasSecond ? item.second : item.first);

@@ -85,8 +85,9 @@ bool rewriteResizedRow(StatementContext& ctx, OpenTable& table, int32_t rowNumbe
 }  // namespace
 
 bool updateRows(StatementContext& ctx, ParsedStatement& statement) {
-  std::vector<TableCursor> cursors;
-  if (!openCursors(ctx, {statement.tables.front()}, cursors)) return false;
+  CursorSet cursorSet;
+  std::vector<TableCursor>& cursors = cursorSet.cursors;
+  if (!openCursors(ctx, {statement.tables.front()}, cursorSet)) return false;
   OpenTable& table = *cursors.front().table;
   std::vector<Assignment> assignments(table.header.columns.size());
   for (const auto& item : statement.items) {

@@ -161,6 +161,22 @@ TEST_F(Select, JoinsProduceNestedCombinations) {
   EXPECT_EQ(query("SELECT b FROM A, B LIMIT 4").size(), 4u);
 }
 
+TEST_F(Select, TablesOfOneQueryNeverTakeEachOthersCacheSlot) {
+  // Wrong before: with a full cache, opening the second table evicted the first one's freshly reused slot, so
+  // both cursors read the second table.
+  for (int index = 0; index < 20; ++index) {
+    std::string name = "F" + std::to_string(index);
+    expectRun("CREATE TABLE " + name + " (x INT)");
+    expectRun("SELECT x FROM " + name);
+  }
+  expectRun("CREATE TABLE A (a CHAR(3))");
+  expectRun("CREATE TABLE B (b CHAR(3))");
+  expectRun("INSERT INTO A VALUES(aaa)");
+  expectRun("INSERT INTO B VALUES(bbb)");
+  expectRun("SELECT x FROM F3");
+  EXPECT_EQ(query("SELECT a, b FROM A, B"), Rows{"aaa|bbb"});
+}
+
 TEST_F(Select, PrimaryKeyEqualityStopsOnlyAPureAndChain) {
   expectRun("INSERT INTO Gruppen VALUES(Doppelt,4,999,0,5)");
   EXPECT_EQ(query("SELECT Gruppe FROM Gruppen WHERE ID=5"), Rows{"Benutzerbauteile"});
