@@ -80,7 +80,8 @@ bool parseTimeLiteral(std::string& output, std::string_view text) {
 
 bool parseDateTimeLiteral(std::string& output, std::string_view text, bool withMilliseconds) {
   const std::size_t width = withMilliseconds ? 17 : 14;
-  if (text.size() > 20) text = text.substr(0, 20);
+  bool cut = text.size() > 20;
+  if (cut) text = text.substr(0, 20);
   std::string digits;
   bool valid = false;
   std::size_t blank = text.find(' ');
@@ -90,7 +91,9 @@ bool parseDateTimeLiteral(std::string& output, std::string_view text, bool withM
   } else if (blank != std::string_view::npos && dayMonthYear(text.substr(0, blank), digits)) {
     std::vector<std::string> fields;
     std::size_t maxFields = withMilliseconds ? 4 : 3;
-    valid = splitFields(text.substr(blank + 1), ':', fields) && fields.size() >= 2 && fields.size() <= maxFields;
+    valid = splitFields(text.substr(blank + 1), ':', fields);
+    if (cut && fields.size() > 1 && fields.back().empty()) fields.pop_back();  // reading stopped at a separator
+    valid = valid && fields.size() >= 2 && fields.size() <= maxFields;
     for (std::size_t index = 0; valid && index < fields.size(); ++index) {
       const std::string& field = fields[index];
       bool last = index + 1 == fields.size();

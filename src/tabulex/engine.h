@@ -34,6 +34,7 @@ enum ErrorCode : int8_t {
   kUnknownType = 11,
   kDeleteFailed = 12,
   kNotLoggedIn = 13,
+  kWindowMoveFailed = 13,  // DELETE could not move bytes inside the row window
   kUnknownColumn = 14,
   kTypeMissing = 15,
   kFileNotReadable = 16,

@@ -41,6 +41,29 @@ bool prepareAppend(StatementContext& ctx, OpenTable& table, uint32_t rowSize, ui
   return true;
 }
 
+// Restores the column records (AUTO_INCREMENT counters, BLOB widths) unless the row was appended: a failed
+// INSERT leaves no trace in the header.
+class HeaderRollback {
+ public:
+  explicit HeaderRollback(OpenTable& table) : m_table(table), m_dirty(table.headerDirty) {
+    for (const auto& column : table.header.columns) m_records.push_back(column.record);
+  }
+  ~HeaderRollback() {
+    if (m_committed) return;
+    for (std::size_t index = 0; index < m_records.size(); ++index) {
+      m_table.header.columns[index].record = m_records[index];
+    }
+    m_table.headerDirty = m_dirty;
+  }
+  void commit() { m_committed = true; }
+
+ private:
+  OpenTable& m_table;
+  bool m_dirty;
+  bool m_committed = false;
+  std::vector<ColumnRecord> m_records;
+};
+
 }  // namespace
 
 bool insertTableRow(StatementContext& ctx, const std::string& tableName, const std::vector<ClauseNode>& values) {
@@ -49,6 +72,7 @@ bool insertTableRow(StatementContext& ctx, const std::string& tableName, const s
   if (table == nullptr) return false;
   std::vector<ColumnDef>& columns = table->header.columns;
   if (values.size() != columns.size()) return ctx.fail(kColumnCountMismatch);
+  HeaderRollback rollback(*table);
   bool variable = table->header.variableRows();
   std::string row(variable ? 8 : 4, '\0');
   bool recorded = false;
@@ -107,6 +131,7 @@ bool insertTableRow(StatementContext& ctx, const std::string& tableName, const s
   markPending(*table, offset, rowSize);
   table->header.bytes.rowCount += 1;
   table->headerDirty = true;
+  rollback.commit();
   if (ctx.connection != nullptr) ctx.connection->lastId = recorded ? lastId : 0;
   return true;
 }

@@ -59,9 +59,12 @@ class Parser {
   }
   bool onKeyword(int keyword);
   bool onVerb(int keyword);
+  bool onClauseKeyword(int keyword);
   bool onLoadWord(int keyword);
   bool onNull();
   bool onToken(std::string token);
+  bool onItemToken(std::string token);
+  bool onSecondText(std::string token);
   bool onOpen();
   bool onClose();
   bool readQuoted(std::string& token);
@@ -283,19 +286,7 @@ bool Parser::onNull() {
   }
 }
 
-bool Parser::onKeyword(int keyword) {
-  if (m_state == State::kStart) return onVerb(keyword);
-  if (m_state == State::kAfterVerb) {
-    int verb = m_statement.verb;
-    if ((keyword == kTable && (verb == kCreate || verb == kDrop)) || (keyword == kInto && verb == kInsert) ||
-        (keyword == kFrom && verb == kDelete)) {
-      m_state = State::kTableList;
-      m_awaiting = true;
-      return true;
-    }
-    return fail();
-  }
-  if (m_state == State::kLoadSequence) return onLoadWord(keyword);
+bool Parser::onClauseKeyword(int keyword) {
   bool secondText = m_state == State::kSecondText;
   switch (keyword) {
     case kFrom:
@@ -332,6 +323,29 @@ bool Parser::onKeyword(int keyword) {
       m_awaiting = true;
       forgetLast();
       return true;
+    default:
+      return fail();
+  }
+}
+
+bool Parser::onKeyword(int keyword) {
+  if (m_state == State::kStart) return onVerb(keyword);
+  if (m_state == State::kAfterVerb) {
+    int verb = m_statement.verb;
+    if ((keyword == kTable && (verb == kCreate || verb == kDrop)) || (keyword == kInto && verb == kInsert) ||
+        (keyword == kFrom && verb == kDelete)) {
+      m_state = State::kTableList;
+      m_awaiting = true;
+      return true;
+    }
+    return fail();
+  }
+  if (m_state == State::kLoadSequence) return onLoadWord(keyword);
+  if (keyword == kFrom || keyword == kWhere || keyword == kAnd || keyword == kOr || keyword == kOrder ||
+      keyword == kBy || keyword == kLimit) {
+    return onClauseKeyword(keyword);
+  }
+  switch (keyword) {
     case kValues:
       if (m_state != State::kTableList) return fail();
       m_state = State::kValuesOpen;
@@ -381,33 +395,40 @@ bool Parser::onKeyword(int keyword) {
   }
 }
 
+bool Parser::onItemToken(std::string token) {
+  append(m_statement.items, &token);
+  remember(m_statement.items, false);
+  if (m_statement.verb == kCreate) {
+    m_state = State::kSecondText;
+    m_awaiting = true;
+  } else if (m_statement.verb == kUpdate) {
+    skipBlanks();
+    if (m_position == m_end || *m_position != '=') return fail();
+    ++m_position;
+    m_state = State::kSecondText;
+    m_awaiting = true;
+  }
+  return true;
+}
+
+bool Parser::onSecondText(std::string token) {
+  if (m_lastList == nullptr) return fail();
+  ClauseNode& node = (*m_lastList)[m_lastIndex];
+  node.hasSecond = true;
+  node.secondValue = tokenValue(token);
+  node.second = std::move(token);
+  returnFromSecondText();
+  return true;
+}
+
 bool Parser::onToken(std::string token) {
   if (!m_awaiting || m_state == State::kStart || m_state == State::kAfterVerb) return fail();
   m_awaiting = false;
   switch (m_state) {
     case State::kItemList:
-      append(m_statement.items, &token);
-      remember(m_statement.items, false);
-      if (m_statement.verb == kCreate) {
-        m_state = State::kSecondText;
-        m_awaiting = true;
-      } else if (m_statement.verb == kUpdate) {
-        skipBlanks();
-        if (m_position == m_end || *m_position != '=') return fail();
-        ++m_position;
-        m_state = State::kSecondText;
-        m_awaiting = true;
-      }
-      return true;
-    case State::kSecondText: {
-      if (m_lastList == nullptr) return fail();
-      ClauseNode& node = (*m_lastList)[m_lastIndex];
-      node.hasSecond = true;
-      node.secondValue = tokenValue(token);
-      node.second = std::move(token);
-      returnFromSecondText();
-      return true;
-    }
+      return onItemToken(std::move(token));
+    case State::kSecondText:
+      return onSecondText(std::move(token));
     case State::kTableList: {
       ClauseNode& table = append(m_statement.tables, &token);
       table.left = m_pendingLeft;
@@ -506,11 +527,9 @@ bool Parser::onClose() {
       if (m_groupDepth == 0) m_parenthesis = false;
       return true;
     case State::kIsNullOpen:
-      m_parenthesis = false;
-      if (m_groupDepth > 0) {
-        m_state = State::kConditionColumn;
-        m_parenthesis = true;
-      }
+      // Back to the condition list, so that "," (AND) may follow as after any other condition.
+      m_state = State::kConditionColumn;
+      m_parenthesis = m_groupDepth > 0;
       return true;
     default:
       m_parenthesis = false;

@@ -17,10 +17,12 @@ uint64_t nextStamp() {
 
 void resetEntry(OpenTable& table, const std::string& name) {
   uint64_t stamp = table.stamp;
+  bool pinned = table.pinned;
   table.~OpenTable();
   new (&table) OpenTable();
   table.name = name;
   table.stamp = stamp;
+  table.pinned = pinned;
 }
 }  // namespace
 
@@ -44,9 +46,13 @@ OpenTable* TableCache::open(StatementContext& ctx, const std::string& name) {
   if (entry != nullptr && entry->isOpen()) return entry;
   if (entry == nullptr) {
     if (m_entries.size() >= kMaxOpenTables) {
-      OpenTable* newest = m_entries.front().get();
+      OpenTable* newest = nullptr;
       for (auto& candidate : m_entries) {
-        if (candidate->stamp > newest->stamp) newest = candidate.get();
+        if (!candidate->pinned && (newest == nullptr || candidate->stamp > newest->stamp)) newest = candidate.get();
+      }
+      if (newest == nullptr) {
+        ctx.fail(kProgramError);  // more tables in one statement than the cache holds
+        return nullptr;
       }
       close(ctx, *newest);
       entry = newest;

@@ -181,6 +181,7 @@ struct OpenTable {
   bool headerDirty = false;
   bool windowHoldsAll = false;
   bool windowAtEnd = false;
+  bool pinned = false;  // held by a cursor of the running statement: never evicted meanwhile
   uint64_t stamp = 0;
 
   bool isOpen() const { return file.isOpen(); }

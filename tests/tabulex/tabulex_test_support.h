@@ -56,7 +56,10 @@ class EngineTest : public ::testing::Test {
   virtual std::string extraConfig() { return ""; }
 
   Connection& connection() { return *engine->findConnection(connectionId); }
-  bool run(const std::string& sql) { return engine->executeSql(connectionId, sql.c_str()); }
+  // The statement's byte length bounds it, as _SQLSize does: a test string never leaves its buffer.
+  bool run(const std::string& sql) {
+    return engine->executeSql(connectionId, sql.c_str(), static_cast<int64_t>(sql.size()));
+  }
   bool runBytes(const std::string& sql) {
     return engine->executeSql(connectionId, sql.c_str(), static_cast<int64_t>(sql.size()));
   }

@@ -1,0 +1,169 @@
+// INSERT, UPDATE and DELETE: stored values, AUTO_INCREMENT, resized BLOB rows, removal across windows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tabulex_test_support.h"
+
+namespace tabulex::test {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+constexpr const char* kCreateGruppen =
+    "CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,HauptID UNSIGNED BIGINT,OwnerID UNSIGNED BIGINT,"
+    "ID UNSIGNED BIGINT AUTO_INCREMENT Primary Key)";
+
+class RowChanges : public EngineTest {
+ protected:
+  void insertRootGroups() {
+    expectRun(kCreateGruppen);
+    const char* values[] = {"Favoriten,3,100,0,NULL",        "Favoriten,4,100,0,NULL",
+                            "Benutzersymbole,3,200,0,NULL",  "Benutzerbauteile,4,200,0,NULL",
+                            "Standardsymbole,3,300,0,NULL", "Standardbauteile,4,300,0,NULL"};
+    for (uint64_t index = 0; index < 6; ++index) {
+      expectRun(std::string("INSERT INTO Gruppen VALUES(") + values[index] + ")");
+      EXPECT_EQ(connection().lastId, index + 1);
+    }
+  }
+};
+
+TEST_F(RowChanges, AutoIncrementNumbersRowsAndNeverMovesBackwards) {
+  insertRootGroups();
+  expectRun("INSERT INTO Gruppen VALUES(Zehn,4,1,0,10)");
+  EXPECT_EQ(connection().lastId, 10u);
+  expectRun("INSERT INTO Gruppen VALUES(Elf,4,1,0,NULL)");
+  EXPECT_EQ(connection().lastId, 11u);
+  expectRun("INSERT INTO Gruppen VALUES(Klein,4,1,0,5)");
+  expectRun("INSERT INTO Gruppen VALUES(Zwoelf,4,1,0,NULL)");
+  EXPECT_EQ(connection().lastId, 12u);
+  EXPECT_EQ(query("SELECT ID FROM Gruppen WHERE Art=4, HauptID=1"), (Rows{"10", "11", "5", "12"}));
+  // A failed INSERT leaves the counter where it was.
+  EXPECT_FALSE(run("INSERT INTO Gruppen VALUES(Zu,4,1,0,NULL,7)"));
+  EXPECT_EQ(error(), kColumnCountMismatch);
+  expectRun("INSERT INTO Gruppen VALUES(Dreizehn,4,1,0,NULL)");
+  EXPECT_EQ(connection().lastId, 13u);
+}
+
+TEST_F(RowChanges, ValuesAreConvertedCutAndStamped) {
+  expectRun("CREATE TABLE V (c CHAR(40), d DATE, t TIME, ts TIMESTAMP)");
+  expectRun("INSERT INTO V VALUES(" + std::string(50, 'x') + ",29.10.2019,12:30,NULL)");
+  EXPECT_FALSE(run("INSERT INTO V VALUES(a,b)"));
+  EXPECT_EQ(error(), kColumnCountMismatch);
+  Rows rows = query("SELECT c, d, t, ts FROM V");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].substr(0, 41 + 20), std::string(40, 'x') + "|29.10.2019|12:30:00|");
+  std::string stamp = rows[0].substr(61);
+  EXPECT_EQ(stamp.size(), 23u);
+  EXPECT_EQ(stamp[2], '.');
+  EXPECT_EQ(stamp[13], ':');
+}
+
+TEST_F(RowChanges, UpdateChangesExactlyTheMatchingRows) {
+  insertRootGroups();
+  expectRun("UPDATE Gruppen SET Gruppe=Benutzerbauteile2 WHERE HauptID=200 AND Art=4");
+  EXPECT_EQ(query("SELECT Gruppe FROM Gruppen WHERE HauptID=200"), (Rows{"Benutzersymbole", "Benutzerbauteile2"}));
+  expectRun("UPDATE Gruppen SET OwnerID=7, Art=NULL WHERE ID>3");
+  EXPECT_EQ(query("SELECT ID, OwnerID, Art FROM Gruppen"),
+            (Rows{"1|0|3", "2|0|4", "3|0|3", "4|7|", "5|7|", "6|7|"}));
+  EXPECT_FALSE(run("UPDATE Gruppen SET Farbe=1"));
+  EXPECT_EQ(error(), kUnknownColumn);
+  EXPECT_EQ(errorText(), "Unbekannter Spaltenbezeichner:\nFarbe");
+}
+
+TEST_F(RowChanges, UpdateStampsTheFirstTimestampColumnItDoesNotAssign) {
+  expectRun("CREATE TABLE S (n INT, a TIMESTAMP, b TIMESTAMP)");
+  expectRun("INSERT INTO S VALUES(1,\"1.1.2000 00:00\",\"1.1.2000 00:00\")");
+  expectRun("UPDATE S SET n=2");
+  Rows rows = query("SELECT n, a, b FROM S");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NE(rows[0].substr(0, 12), "2|01.01.2000");
+  EXPECT_EQ(rows[0].substr(rows[0].size() - 23), "01.01.2000 00:00:00:000");
+}
+
+TEST_F(RowChanges, ResizedBlobsKeepEveryOtherRowIntact) {
+  for (int target = 1; target <= 3; ++target) {
+    for (std::size_t size : {1u, 300u}) {
+      run("DROP TABLE B");
+      expectRun("CREATE TABLE B (n INT, Daten BLOB, k CHAR(3))");
+      for (int row = 1; row <= 3; ++row) {
+        expectRun("INSERT INTO B VALUES(" + std::to_string(row) + "," + std::string(20, char('a' + row)) + ",k" +
+                  std::to_string(row) + ")");
+      }
+      expectRun("UPDATE B SET Daten=" + std::string(size, 'z') + " WHERE n=" + std::to_string(target));
+      Rows expected;
+      for (int row = 1; row <= 3; ++row) {
+        std::string data = row == target ? std::string(size, 'z') : std::string(20, char('a' + row));
+        expected.push_back(std::to_string(row) + "|" + data + "|k" + std::to_string(row));
+      }
+      EXPECT_EQ(query("SELECT * FROM B"), expected) << target << " " << size;
+    }
+  }
+}
+
+TEST_F(RowChanges, RowOf65534BytesIsAcceptedAnd65535Is25) {
+  expectRun("CREATE TABLE Gross (Daten BLOB)");
+  // A variable row: two length words, the field length, the presence byte and the data.
+  expectRun("INSERT INTO Gross VALUES(" + std::string(65534 - 13, 'g') + ")");
+  EXPECT_FALSE(run("INSERT INTO Gross VALUES(" + std::string(65535 - 13, 'g') + ")"));
+  EXPECT_EQ(error(), kRowTooLarge);
+  Rows rows = query("SELECT Daten FROM Gross");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].size(), 65521u);
+}
+
+TEST_F(RowChanges, DeleteWithoutWhereEmptiesTheTableAndResetsCounters) {
+  insertRootGroups();
+  expectRun("DELETE FROM Gruppen");
+  EXPECT_EQ(query("SELECT * FROM Gruppen"), Rows{});
+  EXPECT_EQ(std::filesystem::file_size(dbPath("Gruppen.tfi")), 218u);
+  expectRun("INSERT INTO Gruppen VALUES(Neu,3,1,0,NULL)");
+  EXPECT_EQ(connection().lastId, 1u);
+}
+
+TEST_F(RowChanges, DeleteByPrimaryKeyFinishesTheWindowAndOrBranchesDeleteEveryMatch) {
+  insertRootGroups();
+  expectRun("INSERT INTO Gruppen VALUES(Doppelt,4,1,0,5)");
+  expectRun("DELETE FROM Gruppen WHERE ID=5");
+  EXPECT_EQ(query("SELECT ID FROM Gruppen"), (Rows{"1", "2", "3", "4", "6"}));
+  expectRun("DELETE FROM Gruppen WHERE ID=2 OR ID=3");
+  EXPECT_EQ(query("SELECT ID FROM Gruppen"), (Rows{"1", "4", "6"}));
+}
+
+TEST_F(RowChanges, DeleteWithWhereRemovesExactlyTheMatchingRowsAcrossWindows) {
+  expectRun("CREATE TABLE Fest (n INT, t CHAR(60))");
+  expectRun("CREATE TABLE Var (n INT, d BLOB)");
+  for (int row = 1; row <= 2000; ++row) {
+    expectRun("INSERT INTO Fest VALUES(" + std::to_string(row) + ",t" + std::to_string(row) + ")");
+    expectRun("INSERT INTO Var VALUES(" + std::to_string(row) + "," + std::string(row % 70 + 1, 'd') + ")");
+  }
+  for (const char* table : {"Fest", "Var"}) {
+    auto before = std::filesystem::file_size(dbPath(std::string(table) + ".tfi"));
+    ASSERT_GT(before, 100000u);
+    expectRun(std::string("DELETE FROM ") + table + " WHERE n>5 AND n<1995");
+    expectRun(std::string("DELETE FROM ") + table + " WHERE n=3");
+    EXPECT_EQ(query(std::string("SELECT n FROM ") + table),
+              (Rows{"1", "2", "4", "5", "1995", "1996", "1997", "1998", "1999", "2000"}))
+        << table;
+    EXPECT_LT(std::filesystem::file_size(dbPath(std::string(table) + ".tfi")), 2000u) << table;
+  }
+  EXPECT_EQ(query("SELECT d FROM Var WHERE n=1996"), Rows{std::string(1996 % 70 + 1, 'd')});
+}
+
+TEST_F(RowChanges, UpdateAcrossManyWindowsRewritesEveryMatchingRow) {
+  expectRun("CREATE TABLE Viele (n INT, d BLOB)");
+  for (int row = 1; row <= 1500; ++row) {
+    expectRun("INSERT INTO Viele VALUES(" + std::to_string(row) + ",abc)");
+  }
+  expectRun("UPDATE Viele SET d=" + std::string(100, 'x') + " WHERE n>1000");
+  expectRun("UPDATE Viele SET d=y WHERE n<3");
+  Rows rows = query("SELECT d FROM Viele");
+  ASSERT_EQ(rows.size(), 1500u);
+  EXPECT_EQ(rows[0], "y");
+  EXPECT_EQ(rows[2], "abc");
+  EXPECT_EQ(rows[1000], std::string(100, 'x'));
+  EXPECT_EQ(rows[1499], std::string(100, 'x'));
+}
+
+}  // namespace
+}  // namespace tabulex::test
