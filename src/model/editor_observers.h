@@ -17,7 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/load_error_report.h"
 #include "model/object_id.h"
+#include "model/settings_file.h"
 
 namespace kd {
 
@@ -189,9 +191,10 @@ class SheetTabs {
 // Commands whose enabled state the model and the undo history decide.
 enum class EditorCommand { Speichern, Rueckgaengig, Redo, Cut, Kopieren, Delete, Group, UnGroup };
 
-// Everything else the window shows for the model. Every call has a do-nothing
-// default so that a window or fake overrides only what it shows.
-class EditorWindowObserver {
+// Everything else the window shows for the model, the controls that reading
+// the settings sets, and the error list "Fehler in den Daten". Every call has
+// a do-nothing default so that a window or fake overrides only what it shows.
+class EditorWindowObserver : public SettingsObserver, public LoadErrorSink {
  public:
   virtual ~EditorWindowObserver() = default;
   // A status-bar panel's text (UTF-8, as all window texts); panel 2 shows
@@ -203,16 +206,14 @@ class EditorWindowObserver {
   // 0 starts, up to 10000 is progress, 10001 and above means done.
   virtual void ShowProgress(int /*value*/) {}
   virtual void SetCaption(const std::string& /*caption*/) {}
-  // The collected load errors, one line each, for the list "Fehler in den Daten".
-  virtual void ShowLoadErrors(const std::vector<std::string>& /*lines*/) {}
+  // The collected load errors (Windows-1252), one line each.
+  void showLoadErrors(const StringList& /*lines*/) override {}
 
   // Services of the main window that model code calls but that are window
   // logic: make the selected sheet tab current (`TForm1::TabChange` with no
-  // sender, after a project was created or read); show the recent files
-  // (after the settings were read, with null); the save-as dialog (1 saved,
+  // sender, after a project was created or read); the save-as dialog (1 saved,
   // 2 cancelled); open an editing tab on a title block or a symbol definition.
   virtual void TabChange() {}
-  virtual void UpdateRecentFiles(const char* /*path*/) {}
   virtual int SaveProjectAs(bool /*asTemplate*/) { return 2; }
   virtual void EditSchriftfeld(Schriftfelddefinition* /*titleBlock*/) {}
   virtual void EditSymbol(Symboldefinition* /*symbol*/, std::uint8_t /*origin*/, int /*flags*/) {}

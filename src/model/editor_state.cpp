@@ -250,6 +250,17 @@ void EditorState::ShowProgress(int value) {
   if (window != nullptr) window->ShowProgress(value);
 }
 
+void EditorState::LoadSaveSettings(bool write) {
+  SettingsObserver silent;
+  kd::LoadSaveSettings(settings, write, window != nullptr ? *window : silent);
+}
+
+void EditorState::UpdateRecentFiles(const char* path) {
+  SettingsObserver silent;
+  const std::string pathText = path != nullptr ? path : "";
+  kd::UpdateRecentFiles(settings.recentFiles, path != nullptr ? &pathText : nullptr, window != nullptr ? *window : silent);
+}
+
 int CountTextLines(const char* text) {
   if (text == nullptr) return 1;
   int lines = 1;

@@ -148,6 +148,8 @@ class EditorState {
   std::string projectPath;
   std::string projectFontName;
   std::uint8_t projectState = 0;
+  // The options and the recent-files list, read at start-up and written at the end.
+  Settings settings;
 
   // --- editing state read by the model ---
   DrawingState drawing;
@@ -236,6 +238,10 @@ class EditorState {
   // Shows (and with `store` first stores) the project status in panel 2.
   void ShowProjectStatus(std::uint8_t status, bool store);
   void ShowProgress(int value);
+  // Reads (false) or writes (true) the settings file beside the program.
+  void LoadSaveSettings(bool write);
+  // With a path: moves it to the front of the recent projects; then shows them.
+  void UpdateRecentFiles(const char* path);
   // Sets or clears selection marks on the current sheet: kind 0 all kinds,
   // 1 placed symbols, 2 connections, 4 sheet objects, 6 graphic-list nodes;
   // a null object means every object of the kind. Keeps the selection

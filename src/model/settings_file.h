@@ -174,15 +174,16 @@ struct Settings {
 // The tool buttons whose state the settings decide.
 enum class SettingsToolButton { Gitter, OB_Fang, AutoVerb, SizeRahmen, Link };
 
-// What reading the settings tells the main window's controls.
+// What reading the settings tells the main window's controls. Every call
+// has a do-nothing default.
 class SettingsObserver {
  public:
   virtual ~SettingsObserver() = default;
   // Shows the non-empty recent projects (entries 0 to 4) in the file menu.
-  virtual void showRecentFiles(const StringList& recentFiles) = 0;
+  virtual void showRecentFiles(const StringList& /*recentFiles*/) {}
   // The grid choice `Raster`.
-  virtual void setGridIndex(int index) = 0;
-  virtual void setToolButtonDown(SettingsToolButton button, bool down) = 0;
+  virtual void setGridIndex(int /*index*/) {}
+  virtual void setToolButtonDown(SettingsToolButton /*button*/, bool /*down*/) {}
 };
 
 // The build's default database password (a build setting, see CMake).

@@ -59,8 +59,9 @@ class RecordingWindow : public EditorWindowObserver {
   }
   void RequestRepaint() override { ++repaints; }
   void SetCaption(const std::string& text) override { caption = text; }
-  void ShowLoadErrors(const std::vector<std::string>& lines) override { loadErrors = lines; }
+  void showLoadErrors(const StringList& lines) override { loadErrors = lines.lines(); }
   void TabChange() override { ++tabChanges; }
+  void showRecentFiles(const StringList& files) override { recentFiles = files.lines(); }
 
   // The last enabled state reported for a command; -1 when never reported.
   int lastEnabled(EditorCommand command) const {
@@ -77,6 +78,7 @@ class RecordingWindow : public EditorWindowObserver {
   std::string caption;
   std::vector<std::string> loadErrors;
   int tabChanges = 0;
+  std::vector<std::string> recentFiles;
 };
 
 // Keeps "entries" as plain target addresses, the way the undo history keeps

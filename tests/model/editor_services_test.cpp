@@ -106,6 +106,19 @@ TEST(EditorServices, CurrentPathAtAPoint) {
   EXPECT_EQ(EditorState::GetStrompfad(300, &installation, 1, &landscape), -1);
 }
 
+TEST(EditorServices, RecentFilesGoThroughTheSettingsToTheWindow) {
+  EditorState editor;
+  RecordingWindow window;
+  editor.window = &window;
+  editor.settings.applyDefaults();
+  editor.UpdateRecentFiles("/p/one.kdr");
+  editor.UpdateRecentFiles("/p/two.kdr");
+  editor.UpdateRecentFiles("/p/one.kdr");
+  EXPECT_EQ(window.recentFiles, (std::vector<std::string>{"/p/one.kdr", "/p/two.kdr", "", "", "", ""}));
+  editor.UpdateRecentFiles(nullptr);
+  EXPECT_EQ(editor.settings.recentFiles.lines(), window.recentFiles);
+}
+
 TEST(EditorServices, TextLines) {
   EXPECT_EQ(CountTextLines(nullptr), 1);
   EXPECT_EQ(CountTextLines("a\nb\nc"), 3);
