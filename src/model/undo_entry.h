@@ -53,16 +53,15 @@ struct UndoEntry {
   void* object = nullptr;
   ObjectId idCopy = 0;
   // Kinds 30, 36, 37, 49 and 50.
-  std::variant<std::monostate, UndoShiftRecord, UndoLinkTargetRecord, UndoTerminalAssignmentRecord,
-               UndoLinkRecord>
+  std::variant<std::monostate, UndoShiftRecord, UndoLinkTargetRecord, UndoTerminalAssignmentRecord, UndoLinkRecord>
       record;
 };
 
 struct UndoHistory {
-  const Blattdefinition* document = nullptr;  // only compared
+  const Blattdefinition* document = nullptr;        // only compared
   std::vector<std::unique_ptr<UndoEntry>> entries;  // oldest first, steps never decrease
-  std::uint32_t step = 0;       // last step in effect; 0 = nothing to undo
-  std::uint32_t stepLimit = 0;  // highest step Redo reaches
+  std::uint32_t step = 0;                           // last step in effect; 0 = nothing to undo
+  std::uint32_t stepLimit = 0;                      // highest step Redo reaches
   bool groupOpen = false;
   bool notCounted = false;  // steps leave the change stamp and the save command alone
   bool modified = false;    // SetDocumentModified

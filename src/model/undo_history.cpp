@@ -21,8 +21,8 @@ void TUndo::setObjectDeleter(std::uint8_t objectKind, UndoObjectDeleter deleter)
   if (objectKind < m_deleters.size()) m_deleters[objectKind] = std::move(deleter);
 }
 
-void TUndo::setCommand(const UndoCommandState& command, bool enabled) {
-  if (command) command(enabled);
+void TUndo::setAction(const UndoActionState& action, bool enabled) {
+  if (action) action(enabled);
 }
 
 // ---------------------------------------------------------------------------
@@ -39,7 +39,11 @@ void TUndo::Group(bool begin) {
     return;
   }
   if (m_groupDepth > 0) --m_groupDepth;
-  if (m_groupDepth == 0) m_current->groupOpen = false;
+  if (m_groupDepth == 0) {
+    // Every history, not just the current one: a group left open on a sheet
+    // that was switched away from would merge all its later changes.
+    for (auto& history : m_histories) history->groupOpen = false;
+  }
 }
 
 bool TUndo::SetSuspended(bool suspended) {
@@ -69,8 +73,8 @@ void TUndo::SelectHistory(const Blattdefinition* document, bool notCounted) {
     m_histories.push_back(std::move(created));
   }
   m_current = history;
-  setCommand(m_undoCommand, history->step != 0);
-  setCommand(m_redoCommand, history->step < history->stepLimit);
+  setAction(m_undoAction, history->step != 0);
+  setAction(m_redoAction, history->step < history->stepLimit);
 }
 
 bool TUndo::IsModified(const Blattdefinition* document) const {
@@ -88,17 +92,17 @@ bool TUndo::projectModified() const { return m_changeStamp != m_savedStamp || m_
 
 void TUndo::MarkModified() {
   m_modifiedWithoutUndo = true;
-  setCommand(m_saveCommand, true);
+  setAction(m_saveAction, true);
   ++m_changeStamp;
 }
 
 void TUndo::MarkSaved() {
-  setCommand(m_saveCommand, false);
+  setAction(m_saveAction, false);
   m_savedStamp = m_changeStamp;
   m_modifiedWithoutUndo = false;
 }
 
-void TUndo::UpdateSaveAction() { setCommand(m_saveCommand, projectModified()); }
+void TUndo::UpdateSaveAction() { setAction(m_saveAction, projectModified()); }
 
 void TUndo::SetDocumentModified(bool modified) {
   if (m_current != nullptr) m_current->modified = modified;
@@ -117,21 +121,21 @@ bool TUndo::beginChange() {
   if (!m_enabled || m_replaying) return false;
   if (m_suspended) {
     m_modifiedWithoutUndo = true;
-    setCommand(m_saveCommand, true);
+    setAction(m_saveAction, true);
     return false;
   }
   UndoHistory* history = m_current;
   if (history == nullptr) return false;
   // A new change after undo drops the steps that could have been redone.
   if (history->step < history->stepLimit) freeEntriesAbove(*history, history->step);
-  if (!history->notCounted) setCommand(m_saveCommand, true);
-  if (history->step == 0) setCommand(m_undoCommand, true);
+  if (!history->notCounted) setAction(m_saveAction, true);
+  if (history->step == 0) setAction(m_undoAction, true);
   if (!history->groupOpen || history->step == m_groupStartStep) {
     ++history->step;
     if (!history->notCounted) ++m_changeStamp;
   }
   history->stepLimit = history->step;
-  setCommand(m_redoCommand, false);
+  setAction(m_redoAction, false);
   return true;
 }
 
@@ -295,7 +299,7 @@ void TUndo::applyRedo(UndoEntry& entry) {
 }
 
 void TUndo::updateSaveAfterReplay() {
-  if (m_current != nullptr && !m_current->notCounted) setCommand(m_saveCommand, projectModified());
+  if (m_current != nullptr && !m_current->notCounted) setAction(m_saveAction, projectModified());
 }
 
 void TUndo::Undo() {
@@ -315,8 +319,8 @@ void TUndo::Undo() {
     // Undo changes the content, so the stamp moves on (never back).
     if (!history->notCounted) ++m_changeStamp;
   }
-  if (history != nullptr && history->step == 0) setCommand(m_undoCommand, false);
-  setCommand(m_redoCommand, true);
+  if (history != nullptr && history->step == 0) setAction(m_undoAction, false);
+  setAction(m_redoAction, true);
   updateSaveAfterReplay();
 }
 
@@ -333,8 +337,8 @@ void TUndo::Redo() {
       notifyField(*entry);
     }
   }
-  if (history != nullptr && history->step == history->stepLimit) setCommand(m_redoCommand, false);
-  setCommand(m_undoCommand, true);
+  if (history != nullptr && history->step == history->stepLimit) setAction(m_redoAction, false);
+  setAction(m_undoAction, true);
   updateSaveAfterReplay();
 }
 
@@ -411,9 +415,9 @@ void TUndo::RemoveHistory(const Blattdefinition* document) {
   std::unique_ptr<UndoHistory> history = std::move(*found);
   m_histories.erase(found);
   if (history.get() == m_current) {
-    setCommand(m_saveCommand, false);
-    setCommand(m_undoCommand, false);
-    setCommand(m_redoCommand, false);
+    setAction(m_saveAction, false);
+    setAction(m_undoAction, false);
+    setAction(m_redoAction, false);
     m_current = nullptr;
   }
   // The stamp is left as it is: it never goes back, and the caller marks
@@ -439,9 +443,9 @@ void TUndo::Clear() {
   m_suspended = false;
   m_modifiedWithoutUndo = false;
   m_enabled = true;
-  setCommand(m_saveCommand, false);
-  setCommand(m_undoCommand, false);
-  setCommand(m_redoCommand, false);
+  setAction(m_saveAction, false);
+  setAction(m_undoAction, false);
+  setAction(m_redoAction, false);
 }
 
 }  // namespace kd

@@ -19,7 +19,9 @@
 // insertion, until that entry is freed; such objects are freed through the
 // per-kind deleter (default: delete the one record). Holds non-owning
 // pointers to the changed fields and to the documents, which are only
-// compared. No Qt; the three actions and two callbacks are plain functions.
+// compared. No Qt, no window: the three actions and the two callbacks into
+// the editor state are plain functions. Used by the editor state (which
+// owns and wires it) and by every editing operation that changes a sheet.
 #pragma once
 
 #include <array>
@@ -54,8 +56,9 @@ using UndoObjectCallback = std::function<void(std::uint8_t objectKind, void* obj
 // Refreshes what depends on a field after an entry with a notify code was
 // undone or redone.
 using UndoFieldCallback = std::function<void(std::uint8_t changeKind, void* target, UndoNotify notify)>;
-// Enables or disables one command (save, undo, redo).
-using UndoCommandState = std::function<void(bool enabled)>;
+// Sets the enabled state of one of the main window's actions (save, undo,
+// redo); the editor state wires it to its enabled-commands observer.
+using UndoActionState = std::function<void(bool enabled)>;
 // Frees one object of an object kind with everything it owns.
 using UndoObjectDeleter = std::function<void(void* object)>;
 
@@ -67,16 +70,16 @@ std::int32_t ParseInteger(const char* text);
 class TUndo {
  public:
   TUndo();
-  ~TUndo();  // frees every history; the commands are not touched
+  ~TUndo();  // frees every history; the actions are not touched
   TUndo(const TUndo&) = delete;
   TUndo& operator=(const TUndo&) = delete;
 
-  // Wiring. Unset callbacks and commands are skipped.
+  // Wiring. Unset callbacks and actions are skipped.
   void setObjectCallback(UndoObjectCallback callback) { m_objectCallback = std::move(callback); }
   void setFieldCallback(UndoFieldCallback callback) { m_fieldCallback = std::move(callback); }
-  void setSaveCommand(UndoCommandState command) { m_saveCommand = std::move(command); }
-  void setUndoCommand(UndoCommandState command) { m_undoCommand = std::move(command); }
-  void setRedoCommand(UndoCommandState command) { m_redoCommand = std::move(command); }
+  void setSaveAction(UndoActionState action) { m_saveAction = std::move(action); }
+  void setUndoAction(UndoActionState action) { m_undoAction = std::move(action); }
+  void setRedoAction(UndoActionState action) { m_redoAction = std::move(action); }
   // Replaces the deleter of an object kind; a null deleter restores the
   // default (delete the one record).
   void setObjectDeleter(std::uint8_t objectKind, UndoObjectDeleter deleter);
@@ -143,8 +146,8 @@ class TUndo {
   // A pointer-sized field, or a 32-bit colour value kept where the stored
   // layout once had one; the copy has the field's own size.
   template <class T>
-    requires(std::is_pointer_v<T> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t>)
-  std::uint8_t SetPointer(T* field, T value, UndoNotify notify = UndoNotify::None) {
+  requires(std::is_pointer_v<T> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t>) std::uint8_t
+      SetPointer(T* field, T value, UndoNotify notify = UndoNotify::None) {
     if (field == nullptr || *field == value) return 0;
     recordBytes(UndoChangeKind::Pointer, field, &value, sizeof(T), notify);
     *field = value;
@@ -210,7 +213,7 @@ class TUndo {
   void callObject(std::uint8_t objectKind, void* object, bool remove);
   bool projectModified() const;
   void updateSaveAfterReplay();
-  static void setCommand(const UndoCommandState& command, bool enabled);
+  static void setAction(const UndoActionState& action, bool enabled);
 
   UndoObjectCallback m_objectCallback;
   UndoFieldCallback m_fieldCallback;
@@ -222,9 +225,9 @@ class TUndo {
   bool m_modifiedWithoutUndo = false;
   bool m_enabled = true;
   bool m_replaying = false;  // inside Undo or Redo: callbacks record nothing
-  UndoCommandState m_saveCommand;
-  UndoCommandState m_undoCommand;
-  UndoCommandState m_redoCommand;
+  UndoActionState m_saveAction;
+  UndoActionState m_undoAction;
+  UndoActionState m_redoAction;
   UndoHistory* m_current = nullptr;
   std::vector<std::unique_ptr<UndoHistory>> m_histories;  // in creation order
   std::array<UndoObjectDeleter, 32> m_deleters;

@@ -106,8 +106,8 @@ enum class UndoNotify : std::uint8_t {
 // One drag of a route segment (change kind 30).
 struct UndoShiftRecord {
   std::int32_t bendNumber = 0;
-  std::int32_t dx = 0;  // horizontal offset, sheet units (0.1 mm)
-  std::int32_t dy = 0;  // vertical offset
+  std::int32_t dx = 0;                          // horizontal offset, sheet units (0.1 mm)
+  std::int32_t dy = 0;                          // vertical offset
   Verbindungsdefinition* connection = nullptr;  // not owned
 };
 

@@ -128,9 +128,9 @@ std::uint8_t TUndo::setByteKind(std::uint8_t kind, std::uint8_t* field, std::uin
   return 1;
 }
 
-#define KD_UNDO_BYTE_SETTER(Code)                                                             \
+#define KD_UNDO_BYTE_SETTER(Code)                                                                 \
   std::uint8_t TUndo::SetByte##Code(std::uint8_t* field, std::uint8_t value, UndoNotify notify) { \
-    return setByteKind(UndoChangeKind::Byte##Code, field, value, notify);                      \
+    return setByteKind(UndoChangeKind::Byte##Code, field, value, notify);                         \
   }
 KD_UNDO_BYTE_SETTER(15)
 KD_UNDO_BYTE_SETTER(21)
@@ -249,9 +249,9 @@ bool TUndo::SetTextDirect(TextField* field, const char* text, bool freeOld) {
 std::uint8_t TUndo::SetText(TextField* field, const char* text, UndoNotify notify) {
   if (field == nullptr) return 0;
   const char* present = field->text.get();
-  const bool differs = (present != nullptr && text != nullptr) ? std::strcmp(present, text) != 0
-                                                              : (present != nullptr && present[0] != '\0') ||
-                                                                    (text != nullptr && text[0] != '\0');
+  const bool differs = (present != nullptr && text != nullptr)
+                           ? std::strcmp(present, text) != 0
+                           : (present != nullptr && present[0] != '\0') || (text != nullptr && text[0] != '\0');
   if (!differs) return 0;
   if (!beginChange()) {
     SetTextDirect(field, text, true);
@@ -270,7 +270,7 @@ std::uint8_t TUndo::RecordCString(std::unique_ptr<char[]>* field, const char* te
   if (field == nullptr) return 0;
   const char* present = field->get();
   const bool differs = (present != nullptr && text != nullptr) ? std::strcmp(present, text) != 0
-                                                              : (present == nullptr) != (text == nullptr);
+                                                               : (present == nullptr) != (text == nullptr);
   if (!differs) return 0;
   std::int32_t length = 0;
   if (!beginChange()) {

@@ -1,3 +1,5 @@
+#include "model/undo_history.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +10,6 @@
 #include "model/graph_data.h"
 #include "model/project_records.h"
 #include "model/sheet_records.h"
-#include "model/undo_history.h"
 
 namespace kd {
 namespace {
@@ -21,15 +22,15 @@ struct ObjectCall {
   bool operator==(const ObjectCall&) const = default;
 };
 
-// A history wired to recording fakes: the three commands keep their last
+// A history wired to recording fakes: the three actions keep their last
 // state, the callbacks log their calls, and deleters count (and perform) the
 // freeing of every object kind.
 class UndoHistoryTest : public ::testing::Test {
  protected:
   UndoHistoryTest() {
-    undo.setSaveCommand([this](bool enabled) { saveEnabled = enabled; });
-    undo.setUndoCommand([this](bool enabled) { undoEnabled = enabled; });
-    undo.setRedoCommand([this](bool enabled) { redoEnabled = enabled; });
+    undo.setSaveAction([this](bool enabled) { saveEnabled = enabled; });
+    undo.setUndoAction([this](bool enabled) { undoEnabled = enabled; });
+    undo.setRedoAction([this](bool enabled) { redoEnabled = enabled; });
     undo.setObjectCallback([this](std::uint8_t kind, void* object, bool remove) {
       objectCalls.push_back({kind, object, remove});
     });
@@ -108,6 +109,17 @@ TEST_F(UndoHistoryTest, NestedGroupsFormOneStepAndEndWithoutBeginStaysAtDepthZer
   undo.Undo();
   EXPECT_EQ(fieldA, 0);  // within a step entries are undone newest first
   EXPECT_EQ(fieldB, 0);
+}
+
+TEST_F(UndoHistoryTest, GroupClosedOnAnotherSheetClosesItEverywhere) {
+  undo.Group(true);
+  undo.SetInt(&fieldA, 1);
+  undo.SelectHistory(&sheetB, false);
+  undo.Group(false);
+  undo.SelectHistory(&sheetA, false);
+  undo.SetInt(&fieldA, 2);
+  undo.SetInt(&fieldA, 3);
+  EXPECT_EQ(undo.currentStep(), 3u);
 }
 
 TEST_F(UndoHistoryTest, GroupWithoutSelectedDocumentIsNotCounted) {
@@ -244,8 +256,8 @@ TEST_F(UndoHistoryTest, RecordOnlyOperationsKeepTheirRecordsForTheCallback) {
   terminal.terminal.number = 1;
   terminal.terminal.level = 2;
 
-  undo.RecordShift(&connection, 3, 0, 0);        // no offset: nothing
-  undo.RecordOwnerChange(&marker, 1, 2, 5, 6, 9);  // same target: nothing
+  undo.RecordShift(&connection, 3, 0, 0);            // no offset: nothing
+  undo.RecordOwnerChange(&marker, 1, 2, 5, 6, 9);    // same target: nothing
   undo.RecordFieldBlock(&terminal, 4, 1, 77, 0, 2);  // only the position differs: nothing
   EXPECT_EQ(undo.currentEntryCount(), 0u);
 
@@ -359,7 +371,7 @@ TEST_F(UndoHistoryTest, DocumentModifiedByStepsOrByItsFlag) {
   EXPECT_TRUE(undo.IsModified(&sheetA));
 }
 
-TEST_F(UndoHistoryTest, SelectHistoryKeepsEachSheetsStepsAndCommands) {
+TEST_F(UndoHistoryTest, SelectHistoryKeepsEachSheetsStepsAndActions) {
   undo.SetInt(&fieldA, 1);
   undo.SetInt(&fieldA, 2);
   undo.Undo();
@@ -377,7 +389,7 @@ TEST_F(UndoHistoryTest, SelectHistoryKeepsEachSheetsStepsAndCommands) {
   EXPECT_EQ(undo.GetChangeStamp(), stamp + 1);
 }
 
-TEST_F(UndoHistoryTest, RemovingHistoriesFreesTheirObjectsAndDisablesCommandsOnlyForTheCurrent) {
+TEST_F(UndoHistoryTest, RemovingHistoriesFreesTheirObjectsAndDisablesActionsOnlyForTheCurrent) {
   auto* onB = new Verbindungsdefinition;
   undo.SelectHistory(&sheetB, false);
   undo.RecordInsertDelete(onB, true);

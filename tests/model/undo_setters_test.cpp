@@ -20,9 +20,9 @@ namespace {
 struct SetterBench {
   SetterBench() {
     undo.setFieldCallback([this](std::uint8_t kind, void*, UndoNotify) { notifiedKinds.push_back(kind); });
-    undo.setSaveCommand([this](bool enabled) { saveEnabled = enabled; });
-    undo.setUndoCommand([this](bool enabled) { undoEnabled = enabled; });
-    undo.setRedoCommand([this](bool enabled) { redoEnabled = enabled; });
+    undo.setSaveAction([this](bool enabled) { saveEnabled = enabled; });
+    undo.setUndoAction([this](bool enabled) { undoEnabled = enabled; });
+    undo.setRedoAction([this](bool enabled) { redoEnabled = enabled; });
     undo.SelectHistory(&sheet, false);
     saveEnabled.reset();
     undoEnabled.reset();
@@ -138,7 +138,7 @@ TEST(UndoSetters, EachKindRecordsOnceOnAChangeAndUndoesAndRedoesIt) {
   }
 }
 
-TEST(UndoSetters, EqualValueReturnsZeroAndLeavesTheUndoCommandAlone) {
+TEST(UndoSetters, EqualValueReturnsZeroAndLeavesTheUndoActionAlone) {
   SetterBench bench;
   bench.symbol.x = 5;
   EXPECT_EQ(bench.undo.SetInt(&bench.symbol.x, 5), 0);
@@ -195,7 +195,7 @@ TEST(UndoSetters, InvalidateRouteTurnsHandRoutesIntoMovedAndAutoRoutesIntoAnew) 
     std::uint8_t after;
     bool changed;
   };
-  const Row rows[] = {{0, 0, false}, {1, 0, true}, {2, 5, true}, {3, 3, false},
+  const Row rows[] = {{0, 0, false}, {1, 0, true},  {2, 5, true}, {3, 3, false},
                       {4, 4, false}, {5, 5, false}, {6, 6, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.state));
