@@ -1,0 +1,151 @@
+// The vocabulary of the undo history: the change kinds an entry is recorded
+// under, the object kinds the history hands to the object callback, the
+// notify codes passed to the field callback after a field was restored, and
+// the small records made by the record-only operations (segment shift,
+// cross-reference re-target, terminal assignment, ID-link node).
+//
+// Plain data; the records are owned by their undo entry. Only undo_history
+// and the editor state's two undo callbacks use these types.
+#pragma once
+
+#include <cstdint>
+
+#include "model/object_id.h"
+
+namespace kd {
+
+struct Blattobjekt;
+struct IdListendefinition;
+struct Verbindungsdefinition;
+
+// Kind of one recorded change. The values are fixed: they are what the
+// field callback receives and they group the entries for undo and freeing.
+struct UndoChangeKind {
+  enum : std::uint8_t {
+    SheetObjectInserted = 2,
+    PlacedSymbolInserted = 3,
+    GraphNodeInserted = 4,
+    SheetObjectRemoved = 8,
+    PlacedSymbolRemoved = 9,
+    GraphNodeRemoved = 10,
+    Int = 13,  // SetInt, SetUInt, SetIntText
+    IdPair = 14,
+    Byte15 = 15,
+    KeyText = 16,
+    Float = 17,
+    CString = 18,
+    ControlText = 19,
+    Point = 20,
+    Byte21 = 21,
+    Byte22 = 22,  // signed byte
+    RouteState = 23,
+    ConnectionInserted = 24,
+    ConnectionRemoved = 25,
+    FixedText = 26,
+    Pointer = 27,
+    Byte28 = 28,
+    Byte29 = 29,
+    Shift = 30,
+    Byte31 = 31,
+    Short = 32,
+    Byte34 = 34,
+    Byte35 = 35,
+    OwnerChange = 36,
+    FieldBlock = 37,
+    Byte38 = 38,
+    Byte39 = 39,
+    Byte41 = 41,
+    Byte42 = 42,
+    Text = 43,
+    LinkBlock = 44,
+    PathDescriptionInserted = 45,
+    PathDescriptionRemoved = 46,
+    ContactRowInserted = 47,
+    ContactRowRemoved = 48,
+    LinkAdded = 49,
+    LinkRemoved = 50,
+  };
+};
+
+// First argument of the object callback, and the key of the per-kind
+// deleters. What the object pointer points at:
+//   PlacedSymbol       SymbolListendefinition* when put back; when taken out
+//                      a pointer to the placed symbol's 64-bit object ID
+//   Connection         Verbindungsdefinition*
+//   SheetObject        Blattobjekt*
+//   GraphNode          GraphListNode*
+//   Shift              UndoShiftRecord*
+//   LinkTarget         UndoLinkTargetRecord*
+//   TerminalAssignment UndoTerminalAssignmentRecord*
+//   PathDescription    Pfadbeschreibungsdefinition*
+//   ContactRow         Spiegelkontaktdefinition*
+//   LinkRecord         UndoLinkRecord* (its deleter frees the ID-link node)
+struct UndoObjectKind {
+  enum : std::uint8_t {
+    PlacedSymbol = 1,
+    Connection = 2,
+    SheetObject = 4,
+    GraphNode = 6,
+    Shift = 17,
+    LinkTarget = 18,
+    TerminalAssignment = 20,
+    PathDescription = 25,
+    ContactRow = 26,
+    LinkRecord = 27,
+  };
+};
+
+// What the field callback must refresh after an entry was undone or redone.
+enum class UndoNotify : std::uint8_t {
+  None = 0,
+  Connection = 1,       // set by the history for inserted or removed connections
+  PlacedSymbolBox = 2,  // a placed-symbol field its box depends on
+  BusbarId = 3,         // the busbar ID of a busbar point
+};
+
+// One drag of a route segment (change kind 30).
+struct UndoShiftRecord {
+  std::int32_t bendNumber = 0;
+  std::int32_t dx = 0;                          // horizontal offset, sheet units (0.1 mm)
+  std::int32_t dy = 0;                          // vertical offset
+  Verbindungsdefinition* connection = nullptr;  // not owned
+};
+
+// Re-targeting of a cross-reference marker (change kind 36). The marker is
+// found again by its own three IDs, so the record survives its removal.
+struct UndoLinkTargetRecord {
+  ObjectId previousInstallationId = 0;
+  ObjectId previousSheetId = 0;
+  ObjectId previousObjectId = 0;
+  ObjectId installationId = 0;  // the marker's own installation
+  ObjectId sheetId = 0;         // the marker's own sheet
+  ObjectId objectId = 0;        // the marker itself
+  ObjectId newInstallationId = 0;
+  ObjectId newSheetId = 0;
+  ObjectId newObjectId = 0;
+};
+
+// Assignment of a terminal point to a strip (change kind 37): five fields
+// before and after.
+struct UndoTerminalAssignmentRecord {
+  struct Values {
+    std::int32_t stripKey = 0;
+    std::uint8_t flags = 0;
+    std::int32_t number = 0;
+    std::int32_t position = 0;
+    std::int32_t level = 0;  // a byte in the record
+  };
+  Blattobjekt* terminal = nullptr;  // not owned
+  Values previous;
+  Values next;
+};
+
+// An ID-link node added to or removed from a list (change kinds 49 and 50).
+// The list head is not owned; the node is owned by the entry while it is out
+// of the list.
+struct UndoLinkRecord {
+  IdListendefinition** list = nullptr;
+  IdListendefinition* node = nullptr;
+};
+
+}  // namespace kd
