@@ -81,7 +81,8 @@ class TUndo {
   void setUndoAction(UndoActionState action) { m_undoAction = std::move(action); }
   void setRedoAction(UndoActionState action) { m_redoAction = std::move(action); }
   // Replaces the deleter of an object kind; a null deleter restores the
-  // default (delete the one record).
+  // default (delete the one record). Deleters may run until the history is
+  // destroyed (the destructor frees what the entries own).
   void setObjectDeleter(std::uint8_t objectKind, UndoObjectDeleter deleter);
 
   // Switches, histories and counts.
@@ -96,10 +97,12 @@ class TUndo {
   void UpdateSaveAction();
   void SetDocumentModified(bool modified);
 
-  // Stores a copy of `text` in the field, without recording; with
-  // `freeOld` the field's previous text is released first (otherwise it is
-  // abandoned to whoever still holds it). Always true.
-  bool SetTextDirect(TextField* field, const char* text, bool freeOld);
+  // Stores a copy of `text` in the field (null and length 0 for a null or
+  // empty text), without recording. Always true. A TextField owns its
+  // buffer alone, so the previous text is always freed; `freeOld` false,
+  // which once left a buffer shared with a copied record alone, would now
+  // only leak it and is accepted for the callers' sake.
+  bool SetTextDirect(TextField* field, const char* text, bool freeOld = true);
 
   // Setters: each returns 1 when the field changed (and was recorded as the
   // recording state allows), 0 when the value was equal or the field null.

@@ -237,9 +237,8 @@ std::uint8_t TUndo::SetFixedText(char* field, const char* text, std::size_t size
   return 1;
 }
 
-bool TUndo::SetTextDirect(TextField* field, const char* text, bool freeOld) {
+bool TUndo::SetTextDirect(TextField* field, const char* text, bool /*freeOld*/) {
   if (field == nullptr) return true;
-  if (!freeOld) (void)field->text.release();
   std::int32_t length = 0;
   field->text.reset(copyText(text, &length));
   field->length = length;
@@ -254,7 +253,7 @@ std::uint8_t TUndo::SetText(TextField* field, const char* text, UndoNotify notif
                            : (present != nullptr && present[0] != '\0') || (text != nullptr && text[0] != '\0');
   if (!differs) return 0;
   if (!beginChange()) {
-    SetTextDirect(field, text, true);
+    SetTextDirect(field, text);
     return 1;
   }
   UndoEntry* entry = appendEntry(UndoChangeKind::Text, field, kFieldHoldsNew, notify);

@@ -270,6 +270,20 @@ TEST(UndoSetters, TextReplacedWithoutRecordingIsTakenOverOnUndo) {
   EXPECT_STREQ(bench.description.text.get(), "x");
 }
 
+// SetTextDirect with free-old 0 used to abandon the previous buffer; a
+// TextField owns its buffer alone, so that was a leak (caught by ASan).
+TEST(UndoSetters, TextDirectStoresACopyOrNullAndNeverLeaksThePrevious) {
+  SetterBench bench;
+  EXPECT_TRUE(bench.undo.SetTextDirect(&bench.symbol.title, "Schalter", false));
+  EXPECT_STREQ(bench.symbol.title.c_str(), "Schalter");
+  EXPECT_EQ(bench.symbol.title.length, static_cast<std::int32_t>(std::strlen("Schalter")));
+  EXPECT_TRUE(bench.undo.SetTextDirect(&bench.symbol.title, "", false));
+  EXPECT_EQ(bench.symbol.title.text, nullptr);
+  EXPECT_EQ(bench.symbol.title.length, 0);
+  EXPECT_TRUE(bench.undo.SetTextDirect(nullptr, "x", true));
+  EXPECT_EQ(bench.undo.currentEntryCount(), 0u);
+}
+
 TEST(UndoSetters, SuspendedAssignsAndMarksModifiedButRecordsAndCountsNothing) {
   SetterBench bench;
   bench.undo.SetInt(&bench.symbol.x, 1);
