@@ -107,6 +107,7 @@ bool makeBackup(const std::string& target, const std::string& backup) {
 struct SavePlan {
   std::string target;
   bool targetExists = false;
+  int targetPermissions = -1;  // the old file's permission bits, kept by the new one
   bool backup = false;
   std::string backupPath;
   std::string tempName;
@@ -119,6 +120,10 @@ int prepareSave(const char* path, bool backupsOn, SavePlan& plan) {
   plan.target = path;
   plan.targetExists = pathExists(plan.target);
   if (plan.targetExists && !isWritable(plan.target)) return SaveCode::NotOverwritable;
+  struct stat info {};
+  if (plan.targetExists && ::stat(plan.target.c_str(), &info) == 0) {
+    plan.targetPermissions = static_cast<int>(info.st_mode & 07777);
+  }
   plan.backup = backupsOn;
   if (plan.backup) {
     plan.backupPath = projectBackupPath(plan.target);
@@ -163,6 +168,9 @@ bool EditorState::SaveProjectFile(const char* path) {
     if (!file.create(plan.tempPath, 0666)) {
       code = SaveCode::NotCreated;
     } else {
+      if (plan.targetPermissions >= 0) {
+        ::fchmod(file.descriptor(), static_cast<mode_t>(plan.targetPermissions));
+      }
       ProjectWriteContext context;
       context.today = dateOnly(currentClock().now());
       if (undoHistory != nullptr) {
