@@ -186,6 +186,32 @@ TEST_F(ProjectSave, FailuresBeforeTheRenameLeaveNothingBehind) {
   EXPECT_TRUE(m_undo.IsModified(nullptr));
 }
 
+TEST_F(ProjectSave, FailedRenameKeepsTheCompleteTemporaryFile) {
+  // A folder in the target's place cannot be replaced by a file.
+  fs::create_directory(path("plan.kdr"));
+  m_state.settings.block.makeBackup = 0;
+  EXPECT_FALSE(m_state.SaveProjectFile(path("plan.kdr").c_str()));
+  std::set<std::string> names = files();
+  ASSERT_EQ(names.size(), 2u);
+  names.erase("plan.kdr");
+  const std::string tempName = *names.begin();
+  EXPECT_EQ(tempName.size(), 20u);
+  EXPECT_EQ(tempName.substr(16), ".kdr");
+  expectFailure("Die Temporäre Datendatei:\n" + tempName +
+                "\nkann nicht in den gewollten Dateinamen geändert werden!");
+  EXPECT_EQ(readText(path(tempName)), golden());
+  EXPECT_TRUE(fs::is_directory(path("plan.kdr")));
+
+  // With backups on, the folder cannot be given the backup name either.
+  ScriptedUiServices ui;
+  m_state.settings.block.makeBackup = 1;
+  EXPECT_FALSE(m_state.SaveProjectFile(path("plan.kdr").c_str()));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text,
+            "Es konnte keine Backup-Datei angelegt werden,\n das Projekt wurde NICHT gespeichert!");
+  EXPECT_TRUE(fs::is_directory(path("plan.kdr")));
+}
+
 TEST_F(ProjectSave, ChangedSheetsGetTodayAsTheirChangeDate) {
   Blattdefinition* sheet = m_state.project->installations->sheets;
   m_undo.SelectHistory(sheet, false);
