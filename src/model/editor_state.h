@@ -264,6 +264,16 @@ class EditorState {
   // installation: left margin + 80 (portrait) or bottom margin + 80.
   static std::int32_t defaultBusbarPointX(const Anlagendefinition* installation, const Blattdefinition* sheet);
 
+  // --- project file writer ---
+  // The undo history of the main window: a save sets its saved mark and asks
+  // it which sheets changed. Not owned; null: no history.
+  class TUndo* undoHistory = nullptr;
+  // Saves the current project (or template) to `path`; false, with a message,
+  // when it failed (the project then still counts as modified).
+  bool SaveProjectFile(const char* path);
+  // "Speichern": saves to the current path, or asks for a name.
+  void SpeichernExecute();
+
  private:
   void markGraphics(Blattdefinition* sheet, bool on, GraphListNode* node);
   template <class Record>

@@ -1,0 +1,209 @@
+// Saving the current project to a file: the temporary file beside the
+// target, the ".bak" copy of the old file, the replacement of the target,
+// the messages of a failed save and the effects of a successful one.
+//
+// The target is only ever replaced by an atomic rename of the complete
+// temporary file, so a failure at any step leaves the old file as it was.
+// The backup is made as a second name of the old file (a hard link, or a
+// copy where links are not possible) before the rename, never by moving the
+// old file away first.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "model/chunk_writer.h"
+#include "model/editor_state.h"
+#include "model/project_writer.h"
+#include "model/undo_history.h"
+#include "platform/core/clock.h"
+#include "platform/core/date_time.h"
+#include "platform/core/file_io.h"
+#include "platform/core/ui_services.h"
+
+namespace kd {
+
+std::string projectTempFileName(ObjectId id) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name;
+  for (int byteIndex = 0; byteIndex < 8; ++byteIndex) {
+    const auto byte = static_cast<std::uint8_t>(id >> (8 * byteIndex));
+    name += kHex[byte >> 4];
+    name += kHex[byte & 0x0F];
+  }
+  return name + ".kdr";
+}
+
+std::string projectBackupPath(const std::string& targetPath) {
+  const std::size_t nameStart = targetPath.rfind('/') == std::string::npos ? 0 : targetPath.rfind('/') + 1;
+  const std::size_t dot = targetPath.rfind('.');
+  if (dot != std::string::npos && dot > nameStart && targetPath.size() - dot - 1 == 3) {
+    return targetPath.substr(0, dot) + ".bak";
+  }
+  return targetPath + ".bak";
+}
+
+std::string projectSaveMessage(int code, const std::string& tempName) {
+  switch (code) {
+    case SaveCode::NoFileName:
+      return "Es wurde kein Dateiname angegeben";
+    case SaveCode::WriteFailed:
+      return "Fehler beim schreiben in die Datei";
+    case SaveCode::OldBackupNotDeleted:
+      return "Die alte Backup-Datei kann nicht gelöscht werden,\n das Projekt wurde NICHT gespeichert!";
+    case SaveCode::BackupNotMade:
+      return "Es konnte keine Backup-Datei angelegt werden,\n das Projekt wurde NICHT gespeichert!";
+    case SaveCode::NotOverwritable:
+      return "Die Datei kann nicht überschrieben werden!\n(Schreibschutz oder keine Rechte)";
+    case SaveCode::NotCreated:
+      return "Die Datei konnte nicht angelegt werden";
+    case SaveCode::ProgramError:
+      return "Programmfehler oder nicht genug Speicher";
+    case SaveCode::RenameFailed:
+      return "Die Temporäre Datendatei:\n" + tempName +
+             "\nkann nicht in den gewollten Dateinamen geändert werden!";
+    default:
+      return "Fehler beim abspeichern der Projekt-Daten";
+  }
+}
+
+namespace {
+
+bool pathExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// A file counts as write-protected when it has no write permission bit at
+// all (the read-only attribute, which binds even a privileged user) or when
+// this process may not write it.
+bool isWritable(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return ::access(path.c_str(), W_OK) == 0;
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+  std::vector<std::uint8_t> bytes;
+  if (!readWholeFile(from, bytes)) return false;
+  FileHandle file;
+  if (!file.create(to, 0666)) return false;
+  const bool written = file.write(bytes.data(), bytes.size()) == static_cast<long long>(bytes.size());
+  file.close();
+  if (!written) std::remove(to.c_str());
+  return written;
+}
+
+// Gives the old file its backup name as well, keeping it under its own name.
+bool makeBackup(const std::string& target, const std::string& backup) {
+  if (::link(target.c_str(), backup.c_str()) == 0) return true;
+  return copyFile(target, backup);
+}
+
+struct SavePlan {
+  std::string target;
+  bool targetExists = false;
+  int targetPermissions = -1;  // the old file's permission bits, kept by the new one
+  bool backup = false;
+  std::string backupPath;
+  std::string tempName;
+  std::string tempPath;
+};
+
+// Steps before anything is written: the target's state and the backup.
+int prepareSave(const char* path, bool backupsOn, SavePlan& plan) {
+  if (path == nullptr || *path == '\0') return SaveCode::NoFileName;
+  plan.target = path;
+  plan.targetExists = pathExists(plan.target);
+  if (plan.targetExists && !isWritable(plan.target)) return SaveCode::NotOverwritable;
+  struct stat info {};
+  if (plan.targetExists && ::stat(plan.target.c_str(), &info) == 0) {
+    plan.targetPermissions = static_cast<int>(info.st_mode & 07777);
+  }
+  plan.backup = backupsOn;
+  if (plan.backup) {
+    plan.backupPath = projectBackupPath(plan.target);
+    if (plan.backupPath == plan.target) {
+      plan.backup = false;  // "x.bak" would be its own backup
+    } else if (pathExists(plan.backupPath) && !isWritable(plan.backupPath)) {
+      const int answer = currentUiServices().messageBox(
+          "Die jetzige Backupdatei kann nicht gelöscht werden!\nSoll ohne ein Backup fortgesetzt werden?", "Achtung",
+          MB_YESNOCANCEL);
+      if (answer != IDYES) return SaveCode::OldBackupNotDeleted;
+      plan.backup = false;
+    }
+  }
+  // The temporary file lies in the target's folder, so that the final rename
+  // never crosses file systems; a name already taken is not reused.
+  do {
+    plan.tempName = projectTempFileName(NewObjectId());
+    plan.tempPath = folderOf(plan.target) + plan.tempName;
+  } while (pathExists(plan.tempPath));
+  return SaveCode::Saved;
+}
+
+// Replaces the target with the complete temporary file.
+int replaceTarget(const SavePlan& plan) {
+  if (plan.targetExists && plan.backup) {
+    if (pathExists(plan.backupPath) && std::remove(plan.backupPath.c_str()) != 0) {
+      return SaveCode::OldBackupNotDeleted;
+    }
+    if (!makeBackup(plan.target, plan.backupPath)) return SaveCode::BackupNotMade;
+  }
+  if (std::rename(plan.tempPath.c_str(), plan.target.c_str()) != 0) return SaveCode::RenameFailed;
+  return SaveCode::Saved;
+}
+
+}  // namespace
+
+bool EditorState::SaveProjectFile(const char* path) {
+  SavePlan plan;
+  int code = prepareSave(path, settings.block.makeBackup != 0, plan);
+  if (code == SaveCode::Saved) {
+    FileHandle file;
+    if (!file.create(plan.tempPath, 0666)) {
+      code = SaveCode::NotCreated;
+    } else {
+      if (plan.targetPermissions >= 0) {
+        ::fchmod(file.descriptor(), static_cast<mode_t>(plan.targetPermissions));
+      }
+      ProjectWriteContext context;
+      context.today = dateOnly(currentClock().now());
+      if (undoHistory != nullptr) {
+        context.sheetModified = [this](const Blattdefinition* sheet) { return undoHistory->IsModified(sheet); };
+      }
+      context.reportPictureError = [](const std::string& text) {
+        currentUiServices().messageBox(text, "Fehler", MB_OK);
+      };
+      FileChunkOutput output(file);
+      ChunkWriter writer(output);
+      code = writeProjectChunks(writer, project.get(), context);
+      file.close();
+      // An incomplete temporary file is of no use to anyone.
+      if (code != SaveCode::Saved) std::remove(plan.tempPath.c_str());
+    }
+  }
+  if (code == SaveCode::Saved) code = replaceTarget(plan);
+  if (code != SaveCode::Saved) {
+    currentUiServices().messageBox(projectSaveMessage(code, plan.tempName), "Achtung Fehler!",
+                                   MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  UpdateRecentFiles(path);
+  if (undoHistory != nullptr) undoHistory->MarkSaved();
+  return true;
+}
+
+void EditorState::SpeichernExecute() {
+  if (!projectPath.empty() && project != nullptr) {
+    SaveProjectFile(projectPath.c_str());
+  } else if (window != nullptr) {
+    window->SaveProjectAs(false);
+  }
+}
+
+}  // namespace kd
