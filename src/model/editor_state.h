@@ -8,7 +8,8 @@
 // of every kind of record live here, because they keep the window's tree,
 // choice lists and caches in step.
 //
-// Owns the current project and the editing project. Holds non-owning
+// Owns the current project, the editing project and the undo history (made
+// and wired by the constructor, see undo_callbacks.cpp). Holds non-owning
 // pointers to the window's controls and observers (editor_observers.h) and to
 // the undo history's link; each may be null (then nothing is shown). No Qt:
 // the main window wires its controls in, tests wire in recording fakes.

@@ -79,8 +79,9 @@ void EditorState::wireUndoHistory() {
   TUndo& history = *undoHistory;
   history.setObjectCallback(
       [this](std::uint8_t objectKind, void* object, bool remove) { UndoObjectCallback(objectKind, object, remove); });
-  history.setFieldCallback(
-      [this](std::uint8_t changeKind, void* target, UndoNotify notify) { UndoFieldCallback(changeKind, target, notify); });
+  history.setFieldCallback([this](std::uint8_t changeKind, void* target, UndoNotify notify) {
+    UndoFieldCallback(changeKind, target, notify);
+  });
   auto action = [this](EditorCommand command) {
     return [this, command](bool enabled) {
       if (window != nullptr) window->SetCommandEnabled(command, enabled);
@@ -293,11 +294,9 @@ void EditorState::undoGraphNode(GraphListNode* node, bool remove) {
     DeleteGraphElement(currentSheet, node, false);
     return;
   }
+  if (positionInList(currentSheet->graphics, node) >= 0) return;  // already in the list
   GraphListNode* predecessor = node->previous;
-  GraphListNode* member = currentSheet->graphics;
-  while (member != nullptr && member != node && member != predecessor) member = member->next;
-  if (member == node) return;  // already in the list
-  if (predecessor != nullptr && member == nullptr) {
+  if (predecessor != nullptr && positionInList(currentSheet->graphics, predecessor) < 0) {
     // The remembered predecessor is gone: in front of the empty last node,
     // which must stay last.
     predecessor = lastInList(currentSheet->graphics);
@@ -404,8 +403,8 @@ void EditorState::UndoFieldCallback(std::uint8_t /*changeKind*/, void* target, U
       auto* connection = static_cast<Verbindungsdefinition*>(target);
       if (connection == nullptr) return;
       if (feedsBusbarPoint(*connection)) {
-        connection->routeState =
-            connection->routeState == RouteState::RoutedAutomatically ? RouteState::RouteAnew : RouteState::HandRouteMoved;
+        const bool automatic = connection->routeState == RouteState::RoutedAutomatically;
+        connection->routeState = automatic ? RouteState::RouteAnew : RouteState::HandRouteMoved;
       }
       if ((connection->flags & 0x0004) != 0) respreadRequested = true;  // moved by segment spreading
       return;

@@ -284,7 +284,9 @@ TEST_F(UndoWiring, GraphicNodesComeBackBehindTheirPredecessors) {
 
 TEST_F(UndoWiring, PathDescriptionsContactRowsAndIdLinksComeBackAtTheirOldPlace) {
   std::vector<Pfadbeschreibungsdefinition*> descriptions;
-  for (int index = 0; index < 3; ++index) descriptions.push_back(appendToList(sheet->pathDescriptions, new Pfadbeschreibungsdefinition));
+  for (int index = 0; index < 3; ++index) {
+    descriptions.push_back(appendToList(sheet->pathDescriptions, new Pfadbeschreibungsdefinition));
+  }
   Blattobjekt* mirror = addObject(*sheet, SheetObjectType::ContactMirror, makeObjectId(1, 6));
   std::vector<Spiegelkontaktdefinition*> rows;
   for (int index = 0; index < 2; ++index) {
