@@ -251,7 +251,12 @@ void EditorState::freeBlattobjekt(Blattobjekt* object) {
 
 void EditorState::freeGraphNode(GraphListNode* node) {
   forgetUndoOfRecord(node);
-  forgetUndoOfRecord(node->element.get());
+  if (node->element != nullptr) {
+    forgetUndoOfRecord(node->element.get());
+    // A text box's lines live in their own block (changed through SetControlText).
+    forgetUndoOfRecord(node->element->lines.get());
+    forgetUndoOfRecord(node->element->font.get());
+  }
   if (drawing.node == node) drawing.node = nullptr;
   dropReferencesTo(node);
   dropReferencesTo(node->element.get());

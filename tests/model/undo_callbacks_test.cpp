@@ -10,6 +10,7 @@
 
 #include "editor_test_support.h"
 #include "model/graph_data.h"
+#include "platform/core/string_list.h"
 
 namespace kd::test {
 namespace {
@@ -443,6 +444,21 @@ TEST_F(UndoWiring, RecordFreedOutsideTheHistoryTakesItsEntriesAlong) {
   editor.Undo();
   EXPECT_EQ(untouched, 0);
   EXPECT_EQ(window.lastEnabled(EditorCommand::Rueckgaengig), 0);
+}
+
+TEST_F(UndoWiring, FreedTextBoxTakesTheEntriesOfItsLinesAlong) {
+  // The lines of a text box are a block of their own, outside the element.
+  auto* node = new GraphListNode;
+  node->element = std::make_unique<GraphElement>();
+  node->element->lines = std::make_unique<StringList>();
+  node->next = sheet->graphics;
+  sheet->graphics->previous = node;
+  sheet->graphics = node;
+  history().SetControlText(node->element->lines.get(), "Zeile 1");
+  ASSERT_EQ(history().currentStep(), 1u);
+  editor.DeleteGraphElement(sheet, node, true);  // freed, not recorded
+  EXPECT_EQ(history().currentStep(), 0u);
+  editor.Undo();  // must not write into the freed lines
 }
 
 TEST_F(UndoWiring, FreeingTheProjectWithAFullHistoryFreesEveryObjectOnce) {
