@@ -13,9 +13,21 @@ namespace kd {
 namespace {
 
 // Unlinks `record` from the list at `headCell`; false when it is not there.
+// The record keeps its next link: undo puts it back in front of that
+// remembered successor. The link is only compared, never followed.
 template <class Record>
 bool takeOut(Record** headCell, Record* record) {
-  return headCell != nullptr && unlinkFromList(*headCell, record);
+  if (headCell == nullptr || record == nullptr) return false;
+  Record* successor = record->next;
+  if (!unlinkFromList(*headCell, record)) return false;
+  record->next = successor;
+  return true;
+}
+
+// The records of a small owned list go with their owner.
+template <class Record, class Forget>
+void forgetList(Record* head, Forget forget) {
+  for (; head != nullptr; head = head->next) forget(head);
 }
 
 }  // namespace
@@ -209,9 +221,13 @@ void EditorState::FreeGraphDaten(std::unique_ptr<GraphDaten>* slot) {
 // ------------------------------------------------------------ sheet content
 
 void EditorState::freePlacedSymbol(SymbolListendefinition* placed) {
+  auto forget = [this](const auto* record) { forgetUndoOfRecord(record); };
   forgetUndoOfRecord(placed);
   forgetUndoOfRecord(placed->owner.get());
   forgetUndoOfRecord(placed->function.get());
+  forgetList(placed->altTexts, forget);
+  forgetList(placed->parameterValues, forget);
+  forgetList(placed->idLinks, forget);
   dropReferencesTo(placed);
   delete placed;
 }
@@ -228,13 +244,19 @@ void EditorState::freeBlattobjekt(Blattobjekt* object) {
   forgetUndoOfRecord(object);
   forgetUndoOfRecord(object->function.get());
   for (Spiegelkontaktdefinition* row = object->contactRows; row != nullptr; row = row->next) forgetUndoOfRecord(row);
+  forgetList(object->idLinks, [this](const IdListendefinition* node) { forgetUndoOfRecord(node); });
   dropReferencesTo(object);
   delete object;
 }
 
 void EditorState::freeGraphNode(GraphListNode* node) {
   forgetUndoOfRecord(node);
-  forgetUndoOfRecord(node->element.get());
+  if (node->element != nullptr) {
+    forgetUndoOfRecord(node->element.get());
+    // A text box's lines live in their own block (changed through SetControlText).
+    forgetUndoOfRecord(node->element->lines.get());
+    forgetUndoOfRecord(node->element->font.get());
+  }
   if (drawing.node == node) drawing.node = nullptr;
   dropReferencesTo(node);
   dropReferencesTo(node->element.get());
@@ -344,8 +366,8 @@ GraphListNode* EditorState::DeleteGraphElement(Blattdefinition* sheet, GraphList
     sheet->graphics = node->next;
   }
   if (node->next != nullptr) node->next->previous = node->previous;
-  node->next = nullptr;
-  node->previous = nullptr;
+  // A node kept for the undo history remembers its neighbours: undo links
+  // it in behind its predecessor again. They are only compared.
   if (!freeRecord) return node;
   freeGraphNode(node);
   return nullptr;

@@ -8,8 +8,8 @@
 
 namespace kd {
 
-EditorState::EditorState() = default;
-EditorState::~EditorState() = default;
+EditorState::EditorState() { wireUndoHistory(); }
+EditorState::~EditorState() { unwireUndoHistory(); }
 
 void EditorState::clearCurrentSheet() {
   currentSheet = nullptr;

@@ -8,7 +8,8 @@
 // of every kind of record live here, because they keep the window's tree,
 // choice lists and caches in step.
 //
-// Owns the current project and the editing project. Holds non-owning
+// Owns the current project, the editing project and the undo history (made
+// and wired by the constructor, see undo_callbacks.cpp). Holds non-owning
 // pointers to the window's controls and observers (editor_observers.h) and to
 // the undo history's link; each may be null (then nothing is shown). No Qt:
 // the main window wires its controls in, tests wire in recording fakes.
@@ -22,6 +23,7 @@
 
 #include "model/editor_observers.h"
 #include "model/project_records.h"
+#include "model/undo_history.h"
 
 namespace kd {
 
@@ -292,6 +294,46 @@ class EditorState {
   void freeSheet(Anlagendefinition* installation, Blattdefinition* sheet);
   void clearCurrentSheet();
   bool isCurrentProject(const Projektdefinition* owner) const;
+
+  // --- undo history wiring ---
+ public:
+  // The one undo history, made and wired by the constructor: its object and
+  // field callbacks are the two methods below, its three actions report to
+  // `window` as Speichern, Rueckgaengig and Redo, and the objects its
+  // entries own are freed by the deletion functions' own free paths. `undo`
+  // points at a link over it unless a caller replaces it.
+  std::unique_ptr<TUndo> undoHistory;
+  // Services of the geometry layer that undo needs; an empty hook is skipped.
+  // Recomputes a placed symbol's box (`TForm1::UpdatePlacedSymbolBox`).
+  std::function<void(SymbolListendefinition* placed)> updatePlacedSymbolBox;
+  // Moves one segment of a hand route (`TForm1::DragConnectionSegment`);
+  // offsets in sheet units (0.1 mm), the vertical one first.
+  std::function<void(Verbindungsdefinition* connection, std::int32_t bendNumber, bool preview, std::int32_t dy,
+                     std::int32_t dx)>
+      dragConnectionSegment;
+
+  // Puts an object back into its list (remove false) or takes it out again;
+  // the object kinds and what `object` points at are UndoObjectKind's.
+  void UndoObjectCallback(std::uint8_t objectKind, void* object, bool remove);
+  // Refreshes what depends on a field the history has just restored.
+  void UndoFieldCallback(std::uint8_t changeKind, void* target, UndoNotify notify);
+  // The commands Rueckgaengig (clears the selection marks first) and Redo;
+  // both ask for a repaint afterwards.
+  void Undo();
+  void Redo();
+
+ private:
+  void wireUndoHistory();
+  void unwireUndoHistory();
+  void undoPlacedSymbol(void* object, bool remove);
+  void undoConnection(Verbindungsdefinition* connection, bool remove);
+  void undoSheetObject(Blattobjekt* object, bool remove);
+  void undoGraphNode(GraphListNode* node, bool remove);
+  void undoShift(const UndoShiftRecord& shift, bool remove);
+  void undoLinkTarget(const UndoLinkTargetRecord& record, bool remove);
+  void undoTerminalAssignment(const UndoTerminalAssignmentRecord& record, bool remove);
+  Anlagendefinition* installationOfCurrentSheet() const;
+  std::unique_ptr<UndoHistoryLink> m_undoLink;
 };
 
 // Text helpers of the main window that the model's Parts use.

@@ -399,8 +399,17 @@ void TUndo::freeEntriesAbove(UndoHistory& history, std::uint32_t fromStep) {
   // Steps never decrease along the list, so the entries to free are a tail.
   auto firstFreed = entries.end();
   while (firstFreed != entries.begin() && (*std::prev(firstFreed))->step > fromStep) --firstFreed;
-  for (auto it = firstFreed; it != entries.end(); ++it) freeEntry(**it);
+  std::vector<std::unique_ptr<UndoEntry>> freed(std::make_move_iterator(firstFreed),
+                                                std::make_move_iterator(entries.end()));
   entries.erase(firstFreed, entries.end());
+  freeDetached(freed);
+}
+
+void TUndo::freeDetached(std::vector<std::unique_ptr<UndoEntry>>& entries) {
+  // The histories no longer hold these entries: a deleter that purges the
+  // history for the object it frees finds them gone.
+  for (auto& entry : entries) freeEntry(*entry);
+  entries.clear();
 }
 
 void TUndo::FreeEntries(std::uint32_t fromStep, const Blattdefinition* document) {
@@ -426,11 +435,14 @@ void TUndo::RemoveHistory(const Blattdefinition* document) {
 }
 
 void TUndo::freeAll() {
-  for (auto& history : m_histories) freeEntriesAbove(*history, 0);
+  // Detach everything first: the deleters may call back into the history.
+  std::vector<std::unique_ptr<UndoHistory>> histories = std::move(m_histories);
   m_histories.clear();
   m_current = nullptr;
-  for (const auto& [objectKind, object] : m_unrecordedObjects) deleteObject(objectKind, object);
+  std::vector<std::pair<std::uint8_t, void*>> unrecorded = std::move(m_unrecordedObjects);
   m_unrecordedObjects.clear();
+  for (auto& history : histories) freeEntriesAbove(*history, 0);
+  for (const auto& [objectKind, object] : unrecorded) deleteObject(objectKind, object);
 }
 
 void TUndo::Clear() {

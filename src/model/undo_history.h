@@ -185,6 +185,14 @@ class TUndo {
   void FreeEntries(std::uint32_t fromStep, const Blattdefinition* document = nullptr);
   void RemoveHistory(const Blattdefinition* document);
   void Clear();
+  // Drops every entry of every history that points into [begin, begin +
+  // size): its target, the object it inserted or removed, or what its record
+  // names (connection, terminal point, ID-link list or node, a contact row's
+  // list). The model calls this before it frees that memory outside the
+  // history. What the dropped entries own is freed; steps left without
+  // entries are closed up, so each remaining step still undoes something.
+  // Must not be called from inside the object callback.
+  void PurgeEntriesInto(const void* begin, std::size_t size);
 
   // State of the current history (0 without one) and of the switches.
   std::uint32_t currentStep() const;
@@ -207,6 +215,10 @@ class TUndo {
 
   UndoHistory* findHistory(const Blattdefinition* document) const;
   void freeEntriesAbove(UndoHistory& history, std::uint32_t fromStep);
+  // Frees entries already taken out of every history, so that a deleter
+  // may call back into the history (PurgeEntriesInto) safely.
+  void freeDetached(std::vector<std::unique_ptr<UndoEntry>>& entries);
+  void closeEmptySteps(UndoHistory& history);
   void freeEntry(UndoEntry& entry);
   void freeAll();
   void deleteObject(std::uint8_t objectKind, void* object);

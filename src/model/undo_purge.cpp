@@ -1,0 +1,114 @@
+// Purging the undo history of entries that point into memory the model is
+// about to free outside the history (a busbar deleted from the project tree,
+// a sheet object freed with its contact rows, a whole catalogue list). After
+// the purge no undo or redo can reach that memory, and the histories stay
+// consistent: what the dropped entries owned is freed, steps that lost all
+// their entries are closed up, and the undo and redo actions follow.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <variant>
+
+#include "model/sheet_records.h"
+#include "model/undo_entry.h"
+#include "model/undo_history.h"
+
+namespace kd {
+
+namespace {
+
+// [begin, end) of the memory being freed; pointers are compared as addresses.
+class FreedRange {
+ public:
+  FreedRange(const void* begin, std::size_t size)
+      : m_begin(reinterpret_cast<std::uintptr_t>(begin)), m_end(m_begin + size) {}
+
+  bool holds(const void* pointer) const {
+    const auto address = reinterpret_cast<std::uintptr_t>(pointer);
+    return pointer != nullptr && address >= m_begin && address < m_end;
+  }
+
+ private:
+  std::uintptr_t m_begin;
+  std::uintptr_t m_end;
+};
+
+// True when undoing, redoing or freeing the entry could touch the range.
+// Records held inside the entry itself (shift, link target, terminal
+// assignment, ID link) are looked through to what they name.
+bool entryPointsInto(const UndoEntry& entry, const FreedRange& range) {
+  if (range.holds(entry.target) || range.holds(entry.object)) return true;
+  if (const auto* shift = std::get_if<UndoShiftRecord>(&entry.record)) return range.holds(shift->connection);
+  if (const auto* assignment = std::get_if<UndoTerminalAssignmentRecord>(&entry.record)) {
+    return range.holds(assignment->terminal);
+  }
+  if (const auto* link = std::get_if<UndoLinkRecord>(&entry.record)) {
+    return range.holds(link->list) || range.holds(link->node);
+  }
+  // A contact row goes back into the list it names. Any row an entry still
+  // names is alive: freeing it would have purged the entry already.
+  if (objectKindOfChange(entry.kind) == UndoObjectKind::ContactRow && entry.object != nullptr) {
+    return range.holds(static_cast<const Spiegelkontaktdefinition*>(entry.object)->holder);
+  }
+  return false;
+}
+
+}  // namespace
+
+void TUndo::closeEmptySteps(UndoHistory& history) {
+  // Every step number that still has entries gets the next number from 1;
+  // the step in effect, the limit and an open group's start follow.
+  std::uint32_t previousOld = 0;
+  std::uint32_t renumbered = 0;
+  auto countUpTo = [&history](std::uint32_t oldStep) {
+    std::uint32_t count = 0;
+    std::uint32_t last = 0;
+    for (const auto& entry : history.entries) {
+      if (entry->step > oldStep) break;
+      if (entry->step != last) ++count;
+      last = entry->step;
+    }
+    return count;
+  };
+  const std::uint32_t newStep = countUpTo(history.step);
+  const std::uint32_t newLimit = countUpTo(history.stepLimit);
+  if (&history == m_current && history.groupOpen) m_groupStartStep = countUpTo(m_groupStartStep);
+  for (auto& entry : history.entries) {
+    if (entry->step != previousOld) ++renumbered;
+    previousOld = entry->step;
+    entry->step = renumbered;
+  }
+  history.step = newStep;
+  history.stepLimit = newLimit;
+}
+
+void TUndo::PurgeEntriesInto(const void* begin, std::size_t size) {
+  if (begin == nullptr || size == 0) return;
+  const FreedRange range(begin, size);
+  std::vector<std::unique_ptr<UndoEntry>> dropped;
+  bool currentChanged = false;
+  for (auto& history : m_histories) {
+    auto& entries = history->entries;
+    const auto firstDropped = std::stable_partition(
+        entries.begin(), entries.end(), [&range](const auto& entry) { return !entryPointsInto(*entry, range); });
+    if (firstDropped == entries.end()) continue;
+    for (auto it = firstDropped; it != entries.end(); ++it) {
+      // An object inside the range is the model's, whatever the flag says:
+      // the model frees it now, so the entry must not.
+      if (range.holds((*it)->object)) (*it)->lengthOrOwner = kObjectInModel;
+      dropped.push_back(std::move(*it));
+    }
+    entries.erase(firstDropped, entries.end());
+    closeEmptySteps(*history);
+    if (history.get() == m_current) currentChanged = true;
+  }
+  if (currentChanged) {
+    setAction(m_undoAction, m_current->step != 0);
+    setAction(m_redoAction, m_current->step < m_current->stepLimit);
+  }
+  // Last, with every history consistent again: freeing an owned object may
+  // purge once more for what that object held.
+  freeDetached(dropped);
+}
+
+}  // namespace kd
