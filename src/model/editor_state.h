@@ -267,9 +267,7 @@ class EditorState {
   static std::int32_t defaultBusbarPointX(const Anlagendefinition* installation, const Blattdefinition* sheet);
 
   // --- project file writer ---
-  // The undo history of the main window: a save sets its saved mark and asks
-  // it which sheets changed. Not owned; null: no history.
-  class TUndo* undoHistory = nullptr;
+  // A save sets the undo history's saved mark and asks it which sheets changed.
   // Saves the current project (or template) to `path`; false, with a message,
   // when it failed (the project then still counts as modified).
   bool SaveProjectFile(const char* path);

@@ -43,7 +43,6 @@ class ProjectSave : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_folder = std::string(pattern) + "/";
     m_state.project = makeFullProject();
-    m_state.undoHistory = &m_undo;
     m_state.settings.block.makeBackup = 1;
     m_undo.MarkModified();
   }
@@ -69,8 +68,8 @@ class ProjectSave : public ::testing::Test {
   FakeClock m_clock{*encodeDate(2026, 12, 14) + 0.25};
   ScopedClock m_scopedClock{m_clock};
   ScriptedUiServices m_ui;
-  TUndo m_undo;
   EditorState m_state;
+  TUndo& m_undo = *m_state.undoHistory;
   std::string m_folder;
 };
 
