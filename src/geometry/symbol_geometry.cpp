@@ -210,7 +210,8 @@ std::string symbolElementText(const Symboldefinition& definition, const GraphEle
   if (text == nullptr) return std::string();
   // A damaged block may lack its last NUL: never read past its end.
   const std::size_t remaining = static_cast<std::size_t>(block + blockLength - text);
-  return std::string(text, strnlen(text, remaining));
+  const void* end = std::memchr(text, '\0', remaining);
+  return std::string(text, end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : remaining);
 }
 
 BoundingBox SymbolExtent(const Symboldefinition* definition, std::int32_t altNumber,

@@ -42,12 +42,13 @@ class SymbolGeometry : public ::testing::Test {
 TEST_F(SymbolGeometry, ExtentCoversTheVisibleElements) {
   struct Row {
     const char* what;
-    std::function<void(GraphDaten&)> build;
+    std::function<void(GraphDaten&)> build;  // null: the definition has no drawing
     std::int32_t page;
     std::uint32_t options;
     BoundingBox expected;
   };
   const Row rows[] = {
+      {"no drawing: the default box", nullptr, 0, 0, {-10, -10, 10, 10}},
       {"contact with its margin and direction point",
        [](GraphDaten& d) { d.elements.push_back(makeContact({0, 0}, {0, 40})); }, 0, 0, {-13, -13, 13, 45}},
       {"no elements: the empty box", [](GraphDaten&) {}, 0, 0, {0, 0, 0, 0}},
@@ -97,15 +98,14 @@ TEST_F(SymbolGeometry, ExtentCoversTheVisibleElements) {
        {-5, -35, 15, 5}},
   };
   for (const Row& row : rows) {
-    drawing().elements.clear();
-    row.build(drawing());
+    definition->drawing = std::make_unique<GraphDaten>();
+    if (row.build) {
+      row.build(drawing());
+    } else {
+      definition->drawing.reset();
+    }
     EXPECT_EQ(extent(row.page, row.options), row.expected) << row.what;
   }
-}
-
-TEST_F(SymbolGeometry, ExtentWithoutDrawingIsTheDefaultBox) {
-  definition->drawing.reset();
-  EXPECT_EQ(extent(), (BoundingBox{-10, -10, 10, 10}));
   EXPECT_EQ(SymbolExtent(nullptr, 0, nullptr, 0, 0, metrics, font), (BoundingBox{-10, -10, 10, 10}));
 }
 
