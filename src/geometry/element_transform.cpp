@@ -199,26 +199,33 @@ ModelPoint scaledAbout(ModelPoint point, std::int32_t cx, std::int32_t cy, float
   return {truncToInt32(point.x + dx * factorX - dx), truncToInt32(point.y + dy * factorY - dy)};
 }
 
-std::int32_t* pointField(GraphElementStored& element, int index) {
+// The x and y fields of point `index` (0 to 3); SetPoint takes the pair by
+// its x, the y lying right behind it.
+struct PointFields {
+  std::int32_t* x;
+  std::int32_t* y;
+};
+
+PointFields pointFields(GraphElementStored& element, int index) {
   switch (index) {
     case 0:
-      return &element.x1;
+      return {&element.x1, &element.y1};
     case 1:
-      return &element.x2;
+      return {&element.x2, &element.y2};
     case 2:
-      return &element.shape.x3;
+      return {&element.shape.x3, &element.shape.y3};
     default:
-      return &element.shape.x4;
+      return {&element.shape.x4, &element.shape.y4};
   }
 }
 
 void storePoint(GraphElementStored& element, int index, ModelPoint point, TUndo* undo, bool recordUndo) {
-  std::int32_t* field = pointField(element, index);
+  const PointFields fields = pointFields(element, index);
   if (recordUndo && undo != nullptr) {
-    undo->SetPoint(field, point.x, point.y, UndoNotify::None);
+    undo->SetPoint(fields.x, point.x, point.y, UndoNotify::None);
   } else {
-    field[0] = point.x;
-    field[1] = point.y;
+    *fields.x = point.x;
+    *fields.y = point.y;
   }
 }
 

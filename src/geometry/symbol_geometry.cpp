@@ -179,16 +179,16 @@ ModelPoint labelDelta(const GraphElementStored& element, SymbolListendefinition&
   return ModelPoint{clampToInt32(dx), clampToInt32(dy)};
 }
 
-void moveLabel(std::int32_t* field, ModelPoint delta, TUndo* undo, bool recordUndo) {
+void moveLabel(std::int32_t& x, std::int32_t& y, ModelPoint delta, TUndo* undo, bool recordUndo) {
   if (delta == ModelPoint{}) return;
-  const std::int32_t x = clampToInt32(std::int64_t{field[0]} + delta.x);
-  const std::int32_t y = clampToInt32(std::int64_t{field[1]} + delta.y);
+  const std::int32_t newX = clampToInt32(std::int64_t{x} + delta.x);
+  const std::int32_t newY = clampToInt32(std::int64_t{y} + delta.y);
   if (recordUndo && undo != nullptr) {
-    undo->SetInt(&field[0], x, UndoNotify::None);
-    undo->SetInt(&field[1], y, UndoNotify::None);
+    undo->SetInt(&x, newX, UndoNotify::None);
+    undo->SetInt(&y, newY, UndoNotify::None);
   } else {
-    field[0] = x;
-    field[1] = y;
+    x = newX;
+    y = newY;
   }
 }
 
@@ -304,8 +304,8 @@ void ShiftLabelsToPage(const EditorState& state, TUndo* undo, SymbolListendefini
       if (titleSeen && valueSeen) break;
     }
   }
-  moveLabel(&placed->titleX, titleDelta, undo, recordUndo);
-  moveLabel(&placed->valueX, valueDelta, undo, recordUndo);
+  moveLabel(placed->titleX, placed->titleY, titleDelta, undo, recordUndo);
+  moveLabel(placed->valueX, placed->valueY, valueDelta, undo, recordUndo);
 }
 
 }  // namespace kd
