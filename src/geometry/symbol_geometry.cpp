@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "geometry/element_transform.h"
 #include "geometry/text_fit.h"
@@ -241,6 +242,13 @@ void UpdatePlacedSymbolBox(const EditorState& state, const TextMetrics& metrics,
   placed->bounds[1] = scaledBoxValue(oriented.y1, scale);
   placed->bounds[2] = scaledBoxValue(oriented.x2, scale);
   placed->bounds[3] = scaledBoxValue(oriented.y2, scale);
+}
+
+void installSymbolBoxHook(EditorState& state, const TextMetrics& metrics) {
+  auto font = std::make_shared<Font>();
+  state.updatePlacedSymbolBox = [&state, &metrics, font](SymbolListendefinition* placed) {
+    UpdatePlacedSymbolBox(state, metrics, *font, placed, nullptr);
+  };
 }
 
 void RefreshSymbolPlacements(const EditorState& state, const TextMetrics& metrics, Font& font,

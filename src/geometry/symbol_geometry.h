@@ -58,6 +58,11 @@ BoundingBox SymbolExtent(const Symboldefinition* definition, std::int32_t altNum
 void UpdatePlacedSymbolBox(const EditorState& state, const TextMetrics& metrics, Font& font,
                            SymbolListendefinition* placed, const Symboldefinition* definition);
 
+// Makes `state.updatePlacedSymbolBox` (run when undo or redo restores a field
+// the box depends on) call UpdatePlacedSymbolBox, measuring texts with
+// `metrics` and a measuring font of its own. `metrics` must outlive the hook.
+void installSymbolBoxHook(EditorState& state, const TextMetrics& metrics);
+
 // UpdatePlacedSymbolBox for every placed symbol of the current project that
 // shows `definition` (after it was imported or replaced).
 void RefreshSymbolPlacements(const EditorState& state, const TextMetrics& metrics, Font& font,

@@ -250,6 +250,24 @@ TEST_F(SymbolGeometry, PlacedBoxOfAnInvisibleDrawingIsSafelyEmpty) {
             (BoundingBox{0, 0, 0, 0}));
 }
 
+TEST_F(SymbolGeometry, UndoingAScaleChangeRecomputesTheBoxThroughTheInstalledHook) {
+  drawing().elements.push_back(makeElement(ElementKind::Linie, {{0, 0}, {100, 0}}));
+  SymbolListendefinition* placed = addPlaced(*sheet, kSymbolId);
+  installSymbolBoxHook(state, metrics);
+  state.updatePlacedSymbolBox(placed);
+  EXPECT_EQ(placed->bounds[2], 105);
+
+  state.currentSheet = sheet;
+  TUndo& history = *state.undoHistory;
+  history.SelectHistory(sheet, false);
+  history.SetFloat(&placed->scale, UndoNotify::PlacedSymbolBox, 2.0f);
+  state.updatePlacedSymbolBox(placed);
+  EXPECT_EQ(placed->bounds[2], 210);
+  state.Undo();
+  EXPECT_EQ(placed->scale, 1.0f);
+  EXPECT_EQ(placed->bounds[2], 105);
+}
+
 TEST_F(SymbolGeometry, PlacedBoxNeedsASymbolAndADefinition) {
   SymbolListendefinition* orphan = addPlaced(*sheet, kOtherSymbolId);
   orphan->bounds[0] = 77;
