@@ -221,8 +221,12 @@ Leitungsdefinition* EditorState::NewLeitung(Projektdefinition* owner, bool tree)
   // The wire-type list shows the current project's wire types only: those
   // of a project read for merging are never taken over.
   if (!isCurrentProject(owner)) return wire;
-  if (Leitungsliste != nullptr) Leitungsliste->SetIndex(Leitungsliste->AddDaten(fixedText(wire->name), wire->key, false));
-  if (tree && PListe != nullptr) PListe->Add(rootBranch(ProjectBranch::Leitungen), wire->name, nullptr, keyId(wire->key), false);
+  if (Leitungsliste != nullptr) {
+    Leitungsliste->SetIndex(Leitungsliste->AddDaten(fixedText(wire->name), wire->key, false));
+  }
+  if (tree && PListe != nullptr) {
+    PListe->Add(rootBranch(ProjectBranch::Leitungen), wire->name, nullptr, keyId(wire->key), false);
+  }
   return wire;
 }
 

@@ -201,7 +201,9 @@ Blattobjekt* EditorState::NewBlattobjekt(Blattdefinition* sheet, std::uint8_t ty
       object->busbar.nextSheetNumber = -1;
       object->busbar.previousPath = -1;
       object->busbar.nextPath = -1;
-      if (const auto* busbar = static_cast<const Schienendefinition*>(related)) object->busbar.busbarId = busbar->objectId;
+      if (const auto* busbar = static_cast<const Schienendefinition*>(related)) {
+        object->busbar.busbarId = busbar->objectId;
+      }
       if (currentInstallation != nullptr) object->x = defaultBusbarPointX(currentInstallation, sheet);
       break;
     }
