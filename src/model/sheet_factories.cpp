@@ -128,7 +128,11 @@ SymbolListendefinition* EditorState::NewPlacedSymbol(Projektdefinition* owner, B
   if (owner == nullptr || sheet == nullptr) return nullptr;
   Symboldefinition* definition = nullptr;
   if (symbolId != 0 || sheet->kind == SheetKind::ComponentEditing) {
-    definition = FindSymbol(owner->symbols, -1, symbolId);
+    // The owner's own catalogue, also when it is empty (FindSymbol would
+    // fall back to the current project's).
+    for (definition = owner->symbols; definition != nullptr && definition->objectId != symbolId;) {
+      definition = definition->next;
+    }
   } else {
     definition = NewSymbol(&owner->symbols, nullptr, true, -1, -1, nullptr);
   }

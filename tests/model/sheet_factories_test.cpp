@@ -278,6 +278,16 @@ TEST_F(SheetFactories, PlacedSymbolTakesItsDefinition) {
   EXPECT_EQ(fresh->crossReferences, 1);
   EXPECT_EQ(tree.GetZweig(created->objectId, nullptr)->parent,
             tree.GetZweigByData(branchData(ProjectBranch::Objektkatalog)));
+
+  // A project read beside the current one looks only in its own catalogue,
+  // even when that is empty.
+  Projektdefinition other;
+  Blattdefinition* otherSheet = addSheet(*addInstallation(other, 5), 6, 256);
+  SymbolListendefinition* foreign = editor.NewPlacedSymbol(&other, otherSheet, true, 0x77);
+  EXPECT_EQ(fixedText(foreign->name), "");
+  EXPECT_EQ(foreign->symbolId, 0x77u);
+  EXPECT_EQ(other.symbols, nullptr);
+  editor.placedSymbolTail.clear();
 }
 
 class GraphElements : public SheetFactories {
