@@ -42,7 +42,10 @@ TreeElement* EditorState::rootBranch(std::uint8_t code) const {
 }
 
 TreeElement* EditorState::installationBranch(const Anlagendefinition* installation, int index) const {
-  if (PListe == nullptr || installation == nullptr) return nullptr;
+  if (PListe == nullptr || installation == nullptr || project == nullptr) return nullptr;
+  // Only the current project's installations are in the tree; one of a
+  // project read for merging may carry the same ID as one that is.
+  if (positionInList(project->installations, installation) < 0) return nullptr;
   // The installation's node precedes its branches, which carry its ID too.
   TreeElement* node = PListe->GetZweig(installation->objectId, nullptr);
   while (node != nullptr && node->parent != nullptr && node->parent->id == installation->objectId) {

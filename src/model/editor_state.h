@@ -294,7 +294,7 @@ class EditorState {
   // its ID or key, default name and defaults, and, when it belongs to the
   // current project, shown in the project tree and the choice lists. Nothing
   // is recorded in the undo history. Null when an owner or list is missing.
-  // (record_factories.cpp, sheet_factories.cpp, new_project.cpp)
+  // (catalogue_factories.cpp, sheet_factories.cpp, new_project.cpp)
 
   // The undo history whose first-sheet history a new project selects; not owned, may be null.
   TUndo* history = nullptr;

@@ -193,6 +193,15 @@ TEST_F(CatalogueFactories, InstallationFromTheSettingsWithItsThreeBranches) {
   EXPECT_FALSE(unnamed->abbreviation.hasText());
   EXPECT_EQ(unnamed->objectId, 0u);
 
+  // An installation of a project read for merging may carry the same ID;
+  // its busbars and strips never land in the current project's tree.
+  Projektdefinition merged;
+  Anlagendefinition* twin = addInstallation(merged, second->objectId);
+  editor.NewSchiene(twin, nullptr, true);
+  editor.NewKlemme(twin, nullptr, false, true);
+  EXPECT_EQ(childCount(node->firstChild), 2);  // the two busbars above
+  EXPECT_EQ(childCount(node->firstChild->nextSibling), 1);
+
   // A copy takes ID, flags, texts and sheet format, but no sheets.
   AnlagendefinitionStored stored = *second;
   stored.sheetCount = 4;
