@@ -217,6 +217,8 @@ class EditorWindowObserver : public SettingsObserver, public LoadErrorSink {
   virtual int SaveProjectAs(bool /*asTemplate*/) { return 2; }
   virtual void EditSchriftfeld(Schriftfelddefinition* /*titleBlock*/) {}
   virtual void EditSymbol(Symboldefinition* /*symbol*/, std::uint8_t /*origin*/, int /*flags*/) {}
+  // Shows the project page of the tree panel (after a project was created).
+  virtual void ShowProjectPage() {}
 };
 
 // What the deletions need of the undo history.

@@ -23,9 +23,12 @@
 
 #include "model/editor_observers.h"
 #include "model/project_records.h"
+#include "model/record_factories.h"
 #include "model/undo_history.h"
 
 namespace kd {
+
+class TUndo;
 
 // The drawing state that the element factory reads and advances.
 struct DrawingState {
@@ -332,6 +335,74 @@ class EditorState {
   void undoTerminalAssignment(const UndoTerminalAssignmentRecord& record, bool remove);
   Anlagendefinition* installationOfCurrentSheet() const;
   std::unique_ptr<UndoHistoryLink> m_undoLink;
+
+  // --- record factories ---
+ public:
+  // Every record is made here or by the plain factories of
+  // record_factories.h: allocated, appended at the tail of its list, given
+  // its ID or key, default name and defaults, and, when it belongs to the
+  // current project, shown in the project tree and the choice lists. Nothing
+  // is recorded in the undo history. Null when an owner or list is missing.
+  // (catalogue_factories.cpp, sheet_factories.cpp, new_project.cpp)
+
+  // The library trees and the library's symbol and component lists (owned
+  // by the library); library definitions get their nodes there.
+  TreeControl* BListe = nullptr;
+  TreeControl* TeilListe = nullptr;
+  Symboldefinition** librarySymbols = nullptr;
+  Bauteildefinition** libraryComponents = nullptr;
+  // The sheet view's fit zoom (-1 before the first layout) and paint size
+  // in pixels, kept by the window; a new sheet tab starts from them.
+  float fitZoom = -1.0f;
+  std::int32_t paintWidth = 0;
+  std::int32_t paintHeight = 0;
+  // Reads a title-block file into a slot (the title-block file reader);
+  // unset, a project that asks for one gets none.
+  std::function<bool(const char* path, std::unique_ptr<Schriftfelddefinition>* slot)> loadTitleBlockFile;
+
+  std::unique_ptr<Projektdefinition> AllocProjekt() const;
+  // `copy`: the stored bytes of an installation to copy (ID, flag byte,
+  // texts and sheet format), as a reader or the copy command has them.
+  Anlagendefinition* NewAnlage(Projektdefinition* owner, std::uint8_t flagByte, bool treeOpen,
+                               const AnlagendefinitionStored* copy, const char* name);
+  // A detached sheet is linked nowhere and belongs to the caller.
+  Blattdefinition* NewBlatt(Projektdefinition* owner, Anlagendefinition* installation, bool detached, bool newId,
+                            std::uint8_t kind);
+  // Makes the sheet tab (and, without a sheet, first the sheet); the tab position or -1.
+  int AddBlattToAnlage(Anlagendefinition* installation, Blattdefinition* sheet);
+  Symboldefinition* NewSymbol(Symboldefinition** headCell, const char* name, bool newId, std::int32_t groupKeyLow,
+                              std::int32_t groupKeyHigh, std::unique_ptr<GraphDaten> drawing);
+  Bauteildefinition* NewBauteil(Bauteildefinition** headCell, const char* name, bool tree, bool newId,
+                                std::int32_t groupKeyLow, std::int32_t groupKeyHigh);
+  Klemmendefinition* NewKlemme(Anlagendefinition* installation, const char* name, bool noDesignation, bool tree);
+  Schienendefinition* NewSchiene(Anlagendefinition* installation, const char* name, bool newId);
+  Leitungsdefinition* NewLeitung(Projektdefinition* owner, bool tree);
+  Potentialdefinition* NewPotential(Projektdefinition* owner, const char* name, bool tree);
+  Stiftdefinition* NewStift(Stiftdefinition** headCell, const char* name, bool noList);
+  Bilddefinition* NewBild(Projektdefinition* owner, const char* name);
+  Platzhaltergruppendefinition* NewPlatzhaltergruppe(const char* name, bool tree);
+  SymbolListendefinition* NewPlacedSymbol(Projektdefinition* owner, Blattdefinition* sheet, bool newId,
+                                          ObjectId symbolId);
+  // Behind `predecessor`, or at the end of the list without one.
+  Verbindungsdefinition* NewVerbindung(Verbindungsdefinition** headCell, bool newId,
+                                       Verbindungsdefinition* predecessor);
+  // `related`: the Klemmendefinition (type 0), Schienendefinition (type 1)
+  // or target Blattdefinition (type 2), or null.
+  Blattobjekt* NewBlattobjekt(Blattdefinition* sheet, std::uint8_t type, bool newId, void* related);
+  // Creates an element of the kind in the drawing state's empty node and
+  // appends a fresh empty node; null when the state has no empty node.
+  GraphElement* NewGraphElement(std::uint8_t kind, const char* text, std::uint8_t byteValue);
+  // Empties the project tree and adds the seven root branches.
+  void BuildProjectTree();
+  // The built-in title block into the slot (null: the current project's);
+  // the slot's previous title block is freed. Null without a slot.
+  Schriftfelddefinition* CreateDefaultTitleBlock(std::unique_ptr<Schriftfelddefinition>* slot);
+  // Replaces the current project by a new one with its defaults.
+  void NewProject();
+
+ private:
+  TreeElement* rootBranch(std::uint8_t code) const;
+  TreeElement* installationBranch(const Anlagendefinition* installation, int index) const;
 };
 
 // Text helpers of the main window that the model's Parts use.
