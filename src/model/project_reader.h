@@ -47,8 +47,7 @@ struct ProjectFileHeader {
   std::array<std::uint8_t, 4> bytes{};
 };
 
-ProjectFileHeader
-parseProjectFileHeader(std::span<const std::uint8_t, 4> bytes);
+ProjectFileHeader parseProjectFileHeader(std::span<const std::uint8_t, 4> bytes);
 
 // The chunk versions a project file may have.
 inline constexpr int kCurrentProjectVersion = 16;
@@ -58,18 +57,16 @@ inline constexpr int kFirstLegacyVersion = 5;
 // Turns the stored byte image of a record of an older chunk version into
 // the present layout. One object serves one read of one file.
 class ChunkImageConversion {
-public:
+ public:
   virtual ~ChunkImageConversion() = default;
   // The payload size the file's version stores for a record of the tag
   // whose present stored size is `presentSize`; the size check (code 3)
   // compares the payload with it.
-  virtual std::size_t storedSize(ChunkTag tag,
-                                 std::size_t presentSize) const = 0;
+  virtual std::size_t storedSize(ChunkTag tag, std::size_t presentSize) const = 0;
   // Converts `storedImage` (storedSize bytes: the payload, cut or completed
   // with zeros) into `present`, which holds the record's bytes as its
   // factory made them. Called only when the two sizes differ.
-  virtual void toPresentLayout(ChunkTag tag,
-                               std::span<const std::uint8_t> storedImage,
+  virtual void toPresentLayout(ChunkTag tag, std::span<const std::uint8_t> storedImage,
                                std::span<std::uint8_t> present) const = 0;
 };
 
@@ -81,11 +78,11 @@ std::unique_ptr<ChunkImageConversion> chunkImageConversionFor(int version);
 struct ProjectReadTarget {
   // The slot the project is made in: the editor's current-project slot, or
   // a second project's slot that the caller owns. Must be empty.
-  std::unique_ptr<Projektdefinition> *slot = nullptr;
+  std::unique_ptr<Projektdefinition>* slot = nullptr;
   // The file's chunk version (10 to 16).
   int version = kCurrentProjectVersion;
   // Null for the current version.
-  const ChunkImageConversion *conversion = nullptr;
+  const ChunkImageConversion* conversion = nullptr;
   // Called before each chunk with the stream position (progress).
   std::function<void(std::uint64_t position)> progress;
 };
@@ -101,22 +98,17 @@ struct ProjectReadResult {
 
 // Reads the chunk stream that follows the header into target.slot, through
 // the editor's factories; damaged chunks go to `report`.
-ProjectReadResult readProjectChunks(EditorState &editor, ChunkInput &input,
-                                    const ProjectReadTarget &target,
-                                    LoadErrorReport &report);
+ProjectReadResult readProjectChunks(EditorState& editor, ChunkInput& input, const ProjectReadTarget& target,
+                                    LoadErrorReport& report);
 
 // Texts of the loader (UTF-8).
-inline constexpr const char *kProjectLoadFailedText =
-    "Fehler beim laden der Projekt-Daten";
-inline constexpr const char *kUnsupportedVersionText =
-    "Die Version der Projektdatei wird nicht von der Programmversion "
-    "unterst\xC3\xBCtzt!";
-inline constexpr const char *kBeforeVersion5Text =
-    "Diese Pogrammversion unterst\xC3\xBCtzt keine Projektdateien\n die mit "
-    "einer Version vor 5.0.0 abgespeichert "
+inline constexpr const char* kProjectLoadFailedText = "Fehler beim laden der Projekt-Daten";
+inline constexpr const char* kUnsupportedVersionText =
+    "Die Version der Projektdatei wird nicht von der Programmversion unterst\xC3\xBCtzt!";
+inline constexpr const char* kBeforeVersion5Text =
+    "Diese Pogrammversion unterst\xC3\xBCtzt keine Projektdateien\n die mit einer Version vor 5.0.0 abgespeichert "
     "wurden!";
-inline constexpr const char *kLegacyIntoSecondProjectText =
-    "Diese Funktion unterst\xC3\xBCtzt keine Projektdateien\n die mit einer "
-    "Version vor 6.0.0 erzeugt wurden!";
+inline constexpr const char* kLegacyIntoSecondProjectText =
+    "Diese Funktion unterst\xC3\xBCtzt keine Projektdateien\n die mit einer Version vor 6.0.0 erzeugt wurden!";
 
-} // namespace kd
+}  // namespace kd

@@ -33,12 +33,12 @@ using Lines = std::vector<std::string>;
 Bytes writeProject(Projektdefinition *project) {
   MemoryChunkOutput output;
   ChunkWriter writer(output);
-  EXPECT_EQ(writeProjectChunks(writer, project, ProjectWriteContext()),
-            SaveCode::Saved);
+  EXPECT_EQ(writeProjectChunks(writer, project, ProjectWriteContext()), SaveCode::Saved);
   return output.takeBytes();
 }
 
-template <class Record> Bytes storedBytes(const Record &record) {
+template <class Record>
+Bytes storedBytes(const Record &record) {
   const auto bytes = encodeStored(record);
   return Bytes(bytes.begin(), bytes.end());
 }
@@ -65,9 +65,7 @@ Bytes symbolPayload(const char *name) {
 }
 
 // "KD16" and a stream of chunks.
-Bytes projectFile(const Bytes &stream, const char *header = "KD16") {
-  return concat({bytesOf(header), stream});
-}
+Bytes projectFile(const Bytes &stream, const char *header = "KD16") { return concat({bytesOf(header), stream}); }
 
 std::string w1252(std::string_view text) { return std::string(text); }
 
@@ -79,7 +77,7 @@ void assignFromBytes(TextField &field, const char *bytes, std::size_t size) {
 }
 
 class ProjectReaderTest : public ::testing::Test {
-protected:
+ protected:
   ProjectReaderTest() {
     char pattern[] = "/tmp/kd_reader_XXXXXX";
     m_folder = ::mkdtemp(pattern);
@@ -96,8 +94,7 @@ protected:
     const std::string path = m_folder + "/" + name;
     FileHandle out;
     EXPECT_TRUE(out.create(path));
-    EXPECT_EQ(out.write(bytes.data(), bytes.size()),
-              static_cast<long long>(bytes.size()));
+    EXPECT_EQ(out.write(bytes.data(), bytes.size()), static_cast<long long>(bytes.size()));
     return path;
   }
   bool load(const Bytes &bytes, bool isTemplate = false) {
@@ -116,14 +113,13 @@ protected:
   RecordingWindow window;
   EditorState editor;
 
-private:
+ private:
   std::string m_folder;
 };
 
 Bytes goldenFile() {
   Bytes golden;
-  EXPECT_TRUE(readWholeFile(
-      std::string(KORDALA_FIXTURES) + "/project_writer_golden.kdr", golden));
+  EXPECT_TRUE(readWholeFile(std::string(KORDALA_FIXTURES) + "/project_writer_golden.kdr", golden));
   return golden;
 }
 
@@ -171,8 +167,7 @@ std::unique_ptr<Projektdefinition> makeRicherProject() {
   Blattdefinition *sheet = installation->sheets;
   sheet->flags |= SheetFlag::HasTab;
   sheet->kindOption = 0x0102030405060708;
-  Blattdefinition *second =
-      addSheet(*installation, 0x4400000000000002, 0x200, false);
+  Blattdefinition *second = addSheet(*installation, 0x4400000000000002, 0x200, false);
   CopyFixedText("Steuerung", second->name);
   second->createdDate = fixedDate(2026, 12, 2);
   GraphListNode *node = second->graphics;
@@ -184,8 +179,7 @@ std::unique_ptr<Projektdefinition> makeRicherProject() {
   assignFromBytes(node->element->tableData->cells, cells, sizeof cells - 1);
   node->next = new GraphListNode;
   node->next->previous = node;
-  Blattobjekt *busbarPoint =
-      addObject(*second, SheetObjectType::BusbarPoint, 0x4700000000000009);
+  Blattobjekt *busbarPoint = addObject(*second, SheetObjectType::BusbarPoint, 0x4700000000000009);
   busbarPoint->busbar.busbarId = installation->busbars->objectId;
   busbarPoint->busbar.previousSheetNumber = 0x100;
   setText(busbarPoint->label, "%S");
@@ -205,34 +199,28 @@ TEST_F(ProjectReaderTest, RoundTripKeepsEveryStoredFieldTextOrderIdAndKey) {
   EXPECT_EQ(read.wireTypes->next->key, 11);
   EXPECT_EQ(read.installations->lastTerminalStripKey, 7);
   EXPECT_EQ(read.installations->sheetCount, 2);
-  EXPECT_EQ(read.installations->lastSheet->previous,
-            read.installations->sheets);
+  EXPECT_EQ(read.installations->lastSheet->previous, read.installations->sheets);
   // Texts keep their length, embedded NULs included.
-  const GraphElement *table =
-      read.installations->lastSheet->graphics->element.get();
+  const GraphElement *table = read.installations->lastSheet->graphics->element.get();
   ASSERT_NE(table, nullptr);
   ASSERT_NE(table->tableData, nullptr);
   EXPECT_EQ(table->tableData->cells.view(), std::string_view("a\0b\0c\0d", 7));
   EXPECT_EQ(table->tableData->lastWord, 1);
-  const GraphElement *textBox =
-      read.installations->sheets->graphics->element.get();
+  const GraphElement *textBox = read.installations->sheets->graphics->element.get();
   ASSERT_NE(textBox->lines, nullptr);
   EXPECT_EQ(textBox->lines->text(), "Zeile 1\r\nZeile 2\r\n");
   EXPECT_EQ(textBox->font->name, "Arial");
   // The picture keeps the file's JPEG bytes and decodes.
   auto *jpeg = dynamic_cast<JpegPicture *>(read.pictures->picture.get());
   ASSERT_NE(jpeg, nullptr);
-  EXPECT_EQ(jpeg->jpegBytes(),
-            dynamic_cast<JpegPicture *>(original->pictures->picture.get())
-                ->jpegBytes());
+  EXPECT_EQ(jpeg->jpegBytes(), dynamic_cast<JpegPicture *>(original->pictures->picture.get())->jpegBytes());
   ASSERT_NE(jpeg->image(), nullptr);
   EXPECT_EQ(jpeg->image()->width, 4);
   // The editor's next element goes into the last sheet's free node.
   EXPECT_EQ(editor.drawing.node, read.installations->lastSheet->graphics->next);
 }
 
-TEST_F(ProjectReaderTest,
-       CurrentProjectGetsTreeChoiceListsTabsCaptionAndStatus) {
+TEST_F(ProjectReaderTest, CurrentProjectGetsTreeChoiceListsTabsCaptionAndStatus) {
   const Bytes written = writeProject(makeRicherProject().get());
   const std::string path = file(written);
   ASSERT_TRUE(editor.LoadProjectFile(path.c_str(), false, nullptr));
@@ -254,15 +242,10 @@ TEST_F(ProjectReaderTest,
   // The built-in pens, then the project's; the wire types; both with the
   // first entry chosen.
   std::vector<std::pair<std::string, std::intptr_t>> pens;
-  for (const auto &entry : penList.entries())
-    pens.emplace_back(entry.name, entry.data);
-  EXPECT_EQ(pens, (std::vector<std::pair<std::string, std::intptr_t>>{
-                      {"Standard", 0},
-                      {"Gestrichelt", 1},
-                      {"Strich/Punkt", 2},
-                      {"Gepunktet", 3},
-                      {"Dick", 4},
-                      {"Rot", 9}}));
+  for (const auto &entry : penList.entries()) pens.emplace_back(entry.name, entry.data);
+  EXPECT_EQ(pens,
+            (std::vector<std::pair<std::string, std::intptr_t>>{
+                {"Standard", 0}, {"Gestrichelt", 1}, {"Strich/Punkt", 2}, {"Gepunktet", 3}, {"Dick", 4}, {"Rot", 9}}));
   EXPECT_EQ(penList.GetIndex(), 0);
   ASSERT_EQ(wireList.GetCount(), 2);
   EXPECT_EQ(wireList.entries()[1].name, "NYM");
@@ -325,42 +308,35 @@ TEST_F(ProjectReaderTest, HeaderVersionsAndTheirMessages) {
     SCOPED_TRACE(entry.header);
     window = RecordingWindow();
     const std::size_t before = messages().size();
-    const std::string path =
-        file(projectFile({golden.begin() + 4, golden.end()}, entry.header));
-    EXPECT_EQ(editor.LoadProjectFile(path.c_str(), false, nullptr),
-              entry.loads);
+    const std::string path = file(projectFile({golden.begin() + 4, golden.end()}, entry.header));
+    EXPECT_EQ(editor.LoadProjectFile(path.c_str(), false, nullptr), entry.loads);
     if (entry.loads) {
       EXPECT_EQ(messages().size(), before);
-      EXPECT_EQ(window.caption,
-                "Kordala " + path + " (Version:" + entry.header + ")");
+      EXPECT_EQ(window.caption, "Kordala " + path + " (Version:" + entry.header + ")");
       continue;
     }
     ASSERT_EQ(messages().size(), before + 1);
     EXPECT_EQ(messages().back().text, entry.message);
     EXPECT_EQ(messages().back().caption, entry.caption);
-    EXPECT_EQ(messages().back().flags,
-              static_cast<unsigned>(MB_OK | MB_ICONWARNING));
+    EXPECT_EQ(messages().back().flags, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
     EXPECT_EQ(window.statusTexts.back(), "2:Fehlerhaftes Projekt");
     EXPECT_EQ(editor.project, nullptr);
     if (std::string(entry.header) != "KX16") {
-      EXPECT_EQ(window.caption,
-                "Kordala " + path + " (Version:" + entry.header + ")");
+      EXPECT_EQ(window.caption, "Kordala " + path + " (Version:" + entry.header + ")");
     }
   }
 }
 
 const std::string kMessageIndent = "    ";
 
-TEST_F(ProjectReaderTest,
-       ChunkAfterAnUnclosedSymbolDropsItAndIsReadIntoTheProject) {
-  const Bytes stream =
-      StreamBuilder()
-          .chunk(ChunkTag::PRJ, projectPayload("P"))
-          .chunk(ChunkTag::SYM, symbolPayload("S1")) // its END is missing
-          .chunk(ChunkTag::LTG, wirePayload("W1", 5))
-          .end()
-          .end()
-          .bytes();
+TEST_F(ProjectReaderTest, ChunkAfterAnUnclosedSymbolDropsItAndIsReadIntoTheProject) {
+  const Bytes stream = StreamBuilder()
+                           .chunk(ChunkTag::PRJ, projectPayload("P"))
+                           .chunk(ChunkTag::SYM, symbolPayload("S1"))  // its END is missing
+                           .chunk(ChunkTag::LTG, wirePayload("W1", 5))
+                           .end()
+                           .end()
+                           .bytes();
   ASSERT_TRUE(load(projectFile(stream)));
   Projektdefinition &read = *editor.project;
   ASSERT_NE(read.wireTypes, nullptr);
@@ -368,35 +344,27 @@ TEST_F(ProjectReaderTest,
   EXPECT_EQ(read.wireTypes->key, 5);
   ASSERT_NE(read.symbols, nullptr);
   EXPECT_EQ(read.symbols->drawing, nullptr);
-  EXPECT_EQ(
-      window.loadErrors,
-      (Lines{"In den Projektdaten:", "In den Symboldaten von \"S1\"",
-             " In den Leitungsdaten ",
-             kMessageIndent + w1252("Datenstruktur ist Fehlerhaft. Objekt: ") +
-                 "\x99LTG"}));
+  EXPECT_EQ(window.loadErrors, (Lines{"In den Projektdaten:", "In den Symboldaten von \"S1\"", " In den Leitungsdaten ",
+                                      kMessageIndent + w1252("Datenstruktur ist Fehlerhaft. Objekt: ") + "\x99LTG"}));
   EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(ProjectReaderTest, BadChecksumSkipsTheSubtreeOnceAndTheLoadSucceeds) {
   const Bytes stream =
-      concat({rawChunk("PRJ", projectPayload("P")),
-              rawChunk("SYM", symbolPayload("S1"), -1, 12345), // wrong checksum
-              rawChunk("GRD", Bytes(8, 0)), kEnd, kEnd,        //
+      concat({rawChunk("PRJ", projectPayload("P")), rawChunk("SYM", symbolPayload("S1"), -1, 12345),  // wrong checksum
+              rawChunk("GRD", Bytes(8, 0)), kEnd, kEnd,                                               //
               rawChunk("LTG", wirePayload("W1", 5)), kEnd, kEnd});
   ASSERT_TRUE(load(projectFile(stream)));
   EXPECT_EQ(editor.project->symbols, nullptr);
   ASSERT_NE(editor.project->wireTypes, nullptr);
-  EXPECT_EQ(window.loadErrors,
-            (Lines{"In den Projektdaten:", "In den Symboldaten ",
-                   kMessageIndent +
-                       w1252("Prüfsumme ist Fehlerhaft. Objekt: "_w1252) +
-                       "\x99SYM"}));
+  EXPECT_EQ(window.loadErrors, (Lines{"In den Projektdaten:", "In den Symboldaten ",
+                                      kMessageIndent + w1252("Prüfsumme ist Fehlerhaft. Objekt: "_w1252) + "\x99SYM"}));
   EXPECT_EQ(window.statusTexts.back(), "2:Projekt wird bearbeitet");
 }
 
 TEST_F(ProjectReaderTest, ChunksThatMakeNoRecordAreReportedWithTheirCodes) {
   Bytes shortWire = wirePayload("W1", 9);
-  shortWire.resize(40); // the pen key at 40 is missing
+  shortWire.resize(40);  // the pen key at 40 is missing
   Bytes longWire = wirePayload("W2", 10);
   longWire.resize(48, 0xEE);
   const Bytes stream = StreamBuilder()
@@ -423,32 +391,26 @@ TEST_F(ProjectReaderTest, ChunksThatMakeNoRecordAreReportedWithTheirCodes) {
   ASSERT_NE(first->next, nullptr);
   EXPECT_EQ(first->next->key, 10);
   EXPECT_EQ(first->next->penKey, 0);
-  const std::string create =
-      kMessageIndent + w1252("Fehler beim erzeugen des Objekts: ");
-  EXPECT_EQ(
-      window.loadErrors,
-      (Lines{"In den Projektdaten:", " In den Leitungsdaten ",
-             kMessageIndent + w1252("Fehlerhafte Größe des Objekts: "_w1252) +
-                 "\x99LTG",
-             " In den Leitungsdaten ",
-             kMessageIndent + w1252("Fehlerhafte Größe des Objekts: "_w1252) +
-                 "\x99LTG",
-             kMessageIndent +
-                 w1252("Fehlendes Objekt (wird nicht ausgewertet) in der "
-                       "Laderoutine: ") +
-                 "\x99"
-                 "BOX",
-             create + "\x99"
-                      "FKT",
-             create + "\x99KFO"}));
+  const std::string create = kMessageIndent + w1252("Fehler beim erzeugen des Objekts: ");
+  EXPECT_EQ(window.loadErrors, (Lines{"In den Projektdaten:", " In den Leitungsdaten ",
+                                      kMessageIndent + w1252("Fehlerhafte Größe des Objekts: "_w1252) + "\x99LTG",
+                                      " In den Leitungsdaten ",
+                                      kMessageIndent + w1252("Fehlerhafte Größe des Objekts: "_w1252) + "\x99LTG",
+                                      kMessageIndent +
+                                          w1252("Fehlendes Objekt (wird nicht ausgewertet) in der "
+                                                "Laderoutine: ") +
+                                          "\x99"
+                                          "BOX",
+                                      create + "\x99"
+                                               "FKT",
+                                      create + "\x99KFO"}));
 }
 
 TEST_F(ProjectReaderTest, TruncatedPayloadFailsTheLoadAndKeepsWhatWasRead) {
   const Bytes golden = goldenFile();
   // Cut inside the first sheet's payload.
   const std::string sheetName = "Hauptstromkreis";
-  const auto at = std::search(golden.begin(), golden.end(), sheetName.begin(),
-                              sheetName.end());
+  const auto at = std::search(golden.begin(), golden.end(), sheetName.begin(), sheetName.end());
   ASSERT_NE(at, golden.end());
   ASSERT_FALSE(load(Bytes(golden.begin(), at + 4)));
   ASSERT_EQ(messages().size(), 1u);
@@ -464,12 +426,9 @@ TEST_F(ProjectReaderTest, TruncatedPayloadFailsTheLoadAndKeepsWhatWasRead) {
 TEST_F(ProjectReaderTest, FileWithoutASoundProjectChunkFailsTheLoad) {
   const Bytes cases[] = {
       projectFile({}),
-      projectFile(StreamBuilder()
-                      .chunk(ChunkTag::LTG, wirePayload("W", 1))
-                      .end()
-                      .bytes()),
-      projectFile(concat({rawChunk("PRJ", projectPayload("P"), -1, 7),
-                          rawChunk("LTG", wirePayload("W", 1)), kEnd, kEnd})),
+      projectFile(StreamBuilder().chunk(ChunkTag::LTG, wirePayload("W", 1)).end().bytes()),
+      projectFile(
+          concat({rawChunk("PRJ", projectPayload("P"), -1, 7), rawChunk("LTG", wirePayload("W", 1)), kEnd, kEnd})),
   };
   for (const Bytes &bytes : cases) {
     const std::size_t before = messages().size();
@@ -486,16 +445,15 @@ TEST_F(ProjectReaderTest, UnopenableFileKeepsTheCurrentProject) {
   window = RecordingWindow();
   EXPECT_FALSE(editor.LoadProjectFile("/nonexistent/plan.kdr", false, nullptr));
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0].caption, "Fehler beim \xC3\xB6"
-                                   "ffnen des Projekts");
-  EXPECT_NE(messages()[0].text.find("No such file or directory"),
-            std::string::npos);
+  EXPECT_EQ(messages()[0].caption,
+            "Fehler beim \xC3\xB6"
+            "ffnen des Projekts");
+  EXPECT_NE(messages()[0].text.find("No such file or directory"), std::string::npos);
   EXPECT_EQ(editor.project.get(), before);
   EXPECT_TRUE(window.statusTexts.empty());
 }
 
-TEST_F(ProjectReaderTest,
-       SecondProjectStaysInTheCallersSlotAndAddsItsGroupsToTheCurrentProject) {
+TEST_F(ProjectReaderTest, SecondProjectStaysInTheCallersSlotAndAddsItsGroupsToTheCurrentProject) {
   ASSERT_TRUE(load(goldenFile()));
   Projektdefinition *current = editor.project.get();
   const int treeNodes = tree.countAll();
@@ -505,8 +463,7 @@ TEST_F(ProjectReaderTest,
 
   const Bytes written = writeProject(makeRicherProject().get());
   std::unique_ptr<Projektdefinition> second;
-  ASSERT_TRUE(editor.LoadProjectFile(file(written, "zweit.kdr").c_str(), false,
-                                     &second));
+  ASSERT_TRUE(editor.LoadProjectFile(file(written, "zweit.kdr").c_str(), false, &second));
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(editor.project.get(), current);
   EXPECT_EQ(second->keyCounter, 44);
@@ -536,12 +493,11 @@ TEST_F(ProjectReaderTest, UndecodablePictureKeepsItsBytes) {
                            .bytes();
   ASSERT_TRUE(load(projectFile(stream)));
   EXPECT_TRUE(messages().empty());
-  auto *jpeg =
-      dynamic_cast<JpegPicture *>(editor.project->pictures->picture.get());
+  auto *jpeg = dynamic_cast<JpegPicture *>(editor.project->pictures->picture.get());
   ASSERT_NE(jpeg, nullptr);
   EXPECT_EQ(jpeg->image(), nullptr);
   EXPECT_EQ(writeProject(editor.project.get()), projectFile(stream));
 }
 
-} // namespace
-} // namespace kd::test
+}  // namespace
+}  // namespace kd::test
