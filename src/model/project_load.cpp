@@ -93,7 +93,7 @@ bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique
   // A file that cannot be opened leaves everything as it was.
   errno = 0;
   FileHandle file;
-  if (filePath.empty() || !file.open(filePath, FileAccess::Read)) {
+  if (!file.open(filePath, FileAccess::Read)) {
     outcome.systemError = file.errorText().empty() ? lastSystemErrorText() : file.errorText();
     if (outcome.systemError.empty()) outcome.systemError = kProjectLoadFailedText;
     showFailure(outcome);
@@ -110,6 +110,7 @@ bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique
 
   std::uint8_t headerBytes[4] = {};
   const bool haveHeader = file.read(headerBytes, sizeof headerBytes) == static_cast<long long>(sizeof headerBytes);
+  if (!haveHeader) outcome.systemError = file.errorText();  // empty when the file is merely short
   const ProjectFileHeader header = parseProjectFileHeader(std::span<const std::uint8_t, 4>(headerBytes));
   if (haveHeader && header.lettersMatch) {
     if (current) {

@@ -101,6 +101,7 @@ class ProjectReaderTest : public ::testing::Test {
     return editor.LoadProjectFile(file(bytes).c_str(), isTemplate, nullptr);
   }
   std::vector<RecordedMessageBox> messages() const { return ui.messages(); }
+  const std::string& folder() const { return m_folder; }
 
   FakeClock clock{46000.5};
   ScopedClock scopedClock{clock};
@@ -451,6 +452,13 @@ TEST_F(ProjectReaderTest, UnopenableFileKeepsTheCurrentProject) {
   EXPECT_NE(messages()[0].text.find("No such file or directory"), std::string::npos);
   EXPECT_EQ(editor.project.get(), before);
   EXPECT_TRUE(window.statusTexts.empty());
+
+  // A folder opens, but reading it fails with the system's reason.
+  EXPECT_FALSE(editor.LoadProjectFile(folder().c_str(), false, nullptr));
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[1].caption, "Fehler beim \xC3\xB6" "ffnen des Projekts");
+  EXPECT_NE(messages()[1].text.find("Is a directory"), std::string::npos);
+  EXPECT_EQ(window.statusTexts.back(), "2:Fehlerhaftes Projekt");
 }
 
 TEST_F(ProjectReaderTest, SecondProjectStaysInTheCallersSlotAndAddsItsGroupsToTheCurrentProject) {
