@@ -33,6 +33,7 @@ constexpr std::size_t kSheetKindOffset = 88;
 constexpr std::size_t kSheetObjectTypeOffset = 20;
 constexpr std::size_t kPlacedSymbolIdOffset = 104;
 constexpr std::size_t kPlaceholderGroupNameSize = 8;
+constexpr ObjectId kNoSymbolId = ~ObjectId{0};
 
 std::uint64_t keyId(std::int32_t key) { return static_cast<std::uint32_t>(key); }
 
@@ -646,6 +647,10 @@ void* ProjectChunkFormat::makeSheetContent(ChunkStackEntry& entry, ChunkStackEnt
     if (payload.size() >= kPlacedSymbolIdOffset + sizeof(ObjectId)) {
       std::memcpy(&symbolId, payload.data() + kPlacedSymbolIdOffset, sizeof(symbolId));
     }
+    // A placed symbol read from a file never makes a catalogue symbol: for a
+    // stored 0 the factory is given an ID that names none (the stored bytes
+    // replace whatever it took from a definition).
+    if (symbolId == 0) symbolId = kNoSymbolId;
     SymbolListendefinition* placed = m_editor.NewPlacedSymbol(destination(), sheet, false, symbolId);
     if (placed == nullptr) return nullptr;
     copyStored(entry, payload, *placed);

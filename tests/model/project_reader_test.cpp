@@ -101,7 +101,7 @@ class ProjectReaderTest : public ::testing::Test {
     return editor.LoadProjectFile(file(bytes).c_str(), isTemplate, nullptr);
   }
   std::vector<RecordedMessageBox> messages() const { return ui.messages(); }
-  const std::string& folder() const { return m_folder; }
+  const std::string &folder() const { return m_folder; }
 
   FakeClock clock{46000.5};
   ScopedClock scopedClock{clock};
@@ -350,6 +350,80 @@ TEST_F(ProjectReaderTest, ChunkAfterAnUnclosedSymbolDropsItAndIsReadIntoTheProje
   EXPECT_TRUE(messages().empty());
 }
 
+Bytes installationPayload(const char *name) {
+  Anlagendefinition installation;
+  CopyFixedText(name, installation.name);
+  installation.objectId = 0x4300000000000005;
+  return storedBytes(installation);
+}
+
+Bytes sheetPayload(const char *name, ObjectId id) {
+  Blattdefinition sheet;
+  CopyFixedText(name, sheet.name);
+  sheet.objectId = id;
+  sheet.kind = SheetKind::Schaltplan;
+  return storedBytes(sheet);
+}
+
+// Chunks whose END is missing are dropped up to the parent that the next
+// chunk needs; a chunk whose parent is then still wrong makes nothing.
+TEST_F(ProjectReaderTest, StructureCheckDropsUnclosedEntriesUpToTheProperParent) {
+  const std::string structure = kMessageIndent + "Datenstruktur ist Fehlerhaft. Objekt: ";
+  const std::string create = kMessageIndent + "Fehler beim erzeugen des Objekts: ";
+  const Bytes stream = StreamBuilder()
+                           .chunk(ChunkTag::PRJ, projectPayload("P"))
+                           .chunk(ChunkTag::ANL, installationPayload("A1"))
+                           .chunk(ChunkTag::BLT, sheetPayload("B1", 0x4400000000000011))
+                           .chunk(ChunkTag::VSY, Bytes(160, 0))  // its END is missing
+                           .chunk(ChunkTag::ZCN, Bytes(80, 0))
+                           .end()                                                         // still on sheet B1
+                           .end()                                                         // closes B1
+                           .chunk(ChunkTag::BLT, sheetPayload("B2", 0x4400000000000012))  // END missing
+                           .chunk(ChunkTag::BLT, sheetPayload("B3", 0x4400000000000013))
+                           .end()
+                           .end()  // closes A1
+                           .chunk(ChunkTag::SYM, symbolPayload("S1"))
+                           .chunk(ChunkTag::GRD, Bytes(8, 0))
+                           .chunk(ChunkTag::ALT, Bytes(8, 0))  // its END is missing
+                           .chunk(ChunkTag::SIT, Bytes(40, 0))
+                           .end()                                       // pops to S1, no pen there
+                           .end()                                       // closes S1
+                           .chunk(ChunkTag::LTG, wirePayload("W1", 3))  // its END is missing
+                           .chunk(ChunkTag::KLM, Bytes(80, 0))
+                           .end()  // level 2: no check
+                           .end()
+                           .end()
+                           .bytes();
+  ASSERT_TRUE(load(projectFile(stream)));
+  const Anlagendefinition *installation = editor.project->installations;
+  ASSERT_NE(installation, nullptr);
+  std::vector<std::string> sheets;
+  for (const Blattdefinition *sheet = installation->sheets; sheet != nullptr; sheet = sheet->next) {
+    sheets.emplace_back(fixedText(sheet->name));
+  }
+  EXPECT_EQ(sheets, (std::vector<std::string>{"B1", "B2", "B3"}));
+  EXPECT_NE(installation->sheets->placedSymbols, nullptr);
+  EXPECT_NE(installation->sheets->graphics->element, nullptr);
+  // The placed symbol without a symbol ID made no catalogue symbol.
+  ASSERT_EQ(listLength(editor.project->symbols), 1);
+  ASSERT_NE(editor.project->symbols->drawing, nullptr);
+  EXPECT_EQ(editor.project->symbols->drawing->pens, nullptr);
+  EXPECT_EQ(editor.project->pens, nullptr);
+  EXPECT_EQ(installation->terminalStrips, nullptr);
+  // The context slots follow the nesting depth: after entries were dropped,
+  // the enclosing records are named again.
+  EXPECT_EQ(window.loadErrors,
+            (Lines{"In den Projektdaten:", " In den Anlagendaten von \"A1\"", "  In den Blattdaten von \"B1\"",
+                   structure + "\x99ZCN",  //
+                   "In den Projektdaten:", " In den Anlagendaten von \"A1\"", "  In den Blattdaten von \"B2\"",
+                   "  In den Blattdaten ",
+                   structure + "\x99"
+                               "BLT",                                                            //
+                   "In den Symboldaten von \"S1\"", structure + "\x99SIT",                       //
+                   "In den Projektdaten:", "In den Symboldaten von \"S1\"", create + "\x99SIT",  //
+                   " In den Leitungsdaten von \"W1\"", create + "\x99KLM"}));
+}
+
 TEST_F(ProjectReaderTest, BadChecksumSkipsTheSubtreeOnceAndTheLoadSucceeds) {
   const Bytes stream =
       concat({rawChunk("PRJ", projectPayload("P")), rawChunk("SYM", symbolPayload("S1"), -1, 12345),  // wrong checksum
@@ -456,7 +530,9 @@ TEST_F(ProjectReaderTest, UnopenableFileKeepsTheCurrentProject) {
   // A folder opens, but reading it fails with the system's reason.
   EXPECT_FALSE(editor.LoadProjectFile(folder().c_str(), false, nullptr));
   ASSERT_EQ(messages().size(), 2u);
-  EXPECT_EQ(messages()[1].caption, "Fehler beim \xC3\xB6" "ffnen des Projekts");
+  EXPECT_EQ(messages()[1].caption,
+            "Fehler beim \xC3\xB6"
+            "ffnen des Projekts");
   EXPECT_NE(messages()[1].text.find("Is a directory"), std::string::npos);
   EXPECT_EQ(window.statusTexts.back(), "2:Fehlerhaftes Projekt");
 }
