@@ -29,6 +29,7 @@
 namespace kd {
 
 class TUndo;
+class FileHandle;
 
 // The drawing state that the element factory reads and advances.
 struct DrawingState {
@@ -403,6 +404,24 @@ class EditorState {
  private:
   TreeElement* rootBranch(std::uint8_t code) const;
   TreeElement* installationBranch(const Anlagendefinition* installation, int index) const;
+
+  // --- project file reader ---
+ public:
+  // Opens a project (or, with `isTemplate`, a template: no path is kept)
+  // into the current project (`slot` null), or into a second project left
+  // in the caller's empty `slot`, also after a failure. True when the file
+  // was read without a final error; a failure is shown in a message box.
+  // (project_load.cpp; the chunk stream is read by project_reader.h.)
+  bool LoadProjectFile(const char* path, bool isTemplate, std::unique_ptr<Projektdefinition>* slot);
+  // The sheet-file command: reads nothing.
+  int LoadBlattFile(const char* path);
+  // The reader of the old fixed-record versions 5 to 9, given the open file
+  // after its header and the version; unset, such files fail to load.
+  std::function<bool(FileHandle& file, int version)> loadLegacyProject;
+
+ private:
+  void beginCurrentProjectLoad();
+  void finishCurrentProjectLoad(const char* path, bool failed);
 };
 
 // Text helpers of the main window that the model's Parts use.

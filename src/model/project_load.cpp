@@ -1,0 +1,169 @@
+// Opening a project or template file: the file, its header and version, the
+// reading of the chunk stream (project_chunk_reader.cpp), the messages of a
+// failed load, the error list of a damaged one, and the window's state
+// before and after reading into the current project.
+#include <cerrno>
+#include <string>
+
+#include "model/chunk_reader.h"
+#include "model/editor_state.h"
+#include "model/project_reader.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_io.h"
+#include "platform/core/ui_services.h"
+
+namespace kd {
+
+namespace {
+
+constexpr int kProgressDone = 10001;
+constexpr int kProgressScale = 10000;
+
+// How a load ended, for the message of a failure.
+struct LoadOutcome {
+  bool failed = true;
+  std::string systemError;  // the file could not be opened (UTF-8)
+  bool versionBelow5 = false;
+  std::string messageText;  // UTF-8
+};
+
+void showFailure(const LoadOutcome& outcome) {
+  UiServices& ui = currentUiServices();
+  constexpr unsigned kFlags = MB_OK | MB_ICONWARNING;
+  if (!outcome.systemError.empty()) {
+    ui.messageBox(outcome.systemError, "Fehler beim \xC3\xB6" "ffnen des Projekts", kFlags);
+  } else if (outcome.versionBelow5) {
+    ui.messageBox(kBeforeVersion5Text, "Achtung!", kFlags);
+  } else {
+    ui.messageBox(outcome.messageText.empty() ? std::string(kProjectLoadFailedText) : outcome.messageText,
+                  "Achtung Fehler!", kFlags);
+  }
+}
+
+std::string headerText(const ProjectFileHeader& header) {
+  return cp1252::toUtf8(std::string_view(reinterpret_cast<const char*>(header.bytes.data()), header.bytes.size()));
+}
+
+}  // namespace
+
+// Step 3 for the current project: the old project goes, the window waits
+// for the new one.
+void EditorState::beginCurrentProjectLoad() {
+  if (PListe != nullptr) PListe->SetUpdate(false);
+  FreeProject(&project);
+  errno = 0;
+  if (Stiftliste != nullptr) {
+    Stiftliste->DelListe(-1);
+    const char* const kBuiltInPens[] = {"Standard", "Gestrichelt", "Strich/Punkt", "Gepunktet"};
+    for (int key = 0; key < kFirstPenKey; ++key) Stiftliste->AddDaten(kBuiltInPens[key], key, false);
+  }
+  if (window != nullptr) window->ShowStatusText(2, "Projekt wird ge\xC3\xB6" "ffnet");
+  clearCurrentSheet();
+}
+
+void EditorState::finishCurrentProjectLoad(const char* path, bool failed) {
+  projectFontName = "Times New Roman";
+  if (project != nullptr && project->standardFont != nullptr && project->standardFont->hasText()) {
+    projectFontName = project->standardFont->c_str();
+  }
+  if (project != nullptr && project->installations != nullptr && project->installations->next == nullptr &&
+      PListe != nullptr) {
+    if (TreeElement* node = PListe->GetZweig(project->installations->objectId, nullptr)) node->open = true;
+  }
+  shownProject = project.get();
+  if (window != nullptr) window->TabChange();
+  if (PListe != nullptr) PListe->SetUpdate(true);
+  if (Stiftliste != nullptr) Stiftliste->SetIndex(0);
+  if (Leitungsliste != nullptr) Leitungsliste->SetIndex(0);
+  if (failed) {
+    if (window != nullptr) window->ShowStatusText(2, "Fehlerhaftes Projekt");
+  } else {
+    ShowProjectStatus(project != nullptr ? project->status : 0, false);
+  }
+  UpdateRecentFiles(path);
+  if (window != nullptr) window->ShowProjectPage();
+}
+
+bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique_ptr<Projektdefinition>* slot) {
+  const bool current = (slot == nullptr);
+  std::unique_ptr<Projektdefinition>* destination = current ? &project : slot;
+  const std::string filePath = path != nullptr ? path : "";
+  LoadOutcome outcome;
+
+  // A file that cannot be opened leaves everything as it was.
+  errno = 0;
+  FileHandle file;
+  if (!file.open(filePath, FileAccess::Read)) {
+    outcome.systemError = file.errorText().empty() ? lastSystemErrorText() : file.errorText();
+    if (outcome.systemError.empty()) outcome.systemError = kProjectLoadFailedText;
+    showFailure(outcome);
+    return false;
+  }
+  ShowProgress(0);
+  const long long fileLength = file.size();
+  LoadErrorReport report;
+  if (current) {
+    beginCurrentProjectLoad();
+  } else if (window != nullptr) {
+    window->ShowStatusText(2, "Projekt wird gelesen");
+  }
+
+  std::uint8_t headerBytes[4] = {};
+  const bool haveHeader = file.read(headerBytes, sizeof headerBytes) == static_cast<long long>(sizeof headerBytes);
+  if (!haveHeader) outcome.systemError = file.errorText();  // empty when the file is merely short
+  const ProjectFileHeader header = parseProjectFileHeader(std::span<const std::uint8_t, 4>(headerBytes));
+  if (haveHeader && header.lettersMatch) {
+    if (current) {
+      projectPath = isTemplate ? std::string() : filePath;
+      if (window != nullptr) {
+        window->SetCaption("Kordala " + std::string(isTemplate ? "Vorlage " : "") + filePath + " (Version:" +
+                           headerText(header) + ")");
+      }
+    }
+    const int version = header.version;
+    if (version < kFirstLegacyVersion) {
+      outcome.versionBelow5 = true;
+    } else if (version > kCurrentProjectVersion) {
+      outcome.messageText = kUnsupportedVersionText;
+    } else if (version < kFirstChunkVersion) {
+      if (!current) {
+        outcome.messageText = kLegacyIntoSecondProjectText;
+      } else if (loadLegacyProject) {
+        // The legacy reader finishes the load on its own.
+        const bool loaded = loadLegacyProject(file, version);
+        projectFontName = "Times New Roman";
+        if (PListe != nullptr) PListe->SetUpdate(true);
+        return loaded;
+      }
+    } else {
+      const std::unique_ptr<ChunkImageConversion> conversion = chunkImageConversionFor(version);
+      ProjectReadTarget target;
+      target.slot = destination;
+      target.version = version;
+      target.conversion = conversion.get();
+      target.progress = [this, fileLength](std::uint64_t position) {
+        if (fileLength <= 0) return;
+        ShowProgress(static_cast<int>(position * kProgressScale / static_cast<std::uint64_t>(fileLength)));
+      };
+      FileChunkInput input(file);
+      const ProjectReadResult result = readProjectChunks(*this, input, target, report);
+      outcome.messageText = cp1252::toUtf8(result.messageText);
+      // A file that yields no project never counts as read.
+      outcome.failed = !result.streamComplete || *destination == nullptr;
+    }
+  }
+
+  file.close();
+  ShowProgress(kProgressDone);
+  if (outcome.failed) {
+    showFailure(outcome);
+  } else if (window != nullptr) {
+    report.show(*window);
+  }
+  if (current) finishCurrentProjectLoad(path, outcome.failed);
+  return !outcome.failed;
+}
+
+int EditorState::LoadBlattFile(const char* /*path*/) { return 1; }
+
+}  // namespace kd
