@@ -438,6 +438,35 @@ TEST_F(ConnectionRouting, LabelIsPlacedAfterRouting) {
   EXPECT_EQ(placed, 1);
 }
 
+// A marker pointing down to a busbar point that follows its wire, straight
+// below it: down to the bar's line, then 50 to the right, where the busbar
+// point now sits.
+TEST_F(ConnectionRouting, RouteToAFollowingBusbarPointEndsFiftyRight) {
+  addMarker(1, 100, 100, 900);
+  Blattobjekt *bar = addObject(2, SheetObjectType::BusbarPoint, 0, 300);
+  bar->busbar.length = 400;
+  Verbindungsdefinition *connection =
+      addConnection(EndKind::CrossReference, 1, EndKind::BusbarPoint, 2,
+                    RouteState::RouteAnew, 1, 1);
+  RouteConnection(state, *sheet, *connection);
+  EXPECT_EQ(routeOf(*connection), (Points{{100, 100}, {100, 300}, {150, 300}}));
+  EXPECT_EQ(bar->x, 150);
+}
+
+// A junction whose start lies level with the target's attach range meets it
+// straight, the end sliding along the range.
+TEST_F(ConnectionRouting, JunctionWithinTheRangeIsMetStraight) {
+  addMarker(1, 0, 150, 1800);
+  Verbindungsdefinition *target = addConnection(EndKind::Free, 0, EndKind::Free,
+                                                0, RouteState::RoutedByHand);
+  setRoute(*target, {{200, 100}, {200, 200}});
+  Verbindungsdefinition *connection = addConnection(
+      EndKind::CrossReference, 1, EndKind::Junction, target->objectId);
+  RouteConnection(state, *sheet, *connection);
+  EXPECT_EQ(routeOf(*connection), (Points{{0, 150}, {200, 150}}));
+  EXPECT_EQ(connection->routeState, RouteState::RoutedAutomatically);
+}
+
 // ---- kept routes ----
 
 TEST_F(ConnectionRouting, JustDrawnRouteGainsItsEnd) {
@@ -488,6 +517,40 @@ TEST_F(ConnectionRouting, KeptRouteStopsEightShortOfATerminal) {
   setRoute(*connection, {{0, 0}, {150, 0}, {150, 60}});
   RouteConnection(state, *sheet, *connection);
   EXPECT_EQ(routeOf(*connection), (Points{{0, 0}, {150, 0}, {150, 72}}));
+}
+
+// A hand route onto another connection is placed again on the target: level
+// with its last point when the target crosses that level, otherwise near the
+// target's nearer end.
+TEST_F(ConnectionRouting, KeptJunctionEndIsPlacedOnTheTarget) {
+  struct Row {
+    const char *name;
+    Points route;
+    Points expected;
+  };
+  const Row rows[] = {
+      {"target crosses the last vertical segment's level",
+       {{0, 0}, {150, 0}, {150, 50}},
+       {{0, 0}, {200, 0}, {200, 50}}},
+      {"near the target's first point",
+       {{0, 50}, {150, 50}},
+       {{0, 50}, {200, 50}}},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    freeList(sheet->connections);
+    freeList(sheet->sheetObjects);
+    addMarker(1, row.route[0].x, row.route[0].y, 1800);
+    Verbindungsdefinition *target = addConnection(
+        EndKind::Free, 0, EndKind::Free, 0, RouteState::RoutedByHand);
+    setRoute(*target, {{200, 0}, {200, 200}});
+    Verbindungsdefinition *connection =
+        addConnection(EndKind::CrossReference, 1, EndKind::Junction,
+                      target->objectId, RouteState::RoutedByHand);
+    setRoute(*connection, row.route);
+    RouteConnection(state, *sheet, *connection);
+    EXPECT_EQ(routeOf(*connection), row.expected);
+  }
 }
 
 // ---- marking for rerouting ----
