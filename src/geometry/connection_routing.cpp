@@ -154,11 +154,14 @@ void followKeptRoute(Blattdefinition& sheet, Verbindungsdefinition& connection, 
     before = &last;
     endNode = appended;
   } else if (endStep && route.size() >= 3) {
+    // The slanted end step moves as a whole; the corner before it moves in
+    // the coordinate it shares with the step's start, keeping its leg
+    // axis-parallel.
     Verbindungspunkt& twoBefore = *route[route.size() - 3];
     if (twoBefore.x == beforeLast.x) {
-      movePoint(twoBefore, 0, ey - last.y);
-    } else if (twoBefore.y == beforeLast.y) {
       movePoint(twoBefore, ex - last.x, 0);
+    } else if (twoBefore.y == beforeLast.y) {
+      movePoint(twoBefore, 0, ey - last.y);
     }
   } else if (beforeLast.y == last.y) {
     beforeLast.y = clampToInt32(ey);

@@ -422,6 +422,20 @@ TEST_F(ConnectionRouting, MovedHandRouteFollowsItsStartAxisParallel) {
   (void)placed;
 }
 
+// A moved end of a route that ends with a slanted step: the step moves as a
+// whole and the corner before it follows, so that its leg stays vertical.
+TEST_F(ConnectionRouting, MovedEndKeepsTheSlantedEndStep) {
+  addMarker(1, 0, 0, 1800);
+  addMarker(2, 230, 100, 2700);
+  Verbindungsdefinition* connection =
+      addConnection(EndKind::CrossReference, 1, EndKind::CrossReference, 2, RouteState::HandRouteMoved);
+  connection->flags = kRouteEndOffsetStep;
+  setRoute(*connection, {{0, 0}, {190, 0}, {190, 80}, {200, 100}});
+  RouteConnection(state, *sheet, *connection);
+  EXPECT_EQ(routeOf(*connection), (Points{{0, 0}, {220, 0}, {220, 80}, {230, 100}}));
+  EXPECT_EQ(connection->flags, kRouteEndOffsetStep);
+}
+
 TEST_F(ConnectionRouting, KeptRouteWithOnePointStaysAsItIs) {
   addMarker(1, 0, 0, 1800);
   addMarker(2, 150, 80, 2700);
