@@ -133,6 +133,10 @@ void followKeptRoute(Blattdefinition& sheet, Verbindungsdefinition& connection, 
     ex = last.x;
     if (connection.end2Number == 1 && ends.endBusbar != nullptr) ends.endBusbar->x = last.x;
   } else if (connection.end2Kind == EndKind::Junction) {
+    // A target of a single point gives no place to attach to: the end stays
+    // where it is.
+    ex = last.x;
+    ey = last.y;
     const Verbindungsdefinition* target = EditorState::FindVerbindung(&sheet, connection.end2Target);
     if (target != nullptr && target->routePoints != nullptr && target->routePoints->next != nullptr) {
       const ModelPoint placed = keptJunctionEnd(route, state, *target);

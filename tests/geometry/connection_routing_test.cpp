@@ -271,6 +271,20 @@ TEST_F(JunctionEnds, ApproachChoiceRightMovesTheBound) {
   EXPECT_EQ(right.rangeX, 275);
 }
 
+// A slanted first segment does not count; a single point is the end itself.
+TEST_F(JunctionEnds, SlantedFirstSegmentIsSkippedAndSinglePointIsTheEnd) {
+  RouteEnds skipped = resolveJunction({0, 0}, 0, {{0, 0}, {50, 50}, {50, 150}});
+  EXPECT_EQ(skipped.end, (ModelPoint{50, 70}));
+  EXPECT_EQ(skipped.rangeY, 130);
+  freeList(sheet->connections);
+  freeList(sheet->sheetObjects);
+  RouteEnds single = resolveJunction({0, 0}, 0, {{200, 100}});
+  EXPECT_EQ(single.end, (ModelPoint{200, 100}));
+  EXPECT_EQ(single.endExits.bits(), 15);
+  EXPECT_EQ(single.rangeX, 0);
+  EXPECT_EQ(single.rangeY, 0);
+}
+
 TEST_F(JunctionEnds, NearestFootOrBendOfALongerRoute) {
   const Points target = {{0, 0}, {100, 0}, {100, 100}, {200, 100}};
   struct Row {
@@ -485,6 +499,18 @@ TEST_F(ConnectionRouting, KeptJunctionEndIsPlacedOnTheTarget) {
     RouteConnection(state, *sheet, *connection);
     EXPECT_EQ(routeOf(*connection), row.expected);
   }
+}
+
+TEST_F(ConnectionRouting, KeptJunctionOntoASinglePointKeepsItsEnd) {
+  addMarker(1, 0, 0, 1800);
+  Verbindungsdefinition* target = addConnection(EndKind::Free, 0, EndKind::Free, 0, RouteState::RoutedByHand);
+  setRoute(*target, {{200, 0}});
+  Verbindungsdefinition* connection =
+      addConnection(EndKind::CrossReference, 1, EndKind::Junction, target->objectId, RouteState::RoutedByHand);
+  setRoute(*connection, {{0, 0}, {150, 0}, {150, 50}});
+  RouteConnection(state, *sheet, *connection);
+  EXPECT_EQ(routeOf(*connection), (Points{{0, 0}, {150, 0}, {150, 50}}));
+  EXPECT_EQ(connection->routeState, RouteState::RoutedByHand);
 }
 
 // ---- marking for rerouting ----
