@@ -27,8 +27,7 @@ namespace kd {
 
 // Places a connection's label on its new route (segment spreading and
 // labels own it); called after routing when the connection has a label.
-using ConnectionLabelPlacer = std::function<void(
-    Verbindungsdefinition &connection, Blattdefinition &sheet)>;
+using ConnectionLabelPlacer = std::function<void(Verbindungsdefinition& connection, Blattdefinition& sheet)>;
 
 // The resolved ends of a connection as routing sees them. `startMissing` or
 // `endMissing` tells that the end cannot be found; the end is not resolved
@@ -43,18 +42,15 @@ struct ResolvedRouteEnds {
 // but what the resolution itself writes (a busbar point that follows the
 // wire is moved to the wire's x). Exit directions, stubs and the
 // orientation of pin ends are computed only in route states 0 and 1.
-ResolvedRouteEnds ResolveRouteEnds(const EditorState &state,
-                                   Blattdefinition &sheet,
-                                   Verbindungsdefinition &connection);
+ResolvedRouteEnds ResolveRouteEnds(const EditorState& state, Blattdefinition& sheet, Verbindungsdefinition& connection);
 
 // Brings the route up to date: states 2, 5 and 6 keep their hand route and
 // follow its ends (state 2 afterwards), every other state gets a new path
 // (state 1). A missing end gives state 4 and one default beep, and leaves
 // route, flags and label alone. `placeLabel` (may be empty) runs when the
 // connection has a label.
-void RouteConnection(EditorState &state, Blattdefinition &sheet,
-                     Verbindungsdefinition &connection,
-                     const ConnectionLabelPlacer &placeLabel = {});
+void RouteConnection(const EditorState& state, Blattdefinition& sheet, Verbindungsdefinition& connection,
+                     const ConnectionLabelPlacer& placeLabel = {});
 
 // Invalidates, through the undo history (1 becomes 0, 2 becomes 5), the
 // routes of the connections attached to moved or changed objects: with a
@@ -62,21 +58,17 @@ void RouteConnection(EditorState &state, Blattdefinition &sheet,
 // every sheet of the project, otherwise the selected placed symbols (only
 // `placed` when given) and sheet objects of the current sheet, and the
 // junctions onto connections waiting for a new route.
-void MarkForReroute(EditorState &state, SymbolListendefinition *placed,
-                    const Symboldefinition *definition);
+void MarkForReroute(EditorState& state, SymbolListendefinition* placed, const Symboldefinition* definition);
 
 // Obstacle tests for an axis-parallel segment from A = (xa, ya) towards
 // B = (xb, yb): the first placed symbol (box inset by 5) or terminal point
 // (position +- 8) that the segment runs into, or with `nearest` the one
 // nearest to A along the segment's direction by position (ties keep the
 // earlier). Null when none blocks.
-SymbolListendefinition *
-FindBlockingSymbol(SymbolListendefinition *first,
-                   const SymbolListendefinition *excluded, std::int32_t xa,
-                   std::int32_t ya, std::int32_t xb, std::int32_t yb,
-                   bool nearest);
-Blattobjekt *FindBlockingObject(Blattobjekt *first, const Blattobjekt *excluded,
-                                std::int32_t xa, std::int32_t ya,
+SymbolListendefinition* FindBlockingSymbol(SymbolListendefinition* first, const SymbolListendefinition* excluded,
+                                           std::int32_t xa, std::int32_t ya, std::int32_t xb, std::int32_t yb,
+                                           bool nearest);
+Blattobjekt* FindBlockingObject(Blattobjekt* first, const Blattobjekt* excluded, std::int32_t xa, std::int32_t ya,
                                 std::int32_t xb, std::int32_t yb, bool nearest);
 
-} // namespace kd
+}  // namespace kd

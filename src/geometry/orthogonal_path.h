@@ -36,11 +36,10 @@ enum class ExitDirection : std::uint8_t {
 // going backwards, so {left} at the end means the route arrives from the
 // left. Its own type, so that it is never mixed up with other direction sets.
 class ExitDirections {
-public:
+ public:
   constexpr ExitDirections() = default;
   constexpr explicit ExitDirections(std::uint8_t bits) : m_bits(bits & 0x0F) {}
-  constexpr ExitDirections(ExitDirection direction)
-      : m_bits(static_cast<std::uint8_t>(direction)) {}
+  constexpr ExitDirections(ExitDirection direction) : m_bits(static_cast<std::uint8_t>(direction)) {}
 
   static constexpr ExitDirections all() { return ExitDirections(0x0F); }
   static constexpr ExitDirections vertical() { return ExitDirections(0x05); }
@@ -48,25 +47,17 @@ public:
 
   constexpr std::uint8_t bits() const { return m_bits; }
   constexpr bool isEmpty() const { return m_bits == 0; }
-  constexpr bool has(ExitDirection direction) const {
-    return (m_bits & static_cast<std::uint8_t>(direction)) != 0;
-  }
+  constexpr bool has(ExitDirection direction) const { return (m_bits & static_cast<std::uint8_t>(direction)) != 0; }
   constexpr bool hasHorizontal() const { return (m_bits & 0x0A) != 0; }
   constexpr bool hasVertical() const { return (m_bits & 0x05) != 0; }
-  constexpr bool is(ExitDirection direction) const {
-    return m_bits == static_cast<std::uint8_t>(direction);
-  }
+  constexpr bool is(ExitDirection direction) const { return m_bits == static_cast<std::uint8_t>(direction); }
   constexpr void add(ExitDirections other) { m_bits |= other.m_bits; }
-  constexpr void remove(ExitDirections other) {
-    m_bits &= static_cast<std::uint8_t>(~other.m_bits & 0x0F);
-  }
-  constexpr ExitDirections shared(ExitDirections other) const {
-    return ExitDirections(m_bits & other.m_bits);
-  }
+  constexpr void remove(ExitDirections other) { m_bits &= static_cast<std::uint8_t>(~other.m_bits & 0x0F); }
+  constexpr ExitDirections shared(ExitDirections other) const { return ExitDirections(m_bits & other.m_bits); }
 
   friend constexpr bool operator==(ExitDirections, ExitDirections) = default;
 
-private:
+ private:
   std::uint8_t m_bits = 0;
 };
 
@@ -74,11 +65,9 @@ private:
 inline constexpr std::uint16_t kRouteStartOffsetStep = 0x0001;
 inline constexpr std::uint16_t kRouteEndOffsetStep = 0x0002;
 inline constexpr std::uint16_t kRouteMovedBySpreading = 0x0004;
-inline constexpr std::uint16_t kRouteTargetGuideLeftUp =
-    0x0040; // "Zielführung Links/Oben"
-inline constexpr std::uint16_t kRouteTargetGuideRightDown =
-    0x0080; // "Zielführung Rechts/Unten"
-inline constexpr std::uint16_t kRouteBridge = 0x0100; // "Verbindung ist Brücke"
+inline constexpr std::uint16_t kRouteTargetGuideLeftUp = 0x0040;     // "Zielführung Links/Oben"
+inline constexpr std::uint16_t kRouteTargetGuideRightDown = 0x0080;  // "Zielführung Rechts/Unten"
+inline constexpr std::uint16_t kRouteBridge = 0x0100;                // "Verbindung ist Brücke"
 
 // The most route points a new route gets before the true end of an end
 // offset step.
@@ -88,12 +77,12 @@ inline constexpr int kMaxRoutePoints = 12;
 // final straight run towards E begins) is a working value of the path
 // construction and starts equal to `end`.
 struct RouteEnds {
-  ModelPoint start; // S
-  ModelPoint end;   // E
+  ModelPoint start;  // S
+  ModelPoint end;    // E
   // Attach range of the end: E may slide from E' up to these bounds along
   // the range's axis; 0 = no range.
-  std::int32_t rangeX = 0; // ux
-  std::int32_t rangeY = 0; // uy
+  std::int32_t rangeX = 0;  // ux
+  std::int32_t rangeY = 0;  // uy
   // Shortest straight run away from each end before the route may turn.
   std::int32_t startStub = 0;
   std::int32_t endStub = 0;
@@ -105,15 +94,13 @@ struct RouteEnds {
   bool startTerminalLike = false;
   bool endTerminalLike = false;
   // The busbar point objects of busbar ends (kind 2); not owned, may be null.
-  const Blattobjekt *startBusbar = nullptr;
-  Blattobjekt *endBusbar = nullptr;
+  const Blattobjekt* startBusbar = nullptr;
+  Blattobjekt* endBusbar = nullptr;
 };
 
 // Builds a new route for `connection` on `sheet` from the resolved ends and
 // sets its route state to 1 (see the module comment for what else it
 // writes). Routing the same input twice gives the same points.
-void ConstructOrthogonalPath(Blattdefinition &sheet,
-                             Verbindungsdefinition &connection,
-                             const RouteEnds &ends);
+void ConstructOrthogonalPath(Blattdefinition& sheet, Verbindungsdefinition& connection, const RouteEnds& ends);
 
-} // namespace kd
+}  // namespace kd

@@ -14,22 +14,21 @@
 namespace kd {
 namespace {
 
-constexpr std::int32_t kObjectStub = 20; // busbar points, markers and junctions
-constexpr std::int32_t kTerminalStub = 8; // terminal points
+constexpr std::int32_t kObjectStub = 20;   // busbar points, markers and junctions
+constexpr std::int32_t kTerminalStub = 8;  // terminal points
 constexpr std::int32_t kBusbarStartShift = 100;
 constexpr std::int32_t kBusbarInset = 50;
 constexpr std::int32_t kBusbarOnLineShift = 8;
-constexpr std::int64_t kJunctionInset =
-    20;                                   // ends keep this far inside a segment
-constexpr std::int64_t kApproachStep = 5; // shift of the approach choice
+constexpr std::int64_t kJunctionInset = 20;  // ends keep this far inside a segment
+constexpr std::int64_t kApproachStep = 5;    // shift of the approach choice
 
 struct Point64 {
   std::int64_t x = 0;
   std::int64_t y = 0;
-  friend bool operator==(const Point64 &, const Point64 &) = default;
+  friend bool operator==(const Point64&, const Point64&) = default;
 };
 
-ModelPoint narrow(const Point64 &point) {
+ModelPoint narrow(const Point64& point) {
   return {clampToInt32(point.x), clampToInt32(point.y)};
 }
 
@@ -40,11 +39,11 @@ struct EndPoint {
   std::int32_t stub = 0;
   bool vertical = false;
   bool terminalLike = false;
-  Blattobjekt *object = nullptr;
+  Blattobjekt* object = nullptr;
 };
 
 // Directions and stub of a point pin from its distances to the box edges.
-void pointPinExits(const BoundingBox &box, const Point64 &pin, EndPoint &end) {
+void pointPinExits(const BoundingBox& box, const Point64& pin, EndPoint& end) {
   const std::int64_t down = box.y2 - pin.y;
   const std::int64_t up = pin.y - box.y1;
   std::uint8_t bits;
@@ -65,8 +64,7 @@ void pointPinExits(const BoundingBox &box, const Point64 &pin, EndPoint &end) {
   if (right > vmin && left > vmin) {
     hmin = left < right ? left : right;
   } else {
-    if (right < vmin || left < vmin)
-      bits = 0;
+    if (right < vmin || left < vmin) bits = 0;
     if (right == left) {
       bits |= 10;
       hmin = right;
@@ -83,72 +81,56 @@ void pointPinExits(const BoundingBox &box, const Point64 &pin, EndPoint &end) {
   end.stub = clampToInt32(end.vertical ? vmin : hmin);
 }
 
-EndPoint resolvePin(const EditorState &state, const Blattdefinition &sheet,
-                    ObjectId target, std::int32_t pinNumber, bool withExits) {
+EndPoint resolvePin(const EditorState& state, const Blattdefinition& sheet, ObjectId target, std::int32_t pinNumber,
+                    bool withExits) {
   EndPoint end;
-  const SymbolListendefinition *placed =
-      EditorState::FindPlacedSymbol(sheet.placedSymbols, -1, target);
-  if (placed == nullptr)
-    return end;
-  const Symboldefinition *definition =
-      state.FindSymbol(nullptr, -1, placed->symbolId);
-  if (definition == nullptr || definition->drawing == nullptr)
-    return end;
-  const GraphElement *contact = nullptr;
-  for (const GraphElement &element : definition->drawing->elements) {
-    if (element.kind == ElementKind::Kontakt &&
-        element.contact.pinNumber == pinNumber) {
+  const SymbolListendefinition* placed = EditorState::FindPlacedSymbol(sheet.placedSymbols, -1, target);
+  if (placed == nullptr) return end;
+  const Symboldefinition* definition = state.FindSymbol(nullptr, -1, placed->symbolId);
+  if (definition == nullptr || definition->drawing == nullptr) return end;
+  const GraphElement* contact = nullptr;
+  for (const GraphElement& element : definition->drawing->elements) {
+    if (element.kind == ElementKind::Kontakt && element.contact.pinNumber == pinNumber) {
       contact = &element;
       break;
     }
   }
-  if (contact == nullptr)
-    return end;
-  const PlacedElement geometry = PlacedElementGeometry(
-      contact, placed->transform, placed->scale, placed->page);
+  if (contact == nullptr) return end;
+  const PlacedElement geometry = PlacedElementGeometry(contact, placed->transform, placed->scale, placed->page);
   const Point64 outer = {geometry.points[0].x, geometry.points[0].y};
   const Point64 inner = {geometry.points[1].x, geometry.points[1].y};
-  const BoundingBox box = {placed->bounds[0], placed->bounds[1],
-                           placed->bounds[2], placed->bounds[3]};
+  const BoundingBox box = {placed->bounds[0], placed->bounds[1], placed->bounds[2], placed->bounds[3]};
   if (withExits) {
     if (outer == inner) {
       pointPinExits(box, outer, end);
     } else if (outer.y == inner.y) {
       end.vertical = false;
-      end.exits =
-          outer.x < inner.x ? ExitDirection::Left : ExitDirection::Right;
-      end.stub =
-          clampToInt32(outer.x < inner.x ? outer.x - box.x1 : box.x2 - outer.x);
+      end.exits = outer.x < inner.x ? ExitDirection::Left : ExitDirection::Right;
+      end.stub = clampToInt32(outer.x < inner.x ? outer.x - box.x1 : box.x2 - outer.x);
     } else {
       end.vertical = true;
       end.exits = inner.y > outer.y ? ExitDirection::Up : ExitDirection::Down;
-      end.stub =
-          clampToInt32(inner.y > outer.y ? outer.y - box.y1 : box.y2 - outer.y);
+      end.stub = clampToInt32(inner.y > outer.y ? outer.y - box.y1 : box.y2 - outer.y);
     }
   }
-  end.terminalLike = (contact->contact.flags & 0x01) != 0; // "Sichtbar"
+  end.terminalLike = (contact->contact.flags & 0x01) != 0;  // "Sichtbar"
   end.point = narrow({outer.x + placed->x, outer.y + placed->y});
   end.missing = false;
   return end;
 }
 
 ExitDirections markerExits(std::int32_t angle) {
-  if (angle >= 1 && angle < 1800)
-    return ExitDirection::Down;
-  if (angle >= 1801)
-    return ExitDirection::Up;
-  if (angle == 1800)
-    return ExitDirection::Right;
+  if (angle >= 1 && angle < 1800) return ExitDirection::Down;
+  if (angle >= 1801) return ExitDirection::Up;
+  if (angle == 1800) return ExitDirection::Right;
   return ExitDirection::Left;
 }
 
 // Terminal points and cross-reference markers, either side.
-EndPoint resolvePlainObject(Blattdefinition &sheet, std::uint8_t kind,
-                            ObjectId target) {
+EndPoint resolvePlainObject(Blattdefinition& sheet, std::uint8_t kind, ObjectId target) {
   EndPoint end;
-  Blattobjekt *object = EditorState::FindSheetObject(&sheet, 0, target);
-  if (object == nullptr)
-    return end;
+  Blattobjekt* object = EditorState::FindSheetObject(&sheet, 0, target);
+  if (object == nullptr) return end;
   end.missing = false;
   end.object = object;
   end.point = {object->x, object->y};
@@ -163,49 +145,37 @@ EndPoint resolvePlainObject(Blattdefinition &sheet, std::uint8_t kind,
   return end;
 }
 
-EndPoint resolveStart(const EditorState &state, Blattdefinition &sheet,
-                      const Verbindungsdefinition &connection) {
+EndPoint resolveStart(const EditorState& state, Blattdefinition& sheet, const Verbindungsdefinition& connection) {
   const bool withExits =
-      connection.routeState == RouteState::RouteAnew ||
-      connection.routeState == RouteState::RoutedAutomatically;
+      connection.routeState == RouteState::RouteAnew || connection.routeState == RouteState::RoutedAutomatically;
   switch (connection.end1Kind) {
-  case EndKind::Pin:
-    return resolvePin(state, sheet, connection.end1Target,
-                      connection.end1Number, withExits);
-  case EndKind::BusbarPoint: {
-    EndPoint end;
-    Blattobjekt *object =
-        EditorState::FindSheetObject(&sheet, 0, connection.end1Target);
-    if (object == nullptr)
+    case EndKind::Pin:
+      return resolvePin(state, sheet, connection.end1Target, connection.end1Number, withExits);
+    case EndKind::BusbarPoint: {
+      EndPoint end;
+      Blattobjekt* object = EditorState::FindSheetObject(&sheet, 0, connection.end1Target);
+      if (object == nullptr) return end;
+      end.missing = false;
+      end.object = object;
+      end.point = {clampToInt32(static_cast<std::int64_t>(object->x) + kBusbarStartShift), object->y};
+      end.stub = kObjectStub;
+      end.exits = ExitDirections::vertical();
       return end;
-    end.missing = false;
-    end.object = object;
-    end.point = {
-        clampToInt32(static_cast<std::int64_t>(object->x) + kBusbarStartShift),
-        object->y};
-    end.stub = kObjectStub;
-    end.exits = ExitDirections::vertical();
-    return end;
-  }
-  case EndKind::TerminalPoint:
-  case EndKind::CrossReference:
-    return resolvePlainObject(sheet, connection.end1Kind,
-                              connection.end1Target);
-  default:
-    return EndPoint{};
+    }
+    case EndKind::TerminalPoint:
+    case EndKind::CrossReference:
+      return resolvePlainObject(sheet, connection.end1Kind, connection.end1Target);
+    default:
+      return EndPoint{};
   }
 }
 
 // A busbar point at the end: one that follows the wire (number 1) moves to
 // the start's x (8 further when the start lies on the bar's line), any other
 // is met 50 inside its start with a range up to 50 inside its end.
-bool resolveBusbarEnd(Blattdefinition &sheet,
-                      const Verbindungsdefinition &connection,
-                      RouteEnds &ends) {
-  Blattobjekt *object =
-      EditorState::FindSheetObject(&sheet, 0, connection.end2Target);
-  if (object == nullptr)
-    return false;
+bool resolveBusbarEnd(Blattdefinition& sheet, const Verbindungsdefinition& connection, RouteEnds& ends) {
+  Blattobjekt* object = EditorState::FindSheetObject(&sheet, 0, connection.end2Target);
+  if (object == nullptr) return false;
   ends.endBusbar = object;
   ends.end.y = object->y;
   ends.endExits = ExitDirections::vertical();
@@ -214,20 +184,16 @@ bool resolveBusbarEnd(Blattdefinition &sheet,
     ends.endExits.add(ExitDirection::Left);
     std::int64_t x = ends.start.x;
     const std::int64_t barY = object->y;
-    const bool onLine =
-        connection.end1Kind == EndKind::BusbarPoint
-            ? (ends.start.y == barY + 1 || ends.start.y == barY - 1)
-            : ends.start.y == barY;
-    if (onLine)
-      x += kBusbarOnLineShift;
+    const bool onLine = connection.end1Kind == EndKind::BusbarPoint
+                            ? (ends.start.y == barY + 1 || ends.start.y == barY - 1)
+                            : ends.start.y == barY;
+    if (onLine) x += kBusbarOnLineShift;
     ends.end.x = clampToInt32(x);
     object->x = ends.end.x;
   } else {
     ends.endStub = kObjectStub;
-    ends.end.x =
-        clampToInt32(static_cast<std::int64_t>(object->x) + kBusbarInset);
-    ends.rangeX = clampToInt32(static_cast<std::int64_t>(object->x) +
-                               object->busbar.length - kBusbarInset);
+    ends.end.x = clampToInt32(static_cast<std::int64_t>(object->x) + kBusbarInset);
+    ends.rangeX = clampToInt32(static_cast<std::int64_t>(object->x) + object->busbar.length - kBusbarInset);
   }
   return true;
 }
@@ -241,16 +207,14 @@ struct JunctionChoice {
   ExitDirections exits;
 };
 
-ExitDirections directionTowards(const Point64 &from, const Point64 &to) {
-  if (to.x != from.x)
-    return to.x < from.x ? ExitDirection::Left : ExitDirection::Right;
+ExitDirections directionTowards(const Point64& from, const Point64& to) {
+  if (to.x != from.x) return to.x < from.x ? ExitDirection::Left : ExitDirection::Right;
   return to.y < from.y ? ExitDirection::Up : ExitDirection::Down;
 }
 
 ExitDirections opposite(ExitDirections direction) {
   const std::uint8_t bits = direction.bits();
-  return ExitDirections(
-      static_cast<std::uint8_t>(((bits << 2) | (bits >> 2)) & 0x0F));
+  return ExitDirections(static_cast<std::uint8_t>(((bits << 2) | (bits >> 2)) & 0x0F));
 }
 
 // Whether a and b lie on different sides of 0 (or on it): the sign test of
@@ -265,51 +229,38 @@ bool outsideBoth(std::int64_t value, std::int64_t first, std::int64_t second) {
 
 // Whether the bend should move from B onto its neighbour `other` (segment
 // B-other), so that the route does not run back along the target.
-bool shouldMoveBend(const Point64 &bend, const Point64 &other,
-                    const Point64 &start, std::int64_t margin,
+bool shouldMoveBend(const Point64& bend, const Point64& other, const Point64& start, std::int64_t margin,
                     ExitDirections startExits) {
   if (bend.y == other.y) {
-    return (start.x - margin < bend.x && other.x < bend.x &&
-            startExits.has(ExitDirection::Left)) ||
-           (bend.x < start.x + margin && bend.x < other.x &&
-            startExits.has(ExitDirection::Right));
+    return (start.x - margin < bend.x && other.x < bend.x && startExits.has(ExitDirection::Left)) ||
+           (bend.x < start.x + margin && bend.x < other.x && startExits.has(ExitDirection::Right));
   }
-  return (start.y - margin < bend.y && other.y < bend.y &&
-          startExits.has(ExitDirection::Up)) ||
-         (bend.y < start.y + margin && bend.y < other.y &&
-          startExits.has(ExitDirection::Down));
+  return (start.y - margin < bend.y && other.y < bend.y && startExits.has(ExitDirection::Up)) ||
+         (bend.y < start.y + margin && bend.y < other.y && startExits.has(ExitDirection::Down));
 }
 
 // The neighbour lies outside both the start and the point beyond it, along
 // the axis of its segment to that point.
-bool stepOvershoots(const Point64 &moved, const Point64 &beyond,
-                    const Point64 &start) {
-  if (moved.y == beyond.y)
-    return outsideBoth(moved.x, start.x, beyond.x);
+bool stepOvershoots(const Point64& moved, const Point64& beyond, const Point64& start) {
+  if (moved.y == beyond.y) return outsideBoth(moved.x, start.x, beyond.x);
   return outsideBoth(moved.y, start.y, beyond.y);
 }
 
-std::size_t adjustBend(const std::vector<Point64> &points, std::size_t bend,
-                       const Point64 &start, std::int64_t margin,
+std::size_t adjustBend(const std::vector<Point64>& points, std::size_t bend, const Point64& start, std::int64_t margin,
                        ExitDirections startExits) {
-  const Point64 &b = points[bend];
-  if (bend >= 2 &&
-      shouldMoveBend(b, points[bend - 1], start, margin, startExits)) {
-    return stepOvershoots(points[bend - 1], points[bend - 2], start) ? bend
-                                                                     : bend - 1;
+  const Point64& b = points[bend];
+  if (bend >= 2 && shouldMoveBend(b, points[bend - 1], start, margin, startExits)) {
+    return stepOvershoots(points[bend - 1], points[bend - 2], start) ? bend : bend - 1;
   }
-  if (bend + 2 < points.size() &&
-      shouldMoveBend(b, points[bend + 1], start, margin, startExits)) {
-    return stepOvershoots(points[bend + 1], points[bend + 2], start) ? bend
-                                                                     : bend + 1;
+  if (bend + 2 < points.size() && shouldMoveBend(b, points[bend + 1], start, margin, startExits)) {
+    return stepOvershoots(points[bend + 1], points[bend + 2], start) ? bend : bend + 1;
   }
   return bend;
 }
 
 // The end at a bend B: inside the bend's angle it goes onto the nearer of
 // its two segments, otherwise onto the bend itself.
-JunctionChoice endAtBend(const Point64 &a, const Point64 &b, const Point64 &c,
-                         const Point64 &start) {
+JunctionChoice endAtBend(const Point64& a, const Point64& b, const Point64& c, const Point64& start) {
   JunctionChoice choice;
   const ExitDirections toA = directionTowards(b, a);
   const ExitDirections toC = directionTowards(b, c);
@@ -325,14 +276,12 @@ JunctionChoice endAtBend(const Point64 &a, const Point64 &b, const Point64 &c,
     choice.exits.add(opposite(toC));
     return choice;
   }
-  const Point64 &horizontalEnd = toA.hasHorizontal() ? a : c;
-  const Point64 &verticalEnd = toA.hasVertical() ? a : c;
+  const Point64& horizontalEnd = toA.hasHorizontal() ? a : c;
+  const Point64& verticalEnd = toA.hasVertical() ? a : c;
   const std::int64_t horizontalLength = std::llabs(horizontalEnd.x - b.x);
   const std::int64_t verticalLength = std::llabs(verticalEnd.y - b.y);
-  const std::int64_t dx =
-      std::min<std::int64_t>(std::llabs(start.x - b.x), horizontalLength);
-  const std::int64_t dy =
-      std::min<std::int64_t>(std::llabs(start.y - b.y), verticalLength);
+  const std::int64_t dx = std::min<std::int64_t>(std::llabs(start.x - b.x), horizontalLength);
+  const std::int64_t dy = std::min<std::int64_t>(std::llabs(start.y - b.y), verticalLength);
   if (dx >= dy) {
     choice.exits = ExitDirections(bendSet.bits() & 0x05);
     const std::int64_t low = std::min(b.x, horizontalEnd.x);
@@ -353,11 +302,10 @@ JunctionChoice endAtBend(const Point64 &a, const Point64 &b, const Point64 &c,
 
 // The end on a target of a single segment: 20 inside its first end with a
 // range up to 20 inside its other end, or its midpoint when it is short.
-JunctionChoice endOnSegment(const Point64 &p, const Point64 &q) {
+JunctionChoice endOnSegment(const Point64& p, const Point64& q) {
   JunctionChoice choice;
   const bool vertical = p.x == q.x;
-  choice.exits =
-      vertical ? ExitDirections::horizontal() : ExitDirections::vertical();
+  choice.exits = vertical ? ExitDirections::horizontal() : ExitDirections::vertical();
   const std::int64_t low = vertical ? std::min(p.y, q.y) : std::min(p.x, q.x);
   const std::int64_t high = vertical ? std::max(p.y, q.y) : std::max(p.x, q.x);
   std::int64_t along = (low + high) / 2;
@@ -378,16 +326,15 @@ JunctionChoice endOnSegment(const Point64 &p, const Point64 &q) {
 
 // Scans the target's route for the nearest foot or bend as seen from the
 // start (three or more points).
-JunctionChoice scanTarget(const std::vector<Point64> &points,
-                          const Point64 &start, ExitDirections startExits,
+JunctionChoice scanTarget(const std::vector<Point64>& points, const Point64& start, ExitDirections startExits,
                           std::int64_t margin) {
   std::int64_t best = std::numeric_limits<std::int32_t>::max();
   JunctionChoice foot;
   bool footWins = false;
   std::size_t bend = 0;
   for (std::size_t index = 0; index + 1 < points.size(); ++index) {
-    const Point64 &p = points[index];
-    const Point64 &q = points[index + 1];
+    const Point64& p = points[index];
+    const Point64& q = points[index + 1];
     if (startExits.hasHorizontal() && straddles(p.y - start.y, q.y - start.y) &&
         ((start.x >= p.x && startExits.has(ExitDirection::Left)) ||
          (p.x >= start.x && startExits.has(ExitDirection::Right))) &&
@@ -406,40 +353,31 @@ JunctionChoice scanTarget(const std::vector<Point64> &points,
       footWins = true;
       bend = 0;
     }
-    const std::int64_t bendDistance =
-        std::llabs(start.x - p.x) + std::llabs(start.y - p.y);
+    const std::int64_t bendDistance = std::llabs(start.x - p.x) + std::llabs(start.y - p.y);
     if (index > 0 && bendDistance < best) {
       best = bendDistance;
       bend = index;
       footWins = false;
     }
   }
-  if (footWins)
-    return foot;
-  if (bend == 0)
-    bend = 1; // only with distances beyond the 32-bit range
+  if (footWins) return foot;
+  if (bend == 0) bend = 1;  // only with distances beyond the 32-bit range
   bend = adjustBend(points, bend, start, margin, startExits);
   return endAtBend(points[bend - 1], points[bend], points[bend + 1], start);
 }
 
 // The junction end of a new route: a point on the target connection `target`.
-void placeJunctionEnd(const Verbindungsdefinition &connection,
-                      const Verbindungsdefinition &target,
-                      std::uint8_t startKind, RouteEnds &ends) {
+void placeJunctionEnd(const Verbindungsdefinition& connection, const Verbindungsdefinition& target,
+                      std::uint8_t startKind, RouteEnds& ends) {
   std::vector<Point64> points;
-  for (const Verbindungspunkt *node = target.routePoints; node != nullptr;
-       node = node->next) {
+  for (const Verbindungspunkt* node = target.routePoints; node != nullptr; node = node->next) {
     points.push_back({node->x, node->y});
   }
-  if (points.size() >= 2 && points[0].x != points[1].x &&
-      points[0].y != points[1].y)
-    points.erase(points.begin());
+  if (points.size() >= 2 && points[0].x != points[1].x && points[0].y != points[1].y) points.erase(points.begin());
   const Point64 start = {ends.start.x, ends.start.y};
   JunctionChoice choice;
   if (points.size() >= 3) {
-    const std::int64_t margin = startKind == EndKind::Pin && ends.startStub > 0
-                                    ? ends.startStub + 20
-                                    : 0;
+    const std::int64_t margin = startKind == EndKind::Pin && ends.startStub > 0 ? ends.startStub + 20 : 0;
     choice = scanTarget(points, start, ends.startExits, margin);
   } else if (points.size() == 2) {
     choice = endOnSegment(points[0], points[1]);
@@ -449,18 +387,13 @@ void placeJunctionEnd(const Verbindungsdefinition &connection,
     choice.exits = ExitDirections::all();
   }
   const bool hasRange = choice.rangeX != 0 || choice.rangeY != 0;
-  if ((connection.flags &
-       (kRouteTargetGuideLeftUp | kRouteTargetGuideRightDown)) != 0 &&
-      hasRange) {
-    std::int64_t &approach =
-        choice.rangeX != 0 ? choice.approach.x : choice.approach.y;
-    std::int64_t &bound = choice.rangeX != 0 ? choice.rangeX : choice.rangeY;
+  if ((connection.flags & (kRouteTargetGuideLeftUp | kRouteTargetGuideRightDown)) != 0 && hasRange) {
+    std::int64_t& approach = choice.rangeX != 0 ? choice.approach.x : choice.approach.y;
+    std::int64_t& bound = choice.rangeX != 0 ? choice.rangeX : choice.rangeY;
     if ((connection.flags & kRouteTargetGuideLeftUp) != 0) {
-      approach += approach < bound ? kApproachStep
-                                   : (approach > bound ? -kApproachStep : 0);
+      approach += approach < bound ? kApproachStep : (approach > bound ? -kApproachStep : 0);
     } else {
-      bound += bound < approach ? kApproachStep
-                                : (bound > approach ? -kApproachStep : 0);
+      bound += bound < approach ? kApproachStep : (bound > approach ? -kApproachStep : 0);
     }
   }
   ends.end = narrow(choice.approach);
@@ -471,77 +404,65 @@ void placeJunctionEnd(const Verbindungsdefinition &connection,
 }
 
 bool isKeptRouteState(std::uint8_t routeState) {
-  return routeState == RouteState::RoutedByHand ||
-         routeState == RouteState::HandRouteMoved ||
+  return routeState == RouteState::RoutedByHand || routeState == RouteState::HandRouteMoved ||
          routeState == RouteState::HandRouteDrawn;
 }
 
-bool resolveEnd(const EditorState &state, Blattdefinition &sheet,
-                Verbindungsdefinition &connection, RouteEnds &ends) {
+bool resolveEnd(const EditorState& state, Blattdefinition& sheet, Verbindungsdefinition& connection, RouteEnds& ends) {
   const bool withExits =
-      connection.routeState == RouteState::RouteAnew ||
-      connection.routeState == RouteState::RoutedAutomatically;
+      connection.routeState == RouteState::RouteAnew || connection.routeState == RouteState::RoutedAutomatically;
   switch (connection.end2Kind) {
-  case EndKind::Pin: {
-    const EndPoint end = resolvePin(state, sheet, connection.end2Target,
-                                    connection.end2Number, withExits);
-    if (end.missing)
+    case EndKind::Pin: {
+      const EndPoint end = resolvePin(state, sheet, connection.end2Target, connection.end2Number, withExits);
+      if (end.missing) return false;
+      ends.end = end.point;
+      ends.endExits = end.exits;
+      ends.endStub = end.stub;
+      ends.endTerminalLike = end.terminalLike;
+      return true;
+    }
+    case EndKind::BusbarPoint:
+      return resolveBusbarEnd(sheet, connection, ends);
+    case EndKind::Junction: {
+      const Verbindungsdefinition* target = EditorState::FindVerbindung(&sheet, connection.end2Target);
+      if (target == nullptr || target->routePoints == nullptr) return false;
+      if (!isKeptRouteState(connection.routeState)) placeJunctionEnd(connection, *target, connection.end1Kind, ends);
+      return true;
+    }
+    case EndKind::TerminalPoint:
+    case EndKind::CrossReference: {
+      const EndPoint end = resolvePlainObject(sheet, connection.end2Kind, connection.end2Target);
+      if (end.missing) return false;
+      ends.end = end.point;
+      ends.endExits = end.exits;
+      ends.endStub = end.stub;
+      ends.endTerminalLike = end.terminalLike;
+      return true;
+    }
+    default:
       return false;
-    ends.end = end.point;
-    ends.endExits = end.exits;
-    ends.endStub = end.stub;
-    ends.endTerminalLike = end.terminalLike;
-    return true;
-  }
-  case EndKind::BusbarPoint:
-    return resolveBusbarEnd(sheet, connection, ends);
-  case EndKind::Junction: {
-    const Verbindungsdefinition *target =
-        EditorState::FindVerbindung(&sheet, connection.end2Target);
-    if (target == nullptr || target->routePoints == nullptr)
-      return false;
-    if (!isKeptRouteState(connection.routeState))
-      placeJunctionEnd(connection, *target, connection.end1Kind, ends);
-    return true;
-  }
-  case EndKind::TerminalPoint:
-  case EndKind::CrossReference: {
-    const EndPoint end =
-        resolvePlainObject(sheet, connection.end2Kind, connection.end2Target);
-    if (end.missing)
-      return false;
-    ends.end = end.point;
-    ends.endExits = end.exits;
-    ends.endStub = end.stub;
-    ends.endTerminalLike = end.terminalLike;
-    return true;
-  }
-  default:
-    return false;
   }
 }
 
-} // namespace
+}  // namespace
 
-ResolvedRouteEnds ResolveRouteEnds(const EditorState &state,
-                                   Blattdefinition &sheet,
-                                   Verbindungsdefinition &connection) {
+ResolvedRouteEnds ResolveRouteEnds(const EditorState& state, Blattdefinition& sheet,
+                                   Verbindungsdefinition& connection) {
   ResolvedRouteEnds resolved;
   const EndPoint start = resolveStart(state, sheet, connection);
   if (start.missing) {
     resolved.startMissing = true;
     return resolved;
   }
-  RouteEnds &ends = resolved.ends;
+  RouteEnds& ends = resolved.ends;
   ends.start = start.point;
   ends.startExits = start.exits;
   ends.startStub = start.stub;
   ends.startVertical = start.vertical;
   ends.startTerminalLike = start.terminalLike;
-  if (connection.end1Kind == EndKind::BusbarPoint)
-    ends.startBusbar = start.object;
+  if (connection.end1Kind == EndKind::BusbarPoint) ends.startBusbar = start.object;
   resolved.endMissing = !resolveEnd(state, sheet, connection, ends);
   return resolved;
 }
 
-} // namespace kd
+}  // namespace kd

@@ -18,35 +18,31 @@ constexpr ExitDirections kRight = ExitDirection::Right;
 constexpr ExitDirections kDown = ExitDirection::Down;
 constexpr ExitDirections kLeft = ExitDirection::Left;
 
-Points routeOf(const Verbindungsdefinition &connection) {
+Points routeOf(const Verbindungsdefinition& connection) {
   Points points;
-  for (const Verbindungspunkt *node = connection.routePoints; node != nullptr;
-       node = node->next) {
+  for (const Verbindungspunkt* node = connection.routePoints; node != nullptr; node = node->next) {
     points.push_back({node->x, node->y});
   }
   return points;
 }
 
-void setRoute(Verbindungsdefinition &connection, const Points &points) {
+void setRoute(Verbindungsdefinition& connection, const Points& points) {
   freeList(connection.routePoints);
-  for (const ModelPoint &point : points) {
-    auto *node = appendToList(connection.routePoints, new Verbindungspunkt);
+  for (const ModelPoint& point : points) {
+    auto* node = appendToList(connection.routePoints, new Verbindungspunkt);
     node->x = point.x;
     node->y = point.y;
   }
 }
 
 class OrthogonalPath : public ::testing::Test {
-protected:
+ protected:
   OrthogonalPath() : sheet(std::make_unique<Blattdefinition>()) {}
 
-  Verbindungsdefinition *
-  addConnection(std::uint8_t startKind, ObjectId startTarget,
-                std::int32_t startNumber, std::uint8_t endKind,
-                ObjectId endTarget, std::int32_t endNumber,
-                std::uint8_t state = RouteState::RouteAnew) {
-    auto *connection =
-        appendToList(sheet->connections, new Verbindungsdefinition);
+  Verbindungsdefinition* addConnection(std::uint8_t startKind, ObjectId startTarget, std::int32_t startNumber,
+                                       std::uint8_t endKind, ObjectId endTarget, std::int32_t endNumber,
+                                       std::uint8_t state = RouteState::RouteAnew) {
+    auto* connection = appendToList(sheet->connections, new Verbindungsdefinition);
     connection->end1Kind = startKind;
     connection->end1Target = startTarget;
     connection->end1Number = startNumber;
@@ -57,7 +53,7 @@ protected:
     return connection;
   }
 
-  Points route(Verbindungsdefinition &connection, const RouteEnds &ends) {
+  Points route(Verbindungsdefinition& connection, const RouteEnds& ends) {
     ConstructOrthogonalPath(*sheet, connection, ends);
     return routeOf(connection);
   }
@@ -65,9 +61,8 @@ protected:
   std::unique_ptr<Blattdefinition> sheet;
 };
 
-RouteEnds ends(ModelPoint start, ExitDirections startExits,
-               std::int32_t startStub, ModelPoint end, ExitDirections endExits,
-               std::int32_t endStub) {
+RouteEnds ends(ModelPoint start, ExitDirections startExits, std::int32_t startStub, ModelPoint end,
+               ExitDirections endExits, std::int32_t endStub) {
   RouteEnds result;
   result.start = start;
   result.startExits = startExits;
@@ -94,7 +89,7 @@ TEST(ExitDirectionSet, HoldsTheFourBitsOnly) {
 // route is straight) and cross-reference markers (kind 6).
 TEST_F(OrthogonalPath, LaysOutStraightLAndZRoutes) {
   struct Row {
-    const char *name;
+    const char* name;
     std::uint8_t kind;
     RouteEnds ends;
     Points expected;
@@ -104,10 +99,7 @@ TEST_F(OrthogonalPath, LaysOutStraightLAndZRoutes) {
        EndKind::Pin,
        ends({0, 100}, kRight, 30, {200, 100}, kLeft, 30),
        {{0, 100}, {200, 100}}},
-      {"facing pins on one column",
-       EndKind::Pin,
-       ends({50, 300}, kUp, 30, {50, 0}, kDown, 30),
-       {{50, 300}, {50, 0}}},
+      {"facing pins on one column", EndKind::Pin, ends({50, 300}, kUp, 30, {50, 0}, kDown, 30), {{50, 300}, {50, 0}}},
       {"L to the right and down",
        EndKind::Pin,
        ends({0, 0}, kRight, 10, {200, 100}, kUp, 10),
@@ -126,10 +118,9 @@ TEST_F(OrthogonalPath, LaysOutStraightLAndZRoutes) {
        {{0, 0}, {150, 0}, {150, 100}, {300, 100}}},
   };
   ObjectId target = 1;
-  for (const Row &row : rows) {
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Verbindungsdefinition *connection =
-        addConnection(row.kind, target, 1, row.kind, target + 1, 1);
+    Verbindungsdefinition* connection = addConnection(row.kind, target, 1, row.kind, target + 1, 1);
     target += 2;
     EXPECT_EQ(route(*connection, row.ends), row.expected);
     EXPECT_EQ(connection->routeState, RouteState::RoutedAutomatically);
@@ -137,36 +128,28 @@ TEST_F(OrthogonalPath, LaysOutStraightLAndZRoutes) {
 }
 
 TEST_F(OrthogonalPath, KeepsOnlyTheApproachAndBridgeFlags) {
-  Verbindungsdefinition *connection =
-      addConnection(EndKind::Pin, 1, 1, EndKind::Pin, 2, 1);
+  Verbindungsdefinition* connection = addConnection(EndKind::Pin, 1, 1, EndKind::Pin, 2, 1);
   connection->flags = 0xFFFF;
   route(*connection, ends({0, 100}, kRight, 30, {200, 100}, kLeft, 30));
   EXPECT_EQ(connection->flags, 0x01C0);
 }
 
 TEST_F(OrthogonalPath, ReusesRouteNodesAndFreesTheSurplus) {
-  Verbindungsdefinition *connection =
-      addConnection(EndKind::Pin, 1, 1, EndKind::Pin, 2, 1);
+  Verbindungsdefinition* connection = addConnection(EndKind::Pin, 1, 1, EndKind::Pin, 2, 1);
   setRoute(*connection, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
-  const Verbindungspunkt *head = connection->routePoints;
-  EXPECT_EQ(
-      route(*connection, ends({0, 100}, kRight, 30, {200, 100}, kLeft, 30)),
-      (Points{{0, 100}, {200, 100}}));
+  const Verbindungspunkt* head = connection->routePoints;
+  EXPECT_EQ(route(*connection, ends({0, 100}, kRight, 30, {200, 100}, kLeft, 30)), (Points{{0, 100}, {200, 100}}));
   EXPECT_EQ(connection->routePoints, head);
 }
 
 // When start and end coincide nothing is written: the first node takes the
 // end and stays alone; without nodes the route stays empty.
 TEST_F(OrthogonalPath, CoincidingEndsLeaveOneNodeAtTheEnd) {
-  Verbindungsdefinition *connection =
-      addConnection(EndKind::Pin, 1, 1, EndKind::Pin, 2, 1);
+  Verbindungsdefinition* connection = addConnection(EndKind::Pin, 1, 1, EndKind::Pin, 2, 1);
   setRoute(*connection, {{1, 1}, {2, 2}, {3, 3}});
-  EXPECT_EQ(route(*connection, ends({40, 40}, kRight, 30, {40, 40}, kLeft, 30)),
-            (Points{{40, 40}}));
-  Verbindungsdefinition *empty =
-      addConnection(EndKind::Pin, 3, 1, EndKind::Pin, 4, 1);
-  EXPECT_EQ(route(*empty, ends({40, 40}, kRight, 30, {40, 40}, kLeft, 30)),
-            Points{});
+  EXPECT_EQ(route(*connection, ends({40, 40}, kRight, 30, {40, 40}, kLeft, 30)), (Points{{40, 40}}));
+  Verbindungsdefinition* empty = addConnection(EndKind::Pin, 3, 1, EndKind::Pin, 4, 1);
+  EXPECT_EQ(route(*empty, ends({40, 40}, kRight, 30, {40, 40}, kLeft, 30)), Points{});
   EXPECT_EQ(empty->routeState, RouteState::RoutedAutomatically);
 }
 
@@ -174,14 +157,12 @@ TEST_F(OrthogonalPath, CoincidingEndsLeaveOneNodeAtTheEnd) {
 // direction but begins with a slanted step of 20 along it and 10 towards the
 // end. The walk over the other wires stops once the exits are used up.
 TEST_F(OrthogonalPath, OccupiedSingleExitGivesSlantedStartStep) {
-  Verbindungsdefinition *earlier = addConnection(
-      EndKind::Pin, 7, 1, EndKind::Pin, 8, 1, RouteState::RoutedAutomatically);
+  Verbindungsdefinition* earlier =
+      addConnection(EndKind::Pin, 7, 1, EndKind::Pin, 8, 1, RouteState::RoutedAutomatically);
   setRoute(*earlier, {{0, 0}, {50, 0}, {50, -100}});
-  Verbindungsdefinition *connection =
-      addConnection(EndKind::Pin, 7, 1, EndKind::CrossReference, 9, 0);
-  Verbindungsdefinition *later =
-      addConnection(EndKind::TerminalPoint, 5, 0, EndKind::Pin, 7, 1,
-                    RouteState::RoutedAutomatically);
+  Verbindungsdefinition* connection = addConnection(EndKind::Pin, 7, 1, EndKind::CrossReference, 9, 0);
+  Verbindungsdefinition* later =
+      addConnection(EndKind::TerminalPoint, 5, 0, EndKind::Pin, 7, 1, RouteState::RoutedAutomatically);
 
   EXPECT_EQ(route(*connection, ends({0, 0}, kRight, 10, {200, 100}, kUp, 20)),
             (Points{{0, 0}, {20, 10}, {200, 10}, {200, 100}}));
@@ -194,19 +175,15 @@ TEST_F(OrthogonalPath, OccupiedSingleExitGivesSlantedStartStep) {
 // their end) and were routed automatically must be routed again after it;
 // hand routes and wires of other pins keep their state.
 TEST_F(OrthogonalPath, LaterAutomaticWiresOfTheSameEndAreRoutedAgain) {
-  Verbindungsdefinition *connection =
-      addConnection(EndKind::Pin, 7, 1, EndKind::CrossReference, 9, 0);
-  Verbindungsdefinition *laterThroughEnd =
-      addConnection(EndKind::TerminalPoint, 5, 0, EndKind::Pin, 7, 1,
-                    RouteState::RoutedAutomatically);
-  Verbindungsdefinition *laterThroughStart = addConnection(
-      EndKind::Pin, 7, 1, EndKind::Pin, 3, 1, RouteState::RoutedAutomatically);
-  Verbindungsdefinition *laterByHand = addConnection(
-      EndKind::Pin, 7, 1, EndKind::Pin, 3, 1, RouteState::RoutedByHand);
-  Verbindungsdefinition *otherPin = addConnection(
-      EndKind::Pin, 7, 2, EndKind::Pin, 3, 1, RouteState::RoutedAutomatically);
-  route(*connection, ends({0, 0}, ExitDirections(kRight.bits() | kDown.bits()),
-                          10, {200, 100}, kUp, 20));
+  Verbindungsdefinition* connection = addConnection(EndKind::Pin, 7, 1, EndKind::CrossReference, 9, 0);
+  Verbindungsdefinition* laterThroughEnd =
+      addConnection(EndKind::TerminalPoint, 5, 0, EndKind::Pin, 7, 1, RouteState::RoutedAutomatically);
+  Verbindungsdefinition* laterThroughStart =
+      addConnection(EndKind::Pin, 7, 1, EndKind::Pin, 3, 1, RouteState::RoutedAutomatically);
+  Verbindungsdefinition* laterByHand = addConnection(EndKind::Pin, 7, 1, EndKind::Pin, 3, 1, RouteState::RoutedByHand);
+  Verbindungsdefinition* otherPin =
+      addConnection(EndKind::Pin, 7, 2, EndKind::Pin, 3, 1, RouteState::RoutedAutomatically);
+  route(*connection, ends({0, 0}, ExitDirections(kRight.bits() | kDown.bits()), 10, {200, 100}, kUp, 20));
   EXPECT_EQ(laterThroughEnd->routeState, RouteState::RouteAnew);
   EXPECT_EQ(laterThroughStart->routeState, RouteState::RouteAnew);
   EXPECT_EQ(laterByHand->routeState, RouteState::RoutedByHand);
@@ -218,14 +195,11 @@ TEST_F(OrthogonalPath, LaterAutomaticWiresOfTheSameEndAreRoutedAgain) {
 // 10 beside and 20 short of the end and a last slanted step reaches it.
 // Junction ends of other wires do not occupy anything.
 TEST_F(OrthogonalPath, OccupiedEndExitGivesSlantedEndStep) {
-  Verbindungsdefinition *junction =
-      addConnection(EndKind::Pin, 6, 1, EndKind::Junction, 8, 1);
+  Verbindungsdefinition* junction = addConnection(EndKind::Pin, 6, 1, EndKind::Junction, 8, 1);
   setRoute(*junction, {{200, 200}, {200, 100}});
-  Verbindungsdefinition *earlier =
-      addConnection(EndKind::Pin, 6, 1, EndKind::Pin, 8, 1);
+  Verbindungsdefinition* earlier = addConnection(EndKind::Pin, 6, 1, EndKind::Pin, 8, 1);
   setRoute(*earlier, {{300, 50}, {200, 50}, {200, 100}});
-  Verbindungsdefinition *connection =
-      addConnection(EndKind::CrossReference, 9, 0, EndKind::Pin, 8, 1);
+  Verbindungsdefinition* connection = addConnection(EndKind::CrossReference, 9, 0, EndKind::Pin, 8, 1);
   EXPECT_EQ(route(*connection, ends({0, 0}, kRight, 20, {200, 100}, kUp, 10)),
             (Points{{0, 0}, {190, 0}, {190, 80}, {200, 100}}));
   EXPECT_EQ(connection->flags, kRouteEndOffsetStep);
@@ -234,13 +208,10 @@ TEST_F(OrthogonalPath, OccupiedEndExitGivesSlantedEndStep) {
 // A terminal point (all four exits) with an earlier wire leaving it to the
 // right: the next wire leaves it elsewhere, 8 from the centre.
 TEST_F(OrthogonalPath, TerminalExitTakenByEarlierWireIsAvoided) {
-  Verbindungsdefinition *earlier =
-      addConnection(EndKind::TerminalPoint, 5, 0, EndKind::Pin, 8, 1);
+  Verbindungsdefinition* earlier = addConnection(EndKind::TerminalPoint, 5, 0, EndKind::Pin, 8, 1);
   setRoute(*earlier, {{0, 0}, {100, 0}});
-  Verbindungsdefinition *connection = addConnection(
-      EndKind::TerminalPoint, 5, 0, EndKind::CrossReference, 9, 0);
-  RouteEnds fromTerminal =
-      ends({0, 0}, ExitDirections::all(), 8, {200, 0}, kLeft, 20);
+  Verbindungsdefinition* connection = addConnection(EndKind::TerminalPoint, 5, 0, EndKind::CrossReference, 9, 0);
+  RouteEnds fromTerminal = ends({0, 0}, ExitDirections::all(), 8, {200, 0}, kLeft, 20);
   fromTerminal.startTerminalLike = true;
   const Points points = route(*connection, fromTerminal);
   ASSERT_GE(points.size(), 2u);
@@ -252,24 +223,21 @@ TEST_F(OrthogonalPath, TerminalExitTakenByEarlierWireIsAvoided) {
 
 TEST_F(OrthogonalPath, TerminalEndStopsEightShortOfItsCentre) {
   struct Row {
-    const char *name;
+    const char* name;
     RouteEnds ends;
     Points expected;
   };
   const Row rows[] = {
-      {"straight",
-       ends({0, 0}, kRight, 20, {200, 0}, ExitDirections::all(), 8),
-       {{0, 0}, {192, 0}}},
+      {"straight", ends({0, 0}, kRight, 20, {200, 0}, ExitDirections::all(), 8), {{0, 0}, {192, 0}}},
       {"arriving from the left",
        ends({0, 0}, kDown, 20, {200, 100}, ExitDirections::all(), 8),
        {{0, 0}, {0, 100}, {192, 100}}},
   };
   ObjectId target = 1;
-  for (const Row &row : rows) {
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Verbindungsdefinition *connection =
-        addConnection(EndKind::CrossReference, target, 0,
-                      EndKind::TerminalPoint, target + 1, 0);
+    Verbindungsdefinition* connection =
+        addConnection(EndKind::CrossReference, target, 0, EndKind::TerminalPoint, target + 1, 0);
     target += 2;
     RouteEnds toTerminal = row.ends;
     toTerminal.endTerminalLike = true;
@@ -278,10 +246,9 @@ TEST_F(OrthogonalPath, TerminalEndStopsEightShortOfItsCentre) {
 }
 
 class OrthogonalPathBusbar : public OrthogonalPath {
-protected:
-  Blattobjekt *addBusbarPoint(std::int32_t x, std::int32_t y,
-                              std::int32_t length) {
-    auto *object = appendToList(sheet->sheetObjects, new Blattobjekt);
+ protected:
+  Blattobjekt* addBusbarPoint(std::int32_t x, std::int32_t y, std::int32_t length) {
+    auto* object = appendToList(sheet->sheetObjects, new Blattobjekt);
     object->objectId = 40;
     object->type = SheetObjectType::BusbarPoint;
     object->x = x;
@@ -300,15 +267,12 @@ TEST_F(OrthogonalPathBusbar, StartLeavesTheBarFiftyInsideItsEnds) {
     std::int32_t endX;
     std::int32_t leaveX;
   };
-  for (const Row &row :
-       {Row{400, 70, 150}, Row{400, 900, 450}, Row{400, 300, 300},
-        Row{60, 70, 150}, Row{-1, 70, 150}}) {
+  for (const Row& row :
+       {Row{400, 70, 150}, Row{400, 900, 450}, Row{400, 300, 300}, Row{60, 70, 150}, Row{-1, 70, 150}}) {
     SCOPED_TRACE(row.length);
-    Blattobjekt *bar = addBusbarPoint(100, 0, row.length);
-    Verbindungsdefinition *connection = addConnection(
-        EndKind::BusbarPoint, 40, 0, EndKind::CrossReference, 9, 0);
-    RouteEnds fromBar = ends({200, 0}, ExitDirections::vertical(), 20,
-                             {row.endX, 200}, kUp, 20);
+    Blattobjekt* bar = addBusbarPoint(100, 0, row.length);
+    Verbindungsdefinition* connection = addConnection(EndKind::BusbarPoint, 40, 0, EndKind::CrossReference, 9, 0);
+    RouteEnds fromBar = ends({200, 0}, ExitDirections::vertical(), 20, {row.endX, 200}, kUp, 20);
     fromBar.startBusbar = bar;
     const Points points = route(*connection, fromBar);
     ASSERT_FALSE(points.empty());
@@ -318,29 +282,23 @@ TEST_F(OrthogonalPathBusbar, StartLeavesTheBarFiftyInsideItsEnds) {
 }
 
 TEST_F(OrthogonalPathBusbar, StartLeavingLeftOfTheBarGivesExactRoute) {
-  Blattobjekt *bar = addBusbarPoint(100, 0, 400);
-  Verbindungsdefinition *connection =
-      addConnection(EndKind::BusbarPoint, 40, 0, EndKind::CrossReference, 9, 0);
-  RouteEnds fromBar =
-      ends({200, 0}, ExitDirections::vertical(), 20, {70, 200}, kUp, 20);
+  Blattobjekt* bar = addBusbarPoint(100, 0, 400);
+  Verbindungsdefinition* connection = addConnection(EndKind::BusbarPoint, 40, 0, EndKind::CrossReference, 9, 0);
+  RouteEnds fromBar = ends({200, 0}, ExitDirections::vertical(), 20, {70, 200}, kUp, 20);
   fromBar.startBusbar = bar;
-  EXPECT_EQ(route(*connection, fromBar),
-            (Points{{150, 0}, {150, 100}, {70, 100}, {70, 200}}));
+  EXPECT_EQ(route(*connection, fromBar), (Points{{150, 0}, {150, 100}, {70, 100}, {70, 200}}));
 }
 
 // A marker pointing down to a busbar point that follows the wire, straight
 // below it: down to the bar's line, then 50 to the right, where the busbar
 // point now sits.
 TEST_F(OrthogonalPathBusbar, FollowingBusbarEndMovesFiftyRight) {
-  Blattobjekt *bar = addBusbarPoint(100, 300, 400);
-  Verbindungsdefinition *connection =
-      addConnection(EndKind::CrossReference, 9, 0, EndKind::BusbarPoint, 40, 1);
+  Blattobjekt* bar = addBusbarPoint(100, 300, 400);
+  Verbindungsdefinition* connection = addConnection(EndKind::CrossReference, 9, 0, EndKind::BusbarPoint, 40, 1);
   RouteEnds toBar =
-      ends({100, 100}, kDown, 20, {100, 300},
-           ExitDirections(kUp.bits() | kDown.bits() | kLeft.bits()), 0);
+      ends({100, 100}, kDown, 20, {100, 300}, ExitDirections(kUp.bits() | kDown.bits() | kLeft.bits()), 0);
   toBar.endBusbar = bar;
-  EXPECT_EQ(route(*connection, toBar),
-            (Points{{100, 100}, {100, 300}, {150, 300}}));
+  EXPECT_EQ(route(*connection, toBar), (Points{{100, 100}, {100, 300}, {150, 300}}));
   EXPECT_EQ(bar->x, 150);
 }
 
@@ -355,14 +313,11 @@ TEST_F(OrthogonalPath, RoutesAreBoundedAndRepeatable) {
   std::uniform_int_distribution<int> range(0, 1);
   int longest = 0;
   for (int round = 0; round < 20000; ++round) {
-    RouteEnds input = ends({coordinate(random) * 50, coordinate(random) * 50},
-                           ExitDirections(exits(random)), stub(random),
-                           {coordinate(random) * 50, coordinate(random) * 50},
-                           ExitDirections(exits(random)), stub(random));
-    input.rangeX =
-        range(random) != 0 ? input.end.x + coordinate(random) * 50 : 0;
-    input.rangeY =
-        range(random) != 0 ? input.end.y + coordinate(random) * 50 : 0;
+    RouteEnds input =
+        ends({coordinate(random) * 50, coordinate(random) * 50}, ExitDirections(exits(random)), stub(random),
+             {coordinate(random) * 50, coordinate(random) * 50}, ExitDirections(exits(random)), stub(random));
+    input.rangeX = range(random) != 0 ? input.end.x + coordinate(random) * 50 : 0;
+    input.rangeY = range(random) != 0 ? input.end.y + coordinate(random) * 50 : 0;
     input.startTerminalLike = range(random) != 0;
     input.endTerminalLike = range(random) != 0;
     const bool toBar = range(random) != 0;
@@ -371,11 +326,9 @@ TEST_F(OrthogonalPath, RoutesAreBoundedAndRepeatable) {
     bar.x = input.end.x;
     bar.y = input.end.y;
     bar.busbar.length = 400;
-    if (toBar)
-      input.endBusbar = &bar;
-    Verbindungsdefinition *connection =
-        addConnection(EndKind::Pin, 100, 1,
-                      toBar ? EndKind::BusbarPoint : EndKind::Pin, 200, 1);
+    if (toBar) input.endBusbar = &bar;
+    Verbindungsdefinition* connection =
+        addConnection(EndKind::Pin, 100, 1, toBar ? EndKind::BusbarPoint : EndKind::Pin, 200, 1);
     const Points first = route(*connection, input);
     bar.x = input.end.x;
     const std::uint16_t flags = connection->flags;
@@ -393,11 +346,9 @@ TEST_F(OrthogonalPath, RoutesAreBoundedAndRepeatable) {
 // so that every vertical leg pushes it 50 further right) ends at the 12th
 // point, short of the end.
 TEST_F(OrthogonalPathBusbar, RouteEndsAtTheTwelfthPoint) {
-  Blattobjekt *bar = addBusbarPoint(-400, -250, 400);
-  Verbindungsdefinition *connection =
-      addConnection(EndKind::Pin, 1, 1, EndKind::BusbarPoint, 40, 1);
-  RouteEnds toBar = ends({150, 400}, ExitDirections(7), 13, {-400, -250},
-                         ExitDirections(7), 260);
+  Blattobjekt* bar = addBusbarPoint(-400, -250, 400);
+  Verbindungsdefinition* connection = addConnection(EndKind::Pin, 1, 1, EndKind::BusbarPoint, 40, 1);
+  RouteEnds toBar = ends({150, 400}, ExitDirections(7), 13, {-400, -250}, ExitDirections(7), 260);
   toBar.startTerminalLike = true;
   toBar.endBusbar = bar;
   const Points points = route(*connection, toBar);
@@ -409,5 +360,5 @@ TEST_F(OrthogonalPathBusbar, RouteEndsAtTheTwelfthPoint) {
   EXPECT_EQ(connection->routeState, RouteState::RoutedAutomatically);
 }
 
-} // namespace
-} // namespace kd::test
+}  // namespace
+}  // namespace kd::test
