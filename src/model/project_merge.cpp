@@ -55,6 +55,8 @@ void EditorState::Projekthinzufgen1Click() {
   }
   // The second project goes in every case, with everything that stayed in it.
   FreeProject(&second);
+  // Reading showed "Projekt wird gelesen"; the panel shows the project's status again.
+  if (chosen && project != nullptr) ShowProjectStatus(project->status, false);
 }
 
 int EditorState::MergeProject(Projektdefinition& second, const std::vector<bool>& checked) {

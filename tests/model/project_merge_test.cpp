@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,26 +76,23 @@ Bytes mergeSource() {
   return writeProject(source.get());
 }
 
-// A tree branch as indented lines: name, data, ID, icon and the flags that are set.
+// A tree node and its subtree as indented lines: name, data, ID, icon and
+// the flags that are set.
 void describe(const TreeElement* node, int depth, Lines& lines) {
-  for (; node != nullptr; node = node->nextSibling) {
-    char id[20];
-    std::snprintf(id, sizeof id, "%llx", static_cast<unsigned long long>(node->id));
-    lines.push_back(std::string(static_cast<std::size_t>(depth) * 2, ' ') + node->name() + " data=" +
-                    std::to_string(reinterpret_cast<std::uintptr_t>(node->data)) + " id=" + id +
-                    " icon=" + std::to_string(node->icon) + (node->open ? " open" : "") +
-                    (node->region ? " bold" : "") + (node->exact ? " exact" : ""));
-    describe(node->firstChild, depth + 1, lines);
+  char id[20];
+  std::snprintf(id, sizeof id, "%llx", static_cast<unsigned long long>(node->id));
+  lines.push_back(std::string(static_cast<std::size_t>(depth) * 2, ' ') + node->name() +
+                  " data=" + std::to_string(reinterpret_cast<std::uintptr_t>(node->data)) + " id=" + id +
+                  " icon=" + std::to_string(node->icon) + (node->open ? " open" : "") + (node->region ? " bold" : "") +
+                  (node->exact ? " exact" : ""));
+  for (const TreeElement* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+    describe(child, depth + 1, lines);
   }
 }
 
 Lines describeBranch(const TreeElement* node) {
   Lines lines;
-  if (node == nullptr) return lines;
-  const TreeElement* next = node->nextSibling;
-  const_cast<TreeElement*>(node)->nextSibling = nullptr;
-  describe(node, 0, lines);
-  const_cast<TreeElement*>(node)->nextSibling = const_cast<TreeElement*>(next);
+  if (node != nullptr) describe(node, 0, lines);
   return lines;
 }
 
@@ -236,6 +234,7 @@ TEST_F(ProjectMergeTest, CheckedInstallationsMoveToTheEndWithTheirBranchesAndMis
   EXPECT_EQ(editor.currentSheet, sheetBefore);
   EXPECT_EQ(tabs.TabCount(), tabsBefore);
   EXPECT_EQ(current.keyCounter, 20);
+  EXPECT_EQ(window.statusTexts.back(), "2:Projekt wird bearbeitet");
 }
 
 TEST_F(ProjectMergeTest, CancelOrNothingCheckedChangesNothing) {
