@@ -20,6 +20,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "model/editor_observers.h"
 #include "model/project_records.h"
@@ -422,7 +423,34 @@ class EditorState {
  private:
   void beginCurrentProjectLoad();
   void finishCurrentProjectLoad(const char* path, bool failed);
+
+  // --- project merge ---
+ public:
+  // "Projekt hinzufügen": asks for a project or template file, reads it
+  // into a second project, lets the user check its installations and merges
+  // the checked ones; the second project is always freed. (project_merge.cpp)
+  void Projekthinzufgen1Click();
+  // Moves the installations of `second` whose line in `checked` is set (in
+  // list order; missing lines count as unchecked) to the end of the current
+  // project, with their tree branches and the symbol definitions their
+  // placed symbols need that the current catalogue lacks. An installation
+  // whose ID the current project already has stays behind, and a message
+  // names it. Marks the project modified when anything moved. Returns the
+  // number of installations moved.
+  int MergeProject(Projektdefinition& second, const std::vector<bool>& checked);
+
+ private:
+  std::vector<Anlagendefinition*> installationsToMerge(Projektdefinition& second,
+                                                       const std::vector<bool>& checked) const;
+  void moveNeededSymbols(Projektdefinition& second, const std::vector<Anlagendefinition*>& installations);
+  void addMergedInstallationBranch(const Anlagendefinition* installation);
 };
+
+// Texts of the project merge (UTF-8).
+inline constexpr const char* kMergeDialogTitle = "Projekt hinzuf\xC3\xBCgen";
+inline constexpr const char* kMergeFileFilter = "Kordalas Projekt|*.kdr|Kordal Vorlage|*.kdv";
+inline constexpr const char* kMergeSkippedText =
+    "Folgende Anlagen sind bereits im Projekt vorhanden und wurden nicht hinzugef\xC3\xBCgt:";
 
 // Text helpers of the main window that the model's Parts use.
 // 1 plus the number of line feeds; 1 for a null text.

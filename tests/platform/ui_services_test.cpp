@@ -2,7 +2,9 @@
 #include <gtest/gtest-spi.h>
 
 #include <QEvent>
+#include <QListWidget>
 #include <QObject>
+#include <QPushButton>
 #include <stdexcept>
 
 #include "platform/core/colorref.h"
@@ -41,6 +43,44 @@ TEST(ScriptedUiServices, UnscriptedQuestionFailsTheTestInsteadOfBlocking) {
   EXPECT_EQ(answer, IDCANCEL);
 }
 
+TEST(ScriptedUiServices, CheckListChoiceAnswersFromTheScriptAndFailsUnscripted) {
+  test::ScriptedUiServices ui;
+  ui.scriptCheckList(std::vector<bool>{false, true});
+  ui.scriptCheckList(std::nullopt);
+  const CheckListRequest request{"Auswahl", "Welche?", {"Anlage 1", "Anlage 2"}, {true, true}};
+  EXPECT_EQ(currentUiServices().checkListChoice(request), (std::vector<bool>{false, true}));
+  EXPECT_EQ(currentUiServices().checkListChoice(request), std::nullopt);
+  std::optional<std::vector<bool>> unscripted;
+  EXPECT_NONFATAL_FAILURE(unscripted = currentUiServices().checkListChoice(request), "unscripted check-list choice");
+  EXPECT_EQ(unscripted, std::nullopt);
+  ASSERT_EQ(ui.checkListRequests().size(), 3u);
+  EXPECT_EQ(ui.checkListRequests()[0].items[1], "Anlage 2");
+}
+
+TEST(QtUiServices, CheckListDialogShowsTheMarksAndTogglesAllOrNone) {
+  CheckListDialog dialog({"Auswahl", "Welche Anlagen?", {"Anlage 1", "Stra\xC3\x9f" "e", "Anlage 3"}, {true, false}},
+                         nullptr);
+  EXPECT_EQ(dialog.windowTitle(), "Auswahl");
+  ASSERT_EQ(dialog.list()->count(), 3);
+  EXPECT_EQ(dialog.list()->item(1)->text(), QString::fromUtf8("Stra\xC3\x9f" "e"));
+  EXPECT_EQ(dialog.checkedFlags(), (std::vector<bool>{true, false, false}));  // a missing flag is unchecked
+  QPushButton* toggle = nullptr;
+  QStringList captions;
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    captions << button->text();
+    if (button->text() == "Alle/Keine") toggle = button;
+  }
+  captions.sort();
+  EXPECT_EQ(captions, QStringList({"Abbruch", "Alle/Keine", "OK"}));
+  ASSERT_NE(toggle, nullptr);
+  toggle->click();
+  EXPECT_EQ(dialog.checkedFlags(), (std::vector<bool>{true, true, true}));
+  toggle->click();
+  EXPECT_EQ(dialog.checkedFlags(), (std::vector<bool>{false, false, false}));
+  dialog.list()->item(2)->setCheckState(Qt::Checked);
+  EXPECT_EQ(dialog.checkedFlags(), (std::vector<bool>{false, false, true}));
+}
+
 TEST(UiServices, SilentStandInNeverConfirms) {
   ASSERT_EQ(installUiServices(nullptr), nullptr);
   UiServices& silent = currentUiServices();
@@ -48,6 +88,7 @@ TEST(UiServices, SilentStandInNeverConfirms) {
   EXPECT_EQ(silent.messageBox("x", "y", MB_YESNOCANCEL), IDCANCEL);
   EXPECT_EQ(silent.messageBox("x", "y", MB_OK), IDOK);
   EXPECT_FALSE(silent.saveFileDialog({}));
+  EXPECT_FALSE(silent.checkListChoice({"Auswahl", "", {"Anlage 1"}, {true}}));
 }
 
 TEST(UiServices, FileFiltersParseIntoPairsAndQtNameFilters) {

@@ -40,6 +40,17 @@ std::optional<FileDialogResult> ScriptedUiServices::saveFileDialog(const FileDia
   return nextFileResult(request);
 }
 
+std::optional<std::vector<bool>> ScriptedUiServices::checkListChoice(const CheckListRequest& request) {
+  m_checkListRequests.push_back(request);
+  if (m_checkLists.empty()) {
+    ADD_FAILURE() << "unscripted check-list choice: \"" << request.title << "\"";
+    return std::nullopt;
+  }
+  auto result = std::move(m_checkLists.front());
+  m_checkLists.pop_front();
+  return result;
+}
+
 bool ScriptedUiServices::openUrl(const std::string& url) {
   m_urls.push_back(url);
   return true;

@@ -1,6 +1,7 @@
 // A UI-services double: it records every call and answers from a script.
 // A message box that asks something (more than an OK button) with no scripted
-// answer fails the test and answers IDCANCEL; it never blocks.
+// answer fails the test and answers IDCANCEL; an unscripted file dialog or
+// check-list choice fails the test and answers Cancel. It never blocks.
 #pragma once
 
 #include <deque>
@@ -27,17 +28,21 @@ class ScriptedUiServices final : public UiServices {
 
   void scriptAnswer(int answer) { m_answers.push_back(answer); }
   void scriptFileDialog(std::optional<FileDialogResult> result) { m_fileResults.push_back(std::move(result)); }
+  // The flags a check-list choice confirms with, or nullopt for Cancel.
+  void scriptCheckList(std::optional<std::vector<bool>> checked) { m_checkLists.push_back(std::move(checked)); }
 
   int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void beep(unsigned type) override { m_beeps.push_back(type); }
   std::optional<FileDialogResult> openFileDialog(const FileDialogRequest& request) override;
   std::optional<FileDialogResult> saveFileDialog(const FileDialogRequest& request) override;
   bool openUrl(const std::string& url) override;
+  std::optional<std::vector<bool>> checkListChoice(const CheckListRequest& request) override;
 
   const std::vector<RecordedMessageBox>& messages() const { return m_messages; }
   const std::vector<unsigned>& beeps() const { return m_beeps; }
   const std::vector<FileDialogRequest>& fileDialogs() const { return m_fileDialogs; }
   const std::vector<std::string>& urls() const { return m_urls; }
+  const std::vector<CheckListRequest>& checkListRequests() const { return m_checkListRequests; }
   // Scripted answers that no call used.
   std::size_t unusedAnswers() const { return m_answers.size(); }
 
@@ -47,6 +52,8 @@ class ScriptedUiServices final : public UiServices {
   UiServices* m_previous = nullptr;
   std::deque<int> m_answers;
   std::deque<std::optional<FileDialogResult>> m_fileResults;
+  std::deque<std::optional<std::vector<bool>>> m_checkLists;
+  std::vector<CheckListRequest> m_checkListRequests;
   std::vector<RecordedMessageBox> m_messages;
   std::vector<unsigned> m_beeps;
   std::vector<FileDialogRequest> m_fileDialogs;

@@ -18,6 +18,7 @@ class SilentUiServices final : public UiServices {
   std::optional<FileDialogResult> openFileDialog(const FileDialogRequest&) override { return std::nullopt; }
   std::optional<FileDialogResult> saveFileDialog(const FileDialogRequest&) override { return std::nullopt; }
   bool openUrl(const std::string&) override { return false; }
+  std::optional<std::vector<bool>> checkListChoice(const CheckListRequest&) override { return std::nullopt; }
 };
 
 UiServices* g_installed = nullptr;

@@ -1,7 +1,7 @@
 // The user-interface services that code below the windows needs: message
-// boxes, beeps, file dialogs and opening a URL. The Qt implementation lives in
-// platform/qt; tests use a recording double with scripted answers, so no test
-// ever blocks on a dialog.
+// boxes, beeps, file dialogs, a check-list choice and opening a URL. The Qt
+// implementation lives in platform/qt; tests use a recording double with
+// scripted answers, so no test ever blocks on a dialog.
 //
 // Texts cross this interface as UTF-8 (callers convert model texts from
 // Windows-1252); paths are the system's bytes. Message-box flags and answers
@@ -67,6 +67,16 @@ struct FileDialogResult {
   int filterIndex = 1;
 };
 
+// A modal choice of several lines, each with a check mark (the choice
+// window of "Projekt hinzufügen" lists the installations of another file).
+struct CheckListRequest {
+  std::string title;    // the window's caption
+  std::string heading;  // the text above the list
+  std::vector<std::string> items;
+  // One flag per item, the marks shown first; missing flags count as unchecked.
+  std::vector<bool> checked;
+};
+
 class UiServices {
  public:
   virtual ~UiServices() = default;
@@ -78,6 +88,9 @@ class UiServices {
   virtual std::optional<FileDialogResult> openFileDialog(const FileDialogRequest& request) = 0;
   virtual std::optional<FileDialogResult> saveFileDialog(const FileDialogRequest& request) = 0;
   virtual bool openUrl(const std::string& url) = 0;
+  // One flag per item as the user left the marks when confirming; nullopt
+  // when the user cancels.
+  virtual std::optional<std::vector<bool>> checkListChoice(const CheckListRequest& request) = 0;
 };
 
 // The installed services. When none is installed, a silent stand-in answers

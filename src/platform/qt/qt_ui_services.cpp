@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "platform/qt/qt_text.h"
 
@@ -101,6 +106,51 @@ std::optional<FileDialogResult> QtUiServices::openFileDialog(const FileDialogReq
 
 std::optional<FileDialogResult> QtUiServices::saveFileDialog(const FileDialogRequest& request) {
   return runFileDialog(request, true);
+}
+
+CheckListDialog::CheckListDialog(const CheckListRequest& request, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(fromUtf8(request.title));
+  auto* layout = new QVBoxLayout(this);
+  if (!request.heading.empty()) layout->addWidget(new QLabel(fromUtf8(request.heading), this));
+  m_list = new QListWidget(this);
+  for (std::size_t index = 0; index < request.items.size(); ++index) {
+    auto* item = new QListWidgetItem(fromUtf8(request.items[index]), m_list);
+    item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+    const bool checked = index < request.checked.size() && request.checked[index];
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+  }
+  layout->addWidget(m_list);
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
+  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  QPushButton* all = buttons->addButton(QStringLiteral("Alle/Keine"), QDialogButtonBox::ActionRole);
+  ok->setDefault(true);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(all, &QPushButton::clicked, this, [this] { toggleAll(); });
+  layout->addWidget(buttons);
+}
+
+void CheckListDialog::toggleAll() {
+  bool allChecked = true;
+  for (int row = 0; row < m_list->count(); ++row) {
+    allChecked = allChecked && m_list->item(row)->checkState() == Qt::Checked;
+  }
+  for (int row = 0; row < m_list->count(); ++row) {
+    m_list->item(row)->setCheckState(allChecked ? Qt::Unchecked : Qt::Checked);
+  }
+}
+
+std::vector<bool> CheckListDialog::checkedFlags() const {
+  std::vector<bool> flags;
+  for (int row = 0; row < m_list->count(); ++row) flags.push_back(m_list->item(row)->checkState() == Qt::Checked);
+  return flags;
+}
+
+std::optional<std::vector<bool>> QtUiServices::checkListChoice(const CheckListRequest& request) {
+  CheckListDialog dialog(request, m_parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.checkedFlags();
 }
 
 bool QtUiServices::openUrl(const std::string& url) { return QDesktopServices::openUrl(QUrl(fromUtf8(url))); }

@@ -1,11 +1,15 @@
-// The UI services on Qt: QMessageBox, QApplication::beep, QFileDialog and
-// QDesktopServices. Installed by main() for the program's whole run.
+// The UI services on Qt: QMessageBox, QApplication::beep, QFileDialog, a
+// check-list dialog and QDesktopServices. Installed by main() for the
+// program's whole run.
 #pragma once
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
 #include "platform/core/ui_services.h"
+
+class QListWidget;
 
 namespace kd {
 
@@ -19,10 +23,25 @@ class QtUiServices final : public UiServices {
   std::optional<FileDialogResult> openFileDialog(const FileDialogRequest& request) override;
   std::optional<FileDialogResult> saveFileDialog(const FileDialogRequest& request) override;
   bool openUrl(const std::string& url) override;
+  std::optional<std::vector<bool>> checkListChoice(const CheckListRequest& request) override;
 
  private:
   std::optional<FileDialogResult> runFileDialog(const FileDialogRequest& request, bool save);
   QPointer<QWidget> m_parent;
+};
+
+// The modal check-list choice: the heading, one check box line per item and
+// the buttons "Abbruch", "OK" and "Alle/Keine" (checks every line, or
+// clears every line when all are checked).
+class CheckListDialog final : public QDialog {
+ public:
+  CheckListDialog(const CheckListRequest& request, QWidget* parent);
+  void toggleAll();
+  std::vector<bool> checkedFlags() const;
+  QListWidget* list() const { return m_list; }
+
+ private:
+  QListWidget* m_list = nullptr;
 };
 
 // "Projekte|*.kdr;*.kdv" -> "Projekte (*.kdr *.kdv)" for each entry.
