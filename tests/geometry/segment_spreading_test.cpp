@@ -217,6 +217,17 @@ TEST_F(SegmentSpreading, JunctionEndsStayOnTheSegmentTheyMeet) {
   EXPECT_EQ(routeOf(*second), (Points{{0, 300}, {180, 300}, {180, 0}}));
   EXPECT_EQ(routeOf(*target), (Points{{80, 0}, {300, 0}}));
   EXPECT_FALSE(movedBySpreading(*target));
+
+  // The same turned: horizontal runs onto a vertical target.
+  freeList(sheet->connections);
+  target = addWire({{0, 80}, {0, 300}});
+  const Points across = {{300, 0}, {300, 100}, {0, 100}};
+  first = addWire(across, RouteState::RoutedAutomatically, EndKind::TerminalPoint, EndKind::Junction, target->objectId);
+  second =
+      addWire(across, RouteState::RoutedAutomatically, EndKind::TerminalPoint, EndKind::Junction, target->objectId);
+  spread();
+  EXPECT_EQ(routeOf(*first), (Points{{300, 0}, {300, 130}, {0, 130}}));
+  EXPECT_EQ(routeOf(*second), (Points{{300, 0}, {300, 180}, {0, 180}}));
 }
 
 TEST_F(SegmentSpreading, RoutesJunctionsOntoAMovedWireAnew) {
@@ -260,6 +271,33 @@ TEST_F(SegmentSpreading, GroupMemberRoutedAnewDuringTheWalkKeepsItsNewRoute) {
   ASSERT_GE(junctionRoute.size(), 2u);
   EXPECT_EQ(junctionRoute.back().x, 104);
   EXPECT_FALSE(movedBySpreading(*junction));
+}
+
+TEST_F(SegmentSpreading, WireRoutedAnewWhileItsOwnSegmentsAreSpreadGoesOnWithItsNewRoute) {
+  // The same wires with the junction first in the list: its own segment
+  // forms the group, and spreading routes it anew in the middle of its turn.
+  addTerminal(900, 0, 300);
+  auto* junction = appendToList(sheet->connections, new Verbindungsdefinition);
+  Verbindungsdefinition* first = addWire(kStepRoute);
+  Verbindungsdefinition* second = addWire(kStepRoute);
+  junction->objectId = 600;
+  junction->end1Kind = EndKind::TerminalPoint;
+  junction->end1Target = 900;
+  junction->end2Kind = EndKind::Junction;
+  junction->end2Target = second->objectId;
+  junction->routeState = RouteState::RoutedAutomatically;
+  for (const ModelPoint& point : Points{{8, 300}, {100, 300}, {100, 50}}) {
+    auto* node = appendToList(junction->routePoints, new Verbindungspunkt);
+    node->x = point.x;
+    node->y = point.y;
+  }
+  spread();
+  EXPECT_EQ(routeOf(*first), (Points{{0, 0}, {152, 0}, {152, 200}, {200, 200}}));
+  EXPECT_EQ(routeOf(*second), (Points{{0, 0}, {104, 0}, {104, 200}, {200, 200}}));
+  EXPECT_EQ(junction->routeState, RouteState::RoutedAutomatically);
+  const Points junctionRoute = routeOf(*junction);
+  ASSERT_GE(junctionRoute.size(), 2u);
+  EXPECT_EQ(junctionRoute.back().x, 104);
 }
 
 TEST_F(SegmentSpreading, MissingSheetOrSingleWireChangesNothing) {
