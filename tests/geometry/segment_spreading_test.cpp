@@ -115,6 +115,21 @@ TEST_F(SegmentSpreading, OrdersTheGroupAlongTheLine) {
   EXPECT_EQ(routeOf(*lower), (Points{{0, 100}, {75, 100}, {75, 300}, {200, 300}}));
 }
 
+TEST_F(SegmentSpreading, OrderingStopsAfterABoundedNumberOfSwaps) {
+  // The second run starts lower but the third, starting at the route's
+  // first point, ends lower: each must go after the other, and the ordering
+  // gives up after n * n = 4 swaps, leaving the list order.
+  Verbindungsdefinition* spanning = addWire({{0, -50}, {100, -50}, {100, 150}, {200, 150}});
+  Verbindungsdefinition* inner = addWire({{0, 10}, {100, 10}, {100, 100}, {200, 100}});
+  Verbindungsdefinition* fromBusbar =
+      addWire({{100, 0}, {100, 200}, {200, 200}}, RouteState::RoutedAutomatically, EndKind::BusbarPoint);
+  spread();
+  EXPECT_EQ(routeOf(*spanning), (Points{{0, -50}, {150, -50}, {150, 150}, {200, 150}}));
+  EXPECT_EQ(routeOf(*inner), (Points{{0, 10}, {100, 10}, {100, 100}, {200, 100}}));
+  EXPECT_EQ(routeOf(*fromBusbar), (Points{{50, 0}, {50, 200}, {200, 200}}));
+  EXPECT_TRUE(movedBySpreading(*inner));
+}
+
 TEST_F(SegmentSpreading, LeavesWiresAloneThatDoNotShareARunTheyMayMove) {
   struct Row {
     const char* name;
