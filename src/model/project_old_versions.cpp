@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "model/project_reader.h"
+#include "model/project_records.h"
 
 namespace kd {
 
@@ -105,6 +106,28 @@ void fixTerminalPoint(std::span<std::uint8_t> object) {
   object[kTerminalLevelOffset] = 1;
 }
 
+// The present stored size of the records this file converts; 0 for others.
+std::size_t presentStoredSize(ChunkTag tag) {
+  switch (tag) {
+    case ChunkTag::PRJ:
+      return kStoredSize<Projektdefinition>;
+    case ChunkTag::ANL:
+      return kStoredSize<Anlagendefinition>;
+    case ChunkTag::BLT:
+      return kStoredSize<Blattdefinition>;
+    case ChunkTag::ZCN:
+      return kStoredSize<GraphElement>;
+    case ChunkTag::VSY:
+      return kStoredSize<SymbolListendefinition>;
+    case ChunkTag::KFO:
+      return kStoredSize<Klemmfolgedefinition>;
+    case ChunkTag::OBJ:
+      return kStoredSize<Blattobjekt>;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 std::size_t ChunkImageConversion::storedSize(ChunkTag tag, std::size_t presentSize) const {
@@ -124,6 +147,9 @@ std::size_t ChunkImageConversion::storedSize(ChunkTag tag, std::size_t presentSi
 ConversionNotes ChunkImageConversion::toPresentLayout(ChunkTag tag, std::span<const std::uint8_t> storedImage,
                                                       std::span<std::uint8_t> present) const {
   ConversionNotes notes;
+  // The images are the record's own; a caller's mistake in their sizes must
+  // not write past them.
+  if (present.size() < presentStoredSize(tag)) return notes;
   // What both layouts share; bytes the stored image lacks keep what the
   // factory made until a fix below sets them.
   const std::size_t common = std::min(storedImage.size(), present.size());
@@ -169,6 +195,7 @@ ConversionNotes ChunkImageConversion::toPresentLayout(ChunkTag tag, std::span<co
 }
 
 void ChunkImageConversion::fixElement(std::span<std::uint8_t> element) const {
+  if (element.size() < kStoredSize<GraphElement>) return;
   // Pointer slots are cleared for every version when the element is decoded.
   if (element[kElementKindOffset] == kTextElementKind && m_version <= kLastVersionWithTextSizeSlot) {
     storeInt32(element, kElementTextSizeOffset, 0);
