@@ -80,7 +80,6 @@ class ChunkImageConversion {
   ChunkImageConversion(int version, std::int32_t pathDescriptionFontSize)
       : m_version(version), m_pathDescriptionFontSize(pathDescriptionFontSize) {}
 
-  int version() const { return m_version; }
   // The payload size the file's version stores for a record of the tag
   // whose present stored size is `presentSize`; the size check (code 3)
   // compares the payload with it.

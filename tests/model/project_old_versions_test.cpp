@@ -560,6 +560,57 @@ TEST_F(OldVersionTest, Version13And14StripsOf92BytesGetTheirDesignationAsTextAnd
   }
 }
 
+// Sizes in old files are never trusted: a payload shorter or longer than
+// its version's layout is reported once and read only as far as it goes.
+TEST_F(OldVersionTest, OldPayloadsOfTheWrongSizeAreReportedAndNeverReadPast) {
+  Bytes longStrip = oldStripPayload(11, "Klemme 9", "X9", 9);
+  longStrip.resize(100, 0x7F);
+  Bytes shortSheet = sheetPayload(11, SheetKind::Schaltplan, SheetFlag::Portrait, 0x0102030405060701);
+  shortSheet.resize(100);  // ends before the dates, which move to 112
+  const Bytes stream = StreamBuilder()
+                           .chunk(ChunkTag::PRJ, projectPayload())
+                           .chunk(ChunkTag::ANL, installationPayload())
+                           .chunk(ChunkTag::KLM, Bytes(30, 0))
+                           .chunk(ChunkTag::KFO, Bytes(10, 1))
+                           .end()
+                           .end()
+                           .chunk(ChunkTag::KLM, longStrip)
+                           .end()
+                           .chunk(ChunkTag::BLT, shortSheet)
+                           .chunk(ChunkTag::OBJ, Bytes(30, 0))
+                           .end()
+                           .chunk(ChunkTag::VSY, Bytes(112, 0x01))
+                           .end()
+                           .end()
+                           .end()
+                           .end()
+                           .bytes();
+  ASSERT_TRUE(load(concat({header(11), stream})));
+  const std::string size = kIndent +
+                           "Fehlerhafte Gr\xF6\xDF"
+                           "e des Objekts: \x99";
+  // Each report names the enclosing records again where the one before it
+  // stood deeper.
+  const Lines context{"In den Projektdaten:", " In den Anlagendaten von \"A1\""};
+  EXPECT_EQ(window.loadErrors,
+            (Lines{context[0], context[1], size + "KLM", context[0], context[1], size + "KFO", context[0], context[1],
+                   size + "KLM", kIndent + "Anzahl Ebenen der Klemmleiste wird auf 4 begrenzt! Klemmleiste: Klemme 9",
+                   "  In den Blattdaten ", size + "BLT", context[1], "  In den Blattdaten von \"Blatt alt\"",
+                   size + "OBJ", size + "VSY"}));
+  const Klemmendefinition& empty = *installation().terminalStrips;
+  EXPECT_EQ(empty.levelCount, 1);
+  EXPECT_EQ(empty.entries->terminalPointId, 0x0101010101010101u);
+  EXPECT_EQ(empty.entries->number, 0);
+  EXPECT_EQ(empty.entries->position, 0);
+  EXPECT_EQ(empty.next->nextPosition, 9);  // from 84, not from the bytes past 88
+  EXPECT_EQ(sheet().createdDate, 0.0);
+  EXPECT_EQ(sheet().flags, 0);
+  EXPECT_EQ(sheet().sheetObjects->terminal.level, 1);
+  EXPECT_EQ(sheet().placedSymbols->legacyComponentId, 0);
+  EXPECT_EQ(sheet().placedSymbols->idLinks, nullptr);  // the link at 112 lay past the payload
+  EXPECT_EQ(sheet().placedSymbols->options, 0x01010101u);
+}
+
 Bytes writeProject(Projektdefinition* project) {
   MemoryChunkOutput output;
   ChunkWriter writer(output);
