@@ -88,8 +88,8 @@ class KeyCounterGuard {
 
 class ProjectChunkFormat final : public ChunkFormatHandler {
  public:
-  ProjectChunkFormat(EditorState& editor, const ProjectReadTarget& target)
-      : m_editor(editor), m_target(target), m_current(target.slot == &editor.project) {}
+  ProjectChunkFormat(EditorState& editor, const ProjectReadTarget& target, const ChunkImageConversion* conversion)
+      : m_editor(editor), m_target(target), m_conversion(conversion), m_current(target.slot == &editor.project) {}
 
   void beforeChunk(std::uint64_t inputPosition) override {
     if (m_target.progress) m_target.progress(inputPosition);
@@ -109,13 +109,15 @@ class ProjectChunkFormat final : public ChunkFormatHandler {
   // Copies the payload over the stored bytes `present` (the record's bytes
   // as made), converting an older layout first; reports code 3 when the
   // size differs from the one the file's version stores.
-  void copyImage(const ChunkStackEntry& entry, Payload payload, std::span<std::uint8_t> present);
+  ConversionNotes copyImage(const ChunkStackEntry& entry, Payload payload, std::span<std::uint8_t> present);
   template <class Record>
-  void copyStored(const ChunkStackEntry& entry, Payload payload, Record& record) {
+  ConversionNotes copyStored(const ChunkStackEntry& entry, Payload payload, Record& record) {
     auto present = encodeStored(record);
-    copyImage(entry, payload, present);
+    const ConversionNotes notes = copyImage(entry, payload, present);
     decodeStored(record, present);
+    return notes;
   }
+  void copyTerminalStrip(const ChunkStackEntry& entry, Payload payload, Klemmendefinition& strip);
   // The tree node a factory just added, or null when it added none.
   TreeElement* lastInsert() const { return m_editor.PListe != nullptr ? m_editor.PListe->GetLastInsert() : nullptr; }
   void bindNode(TreeElement* before, std::uint64_t id);
@@ -147,6 +149,7 @@ class ProjectChunkFormat final : public ChunkFormatHandler {
 
   EditorState& m_editor;
   const ProjectReadTarget& m_target;
+  const ChunkImageConversion* m_conversion;  // null for the current version
   const bool m_current;
   ChunkReader* m_reader = nullptr;
   std::string m_messages;
@@ -293,19 +296,37 @@ void* ProjectChunkFormat::dispatch(ChunkStackEntry& entry, ChunkStackEntry* pare
   }
 }
 
-void ProjectChunkFormat::copyImage(const ChunkStackEntry& entry, Payload payload, std::span<std::uint8_t> present) {
-  const ChunkImageConversion* conversion = m_target.conversion;
-  const std::size_t storedSize = conversion != nullptr ? conversion->storedSize(entry.type, present.size())
-                                                       : present.size();
-  if (storedSize == present.size()) {
+ConversionNotes ProjectChunkFormat::copyImage(const ChunkStackEntry& entry, Payload payload,
+                                              std::span<std::uint8_t> present) {
+  if (m_conversion == nullptr) {
     m_reader->copyPayload(entry, payload, present);
+    return {};
+  }
+  // An older version: the stored image, where the payload is short, keeps
+  // the record's bytes as made (same layout) or zeros (another layout);
+  // then it is converted.
+  const std::size_t storedSize = m_conversion->storedSize(entry.type, present.size());
+  std::vector<std::uint8_t> storedImage(storedSize, 0);
+  if (storedSize == present.size()) std::copy(present.begin(), present.end(), storedImage.begin());
+  m_reader->copyPayload(entry, payload, storedImage);
+  return m_conversion->toPresentLayout(entry.type, storedImage, present);
+}
+
+// Strips of versions 10 to 14 hold their designation inside the record;
+// the conversion empties the entry list before the KFO children come.
+void ProjectChunkFormat::copyTerminalStrip(const ChunkStackEntry& entry, Payload payload, Klemmendefinition& strip) {
+  if (m_conversion == nullptr || !m_conversion->stripKeepsDesignation()) {
+    copyStored(entry, payload, strip);
     return;
   }
-  // An older layout: the stored image is completed with zeros where the
-  // payload is short, then converted.
-  std::vector<std::uint8_t> storedImage(storedSize, 0);
+  std::vector<std::uint8_t> storedImage(m_conversion->storedSize(entry.type, kStoredSize<Klemmendefinition>), 0);
   m_reader->copyPayload(entry, payload, storedImage);
-  conversion->toPresentLayout(entry.type, storedImage, present);
+  ConversionNotes notes;
+  const std::vector<std::uint8_t> oldImage = m_conversion->terminalStripImage(storedImage, notes);
+  EditorState::ConvertKlemmleiste(oldImage, &strip);
+  if (notes.levelCountLimited) {
+    m_reader->report(entry, LoadErrorCode::TerminalLevels, fixedText(strip.name));
+  }
 }
 
 void ProjectChunkFormat::bindNode(TreeElement* before, std::uint64_t id) {
@@ -435,7 +456,15 @@ void* ProjectChunkFormat::makeElementArray(ChunkStackEntry& entry, ChunkStackEnt
   const std::size_t wholeSize = payload.size() / kElementSize * kElementSize;
   if (wholeSize != payload.size()) m_reader->report(entry, LoadErrorCode::Size);
   // Decoding clears each element's pointer slots by its kind.
-  *elements = decodeElementArray(payload.first(wholeSize));
+  if (m_conversion == nullptr) {
+    *elements = decodeElementArray(payload.first(wholeSize));
+    return elements;
+  }
+  std::vector<std::uint8_t> image(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(wholeSize));
+  for (std::size_t offset = wholeSize; offset > 0; offset -= kElementSize) {
+    m_conversion->fixElement(std::span<std::uint8_t>(image).subspan(offset - kElementSize, kElementSize));
+  }
+  *elements = decodeElementArray(image);
   return elements;
 }
 
@@ -590,7 +619,7 @@ void* ProjectChunkFormat::makeInstallationRecord(ChunkStackEntry& entry, ChunkSt
       strip = m_editor.NewKlemme(installation, nullptr, true, true);
     }
     if (strip == nullptr) return nullptr;
-    copyStored(entry, payload, *strip);
+    copyTerminalStrip(entry, payload, *strip);
     bindNode(before, keyId(strip->key));
     installation->lastTerminalStripKey = strip->key;
     return strip;
@@ -653,14 +682,18 @@ void* ProjectChunkFormat::makeSheetContent(ChunkStackEntry& entry, ChunkStackEnt
     if (symbolId == 0) symbolId = kNoSymbolId;
     SymbolListendefinition* placed = m_editor.NewPlacedSymbol(destination(), sheet, false, symbolId);
     if (placed == nullptr) return nullptr;
-    copyStored(entry, payload, *placed);
+    const ConversionNotes notes = copyStored(entry, payload, *placed);
+    if (notes.idLink != 0) AddIdListEntry(&placed->idLinks, notes.idLink);
     return placed;
   }
   if (entry.type == ChunkTag::OBJ) {
     const std::uint8_t type = payload.size() > kSheetObjectTypeOffset ? payload[kSheetObjectTypeOffset] : 0;
     Blattobjekt* object = m_editor.NewBlattobjekt(sheet, type, false, nullptr);
     if (object == nullptr) return nullptr;
-    copyStored(entry, payload, *object);
+    const ConversionNotes notes = copyStored(entry, payload, *object);
+    if (notes.idLink != 0 && object->type == SheetObjectType::TerminalPoint) {
+      AddIdListEntry(&object->idLinks, notes.idLink);
+    }
     return object;
   }
   // PFB: appended at the end, its number taken from the file.
@@ -854,13 +887,19 @@ ProjectFileHeader parseProjectFileHeader(std::span<const std::uint8_t, 4> bytes)
   return header;
 }
 
-std::unique_ptr<ChunkImageConversion> chunkImageConversionFor(int /*version*/) { return nullptr; }
-
 ProjectReadResult readProjectChunks(EditorState& editor, ChunkInput& input, const ProjectReadTarget& target,
                                     LoadErrorReport& report) {
   ProjectReadResult result;
   if (target.slot == nullptr) return result;
-  ProjectChunkFormat format(editor, target);
+  // Files of older versions are converted with the editor's settings unless
+  // the caller brings a conversion.
+  std::unique_ptr<ChunkImageConversion> ownConversion;
+  const ChunkImageConversion* conversion = target.conversion;
+  if (conversion == nullptr) {
+    ownConversion = chunkImageConversionFor(target.version, editor.settings.block.currentPathTextHeight);
+    conversion = ownConversion.get();
+  }
+  ProjectChunkFormat format(editor, target, conversion);
   {
     ChunkReader reader(input, format, report);
     result.streamComplete = reader.run();

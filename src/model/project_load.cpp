@@ -136,11 +136,9 @@ bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique
         return loaded;
       }
     } else {
-      const std::unique_ptr<ChunkImageConversion> conversion = chunkImageConversionFor(version);
       ProjectReadTarget target;
       target.slot = destination;
       target.version = version;
-      target.conversion = conversion.get();
       target.progress = [this, fileLength](std::uint64_t position) {
         if (fileLength <= 0) return;
         ShowProgress(static_cast<int>(position * kProgressScale / static_cast<std::uint64_t>(fileLength)));

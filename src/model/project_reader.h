@@ -13,7 +13,8 @@
 // Files of older chunk versions store some records in other layouts. The
 // reader never decodes such a payload itself: a ChunkImageConversion for
 // the file's version turns each stored byte image into the present layout
-// before the record is decoded from it.
+// before the record is decoded from it. Saving writes the present layouts
+// under "KD16"; older versions are never written.
 //
 // Nothing read from the file is trusted: every count, length and size is
 // bounded by the payload it came with. Plain C++, no Qt. Called by the open
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "model/chunk_format.h"
+#include "model/object_id.h"
 
 namespace kd {
 
@@ -54,25 +56,63 @@ inline constexpr int kCurrentProjectVersion = 16;
 inline constexpr int kFirstChunkVersion = 10;
 inline constexpr int kFirstLegacyVersion = 5;
 
-// Turns the stored byte image of a record of an older chunk version into
-// the present layout. One object serves one read of one file.
+// What the image of an older version held that the present record keeps
+// outside its stored bytes.
+struct ConversionNotes {
+  // A component link of a placed symbol (versions 10 to 15, offset 112) or
+  // of a terminal point (version 15, offset 48); the record's ID links gain
+  // it. 0 = none.
+  ObjectId idLink = 0;
+  // A terminal strip of versions 10 to 12 had more than 4 levels and was
+  // limited to 4 (code 12 with the strip's name).
+  bool levelCountLimited = false;
+};
+
+// Turns the stored byte images of records of an older chunk version (10 to
+// 15) into the present layout before they are decoded: the layouts that
+// were written against 32-bit memory offsets, fields that moved, values
+// that older versions did not have. One object serves one read of one file.
+// (project_old_versions.cpp)
 class ChunkImageConversion {
  public:
-  virtual ~ChunkImageConversion() = default;
+  // `pathDescriptionFontSize`: the settings' default for new installations,
+  // which installations of versions 10 and 11 get (they had no such field).
+  ChunkImageConversion(int version, std::int32_t pathDescriptionFontSize)
+      : m_version(version), m_pathDescriptionFontSize(pathDescriptionFontSize) {}
+
   // The payload size the file's version stores for a record of the tag
   // whose present stored size is `presentSize`; the size check (code 3)
   // compares the payload with it.
-  virtual std::size_t storedSize(ChunkTag tag, std::size_t presentSize) const = 0;
-  // Converts `storedImage` (storedSize bytes: the payload, cut or completed
-  // with zeros) into `present`, which holds the record's bytes as its
-  // factory made them. Called only when the two sizes differ.
-  virtual void toPresentLayout(ChunkTag tag, std::span<const std::uint8_t> storedImage,
-                               std::span<std::uint8_t> present) const = 0;
+  std::size_t storedSize(ChunkTag tag, std::size_t presentSize) const;
+  // Converts `storedImage` (storedSize bytes: the payload, cut or completed)
+  // into `present`, which holds the record's bytes as its factory made them;
+  // the two must not overlap. Called for every fixed-size record of the
+  // file. Terminal strips of versions 10 to 14 go through
+  // terminalStripImage instead.
+  ConversionNotes toPresentLayout(ChunkTag tag, std::span<const std::uint8_t> storedImage,
+                                  std::span<std::uint8_t> present) const;
+  // Fixes one 80-byte drawing element in place (free graphics and every
+  // element of an element array).
+  void fixElement(std::span<std::uint8_t> element) const;
+  // Versions 10 to 14 keep a terminal strip's designation inside the record.
+  bool stripKeepsDesignation() const { return m_version <= kLastInlineDesignationVersion; }
+  // The image of such a strip in the layout of versions 13 and 14
+  // (kOldTerminalStripSize bytes) for EditorState::ConvertKlemmleiste: the
+  // stored image of versions 10 to 12 gains its position counter and at most
+  // 4 levels.
+  std::vector<std::uint8_t> terminalStripImage(std::span<const std::uint8_t> storedImage, ConversionNotes& notes) const;
+
+  static constexpr int kLastInlineDesignationVersion = 14;
+  static constexpr std::size_t kOldTerminalStripSize = 92;
+
+ private:
+  int m_version;
+  std::int32_t m_pathDescriptionFontSize;
 };
 
-// The conversion of a chunk version older than the current one; null when
-// the version's records need none.
-std::unique_ptr<ChunkImageConversion> chunkImageConversionFor(int version);
+// The conversion of a chunk version older than the current one; null for
+// the current version.
+std::unique_ptr<ChunkImageConversion> chunkImageConversionFor(int version, std::int32_t pathDescriptionFontSize);
 
 // Where and how a chunk stream is read.
 struct ProjectReadTarget {
@@ -81,7 +121,7 @@ struct ProjectReadTarget {
   std::unique_ptr<Projektdefinition>* slot = nullptr;
   // The file's chunk version (10 to 16).
   int version = kCurrentProjectVersion;
-  // Null for the current version.
+  // Null: the conversion of `version`, made with the editor's settings.
   const ChunkImageConversion* conversion = nullptr;
   // Called before each chunk with the stream position (progress).
   std::function<void(std::uint64_t position)> progress;
