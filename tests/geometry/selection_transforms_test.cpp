@@ -189,18 +189,24 @@ TEST_F(SelectionTransforms, MoveShiftsEverySelectedKindAsOneStep) {
 }
 
 TEST_F(SelectionTransforms, MoveKeepsBusbarPointsInsideTheFrame) {
-  // Frame of the landscape sheet: 100 to 2870, so busbar points stay in 180 to 2790.
+  // Landscape frame: bottom margin 100 to paper height 2970 less top margin
+  // 100, so busbar points stay in 180 to 2790. Portrait frame: left margin
+  // 200 to paper width 2100 less right margin 50: 280 to 1970.
   struct Row {
     const char* what;
+    bool portrait;
     std::int32_t x, length, dx;
     std::int32_t expectedX, expectedLength;
   };
   const Row rows[] = {
-      {"left of the limit: shrinks, right end follows the move", 220, 1000, -100, 180, 940},
-      {"inside: moves whole", 500, 1000, -100, 400, 1000},
-      {"past the right limit: cut at the limit", 2000, 700, 200, 2200, 590},
+      {"left of the limit: shrinks, right end follows the move", false, 220, 1000, -100, 180, 940},
+      {"inside: moves whole", false, 500, 1000, -100, 400, 1000},
+      {"past the right limit: cut at the limit", false, 2000, 700, 200, 2200, 590},
+      {"portrait, left of the limit", true, 300, 500, -100, 280, 420},
+      {"portrait, past the right limit", true, 1500, 400, 100, 1600, 370},
   };
   for (const Row& row : rows) {
+    sheet->flags = row.portrait ? SheetFlag::Portrait : 0;
     Blattobjekt* busbar = object(30, SheetObjectType::BusbarPoint, row.x, 400);
     busbar->busbar.length = row.length;
     busbar->busbar.positioning = 0x02;  // fixed position: y itself moves
