@@ -535,6 +535,12 @@ TEST_F(ConnectionMaintenance, ShortRoutesOnlyMoveWhenTheirEndFollows) {
   EXPECT_TRUE(DragConnectionSegment(state, onBusbar, 2, false, 0, 100));
   EXPECT_EQ(routeOf(*onBusbar), (Points{{0, 0}, {0, 100}, {242, 100}, {242, 300}}));
 
+  // A wire fed from the busbar: its first point slides along the busbar.
+  Verbindungsdefinition* fed = addConnection(504, {EndKind::BusbarPoint, 70, 0}, {EndKind::Pin, 1, 4}, kHand,
+                                             {{200, 300}, {200, 100}, {0, 100}, {0, 0}});
+  EXPECT_TRUE(DragConnectionSegment(state, fed, 1, false, 0, 80));
+  EXPECT_EQ(routeOf(*fed), (Points{{242, 300}, {242, 100}, {0, 100}, {0, 0}}));
+
   Verbindungsdefinition* target = addConnection(502, {}, {}, kAuto, {{0, 400}, {300, 400}, {300, 600}});
   Verbindungsdefinition* onJunction = addConnection(503, {EndKind::Pin, 1, 3}, {EndKind::Junction, target->objectId, 0},
                                                     kHand, {{0, 0}, {0, 100}, {100, 100}, {100, 350}});
