@@ -1,0 +1,217 @@
+// Dragging one bend of a hand route (see connection_maintenance.h).
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "geometry/connection_maintenance.h"
+
+namespace kd {
+namespace {
+
+constexpr std::int32_t kMinEndSegment = 20;    // the first and last segments keep this length
+constexpr std::int32_t kBusbarInset = 8;       // a wire end keeps this far inside a busbar's extent
+constexpr std::int32_t kFeedEndInset = 50;     // the feeding wire keeps this far from the busbar's far end
+constexpr std::int32_t kFeedLeftMinimum = 80;  // ... and this far right of the left margin
+
+enum class Axis { None, X, Y };
+
+// The axis a point moves along when joined to `outer` by an orthogonal segment.
+Axis axisAlong(ModelPoint point, ModelPoint outer) {
+  if (point.x == outer.x) return Axis::Y;
+  if (point.y == outer.y) return Axis::X;
+  return Axis::None;
+}
+
+// The axis across a segment (the one a drag moves it along).
+Axis axisAcross(ModelPoint a, ModelPoint b) {
+  if (a.x == b.x) return Axis::X;
+  if (a.y == b.y) return Axis::Y;
+  return Axis::None;
+}
+
+std::int32_t& coordinate(ModelPoint& point, Axis axis) {
+  return axis == Axis::X ? point.x : point.y;
+}
+std::int32_t coordinate(const ModelPoint& point, Axis axis) {
+  return axis == Axis::X ? point.x : point.y;
+}
+
+// Clamps a move `delta` of a point at `moving` so that it keeps at least
+// kMinEndSegment from `fixed` on the same side (never moving closer when it
+// already is nearer).
+std::int32_t keepDistance(std::int32_t moving, std::int32_t fixed, std::int32_t delta) {
+  const std::int32_t distance = fixed - moving;
+  if (distance > 0) return std::min(delta, std::max(distance - kMinEndSegment, 0));
+  if (distance < 0) return std::max(delta, std::min(distance + kMinEndSegment, 0));
+  return delta;
+}
+
+struct DragInput {
+  std::vector<Verbindungspunkt*> nodes;  // the whole route
+  std::size_t base = 0;                  // first taken node
+  std::size_t taken = 0;                 // number of taken nodes
+  std::size_t bend = 0;                  // dragged node, index into nodes
+};
+
+bool takePoints(Verbindungsdefinition& connection, std::int32_t bendNumber, DragInput& input) {
+  for (Verbindungspunkt* point = connection.routePoints; point != nullptr; point = point->next) {
+    input.nodes.push_back(point);
+  }
+  const auto& nodes = input.nodes;
+  if (nodes.size() < 2 || bendNumber < 0) return false;
+  if (nodes[0]->x != nodes[1]->x && nodes[0]->y != nodes[1]->y) input.base = 1;
+  const std::size_t bend = static_cast<std::size_t>(bendNumber);
+  if (bend < input.base) return false;
+  input.taken = 1;
+  for (std::size_t index = input.base + 1; index < nodes.size() && index <= bend + 2; ++index) {
+    if (nodes[index]->x != nodes[index - 1]->x && nodes[index]->y != nodes[index - 1]->y) break;
+    ++input.taken;
+  }
+  input.bend = bend;
+  return bend + 1 < input.base + input.taken;
+}
+
+// The x range a wire end may take on a busbar point.
+void clampOnBusbar(const EditorState& state, const Blattobjekt* busbar, std::int32_t pin, std::int32_t& x) {
+  if (busbar == nullptr) return;
+  const std::int32_t length = busbar->busbar.length;
+  if (pin == 1) {
+    const std::int32_t left = state.currentSheet != nullptr
+                                  ? EditorState::defaultBusbarPointX(state.currentInstallation, state.currentSheet)
+                                  : kFeedLeftMinimum;
+    x = std::max(std::min(x, busbar->x + length - kFeedEndInset), left == 0 ? kFeedLeftMinimum : left);
+    return;
+  }
+  x = std::max(std::min(x, busbar->x + length - kBusbarInset), busbar->x + kBusbarInset);
+}
+
+// A junction end: the new coordinate along the drag, the other one from the
+// target route's first segment that covers it (else its extreme point).
+ModelPoint placeOnJunction(const Blattdefinition* sheet, ObjectId target, ModelPoint end, Axis along) {
+  const Verbindungsdefinition* joined = EditorState::FindVerbindung(sheet, target);
+  if (joined == nullptr || joined->routePoints == nullptr) return end;
+  const Axis other = along == Axis::X ? Axis::Y : Axis::X;
+  const std::int32_t value = coordinate(end, along);
+  const Verbindungspunkt* lowest = joined->routePoints;
+  const Verbindungspunkt* highest = joined->routePoints;
+  for (const Verbindungspunkt* point = joined->routePoints; point != nullptr; point = point->next) {
+    const ModelPoint a{point->x, point->y};
+    if (coordinate(a, along) < coordinate(ModelPoint{lowest->x, lowest->y}, along)) lowest = point;
+    if (coordinate(a, along) > coordinate(ModelPoint{highest->x, highest->y}, along)) highest = point;
+    if (point->next == nullptr) continue;
+    const ModelPoint b{point->next->x, point->next->y};
+    const std::int32_t from = std::min(coordinate(a, along), coordinate(b, along));
+    const std::int32_t to = std::max(coordinate(a, along), coordinate(b, along));
+    if (value >= from && value <= to) {
+      coordinate(end, other) = coordinate(a, other);
+      return end;
+    }
+  }
+  const Verbindungspunkt* extreme = coordinate(ModelPoint{highest->x, highest->y}, along) < value ? highest : lowest;
+  return {extreme->x, extreme->y};
+}
+
+// The moved copies of the taken points, or an empty vector when nothing moves.
+std::vector<ModelPoint> movedPoints(EditorState& state, const Verbindungsdefinition& connection, const DragInput& input,
+                                    std::int32_t dx, std::int32_t dy) {
+  const auto& nodes = input.nodes;
+  const std::size_t last = nodes.size() - 1;
+  const std::size_t bend = input.bend;
+  const std::size_t lastTaken = input.base + input.taken - 1;
+  std::vector<ModelPoint> points;
+  for (const Verbindungspunkt* node : nodes) points.push_back({node->x, node->y});
+  const bool endRule =
+      bend + 1 == last && (connection.end2Kind == EndKind::BusbarPoint || connection.end2Kind == EndKind::Junction);
+  const bool startRule = connection.end1Kind == EndKind::BusbarPoint && bend == 1;
+  if (input.taken < 4 && !endRule && !startRule) return {};
+
+  // Which component each neighbour of the bend takes.
+  Axis before = Axis::None;
+  if (bend >= 1 && bend - 1 >= input.base) {
+    if (bend - 1 == 0) {
+      if (startRule) before = axisAcross(points[0], points[1]);
+    } else if (bend - 2 >= input.base) {
+      before = axisAlong(points[bend - 1], points[bend - 2]);
+    }
+  }
+  Axis after = Axis::None;
+  if (bend + 2 <= lastTaken) {
+    after = axisAlong(points[bend + 1], points[bend + 2]);
+  } else if (endRule) {
+    after = axisAcross(points[bend], points[bend + 1]);
+  }
+  std::int32_t delta[2] = {(before == Axis::X || after == Axis::X) ? dx : 0,
+                           (before == Axis::Y || after == Axis::Y) ? dy : 0};
+  auto component = [&delta](Axis axis) -> std::int32_t& { return axis == Axis::X ? delta[0] : delta[1]; };
+
+  if (bend + 2 == last && after != Axis::None) {
+    component(after) =
+        keepDistance(coordinate(points[bend + 1], after), coordinate(points[last], after), component(after));
+  }
+  if (input.taken < 5) {
+    const std::size_t first = input.base;
+    const std::size_t second = first + 1;
+    const Axis axis = axisAcross(points[first], points[second]) == Axis::X ? Axis::Y : Axis::X;
+    const bool secondMoves =
+        (second == bend) || (second == bend - 1 && before == axis) || (second == bend + 1 && after == axis);
+    const bool firstMoves = (first == bend) || (first + 1 == bend && before == axis);
+    if (secondMoves && !firstMoves) {
+      component(axis) =
+          keepDistance(coordinate(points[second], axis), coordinate(points[first], axis), component(axis));
+    }
+  }
+  const Blattdefinition* sheet = state.currentSheet;
+  if (endRule && connection.end2Kind == EndKind::BusbarPoint && after == Axis::X) {
+    std::int32_t x = points[last].x + delta[0];
+    clampOnBusbar(state, EditorState::FindSheetObject(sheet, 0, connection.end2Target), connection.end2Number, x);
+    delta[0] = x - points[last].x;
+  }
+  if (startRule && before == Axis::X) {
+    std::int32_t x = points[0].x + delta[0];
+    clampOnBusbar(state, EditorState::FindSheetObject(sheet, 0, connection.end1Target), connection.end1Number, x);
+    delta[0] = x - points[0].x;
+  }
+  if (delta[0] == 0 && delta[1] == 0) return {};
+
+  points[bend].x += delta[0];
+  points[bend].y += delta[1];
+  if (before != Axis::None) coordinate(points[bend - 1], before) += component(before);
+  if (after != Axis::None) coordinate(points[bend + 1], after) += component(after);
+  if (endRule && connection.end2Kind == EndKind::Junction && after != Axis::None) {
+    points[last] = placeOnJunction(sheet, connection.end2Target, points[last], after);
+  }
+  return points;
+}
+
+}  // namespace
+
+bool DragConnectionSegment(EditorState& state, Verbindungsdefinition* connection, std::int32_t bendNumber, bool preview,
+                           std::int32_t dy, std::int32_t dx, std::vector<ModelPoint>* previewRoute) {
+  if (connection == nullptr) return false;
+  DragInput input;
+  if (!takePoints(*connection, bendNumber, input)) return false;
+  const std::vector<ModelPoint> moved = movedPoints(state, *connection, input, dx, dy);
+  if (moved.empty()) return false;
+  bool changed = false;
+  for (std::size_t index = 0; index < moved.size(); ++index) {
+    changed = changed || moved[index].x != input.nodes[index]->x || moved[index].y != input.nodes[index]->y;
+  }
+  if (preview) {
+    if (previewRoute != nullptr) *previewRoute = moved;
+    return changed;
+  }
+  for (std::size_t index = 0; index < moved.size(); ++index) {
+    input.nodes[index]->x = moved[index].x;
+    input.nodes[index]->y = moved[index].y;
+  }
+  return changed;
+}
+
+void installSegmentDragHook(EditorState& state) {
+  state.dragConnectionSegment = [&state](Verbindungsdefinition* connection, std::int32_t bendNumber, bool preview,
+                                         std::int32_t dy, std::int32_t dx) {
+    DragConnectionSegment(state, connection, bendNumber, preview, dy, dx);
+  };
+}
+
+}  // namespace kd
