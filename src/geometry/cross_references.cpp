@@ -39,9 +39,15 @@ MarkerLink linkOf(const Blattobjekt& marker) {
                     marker.crossReference.targetMarkerId};
 }
 
-ObjectId idOf(const Anlagendefinition* installation) { return installation != nullptr ? installation->objectId : 0; }
-ObjectId idOf(const Blattdefinition* sheet) { return sheet != nullptr ? sheet->objectId : 0; }
-ObjectId idOf(const Blattobjekt* object) { return object != nullptr ? object->objectId : 0; }
+ObjectId idOf(const Anlagendefinition* installation) {
+  return installation != nullptr ? installation->objectId : 0;
+}
+ObjectId idOf(const Blattdefinition* sheet) {
+  return sheet != nullptr ? sheet->objectId : 0;
+}
+ObjectId idOf(const Blattobjekt* object) {
+  return object != nullptr ? object->objectId : 0;
+}
 
 // The cross-reference marker that a link names, looked up in the current
 // project; null when any part is missing.
@@ -140,8 +146,8 @@ void CompleteCrossReference(EditorState& state, Anlagendefinition* sourceInstall
   std::uint8_t linked = 0;
   if (newLink.installationId != 0 && newLink.sheetId != 0 && newLink.markerId != 0) {
     if (Blattobjekt* found = findMarker(state, newLink)) {
-      undo.RecordOwnerChange(found, newLink.installationId, newLink.sheetId, backLink.installationId,
-                             backLink.sheetId, backLink.markerId);
+      undo.RecordOwnerChange(found, newLink.installationId, newLink.sheetId, backLink.installationId, backLink.sheetId,
+                             backLink.markerId);
       found->crossReference.targetInstallationId = backLink.installationId;
       found->crossReference.targetSheetId = backLink.sheetId;
       found->crossReference.targetMarkerId = backLink.markerId;
@@ -189,7 +195,9 @@ ReferenceHolders holdersOf(const EditorState& state, const ObjectRef& reference)
   return holders;
 }
 
-std::string fixedText(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+std::string fixedText(const char* field, std::size_t size) {
+  return std::string(field, strnlen(field, size));
+}
 
 bool ownerIsComplete(const SymbolListendefinition& placed) {
   return placed.owner != nullptr && placed.owner->installationId != 0 && placed.owner->sheetId != 0 &&
@@ -215,8 +223,8 @@ ZielDescription DescribeZiel(const EditorState& state, const ObjectRef* referenc
       result.text += "\r\n";
       if (ownerIsComplete(*placed)) {
         result.ownerId = placed->owner->objectId;
-        result.text = expandTextCodes ? expandTextCodes("%o", 0, state.currentInstallation, state.currentSheet,
-                                                        nullptr, reference, kExpandReference, 0)
+        result.text = expandTextCodes ? expandTextCodes("%o", 0, state.currentInstallation, state.currentSheet, nullptr,
+                                                        reference, kExpandReference, 0)
                                       : std::string();
       } else if (expandTextCodes) {
         result.text += expandTextCodes(placed->title.c_str(), placed->counter, holders.installation, holders.sheet,
@@ -249,8 +257,7 @@ const char* nthBlockString(const std::vector<char>& block, std::int32_t number) 
   return block.data() + start;
 }
 
-const char* contactText(const GraphElement& element, const SymbolListendefinition& placed,
-                        const GraphDaten& drawing) {
+const char* contactText(const GraphElement& element, const SymbolListendefinition& placed, const GraphDaten& drawing) {
   const std::int32_t number = element.text.textNumber;
   const bool alternative = (element.text.flags & 0x01) != 0;
   if (alternative && (placed.altTexts != nullptr || placed.altText != 0)) {
@@ -265,8 +272,7 @@ const char* contactText(const GraphElement& element, const SymbolListendefinitio
 ZielTexts GetZielTexts(const EditorState& state, const ObjectRef* reference, std::uint8_t contactKind,
                        std::int32_t rowNumber) {
   ZielTexts texts{ZielText{1}, ZielText{2}, ZielText{3}};
-  if (reference == nullptr || reference->installationId == 0 || reference->sheetId == 0 ||
-      reference->objectId == 0) {
+  if (reference == nullptr || reference->installationId == 0 || reference->sheetId == 0 || reference->objectId == 0) {
     return texts;
   }
   const ReferenceHolders holders = holdersOf(state, *reference);

@@ -26,10 +26,9 @@ namespace kd {
 // object of `objectKind` (1 placed symbol, 25 a three-ID reference) with a
 // counter value, installation, sheet and rack holder; flags bit 0 preview,
 // bit 1 designation only. Returns the expanded text (Windows-1252).
-using ExpandTextCodesFunction =
-    std::function<std::string(const char* textTemplate, std::int32_t counter, const Anlagendefinition* installation,
-                              const Blattdefinition* sheet, const SymbolListendefinition* rackHolder,
-                              const void* object, int objectKind, unsigned flags)>;
+using ExpandTextCodesFunction = std::function<std::string(
+    const char* textTemplate, std::int32_t counter, const Anlagendefinition* installation, const Blattdefinition* sheet,
+    const SymbolListendefinition* rackHolder, const void* object, int objectKind, unsigned flags)>;
 
 // Object kinds of the expansion used here.
 inline constexpr int kExpandPlacedSymbol = 1;
@@ -73,8 +72,8 @@ inline constexpr std::uint8_t kZielMissing = 255;
 
 struct ZielDescription {
   std::uint8_t status = kZielNone;
-  std::string text;     // Windows-1252, lines separated by CR LF
-  ObjectId ownerId = 0; // the described symbol's owner, 0 when none
+  std::string text;      // Windows-1252, lines separated by CR LF
+  ObjectId ownerId = 0;  // the described symbol's owner, 0 when none
 };
 
 // Where a reference points, for the contact-mirror window: "<installation
@@ -85,7 +84,7 @@ ZielDescription DescribeZiel(const EditorState& state, const ObjectRef* referenc
 
 // One line of a contact-mirror row without texts of its own.
 struct ZielText {
-  std::int32_t line = 0;     // 1, 2, 3
+  std::int32_t line = 0;  // 1, 2, 3
   std::int32_t zero = 0;
   std::int32_t one = 1;
   const char* text = nullptr;  // points into the drawing's text block or an alternative text; null = none

@@ -43,8 +43,8 @@ void chordApex(std::int32_t x, std::int32_t y, DrawingPoints& points) {
     offset.along = -offset.along;
     offset.across = -offset.across;
   }
-  points[1] = ModelPoint{truncToInt32(offset.along + static_cast<float>(middleX)),
-                         clampToInt32(middleY - offset.across)};
+  points[1] =
+      ModelPoint{truncToInt32(offset.along + static_cast<float>(middleX)), clampToInt32(middleY - offset.across)};
 }
 
 // Which side of the line from `from` to `to` a point lies on: 1 left, -1
@@ -71,9 +71,8 @@ void bulgePoint(std::int32_t x, std::int32_t y, DrawingPoints& points) {
   if (first.y == second.y) {
     offsetY = -std::int64_t{truncToInt32(distance)};
   } else {
-    const NormalOffset offset =
-        normalOffset(clampToInt32(std::int64_t{first.x} - second.x), clampToInt32(std::int64_t{first.y} - second.y),
-                     distance);
+    const NormalOffset offset = normalOffset(clampToInt32(std::int64_t{first.x} - second.x),
+                                             clampToInt32(std::int64_t{first.y} - second.y), distance);
     along = offset.along;
     offsetX = truncToInt32(along);
     offsetY = -std::int64_t{offset.across};

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <cstdlib>
 
 #include "geometry/element_transform.h"
 
@@ -169,17 +169,16 @@ void* NextObjectInRect(const EditorState& state, ObjectRectScan& scan, int kind,
   if (kind == kRectScanPlacedSymbols) {
     auto* placed = restart ? sheet->placedSymbols : static_cast<SymbolListendefinition*>(scan.cursor)->next;
     for (; placed != nullptr; placed = placed->next) {
-      const bool cornerX = inX(std::int64_t{placed->x} + placed->bounds[0]) ||
-                           inX(std::int64_t{placed->x} + placed->bounds[2]);
-      const bool cornerY = inY(std::int64_t{placed->y} + placed->bounds[1]) ||
-                           inY(std::int64_t{placed->y} + placed->bounds[3]);
+      const bool cornerX =
+          inX(std::int64_t{placed->x} + placed->bounds[0]) || inX(std::int64_t{placed->x} + placed->bounds[2]);
+      const bool cornerY =
+          inY(std::int64_t{placed->y} + placed->bounds[1]) || inY(std::int64_t{placed->y} + placed->bounds[3]);
       if (cornerX && cornerY) break;
     }
     scan.cursor = placed;
   } else if (kind == kRectScanTerminalPoints) {
     auto* object = restart ? sheet->sheetObjects : static_cast<Blattobjekt*>(scan.cursor)->next;
-    while (object != nullptr &&
-           !(object->type == SheetObjectType::TerminalPoint && inX(object->x) && inY(object->y))) {
+    while (object != nullptr && !(object->type == SheetObjectType::TerminalPoint && inX(object->x) && inY(object->y))) {
       object = object->next;
     }
     scan.cursor = object;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -154,8 +153,7 @@ std::optional<SheetQuad> graphicQuad(const GraphElementStored& element) {
       return boxQuad(points[0].x - 8, points[0].y - 8, std::int64_t{points[0].x} + 8, std::int64_t{points[0].y} + 8);
     case ElementKind::Titelposition:
     case ElementKind::Wertposition:
-      return boxQuad(points[0].x - 2, points[0].y - 2, std::int64_t{points[0].x} + 42,
-                     std::int64_t{points[0].y} + 22);
+      return boxQuad(points[0].x - 2, points[0].y - 2, std::int64_t{points[0].x} + 42, std::int64_t{points[0].y} + 22);
     default:
       return std::nullopt;
   }
@@ -262,8 +260,8 @@ void ObjectOutline(EditorState& state, int objectKind, const void* object, bool 
         const auto& sheetObject = *static_cast<const Blattobjekt*>(object);
         if (const std::optional<SheetQuad> quad = sheetObjectQuad(state, sheetObject)) {
           points = mapQuad(*quad, view);
-          const bool spread = sheetObject.type == SheetObjectType::TerminalPoint ||
-                              sheetObject.type == SheetObjectType::BusbarPoint;
+          const bool spread =
+              sheetObject.type == SheetObjectType::TerminalPoint || sheetObject.type == SheetObjectType::BusbarPoint;
           if (spread) spreadByOnePixel(points);
         }
         break;

@@ -301,7 +301,6 @@ TEST_F(ZielTextsOfContacts, AlternativeTextsComeFromTheSymbolFirstThenTheDefinit
   addAltText(placed->altTexts, 1, 1, "eigen");
   addAltText(drawing->altTexts, 2, 0, "Definition");
   EXPECT_EQ(texts(0, 1), (std::array<std::string, 3>{"eigen", "Definition", "(null)"}));
-
 }
 
 TEST_F(ZielTextsOfContacts, IncompleteOrUnknownReferencesGiveNoTexts) {

@@ -20,10 +20,8 @@ struct ApexCase {
 
 TEST(CurveControlPoint, ChordApexLiesOnTheLeftOfTheChord) {
   const ApexCase cases[] = {
-      {"right", {0, 0}, {100, 0}, {50, -86}},
-      {"left", {0, 0}, {-100, 0}, {-50, 86}},
-      {"down", {0, 0}, {0, 100}, {86, 50}},
-      {"up", {0, 0}, {0, -100}, {-86, -50}},
+      {"right", {0, 0}, {100, 0}, {50, -86}},         {"left", {0, 0}, {-100, 0}, {-50, 86}},
+      {"down", {0, 0}, {0, 100}, {86, 50}},           {"up", {0, 0}, {0, -100}, {-86, -50}},
       {"diagonal", {10, 20}, {110, 120}, {146, -16}},
   };
   for (const ApexCase& row : cases) {
@@ -73,10 +71,8 @@ TEST(NormalizeRect, OrdersEachCoordinateAndReportsASwap) {
     bool swapped;
   };
   const Case cases[] = {
-      {{10, 20}, {5, 30}, {5, 20}, {10, 30}, true},
-      {{10, 40}, {50, 30}, {10, 30}, {50, 40}, true},
-      {{50, 40}, {10, 30}, {10, 30}, {50, 40}, true},
-      {{1, 2}, {3, 4}, {1, 2}, {3, 4}, false},
+      {{10, 20}, {5, 30}, {5, 20}, {10, 30}, true},   {{10, 40}, {50, 30}, {10, 30}, {50, 40}, true},
+      {{50, 40}, {10, 30}, {10, 30}, {50, 40}, true}, {{1, 2}, {3, 4}, {1, 2}, {3, 4}, false},
       {{3, 3}, {3, 3}, {3, 3}, {3, 3}, false},
   };
   for (const Case& row : cases) {

@@ -154,8 +154,10 @@ TEST_F(FindGraphElement, HandleCountsFollowTheKind) {
   Row rows[] = {
       {"curve point 3", makeElement(ElementKind::Bezier, {{0, 0}, {100, 0}, {100, 100}, {0, 100}}), {0, 100}, 3},
       {"triangle point 2", makeElement(ElementKind::Dreieck, {{0, 0}, {100, 0}, {0, 100}}), {0, 100}, 2},
-      {"triangle has no point 3", makeElement(ElementKind::Dreieck, {{0, 0}, {100, 0}, {0, 100}, {300, 300}}),
-       {300, 300}, kNoHandle},
+      {"triangle has no point 3",
+       makeElement(ElementKind::Dreieck, {{0, 0}, {100, 0}, {0, 100}, {300, 300}}),
+       {300, 300},
+       kNoHandle},
       {"ellipse has two", makeElement(ElementKind::Ellipse, {{0, 0}, {100, 50}, {300, 300}}), {300, 300}, kNoHandle},
       {"reference has one", makeElement(ElementKind::Referenz, {{0, 0}, {100, 100}}), {100, 100}, kNoHandle},
   };

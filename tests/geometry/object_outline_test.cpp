@@ -16,7 +16,9 @@ struct StatusRecorder : EditorWindowObserver {
   void ShowStatusText(int panel, const std::string& text) override { texts.emplace_back(panel, text); }
 };
 
-OutlinePoints quad(DevicePoint a, DevicePoint b, DevicePoint c, DevicePoint d) { return OutlinePoints{a, b, c, d}; }
+OutlinePoints quad(DevicePoint a, DevicePoint b, DevicePoint c, DevicePoint d) {
+  return OutlinePoints{a, b, c, d};
+}
 
 class ObjectOutlines : public ::testing::Test {
  protected:
