@@ -1,7 +1,9 @@
 #include "geometry/cross_references.h"
 
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "model/sheet_number.h"
 #include "platform/core/ui_services.h"
