@@ -24,9 +24,10 @@ void normalizeRect(std::int32_t points[4][2]) {
 // Fixes the winding of a triangle (three corners) or, in `quad` mode, of a
 // four-cornered shape, so that every shape is stored turning the same way.
 void orderCorners(std::int32_t points[4][2], bool quad) {
+  // Widened before subtracting: corners far apart would overflow 32 bits.
+  const auto at = [&points](int corner, int axis) { return static_cast<std::int64_t>(points[corner][axis]); };
   const std::int64_t cross =
-      static_cast<std::int64_t>(points[0][0] - points[1][0]) * (points[2][1] - points[0][1]) -
-      static_cast<std::int64_t>(points[0][1] - points[1][1]) * (points[2][0] - points[0][0]);
+      (at(0, 0) - at(1, 0)) * (at(2, 1) - at(0, 1)) - (at(0, 1) - at(1, 1)) * (at(2, 0) - at(0, 0));
   if (cross <= 0) return;
   if (quad) {
     std::swap(points[1], points[3]);
