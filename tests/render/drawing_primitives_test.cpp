@@ -113,6 +113,14 @@ TEST_F(RotatedText, DesignationPutsTheSmallerSecondLineUnderTheFirstsCentre) {
             (std::vector<Glyph>{{100, 41, "A", -13}, {107, 41, "B", -13}, {103, 55, "C", -8}, {106, 55, "D", -8}}));
 }
 
+TEST_F(RotatedText, DesignationAtNinetyDegreesFollowsTheFirstLineLoweredByTwoSevenths) {
+  // The second line starts where the first ends (13 pixels up) and 2/7 of
+  // the 16-pixel cell (4 pixels) lower in text terms, which is to the right.
+  DrawRotatedText(reference, &canvas, "AB\nCD", kTextDesignation, 900, kAlignLeft, 0, 0, 10, 50, 100, 0, 0.5F);
+  EXPECT_EQ(glyphs(),
+            (std::vector<Glyph>{{100, 50, "A", -13}, {100, 43, "B", -13}, {104, 37, "C", -8}, {104, 34, "D", -8}}));
+}
+
 TEST_F(RotatedText, TurnedTextRunsUpAlongItsAngle) {
   DrawRotatedText(reference, &canvas, "AB", kTextTop, 900, kAlignLeft, 0, 0, 10, 50, 100, 0, 0.5F);
   EXPECT_EQ(glyphs(), (std::vector<Glyph>{{100, 50, "A", -13}, {100, 43, "B", -13}}));
