@@ -1,0 +1,179 @@
+// Dashed outlines and the dashed ellipse (drawing_primitives.h).
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "platform/qt/canvas.h"
+#include "render/device_math.h"
+#include "render/drawing_primitives.h"
+
+namespace kd {
+
+namespace {
+
+struct Segment {
+  DevicePoint start;
+  DevicePoint end;
+  long long length = 1;
+};
+
+DevicePoint pointAlong(const Segment& segment, long long position) {
+  const double ratio = static_cast<double>(position) / static_cast<double>(segment.length);
+  return {truncToInt(static_cast<double>(segment.end.x - segment.start.x) * ratio + segment.start.x),
+          truncToInt(static_cast<double>(segment.end.y - segment.start.y) * ratio + segment.start.y)};
+}
+
+// The pattern state that runs on over the corners of an outline.
+struct DashWalk {
+  int style = 1;
+  long long dash = 1;
+  long long gap = 1;
+  long long dot = 2;
+  bool dotTurn = false;
+  bool carryPending = false;
+  long long carry = 0;
+};
+
+void drawDashedSegment(Canvas& canvas, const Segment& segment, DashWalk& walk) {
+  long long position = 0;
+  DevicePoint current = segment.start;
+  do {
+    canvas.moveTo(current.x, current.y);
+    if (walk.carryPending) {
+      position = walk.carry;
+      walk.carryPending = false;
+    } else {
+      position += walk.style == 3 || walk.dotTurn ? walk.dot : walk.dash;
+    }
+    if (walk.style == 2) walk.dotTurn = !walk.dotTurn;
+    if (position > segment.length) {
+      walk.carry = position - segment.length;
+      walk.carryPending = true;
+      position = segment.length;
+    }
+    const DevicePoint to = pointAlong(segment, position);
+    canvas.lineTo(to.x, to.y);
+    position += walk.gap;
+    current = pointAlong(segment, position);
+  } while (position < segment.length);
+}
+
+}  // namespace
+
+void DrawDashedPolyline(Canvas* canvas, std::uint8_t style, float scale, int count,
+                        std::span<const DevicePoint> points) {
+  if (canvas == nullptr || count < 1 || count > 4) return;
+  const std::size_t needed = count == 1 ? 2 : static_cast<std::size_t>(count);
+  if (points.size() < needed) return;
+
+  const long long penWidth = canvas->pen().width();
+  DashWalk walk;
+  walk.style = style == 2 || style == 3 ? style : 1;
+  walk.dash = truncToInt(40.0 * scale);
+  walk.gap = std::max<long long>(truncToInt(10.0 * scale), 2 * penWidth);
+  walk.dot = penWidth + 1;
+
+  std::vector<Segment> segments;
+  long long total = 0;
+  for (int index = 0; index < count; ++index) {
+    const std::size_t next = count >= 2 && index + 1 == count ? 0 : static_cast<std::size_t>(index + 1);
+    Segment segment{points[static_cast<std::size_t>(index)], points[next], 1};
+    const double dx = static_cast<double>(segment.end.x) - segment.start.x;
+    const double dy = static_cast<double>(segment.end.y) - segment.start.y;
+    const double square = dx * dx + dy * dy;
+    if (square > 0) segment.length = static_cast<long long>(std::sqrt(square));
+    total += segment.length;
+    segments.push_back(segment);
+  }
+  if (total == 0) total = 1;
+  // A short outline would show a single dash: shrink the pattern so that
+  // about two dashes fit.
+  const long long period = 3 * walk.dash + 2 * walk.gap;
+  if (period <= 0 || total / period < 1) {
+    walk.dash = total / 4 + 1;
+    walk.gap = walk.dash / 2;
+  }
+  walk.dash = std::max<long long>(walk.dash, 1);
+  walk.gap = std::max<long long>(walk.gap, 1);
+
+  for (const Segment& segment : segments) drawDashedSegment(*canvas, segment, walk);
+}
+
+namespace {
+
+// The on/off pattern of the dashed ellipse, counted in visited points.
+class PixelPattern {
+ public:
+  PixelPattern(int dash, int gap) : m_dash(dash), m_gap(gap), m_counter(dash / 2) {}
+  bool on() const { return m_on; }
+  void advance() {
+    ++m_counter;
+    if (m_counter > (m_on ? m_dash : m_gap)) {
+      m_on = !m_on;
+      m_counter = 0;
+    }
+  }
+
+ private:
+  int m_dash;
+  int m_gap;
+  int m_counter;
+  bool m_on = true;
+};
+
+double midpoint(long long lower, long long upper) {
+  return (static_cast<double>(lower * lower) + upper * upper) / 2.0;
+}
+
+}  // namespace
+
+void DrawDashedEllipse(Canvas* canvas, std::uint8_t /*style*/, float scale, const DeviceRect& box) {
+  if (canvas == nullptr || box.right == box.left || box.bottom == box.top) return;
+  // A box given the wrong way round draws the same ellipse.
+  const DeviceRect normal = box.normalized();
+  canvas->pen().setWidth(1);
+  const COLORREF color = canvas->pen().color();
+  PixelPattern pattern(truncToInt(40.0 * scale), truncToInt(10.0 * scale));
+
+  const long long cx = normal.left + (static_cast<long long>(normal.right) - normal.left) / 2;
+  const long long cy = normal.top + (static_cast<long long>(normal.bottom) - normal.top) / 2;
+  const long long a = normal.right - cx;
+  const long long b = cy - normal.top;
+  const double aSquare = static_cast<double>(a) * static_cast<double>(a);
+  const double bSquare = static_cast<double>(b) * static_cast<double>(b);
+
+  long long x = 0;
+  long long y = b;
+  bool xPhase = true;
+  while (x <= a && y > 0) {
+    if (xPhase) {
+      const auto ideal = static_cast<long long>((1.0 - static_cast<double>(x * x) / aSquare) * bSquare);
+      if (static_cast<double>(ideal) < midpoint(y - 1, y)) --y;
+      if (static_cast<double>(ideal) < midpoint(y - 1, y)) {
+        // The curve now falls faster than it runs: walk on in y.
+        xPhase = false;
+        ++y;
+        --x;
+      }
+    }
+    if (!xPhase) {
+      const auto ideal = static_cast<long long>((1.0 - static_cast<double>(y * y) / bSquare) * aSquare);
+      if (static_cast<double>(ideal) > midpoint(x, x + 1)) ++x;
+    }
+    if (pattern.on()) {
+      for (const auto& [px, py] : {std::pair{cx + x, cy + y}, std::pair{cx - x, cy + y}, std::pair{cx + x, cy - y},
+                                   std::pair{cx - x, cy - y}}) {
+        canvas->setPixel(static_cast<int>(px), static_cast<int>(py), color);
+      }
+    }
+    pattern.advance();
+    if (xPhase) {
+      ++x;
+    } else {
+      --y;
+    }
+  }
+}
+
+}  // namespace kd

@@ -1,0 +1,338 @@
+// Turned, box-fitted text (drawing_primitives.h). The line geometry is found
+// on the display's measuring surface in reference pixels, converted through
+// tenths of a millimetre into device pixels, and the glyphs are then spread
+// on the device so that each line fills exactly that width.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "geometry/element_transform.h"
+#include "platform/qt/canvas.h"
+#include "platform/qt/qt_text_metrics.h"
+#include "render/device_math.h"
+#include "render/drawing_primitives.h"
+
+namespace kd {
+
+namespace {
+
+constexpr double kTenthDegreeToRadians = 0.0017453292519943296;
+constexpr std::size_t kMaxFaceNameLength = 31;
+
+struct TextLine {
+  std::string text;  // the characters drawn (carriage returns left out)
+  int width = 0;     // device pixels (reference pixels while fitting)
+  int number = 1;
+};
+
+struct SplitText {
+  std::vector<TextLine> lines;
+  // The character limit ended the walk before the end of the text.
+  bool cutByLimit = false;
+};
+
+SplitText splitLines(const char* text, int maxChars) {
+  SplitText result;
+  result.lines.push_back(TextLine{});
+  int walked = 0;
+  const char* cursor = text;
+  for (; *cursor != '\0' && (maxChars == 0 || walked < maxChars); ++cursor) {
+    if (*cursor == '\r') continue;
+    ++walked;
+    if (*cursor == '\n') {
+      result.lines.push_back(TextLine{{}, 0, result.lines.back().number + 1});
+    } else {
+      result.lines.back().text.push_back(*cursor);
+    }
+  }
+  result.cutByLimit = *cursor != '\0';
+  return result;
+}
+
+// The font every line is drawn in, before its height is chosen: the face,
+// weight and underline of the screen context's font, turned by the angle.
+Font baseFont(const Font& screenFont, int angle) {
+  Font font;
+  std::string name = screenFont.name();
+  if (name.size() > kMaxFaceNameLength) name.resize(kMaxFaceNameLength);
+  font.setName(std::move(name));
+  unsigned style = 0;
+  if (screenFont.isBold()) style |= kFontBold;
+  if ((screenFont.style() & kFontUnderline) != 0) style |= kFontUnderline;
+  font.setStyle(style);
+  font.setEscapement(angle);
+  font.setHeight(-20);
+  return font;
+}
+
+// The measuring surface of one call: the display's metrics with the font
+// currently selected into it.
+class Reference {
+ public:
+  Reference(const TextMetrics& metrics, Font font) : m_metrics(metrics), m_font(std::move(font)) {
+    m_font.setPixelsPerInch(metrics.pixelsPerInch());
+  }
+  int dpi() const { return m_metrics.pixelsPerInch() > 0 ? m_metrics.pixelsPerInch() : 96; }
+  void setHeight(int height) { m_font.setHeight(height); }
+  int height() const { return m_font.height(); }
+  DeviceSize extent(const std::string& text) const { return m_metrics.cp1252Extent(m_font, text); }
+
+ private:
+  const TextMetrics& m_metrics;
+  Font m_font;
+};
+
+struct Fit {
+  int height = -20;  // the font height chosen on the display
+  int widest = -1;   // index of the widest line, -1 when none was measured
+};
+
+// The largest font at which the widest line fits the box width and its
+// share of the box height on the display (never below 3 pixels).
+Fit fitIntoBox(Reference& reference, std::vector<TextLine>& lines, int boxWidth, int boxHeight) {
+  const int lineCount = static_cast<int>(lines.size());
+  const long long widthRef = static_cast<long long>(boxWidth) * reference.dpi() / 254;
+  const long long heightRef = static_cast<long long>(boxHeight) * reference.dpi() / 254 / lineCount;
+  reference.setHeight(-20);
+  Fit fit;
+  long long byWidth = 99999;
+  int widestWidth = 0;
+  int lastHeight = 0;
+  for (int index = 0; index < lineCount; ++index) {
+    TextLine& line = lines[static_cast<std::size_t>(index)];
+    if (line.text.empty()) continue;
+    const DeviceSize size = reference.extent(line.text);
+    lastHeight = size.cy;
+    if (size.cx == 0) continue;
+    line.width = size.cx;
+    byWidth = std::min<long long>(byWidth, truncToInt(static_cast<double>(widthRef) / size.cx * 20));
+    if (fit.widest < 0 || size.cx > widestWidth) {
+      fit.widest = index;
+      widestWidth = size.cx;
+    }
+  }
+  const long long byHeight = lastHeight == 0 ? 0 : truncToInt(static_cast<double>(heightRef) / lastHeight * 20);
+  const int height = static_cast<int>(std::max<long long>(std::min(byWidth, byHeight), 3));
+  fit.height = -height;
+  if (fit.widest < 0) return fit;
+
+  reference.setHeight(fit.height);
+  const std::string& widest = lines[static_cast<std::size_t>(fit.widest)].text;
+  DeviceSize size = reference.extent(widest);
+  bool grown = false;
+  while (size.cx <= widthRef && size.cy <= heightRef) {
+    reference.setHeight(reference.height() - 1);
+    size = reference.extent(widest);
+    grown = true;
+  }
+  // The last step did not fit any more.
+  if (grown) fit.height = reference.height() + 1;
+  return fit;
+}
+
+// Shortens a line that is wider than the box (or the last line the character
+// limit cut) so that it ends in three full stops.
+void shortenLine(const Reference& reference, TextLine& line, int boxWidth, bool lastCutByLimit) {
+  DeviceSize size = reference.extent(line.text);
+  bool dropped = false;
+  while (line.text.size() > 1 && boxWidth < static_cast<long long>(size.cx) * 254 / reference.dpi()) {
+    line.text.pop_back();
+    size = reference.extent(line.text);
+    dropped = true;
+  }
+  if (!dropped && !lastCutByLimit) return;
+  if (line.text.size() > 1) line.text.pop_back();
+  const std::size_t dots = std::min<std::size_t>(3, line.text.size());
+  line.text.replace(line.text.size() - dots, dots, dots, '.');
+}
+
+struct Layout {
+  std::vector<TextLine> lines;
+  Fit fit;
+  bool fitted = false;
+  int lastReferenceHeight = 0;  // cell height of the last measurement on the display
+};
+
+// Steps 1 to 4: the lines, the font height on the display and every line's
+// width in device pixels.
+Layout layoutLines(const TextReference& textReference, const char* text, std::uint8_t flags, int angle, int boxHeight,
+                   int boxWidth, int fontSize, int maxChars, float scale) {
+  const TextMetrics& metrics = textReference.display != nullptr ? *textReference.display : currentTextMetrics();
+  Reference reference(metrics, baseFont(textReference.screenFont, angle));
+  SplitText split = splitLines(text, maxChars);
+  Layout layout;
+  layout.lines = std::move(split.lines);
+  if (fontSize != 0) {
+    layout.fit.height = -std::abs(fontSize);
+  } else {
+    layout.fit = fitIntoBox(reference, layout.lines, boxWidth, boxHeight);
+    layout.fitted = true;
+  }
+  reference.setHeight(layout.fit.height);
+  for (std::size_t index = 0; index < layout.lines.size(); ++index) {
+    TextLine& line = layout.lines[index];
+    if (!line.text.empty()) {
+      // Without a box there is nothing to shorten against.
+      if ((flags & kTextEllipsis) != 0 && boxWidth > 0) {
+        shortenLine(reference, line, boxWidth, split.cutByLimit && index + 1 == layout.lines.size());
+      }
+      const DeviceSize size = reference.extent(line.text);
+      layout.lastReferenceHeight = size.cy;
+      line.width = truncToInt(static_cast<double>(size.cx) * 254 / reference.dpi() * scale);
+    }
+    if ((flags & kTextDesignation) != 0 && index == 0) reference.setHeight(reference.height() * 2 / 3);
+  }
+  return layout;
+}
+
+// Writes one line at (left, top) so that it fills `width` device pixels:
+// the difference to the device's own extent is spread over the gaps between
+// the characters.
+void writeLine(Canvas& dc, const std::string& text, int left, int top, int width, int angle, double radians) {
+  const int extent = dc.textExtent(text).cx;
+  if (extent == width) {
+    dc.textOut(left, top, text);
+    return;
+  }
+  const int surplus = width - extent;
+  const int gaps = std::max(static_cast<int>(text.size()) - 1, 1);
+  const int perGap = surplus / gaps;
+  const int remainder = surplus > 0 ? surplus - perGap * gaps : 0;
+  int accumulator = 0;
+  int offset = 0;
+  for (const char character : text) {
+    const std::string glyph(1, character);
+    const int glyphWidth = dc.textExtent(glyph).cx;
+    if (angle != 0) {
+      dc.textOut(left + truncToInt(std::cos(radians) * offset), top - truncToInt(std::sin(radians) * offset), glyph);
+    } else if (left + offset + glyphWidth >= 0 && left + offset < 20000) {
+      dc.textOut(left + offset, top, glyph);
+    }
+    offset += glyphWidth + perGap;
+    accumulator += remainder;
+    if (accumulator >= gaps) {
+      ++offset;
+      accumulator -= gaps;
+    }
+  }
+}
+
+struct Placement {
+  int x = 0;
+  int y = 0;
+  int angle = 0;
+  std::uint8_t alignment = kAlignLeft;
+  std::uint8_t flags = 0;
+  int boxWidth = 0;  // device pixels
+};
+
+// Steps 7 to 10: places and writes the lines.
+void writeLines(Canvas& dc, const Layout& layout, const Placement& at, int boxHeightDevice, int drawHeight) {
+  const std::vector<TextLine>& lines = layout.lines;
+  const bool designation = (at.flags & kTextDesignation) != 0;
+  const auto lineCount = static_cast<int>(lines.size());
+  const double radians = at.angle * kTenthDegreeToRadians;
+  double startY = at.y;
+  int shiftX = 0;
+  if (designation) {
+    if (lineCount > 1 && at.angle == 900) {
+      const int second = lines[1].width;
+      shiftX = at.alignment == kAlignRight ? second : at.alignment == kAlignCentre ? second / 2 : 0;
+    } else if (lineCount > 1) {
+      startY -= std::abs(dc.font().height()) * 2.0 / 3.0;
+    }
+  } else if ((at.flags & kTextTop) == 0) {
+    startY = at.y + (boxHeightDevice - drawHeight * lineCount) / 2;
+  }
+  const int firstWidth = lines[0].width;
+  int left = at.x;
+  int firstLeft = at.x;
+  int cellHeight = 0;
+  for (const TextLine& line : lines) {
+    if (!line.text.empty()) {
+      cellHeight = dc.textExtent(line.text).cy;
+      int top = truncToInt(startY);
+      if ((at.flags & kTextBottom) != 0) top -= cellHeight;
+      const bool later = designation && line.number > 1;
+      if (later && at.angle == 0) {
+        left = at.alignment == kAlignRight ? at.x - firstWidth / 2 - line.width / 2
+                                           : at.x + firstWidth / 2 - line.width / 2;
+      } else if (!later) {
+        if (at.alignment == kAlignCentre) {
+          left = at.x + (at.boxWidth - line.width) / 2 - shiftX;
+        } else if (at.alignment == kAlignRight) {
+          left = at.x + at.boxWidth - line.width - shiftX;
+        } else {
+          left = at.x;
+        }
+      }
+      if (line.number == 1) firstLeft = left;
+      int drawX = left;
+      int drawY = top;
+      if (at.angle != 0) {
+        ModelPoint point{left, top};
+        RotatePoints(0, std::span<ModelPoint>(&point, 1), at.x, at.y, at.angle);
+        drawX = point.x;
+        drawY = point.y;
+      }
+      writeLine(dc, line.text, drawX, drawY, line.width, at.angle, radians);
+    }
+    if (designation && line.number == 1 && lineCount > 1) {
+      Font smaller = dc.font();
+      smaller.setHeight(smaller.height() * 2 / 3);
+      dc.font().assign(smaller);
+      if (at.angle == 0) {
+        startY = at.y + cellHeight - cellHeight * 2.0 / 3.0;
+        cellHeight = 0;
+      } else if (at.angle == 900) {
+        cellHeight = truncToInt(cellHeight - cellHeight * 0.7142857142857143);
+        left = firstLeft + firstWidth;
+      } else {
+        startY -= cellHeight * 2.0 / 3.0;
+        cellHeight = 0;
+      }
+    }
+    shiftX = 0;
+    startY += cellHeight;
+  }
+}
+
+}  // namespace
+
+void DrawRotatedText(const TextReference& reference, Canvas* dc, const char* text, std::uint8_t flags, int angle,
+                     std::uint8_t alignment, int boxHeight, int boxWidth, int fontSize, int y, int x, int maxChars,
+                     float scale) {
+  if (dc == nullptr || text == nullptr || *text == '\0') return;
+  const Layout layout = layoutLines(reference, text, flags, angle, boxHeight, boxWidth, fontSize, maxChars, scale);
+  const TextMetrics& metrics = reference.display != nullptr ? *reference.display : currentTextMetrics();
+  const int dpi = metrics.pixelsPerInch() > 0 ? metrics.pixelsPerInch() : 96;
+
+  const int drawHeight = fontSize != 0
+                             ? truncToInt(std::abs(fontSize) * 254.0 * (1.0 / 96) * scale)
+                             : truncToInt(static_cast<double>(layout.lastReferenceHeight) * 254 / dpi * scale);
+  const Font former = dc->font();
+  Font font = baseFont(reference.screenFont, angle);
+  font.setHeight(-std::max(drawHeight, 1));
+  dc->font().assign(font);
+  if (layout.fitted && layout.fit.widest >= 0) {
+    // The device's glyphs may run wider than the display's: make the font
+    // smaller until the widest line fits its computed width.
+    const TextLine& widest = layout.lines[static_cast<std::size_t>(layout.fit.widest)];
+    while (dc->textExtent(widest.text).cx > widest.width && dc->font().height() < -3) {
+      dc->font().setHeight(dc->font().height() + 1);
+    }
+  }
+  Placement placement;
+  placement.x = x;
+  placement.y = y;
+  placement.angle = angle;
+  placement.alignment = alignment;
+  placement.flags = flags;
+  placement.boxWidth = truncToInt(boxWidth * static_cast<double>(scale));
+  writeLines(*dc, layout, placement, truncToInt(boxHeight * static_cast<double>(scale)), drawHeight);
+  dc->font().assign(former);
+}
+
+}  // namespace kd

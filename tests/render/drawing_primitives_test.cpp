@@ -1,0 +1,317 @@
+#include "render/drawing_primitives.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/qt/recording_canvas.h"
+
+namespace kd {
+namespace {
+
+// One glyph run as the canvas received it.
+struct Glyph {
+  int x;
+  int y;
+  std::string text;
+  int fontHeight;
+  friend bool operator==(const Glyph&, const Glyph&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Glyph& glyph) {
+  return out << "{" << glyph.x << ", " << glyph.y << ", \"" << glyph.text << "\", " << glyph.fontHeight << "}";
+}
+
+// Fixed metrics at 96 dpi: a font of em height E has characters E / 2 wide
+// and a cell of E + E / 4; the display and the device measure alike.
+class RotatedText : public ::testing::Test {
+ protected:
+  RotatedText() : canvas(CanvasRole::Printer, 96, DeviceSize{1000, 1000}, metrics) {
+    reference.display = &metrics;
+    reference.screenFont.setName("Arial");
+  }
+
+  std::vector<Glyph> glyphs() const {
+    std::vector<Glyph> result;
+    for (const CanvasRecord& record : canvas.recordsOf(CanvasOp::TextOut)) {
+      result.push_back({record.points.at(0).x, record.points.at(0).y, record.text, record.font.height()});
+    }
+    return result;
+  }
+  std::string drawnText() const {
+    std::string text;
+    for (const Glyph& glyph : glyphs()) text += glyph.text;
+    return text;
+  }
+
+  FixedTextMetrics metrics;
+  RecordingCanvas canvas;
+  TextReference reference;
+};
+
+TEST_F(RotatedText, SpreadsGlyphsSoTheLineFillsItsComputedWidth) {
+  // Size 10 at scale 0.5: the line is 10 display pixels = 13 device pixels
+  // wide, the device font (-13) gives 12: one pixel goes into the gap.
+  DrawRotatedText(reference, &canvas, "AB", kTextTop, 0, kAlignLeft, 0, 0, 10, 50, 100, 0, 0.5F);
+  EXPECT_EQ(glyphs(), (std::vector<Glyph>{{100, 50, "A", -13}, {107, 50, "B", -13}}));
+  EXPECT_EQ(canvas.recordsOf(CanvasOp::TextOut).at(0).font.name(), "Arial");
+}
+
+TEST_F(RotatedText, WritesALineInOnePieceWhenTheDeviceMatches) {
+  // Fit mode with box 100 x 50: the display font grows to -15 ("AB" 14 x 18
+  // in an 18-pixel line), the device font shrinks from -23 to -19 so that
+  // the line is no wider than 18 device pixels; centred by (25 - 23) / 2.
+  DrawRotatedText(reference, &canvas, "AB", 0, 0, kAlignLeft, 50, 100, 0, 50, 100, 0, 0.5F);
+  EXPECT_EQ(glyphs(), (std::vector<Glyph>{{100, 51, "AB", -19}}));
+}
+
+TEST_F(RotatedText, FitModeNeverGoesBelowThreePixels) {
+  DrawRotatedText(reference, &canvas, "ABCDEFGH", kTextTop, 0, kAlignLeft, 1, 1, 0, 0, 0, 0, 0.5F);
+  ASSERT_FALSE(glyphs().empty());
+  for (const Glyph& glyph : glyphs()) EXPECT_EQ(glyph.fontHeight, -3);
+}
+
+TEST_F(RotatedText, AlignsInTheBox) {
+  struct Case {
+    std::uint8_t alignment;
+    int firstX;
+  };
+  // Box 100 tenths = 50 device pixels, line 13 pixels.
+  for (const Case& row : {Case{kAlignLeft, 100}, Case{kAlignCentre, 118}, Case{kAlignRight, 137}}) {
+    canvas.clearRecords();
+    DrawRotatedText(reference, &canvas, "AB", kTextTop, 0, row.alignment, 0, 100, 10, 50, 100, 0, 0.5F);
+    ASSERT_FALSE(glyphs().empty());
+    EXPECT_EQ(glyphs().front().x, row.firstX) << static_cast<int>(row.alignment);
+  }
+}
+
+TEST_F(RotatedText, PlacesLinesVertically) {
+  struct Case {
+    std::uint8_t flags;
+    int firstTop;
+    int secondTop;
+  };
+  // Two lines, cell 16 device pixels; box 100 tenths = 50 pixels, D = 13:
+  // centred lines start (50 - 26) / 2 = 12 below y.
+  for (const Case& row : {Case{kTextTop, 50, 66}, Case{kTextTop | kTextBottom, 34, 50}, Case{0, 62, 78}}) {
+    canvas.clearRecords();
+    DrawRotatedText(reference, &canvas, "AB\r\nCD", row.flags, 0, kAlignLeft, 100, 0, 10, 50, 100, 0, 0.5F);
+    EXPECT_EQ(glyphs(), (std::vector<Glyph>{{100, row.firstTop, "A", -13},
+                                            {107, row.firstTop, "B", -13},
+                                            {100, row.secondTop, "C", -13},
+                                            {107, row.secondTop, "D", -13}}))
+        << static_cast<int>(row.flags);
+  }
+}
+
+TEST_F(RotatedText, DesignationPutsTheSmallerSecondLineUnderTheFirstsCentre) {
+  // The first line is raised by 2/3 of 13; the second (font -8, 7 pixels
+  // wide) starts at y + 16 - 16 x 2/3 and is centred on the first (13 wide).
+  DrawRotatedText(reference, &canvas, "AB\nCD", kTextDesignation, 0, kAlignLeft, 0, 0, 10, 50, 100, 0, 0.5F);
+  EXPECT_EQ(glyphs(),
+            (std::vector<Glyph>{{100, 41, "A", -13}, {107, 41, "B", -13}, {103, 55, "C", -8}, {106, 55, "D", -8}}));
+}
+
+TEST_F(RotatedText, DesignationAtNinetyDegreesFollowsTheFirstLineLoweredByTwoSevenths) {
+  // The second line starts where the first ends (13 pixels up) and 2/7 of
+  // the 16-pixel cell (4 pixels) lower in text terms, which is to the right.
+  DrawRotatedText(reference, &canvas, "AB\nCD", kTextDesignation, 900, kAlignLeft, 0, 0, 10, 50, 100, 0, 0.5F);
+  EXPECT_EQ(glyphs(),
+            (std::vector<Glyph>{{100, 50, "A", -13}, {100, 43, "B", -13}, {104, 37, "C", -8}, {104, 34, "D", -8}}));
+}
+
+TEST_F(RotatedText, TurnedTextRunsUpAlongItsAngle) {
+  DrawRotatedText(reference, &canvas, "AB", kTextTop, 900, kAlignLeft, 0, 0, 10, 50, 100, 0, 0.5F);
+  EXPECT_EQ(glyphs(), (std::vector<Glyph>{{100, 50, "A", -13}, {100, 43, "B", -13}}));
+  EXPECT_EQ(canvas.recordsOf(CanvasOp::TextOut).at(0).font.escapement(), 900);
+}
+
+TEST_F(RotatedText, TurnsLaterLinesAboutTheAnchor) {
+  // The second line starts 16 pixels below the anchor; at 90 degrees that is
+  // 16 pixels to its right.
+  DrawRotatedText(reference, &canvas, "AB\nCD", kTextTop, 900, kAlignLeft, 0, 0, 10, 50, 100, 0, 0.5F);
+  EXPECT_EQ(glyphs(),
+            (std::vector<Glyph>{{100, 50, "A", -13}, {100, 43, "B", -13}, {116, 50, "C", -13}, {116, 43, "D", -13}}));
+}
+
+TEST_F(RotatedText, LeavesOutCarriageReturnsAndStopsAtTheCharacterLimit) {
+  DrawRotatedText(reference, &canvas, "AB\r\nCD", kTextTop, 0, kAlignLeft, 0, 0, 10, 0, 0, 0, 0.5F);
+  EXPECT_EQ(drawnText(), "ABCD");
+  canvas.clearRecords();
+  DrawRotatedText(reference, &canvas, "ABCDE", kTextTop, 0, kAlignLeft, 0, 0, 10, 0, 0, 3, 0.5F);
+  EXPECT_EQ(drawnText(), "ABC");
+}
+
+TEST_F(RotatedText, EllipsisShortensOnlyLinesTooWideForTheBox) {
+  struct Case {
+    const char* text;
+    int maxChars;
+    int boxWidth;
+    const char* drawn;
+  };
+  // At size 10 a character is 5 display pixels = 13.2 tenths of a millimetre:
+  // five fit into 70 tenths, six do not.
+  for (const Case& row :
+       {Case{"ABCDEFGH", 0, 70, "A..."}, Case{"ABC\nABCDEFGH", 0, 70, "ABCA..."}, Case{"ABCDE", 0, 70, "ABCDE"},
+        Case{"ABCDEFGH", 5, 200, "A..."}, Case{"ABCDEFGH", 0, 20, "."}, Case{"ABCDEFGH", 0, 0, "ABCDEFGH"}}) {
+    canvas.clearRecords();
+    DrawRotatedText(reference, &canvas, row.text, kTextTop | kTextEllipsis, 0, kAlignLeft, 0, row.boxWidth, 10, 0, 0,
+                    row.maxChars, 0.5F);
+    EXPECT_EQ(drawnText(), row.drawn) << row.text << " in " << row.boxWidth;
+  }
+}
+
+TEST_F(RotatedText, DrawsNothingWithoutTextOrCanvasAndRestoresTheFont) {
+  canvas.font().setName("Courier New");
+  canvas.font().setHeight(-11);
+  const Font before = canvas.font();
+  DrawRotatedText(reference, &canvas, nullptr, 0, 0, kAlignLeft, 0, 0, 10, 0, 0, 0, 0.5F);
+  DrawRotatedText(reference, &canvas, "", 0, 0, kAlignLeft, 0, 0, 10, 0, 0, 0, 0.5F);
+  DrawRotatedText(reference, nullptr, "AB", 0, 0, kAlignLeft, 0, 0, 10, 0, 0, 0, 0.5F);
+  EXPECT_TRUE(canvas.records().empty());
+  DrawRotatedText(reference, &canvas, "AB\nCD", kTextDesignation, 450, kAlignCentre, 0, 0, 10, 0, 0, 0, 0.5F);
+  EXPECT_FALSE(canvas.records().empty());
+  EXPECT_EQ(canvas.font(), before);
+}
+
+TEST_F(RotatedText, UnturnedGlyphsOutsideTheDeviceRangeAreNotSent) {
+  DrawRotatedText(reference, &canvas, "ABCD", kTextTop, 0, kAlignLeft, 0, 0, 10, 0, -14, 0, 0.5F);
+  // Glyphs at -14, -7 (right edge -1), 0 and 7: the first two stay unsent.
+  EXPECT_EQ(drawnText(), "CD");
+  canvas.clearRecords();
+  DrawRotatedText(reference, &canvas, "ABCD", kTextTop, 0, kAlignLeft, 0, 0, 10, 0, 19990, 0, 0.5F);
+  EXPECT_EQ(drawnText(), "AB");
+}
+
+std::vector<std::pair<DevicePoint, DevicePoint>> lines(const RecordingCanvas& canvas) {
+  std::vector<std::pair<DevicePoint, DevicePoint>> result;
+  for (const CanvasRecord& record : canvas.recordsOf(CanvasOp::LineTo)) {
+    result.emplace_back(record.points.at(0), record.points.at(1));
+  }
+  return result;
+}
+
+using Line = std::pair<DevicePoint, DevicePoint>;
+
+TEST(DashedPolyline, ShrinksThePatternOnAShortSegment) {
+  const FixedTextMetrics metrics;
+  RecordingCanvas canvas(CanvasRole::Printer, 96, DeviceSize{100, 100}, metrics);
+  const DevicePoint points[] = {{0, 0}, {20, 0}};
+  DrawDashedPolyline(&canvas, 1, 1.0F, 1, points);
+  // 20 pixels are less than 3 dashes of 40 and 2 gaps: dash 20 / 4 + 1 = 6, gap 3.
+  EXPECT_EQ(lines(canvas), (std::vector<Line>{{{0, 0}, {6, 0}}, {{9, 0}, {15, 0}}, {{18, 0}, {20, 0}}}));
+}
+
+TEST(DashedPolyline, DashDotCarriesADashOverTheCornerAndGoesOnWithADash) {
+  const FixedTextMetrics metrics;
+  RecordingCanvas canvas(CanvasRole::Printer, 96, DeviceSize{200, 200}, metrics);
+  const DevicePoint points[] = {{0, 0}, {100, 0}};
+  // Scale 0.25: dash 10, gap 2 (twice the pen), dot 2.
+  DrawDashedPolyline(&canvas, 2, 0.25F, 2, points);
+  const std::vector<Line> drawn = lines(canvas);
+  ASSERT_EQ(drawn.size(), 25U);
+  EXPECT_EQ(drawn[0], (Line{{0, 0}, {10, 0}}));
+  EXPECT_EQ(drawn[1], (Line{{12, 0}, {14, 0}}));
+  EXPECT_EQ(drawn[2], (Line{{16, 0}, {26, 0}}));
+  // The dash from 96 runs 6 pixels over the end of the first side ...
+  EXPECT_EQ(drawn[12], (Line{{96, 0}, {100, 0}}));
+  // ... goes on with those 6 on the way back, and the next piece is a dash.
+  EXPECT_EQ(drawn[13], (Line{{100, 0}, {94, 0}}));
+  EXPECT_EQ(drawn[14], (Line{{92, 0}, {82, 0}}));
+  EXPECT_EQ(drawn[15], (Line{{80, 0}, {78, 0}}));
+}
+
+TEST(DashedPolyline, DotsArePenWidthPlusOneLong) {
+  const FixedTextMetrics metrics;
+  RecordingCanvas canvas(CanvasRole::Printer, 96, DeviceSize{200, 200}, metrics);
+  canvas.pen().setWidth(2);
+  const DevicePoint points[] = {{0, 0}, {0, 100}, {100, 100}};
+  // Scale 0.25: dash 10, gap max(2, 4) = 4; dots of 3.
+  DrawDashedPolyline(&canvas, 3, 0.25F, 3, points);
+  const std::vector<Line> drawn = lines(canvas);
+  ASSERT_GE(drawn.size(), 3U);
+  EXPECT_EQ(drawn[0], (Line{{0, 0}, {0, 3}}));
+  EXPECT_EQ(drawn[1], (Line{{0, 7}, {0, 10}}));
+  // The closing side runs back diagonally to the first point.
+  EXPECT_EQ(drawn.back().second, (DevicePoint{0, 0}));
+}
+
+TEST(DashedPolyline, DrawsNothingForCountsOutsideOneToFour) {
+  const FixedTextMetrics metrics;
+  RecordingCanvas canvas(CanvasRole::Printer, 96, DeviceSize{200, 200}, metrics);
+  const DevicePoint points[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {50, 50}};
+  for (int count : {0, -1, 5, 6}) DrawDashedPolyline(&canvas, 1, 1.0F, count, points);
+  // Too few points for the count.
+  DrawDashedPolyline(&canvas, 1, 1.0F, 4, std::span<const DevicePoint>(points, 3));
+  DrawDashedPolyline(nullptr, 1, 1.0F, 1, points);
+  EXPECT_TRUE(canvas.records().empty());
+  DrawDashedPolyline(&canvas, 7, 1.0F, 4, points);
+  EXPECT_FALSE(canvas.records().empty());
+}
+
+std::vector<DevicePoint> pixels(const RecordingCanvas& canvas) {
+  std::vector<DevicePoint> result;
+  for (const CanvasRecord& record : canvas.recordsOf(CanvasOp::SetPixel)) result.push_back(record.points.at(0));
+  return result;
+}
+
+TEST(DashedEllipse, SetsSymmetricPixelsOnTheOutlineInThePenColour) {
+  const FixedTextMetrics metrics;
+  RecordingCanvas canvas(CanvasRole::Printer, 96, DeviceSize{100, 100}, metrics);
+  canvas.pen().setWidth(3);
+  canvas.pen().setColor(0x0000FF);
+  // A long dash: every visited point is set.
+  DrawDashedEllipse(&canvas, 1, 10.0F, DeviceRect{0, 0, 20, 20});
+  EXPECT_EQ(canvas.pen().width(), 1);
+  const std::vector<CanvasRecord> records = canvas.recordsOf(CanvasOp::SetPixel);
+  ASSERT_GE(records.size(), 8U);
+  EXPECT_EQ(records[0].points[0], (DevicePoint{10, 20}));
+  EXPECT_EQ(records[2].points[0], (DevicePoint{10, 0}));
+  for (const CanvasRecord& record : records) {
+    EXPECT_EQ(record.color, 0x0000FFU);
+    const double dx = record.points[0].x - 10;
+    const double dy = record.points[0].y - 10;
+    EXPECT_NEAR(dx * dx + dy * dy, 100.0, 20.0) << record.points[0].x << ", " << record.points[0].y;
+  }
+}
+
+TEST(DashedEllipse, GapsLeaveOutPointsAndEveryStyleDrawsAlike) {
+  const FixedTextMetrics metrics;
+  RecordingCanvas solid(CanvasRole::Printer, 96, DeviceSize{200, 200}, metrics);
+  DrawDashedEllipse(&solid, 1, 10.0F, DeviceRect{10, 20, 110, 80});
+  std::vector<std::vector<DevicePoint>> dashed;
+  for (std::uint8_t style : {1, 2, 3}) {
+    RecordingCanvas canvas(CanvasRole::Printer, 96, DeviceSize{200, 200}, metrics);
+    DrawDashedEllipse(&canvas, style, 0.25F, DeviceRect{10, 20, 110, 80});
+    dashed.push_back(pixels(canvas));
+  }
+  EXPECT_EQ(dashed[0], dashed[1]);
+  EXPECT_EQ(dashed[0], dashed[2]);
+  const std::vector<DevicePoint> all = pixels(solid);
+  EXPECT_LT(dashed[0].size(), all.size());
+  EXPECT_GT(dashed[0].size(), all.size() / 2);
+  for (const DevicePoint& point : dashed[0]) EXPECT_NE(std::find(all.begin(), all.end(), point), all.end());
+}
+
+TEST(DashedEllipse, DegenerateBoxesDrawNothing) {
+  const FixedTextMetrics metrics;
+  RecordingCanvas canvas(CanvasRole::Printer, 96, DeviceSize{200, 200}, metrics);
+  DrawDashedEllipse(&canvas, 1, 1.0F, DeviceRect{10, 10, 10, 50});
+  DrawDashedEllipse(&canvas, 1, 1.0F, DeviceRect{10, 10, 50, 10});
+  DrawDashedEllipse(nullptr, 1, 1.0F, DeviceRect{10, 10, 50, 50});
+  EXPECT_TRUE(canvas.records().empty());
+}
+
+TEST(DashedEllipse, ABoxGivenTheWrongWayRoundDrawsTheSameEllipse) {
+  const FixedTextMetrics metrics;
+  RecordingCanvas forward(CanvasRole::Printer, 96, DeviceSize{200, 200}, metrics);
+  RecordingCanvas backward(CanvasRole::Printer, 96, DeviceSize{200, 200}, metrics);
+  DrawDashedEllipse(&forward, 1, 1.0F, DeviceRect{10, 20, 110, 80});
+  DrawDashedEllipse(&backward, 1, 1.0F, DeviceRect{110, 80, 10, 20});
+  EXPECT_FALSE(pixels(forward).empty());
+  EXPECT_EQ(pixels(forward), pixels(backward));
+}
+
+}  // namespace
+}  // namespace kd
