@@ -18,9 +18,6 @@ namespace kd {
 
 namespace {
 
-// Terminal-point flag: the strip's designation is left out when the
-// terminal to the left in the same row belongs to the same strip.
-constexpr std::uint8_t kSuppressRepeatedStrip = 0x10;
 // Two terminals closer than this (tenths of a millimetre) count as neighbours.
 constexpr std::int32_t kNeighbourDistance = 200;
 
@@ -200,7 +197,9 @@ bool CodeExpander::terminalStrip(const Blattobjekt& point) {
   if (strip == nullptr) return false;
   const std::uint8_t level = point.terminal.level;
   if (strip->levelCount > 1 && level >= 1 && level <= 4) m_levelLetter = static_cast<char>(level + 64);
-  if ((point.terminal.flags & kSuppressRepeatedStrip) != 0 && m_sheet != nullptr) {
+  // "Gruppenautomatik": within a row of terminals of one strip only the first
+  // names the strip.
+  if (point.terminal.groupAutomatic != 0 && m_sheet != nullptr) {
     const Blattobjekt* nearest = nullptr;
     for (const Blattobjekt* other = m_sheet->sheetObjects; other != nullptr; other = other->next) {
       if (other == &point || other->type != SheetObjectType::TerminalPoint || other->y != point.y ||

@@ -118,14 +118,14 @@ TEST_F(TextCodes, TerminalPointDesignations) {
   EXPECT_EQ(expand("%O%B.%C", third, TextCodeObject::SheetObject), "X1.3");
   Blattobjekt* unnamed = addTerminal(sheet3, 8, 3, 200, 900);
   EXPECT_EQ(expand("%O%B.%C", unnamed, TextCodeObject::SheetObject), "3");
-  // Suppression on: the terminal 100 to the right of terminal 3 of the same
-  // strip leaves the strip out; 200 away or of another strip it does not.
+  // Group automatic on: the terminal 100 to the right of terminal 3 of the
+  // same strip leaves the strip out; 200 away or with it off it does not.
   Blattobjekt* fourth = addTerminal(sheet3, 5, 4, 300);
-  fourth->terminal.flags = 0x10;
+  fourth->terminal.groupAutomatic = 1;
   EXPECT_EQ(expand("%O%B.%C", fourth, TextCodeObject::SheetObject), "4");
   fourth->x = 400;
   EXPECT_EQ(expand("%O%B.%C", fourth, TextCodeObject::SheetObject), "X1.4");
-  fourth->terminal.flags = 0;
+  fourth->terminal.groupAutomatic = 0;
   fourth->x = 300;
   EXPECT_EQ(expand("%O%B.%C", fourth, TextCodeObject::SheetObject), "X1.4");
   Blattobjekt* levelled = addTerminal(sheet3, 7, 3, 600, 700);
