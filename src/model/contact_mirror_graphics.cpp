@@ -98,13 +98,13 @@ void CreateContactMirrorGraphics(Projektdefinition* project) {
   project->contactDrawings = std::move(drawings);
 }
 
-ContactDrawings* EnsureContactMirrorGraphics(Projektdefinition* project) {
+ContactDrawings* ensureContactMirrorGraphics(Projektdefinition* project) {
   if (project == nullptr) return nullptr;
   if (project->contactDrawings == nullptr) CreateContactMirrorGraphics(project);
   return project->contactDrawings.get();
 }
 
-const GraphDaten* ContactMirrorDrawing(const ContactDrawings* drawings, std::uint8_t kind) {
+const GraphDaten* contactMirrorDrawing(const ContactDrawings* drawings, std::uint8_t kind) {
   if (drawings == nullptr) return nullptr;
   switch (kind) {
     case ContactKind::NormallyOpen:

@@ -36,11 +36,11 @@ void CreateContactMirrorGraphics(Projektdefinition* project);
 // The project's block, built first when the project has none yet; null only
 // without a project. This is how the renderer reaches the drawings, so a
 // project without contact mirrors never gets a block.
-ContactDrawings* EnsureContactMirrorGraphics(Projektdefinition* project);
+ContactDrawings* ensureContactMirrorGraphics(Projektdefinition* project);
 
 // The drawing of a contact kind in the block; null without a block and for
 // any kind other than 0, 1 and 2 (such a row ends the drawing of a mirror's
 // rows).
-const GraphDaten* ContactMirrorDrawing(const ContactDrawings* drawings, std::uint8_t kind);
+const GraphDaten* contactMirrorDrawing(const ContactDrawings* drawings, std::uint8_t kind);
 
 }  // namespace kd

@@ -92,7 +92,7 @@ TEST(ContactMirrorGraphics, BuildsTheThreeDrawingsElementByElement) {
 
   for (const ExpectedDrawing& expected : expectedDrawings()) {
     SCOPED_TRACE(expected.name);
-    const GraphDaten* drawing = ContactMirrorDrawing(project.contactDrawings.get(), expected.contactKind);
+    const GraphDaten* drawing = contactMirrorDrawing(project.contactDrawings.get(), expected.contactKind);
     ASSERT_NE(drawing, nullptr);
     ASSERT_EQ(drawing->elementCount(), expected.elements.size());
     for (std::size_t index = 0; index < expected.elements.size(); ++index) {
@@ -116,7 +116,7 @@ TEST(ContactMirrorGraphics, DrawingsCarryNothingButElementsAndFieldTexts) {
   CreateContactMirrorGraphics(&project);
   for (std::uint8_t kind = 0; kind < 3; ++kind) {
     SCOPED_TRACE(static_cast<int>(kind));
-    const GraphDaten* drawing = ContactMirrorDrawing(project.contactDrawings.get(), kind);
+    const GraphDaten* drawing = contactMirrorDrawing(project.contactDrawings.get(), kind);
     ASSERT_NE(drawing, nullptr);
     EXPECT_EQ(drawing->field0, 0);
     EXPECT_EQ(drawing->field4, 0);
@@ -133,30 +133,30 @@ TEST(ContactMirrorGraphics, ChoosesTheDrawingByContactKindAndNoneForOtherKinds) 
   Projektdefinition project;
   CreateContactMirrorGraphics(&project);
   const ContactDrawings* block = project.contactDrawings.get();
-  EXPECT_EQ(ContactMirrorDrawing(block, 0), block->normallyOpen.get());
-  EXPECT_EQ(ContactMirrorDrawing(block, 1), block->normallyClosed.get());
-  EXPECT_EQ(ContactMirrorDrawing(block, 2), block->changeover.get());
-  EXPECT_EQ(ContactMirrorDrawing(block, 3), nullptr);    // ends the mirror's rows
-  EXPECT_EQ(ContactMirrorDrawing(block, 255), nullptr);
-  EXPECT_EQ(ContactMirrorDrawing(nullptr, 0), nullptr);  // no block yet
+  EXPECT_EQ(contactMirrorDrawing(block, 0), block->normallyOpen.get());
+  EXPECT_EQ(contactMirrorDrawing(block, 1), block->normallyClosed.get());
+  EXPECT_EQ(contactMirrorDrawing(block, 2), block->changeover.get());
+  EXPECT_EQ(contactMirrorDrawing(block, 3), nullptr);    // ends the mirror's rows
+  EXPECT_EQ(contactMirrorDrawing(block, 255), nullptr);
+  EXPECT_EQ(contactMirrorDrawing(nullptr, 0), nullptr);  // no block yet
 }
 
 TEST(ContactMirrorGraphics, WithoutAProjectNothingIsBuilt) {
   CreateContactMirrorGraphics(nullptr);
-  EXPECT_EQ(EnsureContactMirrorGraphics(nullptr), nullptr);
+  EXPECT_EQ(ensureContactMirrorGraphics(nullptr), nullptr);
 }
 
 TEST(ContactMirrorGraphics, BlockIsBuiltOnFirstUseAndThenKept) {
   Projektdefinition project;
   EXPECT_EQ(project.contactDrawings, nullptr);  // a project without contact mirrors has none
 
-  ContactDrawings* first = EnsureContactMirrorGraphics(&project);
+  ContactDrawings* first = ensureContactMirrorGraphics(&project);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(project.contactDrawings.get(), first);
   const GraphDaten* changeover = first->changeover.get();
 
   // Later rows reuse the same drawings: pointers taken earlier stay valid.
-  EXPECT_EQ(EnsureContactMirrorGraphics(&project), first);
+  EXPECT_EQ(ensureContactMirrorGraphics(&project), first);
   EXPECT_EQ(first->changeover.get(), changeover);
   EXPECT_EQ(changeover->elementCount(), 8u);
 }
