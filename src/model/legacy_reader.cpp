@@ -145,6 +145,8 @@ bool LegacyProjectReader::readTextBytes(std::vector<std::uint8_t>& bytes) {
 }
 
 bool LegacyProjectReader::read() {
+  // The open command has freed the old project already; a direct caller may not have.
+  if (m_editor.project != nullptr) m_editor.FreeProject(&m_editor.project);
   m_editor.project = m_editor.AllocProjekt();
   m_editor.BuildProjectTree();
   std::int32_t counts[6] = {};

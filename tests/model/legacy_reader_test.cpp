@@ -171,26 +171,6 @@ TEST(LegacyDrawingBlock, AnyErrorFreesTheBlockWithItsCode) {
   }
 }
 
-TEST(LegacyConversions, PageConditionsGoOnPastASymbolWithoutDrawing) {
-  Symboldefinition first;
-  Symboldefinition second;
-  first.next = &second;
-  second.drawing = std::make_unique<GraphDaten>();
-  second.drawing->elements.resize(3);
-  second.drawing->elements[0].page = -1;
-  second.drawing->elements[0].pageCondition = 5;
-  second.drawing->elements[1].page = 0;
-  second.drawing->elements[2].page = 2;
-  second.drawing->elements[2].pageCondition = 2;
-  EditorState::ConvertPageConditions(&first);
-  first.next = nullptr;
-  EXPECT_EQ(second.drawing->elements[0].page, 0);
-  EXPECT_EQ(second.drawing->elements[0].pageCondition, 0);
-  EXPECT_EQ(second.drawing->elements[1].pageCondition, 1);
-  EXPECT_EQ(second.drawing->elements[2].page, 2);
-  EXPECT_EQ(second.drawing->elements[2].pageCondition, 2);
-}
-
 TEST(LegacyConversions, OldBusbarPointFieldsMoveToThePresentLayout) {
   Blattobjekt object;
   object.type = SheetObjectType::BusbarPoint;
@@ -232,6 +212,257 @@ TEST(LegacyConversions, OldBusbarPointFieldsMoveToThePresentLayout) {
   ConvertOldSchienenobjekt(&terminal);
   EXPECT_EQ(terminal.terminal.number, 7);
   ConvertOldSchienenobjekt(nullptr);
+}
+
+class LegacyProjectTest : public ::testing::Test {
+ protected:
+  LegacyProjectTest() {
+    char pattern[] = "/tmp/kd_legacy_XXXXXX";
+    m_folder = ::mkdtemp(pattern);
+    editor.PListe = &tree;
+    editor.Leitungsliste = &wireList;
+    editor.Stiftliste = &penList;
+    editor.Klemmliste = &stripList;
+    editor.Tab = &tabs;
+    editor.window = &window;
+  }
+  ~LegacyProjectTest() override { std::filesystem::remove_all(m_folder); }
+
+  bool load(const Bytes& bytes) {
+    const std::string path = m_folder + "/alt.kdr";
+    {
+      FileHandle out;
+      EXPECT_TRUE(out.create(path));
+      EXPECT_EQ(out.write(bytes.data(), bytes.size()), static_cast<long long>(bytes.size()));
+    }
+    return editor.LoadProjectFile(path.c_str(), false, nullptr);
+  }
+  Projektdefinition& project() { return *editor.project; }
+  Anlagendefinition& installation() { return *editor.project->installations; }
+  Blattdefinition& sheet() { return *editor.project->installations->sheets; }
+  std::vector<GraphElement*> graphics() {
+    std::vector<GraphElement*> elements;
+    for (GraphListNode* node = sheet().graphics; node != nullptr; node = node->next) {
+      if (node->element != nullptr) elements.push_back(node->element.get());
+    }
+    return elements;
+  }
+
+  FakeClock clock{46000.5};
+  ScopedClock scopedClock{clock};
+  ScriptedUiServices ui;
+  ElementTree tree;
+  ChoiceEntries wireList;
+  ChoiceEntries penList;
+  ChoiceEntries stripList;
+  RecordingTabs tabs;
+  RecordingWindow window;
+  EditorState editor;
+
+ private:
+  std::string m_folder;
+};
+
+TEST_F(LegacyProjectTest, Version5FileLoadsWithOldKindsAndFieldsConverted) {
+  OldProjectOptions options;
+  options.version = 5;
+  options.stripLevels = 0;
+  ASSERT_TRUE(load(oldProjectFile(options)));
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_STREQ(project().name, "Altprojekt");
+  EXPECT_EQ(project().busbarRowSpacing, 70);
+  EXPECT_EQ(project().keyCounter, 50);
+  // Catalogue, with the tree and the choice lists.
+  ASSERT_NE(project().wireTypes, nullptr);
+  EXPECT_EQ(project().wireTypes->key, 11);
+  EXPECT_NE(tree.GetZweig(11, nullptr), nullptr);
+  EXPECT_EQ(wireList.GetIndexZeiger(), 11);
+  EXPECT_EQ(project().potentials->key, 12);
+  EXPECT_EQ(project().pens->key, 4);
+  ASSERT_NE(project().symbols, nullptr);
+  const Symboldefinition& empty = *project().symbols;
+  EXPECT_EQ(empty.objectId, kOldSymbolWithoutDrawing);
+  EXPECT_EQ(empty.drawing, nullptr);
+  EXPECT_STREQ(empty.defaultTitle, "K");
+  EXPECT_EQ(empty.titleX, 10);
+  EXPECT_EQ(empty.titleAlignment, 1);
+  EXPECT_EQ(empty.valueY, 40);
+  const Symboldefinition& drawn = *empty.next;
+  EXPECT_EQ(drawn.objectId, kOldSymbolWithDrawing);
+  ASSERT_NE(drawn.drawing, nullptr);
+  ASSERT_EQ(drawn.drawing->elementCount(), 2u);
+  EXPECT_EQ(drawn.drawing->elements[0].page, 0);
+  EXPECT_EQ(drawn.drawing->elements[0].pageCondition, 0);
+  EXPECT_EQ(drawn.drawing->elements[1].pageCondition, 1);
+  // Project title block: points ordered, the text given one line.
+  ASSERT_NE(project().titleBlock, nullptr);
+  EXPECT_EQ(project().titleBlock->height, 150);
+  ASSERT_EQ(project().titleBlock->elementCount(), 1u);
+  const GraphElement& titleText = project().titleBlock->elements[0];
+  EXPECT_EQ(titleText.kind, ElementKind::Text);
+  EXPECT_EQ(titleText.x1, 100);
+  EXPECT_EQ(titleText.x2, 500);
+  EXPECT_EQ(titleText.text.lineCount, 1);
+  EXPECT_EQ(titleText.text.fixedSize, 0);
+  EXPECT_EQ(project().titleBlock->textBlockLength(), 4);
+  // Installation: font sizes as the old format knew them.
+  EXPECT_EQ(installation().objectId, kOldInstallationId);
+  EXPECT_EQ(installation().valueFontSize, 9);
+  EXPECT_EQ(installation().connectionFontSize, 6);
+  EXPECT_EQ(installation().pathDescriptionFontSize, 10);
+  EXPECT_EQ(installation().pathFlags, 0);
+  const Schienendefinition& busbar = *installation().busbars;
+  EXPECT_EQ(busbar.objectId, kOldBusbarId);
+  EXPECT_STREQ(busbar.abbreviation.c_str(), "L+K");
+  EXPECT_EQ(busbar.withArrows, 0);
+  EXPECT_EQ(busbar.autoEnd, 0);
+  // Sheet graphics in the first numbering of kinds; the frame is dropped.
+  const std::vector<GraphElement*> elements = graphics();
+  ASSERT_EQ(elements.size(), 3u);
+  EXPECT_EQ(elements[0]->kind, ElementKind::Text);
+  EXPECT_EQ(elements[0]->flags, 0);
+  EXPECT_EQ(elements[0]->text.lineCount, 1);
+  EXPECT_EQ(elements[0]->text.fixedSize, 0);
+  EXPECT_EQ(elements[2]->kind, ElementKind::Textbox);
+  EXPECT_EQ(elements[2]->textBox.fontSize, 12);
+  EXPECT_EQ(elements[2]->textBox.angle, 0);
+  EXPECT_EQ(elements[2]->textBox.italic, 1);
+  EXPECT_EQ(elements[2]->textBox.colour, 10);
+  // Connections without points are routed anew.
+  ASSERT_NE(sheet().connections, nullptr);
+  EXPECT_EQ(sheet().connections->routeState, RouteState::RouteAnew);
+  EXPECT_EQ(sheet().connections->wireKey, 11);
+}
+
+TEST_F(LegacyProjectTest, StripsTextsAndSheetsOfAVersion6File) {
+  OldProjectOptions options;
+  options.version = 6;
+  options.stripLevels = 9;
+  options.secondTextNumber = 5;  // past the last text
+  ASSERT_TRUE(load(oldProjectFile(options)));
+  EXPECT_TRUE(ui.messages().empty());
+  const Klemmendefinition& strip = *installation().terminalStrips;
+  EXPECT_STREQ(strip.name, "X1");
+  EXPECT_STREQ(strip.designation.c_str(), "-X1");
+  EXPECT_EQ(strip.titleX, 5);
+  EXPECT_EQ(strip.key, 21);
+  EXPECT_EQ(strip.terminalCount, 3);
+  EXPECT_EQ(strip.levelCount, 4);
+  EXPECT_EQ(strip.nextNumber, 4);
+  EXPECT_EQ(strip.nextPosition, 4);
+  ASSERT_NE(strip.entries, nullptr);
+  EXPECT_EQ(strip.entries->terminalPointId, 0xC2u);
+  EXPECT_EQ(strip.entries->position, 3);
+  EXPECT_EQ(installation().lastTerminalStripKey, 21);
+  EXPECT_EQ(installation().pathFlags, 1);
+  // Sheet: the old tail bytes in their present places, a tab, three tables.
+  const Blattdefinition& s = sheet();
+  EXPECT_EQ(s.objectId, kOldSheetId);
+  EXPECT_EQ(s.currentPathCount, 12);
+  EXPECT_EQ(s.descriptionLines, 0);
+  EXPECT_EQ(s.createdDate, 46000.0);
+  EXPECT_EQ(s.changedDate, 46001.0);
+  EXPECT_EQ(s.flags, SheetFlag::Portrait | SheetFlag::HasTab | SheetFlag::ReferencesCurrent);
+  EXPECT_EQ(static_cast<std::int64_t>(s.kindOption), 3);
+  EXPECT_EQ(tabs.TabCount(), 1);
+  // Texts from the table with running numbers; one past the end gets none.
+  const std::vector<GraphElement*> elements = graphics();
+  ASSERT_EQ(elements.size(), 3u);
+  ASSERT_NE(elements[0]->ownText, nullptr);
+  EXPECT_STREQ(elements[0]->ownText.get(), "Erster");
+  EXPECT_EQ(elements[0]->text.textNumber, 1);
+  EXPECT_EQ(elements[0]->text.lineCount, 1);
+  EXPECT_EQ(elements[0]->text.fixedSize, 1);
+  EXPECT_EQ(elements[1]->ownText, nullptr);
+  EXPECT_EQ(elements[1]->text.textNumber, 2);
+  EXPECT_EQ(elements[2]->textBox.angle, 90);
+  ASSERT_NE(elements[2]->lines, nullptr);
+  ASSERT_EQ(elements[2]->lines->count(), 2u);
+  EXPECT_EQ((*elements[2]->lines)[1], "Zeile 2");
+  ASSERT_NE(elements[2]->font, nullptr);
+  EXPECT_EQ(elements[2]->font->name, "Arial");
+  // Placed symbol with its texts, alternative text and owner.
+  const SymbolListendefinition& placed = *s.placedSymbols;
+  EXPECT_EQ(placed.objectId, kOldPlacedSymbolId);
+  EXPECT_EQ(placed.symbolId, kOldSymbolWithDrawing);
+  EXPECT_STREQ(placed.title.c_str(), "K1");
+  EXPECT_STREQ(placed.value.c_str(), "24V");
+  EXPECT_EQ(placed.titleAlignment, 1);
+  EXPECT_EQ(placed.valueAlignment, 2);
+  EXPECT_EQ(placed.fuseOverview, 0);
+  EXPECT_EQ(placed.indexCorrection, 1);  // cleared for version 7 only
+  ASSERT_NE(placed.altTexts, nullptr);
+  EXPECT_STREQ(placed.altTexts->text.c_str(), "Aus");
+  ASSERT_NE(placed.owner, nullptr);
+  EXPECT_EQ(placed.owner->sheetId, 0x52u);
+  // Sheet objects: the busbar point rearranged, the terminal point's position.
+  const Blattobjekt& busbarPoint = *s.sheetObjects;
+  EXPECT_EQ(busbarPoint.type, SheetObjectType::BusbarPoint);
+  EXPECT_STREQ(busbarPoint.label.c_str(), "%O");
+  EXPECT_EQ(busbarPoint.labelY, -40);
+  EXPECT_EQ(busbarPoint.labelAlignment, 1);
+  EXPECT_EQ(busbarPoint.busbar.busbarId, 333u);
+  EXPECT_EQ(busbarPoint.busbar.positioning, 1);
+  const Blattobjekt& terminal = *busbarPoint.next;
+  EXPECT_EQ(terminal.terminal.stripKey, 21);
+  EXPECT_EQ(terminal.terminal.position, 3);
+}
+
+TEST_F(LegacyProjectTest, Version9FileKeepsItsSpacingAndReadsComponentsAndPictures) {
+  ASSERT_TRUE(load(oldProjectFile(OldProjectOptions())));
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(project().busbarRowSpacing, 40);
+  EXPECT_EQ(project().keyCounter, 50);
+  ASSERT_NE(project().components, nullptr);
+  EXPECT_STREQ(project().components->name, "Schuetz");
+  ASSERT_NE(project().pictures, nullptr);
+  EXPECT_EQ(project().pictures->number, 31);
+  EXPECT_NE(project().pictures->picture, nullptr);
+  EXPECT_NE(tree.GetZweig(31, nullptr), nullptr);
+  const GraphElement& titleText = project().titleBlock->elements[0];
+  EXPECT_EQ(titleText.text.lineCount, 3);  // stored from version 7 on
+  EXPECT_EQ(titleText.text.fixedSize, 9);
+  const std::vector<GraphElement*> elements = graphics();
+  ASSERT_EQ(elements.size(), 3u);
+  EXPECT_STREQ(elements[0]->ownText.get(), "Erster");
+  EXPECT_STREQ(elements[1]->ownText.get(), "Zweiter");
+  EXPECT_EQ(elements[0]->text.lineCount, 5);
+  EXPECT_EQ(window.statusTexts.back(), "2:Projekt wird bearbeitet");
+}
+
+TEST_F(LegacyProjectTest, ADamagedFileFailsWithTheLoadMessage) {
+  OldProjectOptions options;
+  options.sheetPartsMarker = 12;
+  EXPECT_FALSE(load(oldProjectFile(options)));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "Fehler beim laden der Projekt-Daten");
+  EXPECT_EQ(ui.messages()[0].caption, "Achtung Fehler!");
+  EXPECT_EQ(ui.messages()[0].flags, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
+  EXPECT_EQ(window.statusTexts.back(), "2:Fehlerhaftes Projekt");
+  // What was read before the damage stays.
+  ASSERT_NE(editor.project, nullptr);
+  EXPECT_EQ(sheet().objectId, kOldSheetId);
+  EXPECT_EQ(editor.shownProject, editor.project.get());
+}
+
+TEST_F(LegacyProjectTest, CountsBeyondTheFileAndEveryTruncationFail) {
+  Bytes huge = oldProjectFile(OldProjectOptions());
+  huge[4 + 4] = 0xFF;  // wire types: 0x7FFFFFFF
+  huge[4 + 5] = 0xFF;
+  huge[4 + 6] = 0xFF;
+  huge[4 + 7] = 0x7F;
+  EXPECT_FALSE(load(huge));
+  for (int version : {5, 6, 9}) {
+    OldProjectOptions options;
+    options.version = version;
+    const Bytes whole = oldProjectFile(options);
+    const std::span<const std::uint8_t> body(whole.data() + 4, whole.size() - 4);
+    EXPECT_TRUE(editor.ReadLegacyProject(body, version));
+    for (std::size_t size = 0; size < body.size(); ++size) {
+      ASSERT_FALSE(editor.ReadLegacyProject(body.first(size), version)) << version << " cut at " << size;
+    }
+  }
+  editor.FreeProject(&editor.project);
 }
 
 }  // namespace
