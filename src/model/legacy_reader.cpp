@@ -99,7 +99,7 @@ class LegacyProjectReader {
   bool readConnection(Blattdefinition* sheet);
   bool readPlacedSymbol(Blattdefinition* sheet);
   bool readPlacedSymbolLists(SymbolListendefinition* placed);
-  bool readGraphic(Blattdefinition* sheet, GraphListNode*& freeNode);
+  bool readGraphic(GraphListNode*& freeNode);
   bool readElementExtras(GraphElement& element);
   bool readSheetObject(Blattdefinition* sheet);
   bool readTextTable();
@@ -439,7 +439,7 @@ bool LegacyProjectReader::readSheet(Anlagendefinition* installation) {
           readPlacedSymbol(sheet);
           break;
         case 2:
-          readGraphic(sheet, freeNode);
+          readGraphic(freeNode);
           break;
         default:
           readSheetObject(sheet);
@@ -528,7 +528,7 @@ bool LegacyProjectReader::readPlacedSymbolLists(SymbolListendefinition* placed) 
   return true;
 }
 
-bool LegacyProjectReader::readGraphic(Blattdefinition* sheet, GraphListNode*& freeNode) {
+bool LegacyProjectReader::readGraphic(GraphListNode*& freeNode) {
   auto element = std::make_unique<GraphElement>();
   if (!readElement(*element, ElementSource::Sheet)) return false;
   element->flags = 0;
@@ -545,7 +545,6 @@ bool LegacyProjectReader::readGraphic(Blattdefinition* sheet, GraphListNode*& fr
   freeNode->next = next;
   freeNode = next;
   m_editor.drawing.node = next;
-  (void)sheet;
   return true;
 }
 
@@ -569,11 +568,9 @@ bool LegacyProjectReader::readElementExtras(GraphElement& element) {
     return true;
   }
   if (!parts[0]) return true;
-  // The table's cell record as it lay in memory (length, text pointer, four
-  // words, last word); only the text that follows it counts.
-  std::uint8_t cellRecord[28];
+  // A new cell block (its further words 0, the last 1) with the stored cell texts.
   std::vector<std::uint8_t> cells;
-  if (!readBytes(cellRecord, sizeof cellRecord) || !readTextBytes(cells)) return false;
+  if (!readTextBytes(cells)) return false;
   element.tableData = std::make_unique<TableData>();
   assignBytes(element.tableData->cells, cells);
   return true;

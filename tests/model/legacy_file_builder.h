@@ -150,12 +150,13 @@ inline void appendOldSheet(OldFile& file, const OldProjectOptions& options) {
   file.append(placed).markers({99, 99});
   file.i32(1).i32(1).i32(1).i32(3).i32(0).i32(0).block("Aus");
   file.i32(0x51).i32(0).i32(0x52).i32(0).i32(0x53).i32(0);
-  // Graphics: two texts, a text box, a frame (dropped).
-  file.i32(4);
+  // Graphics: two texts, a text box, a table, a frame (dropped).
+  file.i32(5);
   file.append(oldElement(v, 6, {{0, 1}, {28, 1}, {36, 5}, {40, 7}, {60, 0x00FF0000}}));
   file.append(oldElement(v, 6, {{0, 2}, {28, options.secondTextNumber}}));
   file.append(oldElement(v, 11, {{16, 12}, {20, 90}, {24, 0x01010101}, {28, 0x0A}}));
   file.markers({99, 99}).block("Zeile 1\r\nZeile 2").block("Arial");
+  file.append(oldElement(v, 13, {{16, 2}, {20, 1}})).markers({99, 11}).block(std::string("A\0B\0", 4));
   file.append(oldElement(v, 0, {}));
   // A busbar point and a terminal point.
   file.i32(2);

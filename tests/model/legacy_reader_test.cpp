@@ -318,7 +318,7 @@ TEST_F(LegacyProjectTest, Version5FileLoadsWithOldKindsAndFieldsConverted) {
   EXPECT_EQ(busbar.autoEnd, 0);
   // Sheet graphics in the first numbering of kinds; the frame is dropped.
   const std::vector<GraphElement*> elements = graphics();
-  ASSERT_EQ(elements.size(), 3u);
+  ASSERT_EQ(elements.size(), 4u);
   EXPECT_EQ(elements[0]->kind, ElementKind::Text);
   EXPECT_EQ(elements[0]->flags, 0);
   EXPECT_EQ(elements[0]->text.lineCount, 1);
@@ -367,7 +367,7 @@ TEST_F(LegacyProjectTest, StripsTextsAndSheetsOfAVersion6File) {
   EXPECT_EQ(tabs.TabCount(), 1);
   // Texts from the table with running numbers; one past the end gets none.
   const std::vector<GraphElement*> elements = graphics();
-  ASSERT_EQ(elements.size(), 3u);
+  ASSERT_EQ(elements.size(), 4u);
   ASSERT_NE(elements[0]->ownText, nullptr);
   EXPECT_STREQ(elements[0]->ownText.get(), "Erster");
   EXPECT_EQ(elements[0]->text.textNumber, 1);
@@ -381,6 +381,10 @@ TEST_F(LegacyProjectTest, StripsTextsAndSheetsOfAVersion6File) {
   EXPECT_EQ((*elements[2]->lines)[1], "Zeile 2");
   ASSERT_NE(elements[2]->font, nullptr);
   EXPECT_EQ(elements[2]->font->name, "Arial");
+  EXPECT_EQ(elements[3]->kind, ElementKind::Tabelle);
+  ASSERT_NE(elements[3]->tableData, nullptr);
+  EXPECT_EQ(elements[3]->tableData->cells.view(), std::string_view("A\0B\0", 4));
+  EXPECT_EQ(elements[3]->tableData->lastWord, 1);
   // Placed symbol with its texts, alternative text and owner.
   const SymbolListendefinition& placed = *s.placedSymbols;
   EXPECT_EQ(placed.objectId, kOldPlacedSymbolId);
@@ -423,7 +427,7 @@ TEST_F(LegacyProjectTest, Version9FileKeepsItsSpacingAndReadsComponentsAndPictur
   EXPECT_EQ(titleText.text.lineCount, 3);  // stored from version 7 on
   EXPECT_EQ(titleText.text.fixedSize, 9);
   const std::vector<GraphElement*> elements = graphics();
-  ASSERT_EQ(elements.size(), 3u);
+  ASSERT_EQ(elements.size(), 4u);
   EXPECT_STREQ(elements[0]->ownText.get(), "Erster");
   EXPECT_STREQ(elements[1]->ownText.get(), "Zweiter");
   EXPECT_EQ(elements[0]->text.lineCount, 5);
