@@ -127,7 +127,7 @@ void EditorState::MarkSelection(std::uint8_t kind, bool on, void* object) {
 
 void EditorState::ConvertPageConditions(Symboldefinition* first) {
   for (Symboldefinition* symbol = first; symbol != nullptr; symbol = symbol->next) {
-    if (symbol->drawing == nullptr) return;
+    if (symbol->drawing == nullptr) continue;
     for (GraphElement& element : symbol->drawing->elements) {
       if (element.page == -1) {
         element.page = 0;

@@ -8,7 +8,10 @@
 
 namespace kd {
 
-EditorState::EditorState() { wireUndoHistory(); }
+EditorState::EditorState() {
+  wireUndoHistory();
+  loadLegacyProject = [this](FileHandle& file, int version) { return LoadLegacyProjectFile(file, version); };
+}
 EditorState::~EditorState() { unwireUndoHistory(); }
 
 void EditorState::clearCurrentSheet() {

@@ -255,8 +255,8 @@ class EditorState {
   // counts and the commands that need a selection in step; never repaints.
   void MarkSelection(std::uint8_t kind, bool on, void* object);
   // After an old fixed-record project was read: page -1 becomes page 0 with
-  // condition "=", page 0 gets condition ">="; stops at the first symbol
-  // definition without a drawing.
+  // condition "=", page 0 gets condition ">="; a symbol definition without a
+  // drawing is passed over.
   static void ConvertPageConditions(Symboldefinition* first);
   // Fills an installation choice list (names as Windows-1252 bytes, data the
   // record), optionally behind "Alle" (data 0), and chooses an entry.
@@ -444,6 +444,17 @@ class EditorState {
                                                        const std::vector<bool>& checked) const;
   void moveNeededSymbols(Projektdefinition& second, const std::vector<Anlagendefinition*>& installations);
   void addMergedInstallationBranch(const Anlagendefinition* installation);
+
+  // --- legacy project reader ---
+ public:
+  // Reads a project of the old fixed-record format (versions 5 to 9) from
+  // the open file, positioned after its header, into a new current project,
+  // and closes the file. True when the whole file was read; after a failure
+  // what was read stays in the project and the caller reports it. The
+  // constructor installs this as `loadLegacyProject`. (legacy_reader.cpp)
+  bool LoadLegacyProjectFile(FileHandle& file, int version);
+  // The same over the bytes that follow the header.
+  bool ReadLegacyProject(std::span<const std::uint8_t> bytes, int version);
 };
 
 // Texts of the project merge (UTF-8).

@@ -129,11 +129,9 @@ bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique
       if (!current) {
         outcome.messageText = kLegacyIntoSecondProjectText;
       } else if (loadLegacyProject) {
-        // The legacy reader finishes the load on its own.
-        const bool loaded = loadLegacyProject(file, version);
-        projectFontName = "Times New Roman";
-        if (PListe != nullptr) PListe->SetUpdate(true);
-        return loaded;
+        // A failure of the legacy reader is shown like any other; what it
+        // read stays in the current project.
+        outcome.failed = !loadLegacyProject(file, version);
       }
     } else {
       ProjectReadTarget target;

@@ -341,7 +341,7 @@ TEST(EditorServices, OldPageConditionsAreConverted) {
   first->drawing->elements[1].page = 0;
   first->drawing->elements[2].page = 2;
   first->drawing->elements[2].pageCondition = 3;
-  appendToList(symbols, new Symboldefinition);  // no drawing: the walk ends here
+  appendToList(symbols, new Symboldefinition);  // no drawing: passed over
   auto* third = appendToList(symbols, new Symboldefinition);
   third->drawing = std::make_unique<GraphDaten>();
   third->drawing->elements.resize(1);
@@ -351,7 +351,7 @@ TEST(EditorServices, OldPageConditionsAreConverted) {
   EXPECT_EQ(first->drawing->elements[0].pageCondition, 0);
   EXPECT_EQ(first->drawing->elements[1].pageCondition, 1);
   EXPECT_EQ(first->drawing->elements[2].pageCondition, 3);
-  EXPECT_EQ(third->drawing->elements[0].pageCondition, 0);
+  EXPECT_EQ(third->drawing->elements[0].pageCondition, 1);  // converted past the symbol without a drawing
   freeList(symbols);
 }
 
