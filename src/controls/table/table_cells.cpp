@@ -134,8 +134,15 @@ bool TableModel::newRecordRow(Tabdefinition& tab, unsigned row, std::string_view
     Updating = wasUpdating;
     if (!enabled) return true;
   }
+  // As InsertRow appends it, but the row being edited stays selected.
   const int selected = tab.SelRow;
   insertRows(tab, -1, nullptr, 1, -1);
+  ChangeRow(-1, nullptr);
+  if (!quietUpdate()) {
+    m_observer->relayout();
+    m_observer->invalidate();
+    setRecordCountHint({&tab});
+  }
   tab.SelRow = selected;
   return quietUpdate();
 }

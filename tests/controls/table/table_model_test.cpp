@@ -44,6 +44,46 @@ TEST_F(TableModelData, SetTabelleSizesRowsAndVisibleColumns) {
   }
 }
 
+TEST_F(TableModelData, SetTabelleKeepsAValidSelectionOrMakesOne) {
+  fill({{"A"}, {"1"}, {"2"}, {"3"}});
+  model.SetRow(3);
+  fill({{"A"}, {"1"}, {"2"}, {"3"}, {"4"}});
+  EXPECT_EQ(model.CurTab->SelRow, 3);
+  model.VScrollPos = 2;
+  fill({{"A"}, {"1"}});
+  EXPECT_EQ(model.CurTab->SelRow, -1);
+  EXPECT_EQ(model.SelCol, -1);
+  EXPECT_EQ(model.VScrollPos, 0);
+
+  model.AutoSelect = true;
+  model.StdFixedCols = 1;
+  fill({{"A", "B"}, {"1", "2"}});
+  EXPECT_EQ(model.CurTab->SelRow, 1);
+  EXPECT_EQ(model.SelCol, 1);
+  model.StdFixedRows = 2;
+  fill({{"A", "B"}, {"T", "U"}});
+  EXPECT_EQ(model.CurTab->SelRow, -1);  // no data row to select
+}
+
+TEST_F(TableModelData, LastTitleRowNamesTheSearchColumns) {
+  model.SearchColMode = true;
+  model.HasSuchelement = true;
+  fill({{"Name", "Ort"}, {"K1", "=A1"}});
+  EXPECT_EQ(observer.count("searchColumnName 0 Name"), 1);
+  EXPECT_EQ(observer.count("searchColumnName 1 Ort"), 1);
+  EXPECT_EQ(observer.calls.size(), 4u);  // and the final relayout and invalidate
+}
+
+TEST_F(TableModelData, AutoUpdateRepaintsDuringABulkUpdate) {
+  model.AutoUpdate = true;
+  model.SetTabelle(3, 1, -1, 0);
+  EXPECT_FALSE(model.Updating);
+  EXPECT_EQ(model.hint(), "2 Datensätze in der Tabelle"_w1252);
+  observer.calls.clear();
+  model.SetCell(1, 0, "a\rb");
+  EXPECT_EQ(observer.calls, (std::vector<std::string>{"relayout", "invalidate"}));
+}
+
 TEST_F(TableModelData, SetTabelleBeyondTheEndMakesNoTableUntilEndUpdate) {
   model.SetTabelle(3, 2, -1, 0);
   model.SetTabelle(3, 2, -1, 2);  // would leave a gap in the numbers
@@ -315,7 +355,10 @@ TEST_F(TableModelData, NewRecordRowAppendsTheNextOneUnlessRefused) {
   model.SetCell(2, 0, "K2");
   EXPECT_EQ(model.CurTab->Rows, 4);
   EXPECT_EQ(model.GetCell(0, 3, -1), "");
+  // The new-record row itself is not counted.
+  EXPECT_EQ(model.hint(), "2 Datensätze in der Tabelle"_w1252);
 
+  model.SetRow(3);
   int calls = 0;
   model.OnNewRow = [&](int row, bool& enabled, int table) {
     ++calls;
@@ -331,6 +374,12 @@ TEST_F(TableModelData, NewRecordRowAppendsTheNextOneUnlessRefused) {
   EXPECT_EQ(model.CurTab->Rows, 4);
   EXPECT_EQ(model.GetCell(0, 3, -1), "nested");
   EXPECT_FALSE(model.Updating);
+  EXPECT_EQ(model.CurTab->SelRow, 3);
+
+  model.OnNewRow = nullptr;
+  model.SetCell(3, 0, "K4");
+  EXPECT_EQ(model.CurTab->Rows, 5);
+  EXPECT_EQ(model.CurTab->SelRow, 3);  // the edited row stays selected
 }
 
 TEST_F(TableModelData, LazyRowDataIsFetchedOnceOnFirstRead) {
