@@ -24,6 +24,8 @@ class TreeTest : public ::testing::Test {
   TreeTest() : recording(CanvasRole::Other, 96, DeviceSize{200, 100}, metrics) {
     tree.canvas().setTextMetrics(metrics);
     tree.resize(200, 100);
+    tree.show();
+    QApplication::processEvents();
   }
 
   // Paints onto the recording canvas: node positions are those of the last
@@ -34,7 +36,6 @@ class TreeTest : public ::testing::Test {
   }
 
   void showActive() {
-    tree.show();
     tree.activateWindow();
     QApplication::processEvents();
   }
