@@ -17,6 +17,7 @@
 #include <new>
 
 #include "platform/core/ui_services.h"
+#include "platform/qt/qt_color.h"
 
 namespace kd {
 
@@ -54,7 +55,7 @@ TBaum::TBaum(QWidget* parent) : BackImageWidget(CanvasRole::Other, parent) {
   // The tree takes the focus itself on a click, so that it can tell the click
   // that gave it the focus from later ones.
   setFocusPolicy(Qt::NoFocus);
-  setBackgroundColor(QColor(255, 255, 255));
+  setBackgroundColor(toQColor(m_color));
 }
 
 TBaum::~TBaum() {
@@ -368,6 +369,7 @@ void TBaum::setSuchelement(SearchContract* panel) {
 void TBaum::setColor(COLORREF color) {
   if (m_color == color) return;
   m_color = color;
+  setBackgroundColor(toQColor(color));
   invalidate();
 }
 
@@ -482,6 +484,8 @@ void TBaum::startTreeDrag() {
   auto* mime = new QMimeData;
   mime->setData("application/x-kordala-tree", QByteArray::number(reinterpret_cast<quintptr>(this)));
   drag->setMimeData(mime);
+  // The drag shows the platform's drag cursors; the tree's cursor number
+  // stays with the tree for its owner.
   drag->exec(Qt::CopyAction | Qt::MoveAction);
 }
 

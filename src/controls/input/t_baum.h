@@ -109,6 +109,11 @@ class TBaum : public BackImageWidget, public TreeControl {
   // Properties.
   bool dragDrop() const { return m_dragDrop; }
   void setDragDrop(bool on) { m_dragDrop = on; }
+  // The cursor number of drags started by the tree (-12: the standard
+  // drag cursor).
+  static constexpr int kDefaultDragCursor = -12;
+  int dragCursor() const { return m_dragCursor; }
+  void setDragCursor(int cursorNumber) { m_dragCursor = cursorNumber; }
   bool statusIcons() const { return m_statusIcons; }
   void SetStatus(bool on);
   bool defaultOffen() const { return m_defaultOffen; }
@@ -236,6 +241,7 @@ class TBaum : public BackImageWidget, public TreeControl {
   int m_textRowHeight = 13;
 
   bool m_dragDrop = false;
+  int m_dragCursor = kDefaultDragCursor;
   bool m_statusIcons = false;
   bool m_defaultOffen = true;
   QPointer<QMenu> m_popupMenu;
