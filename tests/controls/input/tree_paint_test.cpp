@@ -138,6 +138,19 @@ TEST_F(TreePaint, ScrollBarsFollowTheExtentOfShownNodes) {
   EXPECT_EQ(tree.hMax(), 57 - 30 + 5 + tree.barSize());
 }
 
+TEST_F(TreePaint, ScrollBarMovesShiftTheDrawingAndSelectionScrollsBackIntoView) {
+  tree.resize(200, 40);
+  EXPECT_EQ(tree.verticalBar()->singleStep(), 13);
+  EXPECT_EQ(tree.verticalBar()->pageStep(), 30);
+  tree.verticalBar()->triggerAction(QScrollBar::SliderSingleStepAdd);
+  EXPECT_EQ(tree.vPos(), 9);  // bounded by the range
+  paint();
+  EXPECT_EQ(textRecord("Anlage")->points[0], (DevicePoint{27, 5 - 9}));
+  tree.SetMarkiert(root);  // row top -4 lies above 3
+  EXPECT_EQ(tree.vPos(), 2);
+  EXPECT_EQ(tree.verticalBar()->value(), 2);
+}
+
 TEST_F(TreePaint, BulkFillWithUpdatesOffPaintsOnlyTheBackground) {
   tree.Delete(nullptr);
   tree.SetUpdate(false);
