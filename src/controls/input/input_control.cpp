@@ -61,6 +61,24 @@ void InputControl::changeEvent(QEvent* event) {
   if (event->type() == QEvent::EnabledChange) redraw();
 }
 
+void InputControl::focusInEvent(QFocusEvent* event) {
+  BackImageWidget::focusInEvent(event);
+  if (m_focused) return;
+  m_focused = true;
+  gotFocus();
+}
+
+void InputControl::focusOutEvent(QFocusEvent* event) {
+  BackImageWidget::focusOutEvent(event);
+  if (!m_focused) return;
+  m_focused = false;
+  lostFocus();
+}
+
+void InputControl::takeFocus() {
+  if (!m_focused) setFocus(Qt::MouseFocusReason);
+}
+
 void InputControl::nextFieldMove() {
   if (onNextWindow) {
     onNextWindow(*this);

@@ -71,7 +71,17 @@ class InputControl : public BackImageWidget {
   // within a cell editor host to its second child or to the host itself.
   void nextFieldMove();
 
+  // Whether the control holds the input focus, as its focus events told it.
+  bool hasInputFocus() const { return m_focused; }
+
  protected:
+  // Focus changes: the flag is set before gotFocus() and cleared before lostFocus().
+  virtual void gotFocus() { redraw(); }
+  virtual void lostFocus() { redraw(); }
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  // Gives the control the focus unless it has it (a left press does so first).
+  void takeFocus();
   // Keys reach keyPressEvent unfiltered (Tab and Backtab included).
   bool event(QEvent* event) override;
   void backImageResized() override { redraw(); }
@@ -83,6 +93,7 @@ class InputControl : public BackImageWidget {
   Font m_font;
   COLORREF m_color = kButtonFace;
   bool m_takesAllKeys = true;
+  bool m_focused = false;
 };
 
 // Whether w can take the focus now: enabled, visible within its parent and
