@@ -270,7 +270,7 @@ void TAuswahl::paintOn(Canvas& canvas) {
   canvas.font().assign(controlFont());
   canvas.pen().setWidth(1);
   canvas.pen().setStyle(PenStyle::Solid);
-  const bool highlight = hasInputFocus() && !listOpen();
+  const bool highlight = hasInputFocus() && !s_block.isVisible();
   COLORREF textColor = highlight ? kWhite : isEnabled() ? kBlack : kControlGrey;
   canvas.brush().setColor(highlight ? kHighlight : kWhite);
   canvas.fillRect(DeviceRect{0, 0, w, h});

@@ -194,6 +194,38 @@ TEST(TAuswahl, PressElsewhereAndFocusLossCloseTheList) {
   EXPECT_FALSE(field->listOpen());
 }
 
+TEST(TAuswahl, FocusedClosedFieldIsHighlightedAndAPressedButtonSwapsItsBevel) {
+  FixedTextMetrics metrics;
+  ScopedTextMetrics scoped(metrics);
+  TAuswahl field;
+  fill(field, {"a"});
+  test::focusIn(field);
+  RecordingCanvas canvas(CanvasRole::Other, 96, DeviceSize{100, 21}, metrics);
+  field.paintOn(canvas);
+  EXPECT_EQ(canvas.recordsOf(CanvasOp::FillRect).at(0).brush.color(), RGB(0, 120, 215));
+  EXPECT_EQ(canvas.recordsOf(CanvasOp::TextRect).at(0).font.color(), kWhite);
+  std::vector<CanvasRecord> lines = canvas.recordsOf(CanvasOp::LineTo);
+  ASSERT_EQ(lines.size(), 16u);  // frame, then the button's two rings
+  EXPECT_EQ(lines[8].points[0], (DevicePoint{82, 19}));
+  EXPECT_EQ(lines[8].pen.color(), RGB(253, 253, 253));
+  EXPECT_EQ(lines[10].pen.color(), RGB(141, 141, 141));
+  std::vector<CanvasRecord> arrow = canvas.recordsOf(CanvasOp::Polygon);
+  ASSERT_EQ(arrow.size(), 1u);
+  EXPECT_EQ(arrow[0].points, (std::vector<DevicePoint>{{84, 8}, {94, 8}, {89, 13}}));
+
+  test::press(field, 50, 10);  // opens the list: no highlight, button pressed
+  canvas.clearRecords();
+  field.paintOn(canvas);
+  EXPECT_EQ(canvas.recordsOf(CanvasOp::FillRect).at(0).brush.color(), kWhite);
+  lines = canvas.recordsOf(CanvasOp::LineTo);
+  EXPECT_EQ(lines[8].pen.color(), RGB(141, 141, 141));
+  EXPECT_EQ(lines[10].pen.color(), RGB(253, 253, 253));
+  test::release(field, 50, 10);
+  EXPECT_FALSE(field.isPressed());
+  test::focusOut(field);
+  EXPECT_FALSE(field.listOpen());
+}
+
 TEST(PopupListGeometry, OpensBelowOrUpwardsNeverAboveTheScreen) {
   // Room below: below the field.
   EXPECT_EQ(popupListGeometry({10, 100}, 21, 80, 5, 15, 768), QRect(10, 100, 100, 77));
