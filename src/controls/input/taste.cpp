@@ -1,0 +1,115 @@
+#include "controls/input/taste.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace kd {
+namespace {
+
+bool isPressKey(const QKeyEvent& event) {
+  return event.key() == Qt::Key_Space || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+TTaste::TTaste(QWidget* parent) : InputControl(parent) {
+  setTakesAllKeys(false);
+}
+
+void TTaste::setCaption(const std::string& caption) {
+  if (m_caption == caption) return;
+  m_caption = caption;
+  redraw();
+}
+
+void TTaste::setPressed(bool pressed) {
+  if (m_pressed == pressed) return;
+  m_pressed = pressed;
+  redraw();
+}
+
+void TTaste::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  takeFocus();
+  // Qt grabs the mouse for the widget until the release.
+  setPressed(true);
+}
+
+void TTaste::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !m_pressed) return;
+  setPressed(false);
+  // Wherever the pointer is now.
+  if (onClick) onClick(*this);
+}
+
+void TTaste::keyPressEvent(QKeyEvent* event) {
+  if (!isPressKey(*event)) {
+    InputControl::keyPressEvent(event);
+    return;
+  }
+  if (!m_pressed) setPressed(true);
+}
+
+void TTaste::keyReleaseEvent(QKeyEvent* event) {
+  // Held keys repeat as release/press pairs; only the real release counts.
+  if (!isPressKey(*event) || event->isAutoRepeat()) {
+    InputControl::keyReleaseEvent(event);
+    return;
+  }
+  if (!m_pressed) return;
+  setPressed(false);
+  if (onClick) onClick(*this);
+}
+
+void TTaste::lostFocus() {
+  m_pressed = false;
+  redraw();
+}
+
+COLORREF TTaste::bevelLight(COLORREF color) {
+  auto up = [](int c) { return c + ((c >> 2) ^ 63); };
+  return RGB(up(GetRValue(color)), up(GetGValue(color)), up(GetBValue(color)));
+}
+
+COLORREF TTaste::bevelDark(COLORREF color) {
+  auto down = [](int c) { return c - c / 3; };
+  return RGB(down(GetRValue(color)), down(GetGValue(color)), down(GetBValue(color)));
+}
+
+void TTaste::paintOn(Canvas& canvas) {
+  const int w = width();
+  const int h = height();
+  canvas.setClipRect(std::nullopt);
+  canvas.pen().setWidth(1);
+  canvas.pen().setStyle(PenStyle::Solid);
+  canvas.pen().setColor(kControlGrey);
+  canvas.brush().setColor(color());
+  canvas.rectangle(0, 0, w, h);
+  if (w < 4 || h < 4) return;
+
+  if (!m_caption.empty()) {
+    canvas.font().assign(controlFont());
+    if (!isEnabled()) canvas.font().setColor(kControlGrey);
+    DeviceSize extent = canvas.textExtent(m_caption);
+    int x = extent.cx < w - 6 ? w / 2 - extent.cx / 2 : 3;
+    canvas.brush().setStyle(BrushStyle::Clear);
+    canvas.textRect(DeviceRect{3, 3, w - 3, h - 3}, x, h / 2 - extent.cy / 2, m_caption);
+  }
+
+  COLORREF light = bevelLight(color());
+  COLORREF dark = bevelDark(color());
+  for (int k = 2; k >= 1; --k) {
+    canvas.pen().setColor(m_pressed ? dark : light);
+    canvas.moveTo(k, h - k);
+    canvas.lineTo(k, k);
+    canvas.lineTo(w - k, k);
+    canvas.pen().setColor(m_pressed ? light : dark);
+    canvas.lineTo(w - k, h - k);
+    canvas.lineTo(k, h - k);
+    light = bevelLight(light);
+    dark = bevelDark(dark);
+  }
+  if (isEnabled() && hasInputFocus() && !m_pressed) canvas.drawFocusRect(DeviceRect{3, 3, w - 3, h - 3});
+}
+
+}  // namespace kd

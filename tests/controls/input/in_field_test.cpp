@@ -1,0 +1,320 @@
+// The captioned input field: number conversions, default and password
+// presentation, typing rules, change notification, clipboard, mouse and
+// scrolling.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+
+#include "controls/input/in_field.h"
+#include "platform/qt/qt_text_metrics.h"
+#include "platform/qt/recording_canvas.h"
+#include "test_events.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+class TInTest : public ::testing::Test {
+ protected:
+  TInTest() { QApplication::clipboard()->clear(); }
+
+  void typeText(const char* text) {
+    for (const char* p = text; *p; ++p) test::type(field, QChar(*p));
+  }
+  void ctrl(int key) { test::keyDown(field, key, Qt::ControlModifier); }
+  std::vector<CanvasRecord> paintedTexts() {
+    RecordingCanvas canvas(CanvasRole::Other, 96, DeviceSize{field.width(), field.height()}, metrics);
+    field.paintOn(canvas);
+    return canvas.recordsOf(CanvasOp::TextOut);
+  }
+  int charWidth() const { return metrics.charWidth(Font()); }
+  QString clipboardText() const { return QApplication::clipboard()->text(); }
+
+  FixedTextMetrics metrics;
+  ScopedTextMetrics scopedMetrics{metrics};
+  test::ScriptedUiServices ui;
+  TIn field;
+  int changes = 0;
+};
+
+TEST_F(TInTest, ZahlInStrWritesFixedPointWithAComma) {
+  const struct { int places; int value; const char* text; } cases[] = {
+      {2, 0, "0,00"},   {2, 5, "0,05"},  {2, -1234, "-12,34"}, {2, 100, "1,00"}, {2, 34, "0,34"},
+      {0, 0, "0"},      {0, -7, "-7"},   {0, 2147483647, "2147483647"},
+      {0, -2147483647 - 1, "-2147483648"}, {3, 12345, "12,345"},
+  };
+  for (const auto& c : cases) {
+    field.setKommastellen(c.places);
+    EXPECT_EQ(field.zahlInStr(c.value), c.text) << c.places << " " << c.value;
+  }
+}
+
+TEST_F(TInTest, StrInZahlReadsFixedPointCuttingExtraDecimals) {
+  const struct { int places; const char* text; int value; } cases[] = {
+      {2, "12,5", 1250}, {2, "1.239", 123}, {2, "12a3", 12300}, {2, "-3", -300},
+      {0, "12,7", 12},   {0, "5-", -5},     {0, "--5", 0},      {0, "", 0},
+      {2, "1,2,3", 120},
+      // Only 16 characters are read, in wrapping 32-bit arithmetic.
+      {0, "12345678901234567", static_cast<int>(static_cast<uint32_t>(1234567890123456ull))},
+  };
+  for (const auto& c : cases) {
+    field.setKommastellen(c.places);
+    EXPECT_EQ(field.strInZahl(c.text), c.value) << c.places << " " << c.text;
+  }
+}
+
+TEST_F(TInTest, EmptyFieldShowsItsDefaultGreyInBlackBraces) {
+  field.setDefault("7");
+  EXPECT_EQ(field.value(), "7");
+  EXPECT_EQ(field.zahl(), 7);
+  std::vector<CanvasRecord> texts = paintedTexts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].text, "{");
+  EXPECT_EQ(texts[0].points[0].x, 4);
+  EXPECT_EQ(texts[0].font.color(), kBlack);
+  EXPECT_EQ(texts[1].text, "7");
+  EXPECT_EQ(texts[1].points[0].x, 4 + charWidth());
+  EXPECT_EQ(texts[1].font.color(), RGB(128, 128, 128));
+  EXPECT_EQ(texts[2].text, "}");
+  EXPECT_EQ(texts[2].font.color(), kBlack);
+}
+
+TEST_F(TInTest, EmptyDefaultStillShowsTheBracesAndSetValueSwitchesThem) {
+  field.setDefault("");
+  std::vector<CanvasRecord> texts = paintedTexts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].text + texts[2].text, "{}");
+  field.setValue("abc", false);
+  EXPECT_EQ(field.defaultText(), "");
+  EXPECT_EQ(paintedTexts().at(0).text, "abc");
+  field.setValue("", false);
+  EXPECT_TRUE(paintedTexts().empty());
+  field.setValue(42, true);
+  EXPECT_EQ(field.text(), "");
+  EXPECT_EQ(field.value(), "42");
+}
+
+TEST_F(TInTest, CaptionIsBoldAtItsSizeAndEndsFourPixelsLeftOfTheBox) {
+  field.setCaption("Name");
+  EXPECT_EQ(field.captionEdge(), 40);
+  std::vector<CanvasRecord> texts = paintedTexts();
+  ASSERT_FALSE(texts.empty());
+  const CanvasRecord& caption = texts[0];
+  EXPECT_EQ(caption.text, "Name");
+  EXPECT_TRUE(caption.font.isBold());
+  EXPECT_EQ(caption.font.size(), 8);
+  Font bold;
+  bold.setStyle(kFontBold);
+  EXPECT_EQ(caption.points[0].x, 40 - 4 * metrics.charWidth(bold) - 4);
+  // A caption wider than the control leaves 4 pixels of box.
+  field.setCaptionWidth(500);
+  EXPECT_EQ(field.captionEdge(), 96);
+  field.setCaptionWidth(-1);
+  EXPECT_EQ(field.captionWidth(), 500);
+}
+
+TEST_F(TInTest, PasswordShowsAsterisksAndCopiesNothing) {
+  field.setPasswort(true);
+  test::focusIn(field);
+  typeText("abc");
+  EXPECT_EQ(field.text(), "abc");
+  EXPECT_EQ(paintedTexts().at(0).text, "***");
+  QApplication::clipboard()->setText("keep");
+  test::keyDown(field, Qt::Key_Home);
+  ctrl(Qt::Key_C);
+  EXPECT_EQ(clipboardText(), "keep");
+}
+
+TEST_F(TInTest, NumericRefusesLettersWithABeepAndTakesSignsAnywhere) {
+  field.setNumeric(true);
+  test::focusIn(field);
+  typeText("12");
+  test::type(field, 'x');
+  EXPECT_EQ(field.text(), "12");
+  EXPECT_EQ(ui.beeps(), (std::vector<unsigned>{0}));
+  test::keyDown(field, Qt::Key_Left);
+  typeText("-,");
+  EXPECT_EQ(field.text(), "1-,2");
+}
+
+TEST_F(TInTest, MaxLengthRefusesMoreAndCutsWhenLowered) {
+  field.setMaxLength(3);
+  test::focusIn(field);
+  typeText("abcd");
+  EXPECT_EQ(field.text(), "abc");
+  EXPECT_EQ(ui.beeps().size(), 1u);
+  field.setMaxLength(2);
+  EXPECT_EQ(field.text(), "ab");
+  EXPECT_LE(field.cursorPos(), 2);
+  field.setMaxLength(0);
+  EXPECT_EQ(field.text(), "ab");
+}
+
+TEST_F(TInTest, PasteBeyondMaxLengthKeepsTheFirstCharactersAndBeeps) {
+  field.setMaxLength(4);
+  field.setText("ab");
+  test::focusIn(field);
+  test::keyDown(field, Qt::Key_End);
+  QApplication::clipboard()->setText("cdef");
+  ctrl(Qt::Key_V);
+  EXPECT_EQ(field.text(), "abcd");
+  EXPECT_EQ(field.cursorPos(), 4);
+  EXPECT_EQ(ui.beeps().size(), 1u);
+}
+
+TEST_F(TInTest, TabSelectsAllAndAClickPlacesTheCursorWithoutSelection) {
+  field.setText("Hallo");
+  test::focusIn(field, Qt::TabFocusReason);
+  EXPECT_EQ(field.selectionStart(), 0);
+  EXPECT_EQ(field.selectionLength(), 5);
+  EXPECT_EQ(field.cursorPos(), 5);
+  EXPECT_TRUE(field.caretX().has_value());
+  test::focusOut(field);
+  EXPECT_EQ(field.selectionLength(), 0);
+  EXPECT_FALSE(field.caretX().has_value());
+
+  // A click: the focus comes first (from the mouse), then the press.
+  test::focusIn(field, Qt::MouseFocusReason);
+  int x = 4 + 2 * charWidth() + 1;  // inside the third character's left half
+  test::press(field, x, 10);
+  test::release(field, x, 10);
+  EXPECT_EQ(field.cursorPos(), 2);
+  EXPECT_EQ(field.selectionLength(), 0);
+  EXPECT_EQ(field.caretX(), 4 + 2 * charWidth());
+}
+
+TEST_F(TInTest, DraggingSelectsFromTheAnchorAndDoubleClickSelectsAll) {
+  field.setText("Hallo");
+  test::focusIn(field, Qt::MouseFocusReason);
+  test::press(field, 4 + charWidth(), 10);
+  test::mouse(field, QEvent::MouseMove, 4 + 4 * charWidth(), 10);
+  EXPECT_EQ(field.selectionStart(), 1);
+  EXPECT_EQ(field.selectionLength(), 3);
+  EXPECT_EQ(field.cursorPos(), 4);
+  test::release(field, 4 + 4 * charWidth(), 10);
+
+  test::mouse(field, QEvent::MouseButtonDblClick, 10, 10);
+  EXPECT_EQ(field.selectionLength(), 5);
+
+  RecordingCanvas canvas(CanvasRole::Other, 96, DeviceSize{100, 21}, metrics);
+  field.paintOn(canvas);
+  std::vector<CanvasRecord> fills = canvas.recordsOf(CanvasOp::FillRect);
+  ASSERT_EQ(fills.size(), 2u);
+  EXPECT_EQ(fills[1].rect, (DeviceRect{4, 2, 4 + 5 * charWidth(), 19}));
+  EXPECT_EQ(fills[1].brush.color(), RGB(0, 0, 255));
+  EXPECT_EQ(canvas.recordsOf(CanvasOp::TextOut).at(0).font.color(), kWhite);
+}
+
+TEST_F(TInTest, EinzelChangeFiresOncePerEditAndNotOnLeaving) {
+  field.setEinzelChange(true);
+  field.onChange = [&](InputControl&) { ++changes; };
+  field.setText("abcdef");
+  test::focusIn(field, Qt::MouseFocusReason);  // cursor at the end, nothing selected
+  QApplication::clipboard()->setText("x");
+  const std::function<void()> edits[] = {
+      [&] { test::type(field, 'z'); },
+      [&] { test::keyDown(field, Qt::Key_Backspace); },
+      [&] { test::keyDown(field, Qt::Key_Home); test::keyDown(field, Qt::Key_Delete); },
+      [&] { ctrl(Qt::Key_V); },
+  };
+  for (const auto& edit : edits) {
+    changes = 0;
+    edit();
+    EXPECT_EQ(changes, 1);
+  }
+  test::focusOut(field);
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(TInTest, WithoutEinzelChangeLeavingAfterEditsFiresOnce) {
+  field.onChange = [&](InputControl&) { ++changes; };
+  test::focusIn(field);
+  typeText("abc");
+  EXPECT_EQ(changes, 0);
+  test::focusOut(field);
+  EXPECT_EQ(changes, 1);
+  test::focusIn(field);
+  test::focusOut(field);
+  EXPECT_EQ(changes, 1);
+  field.setZahl(12);
+  test::focusIn(field);
+  test::focusOut(field);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(TInTest, CtrlXWithoutSelectionCopiesAllAndRemovesTheCharacterBeforeTheCursor) {
+  field.setText("Hallo");
+  test::focusIn(field, Qt::MouseFocusReason);
+  ctrl(Qt::Key_X);
+  EXPECT_EQ(clipboardText(), "Hallo");
+  EXPECT_EQ(field.text(), "Hall");
+}
+
+TEST_F(TInTest, HomeAfterScrollingToTheEndShowsTheStartWithTheCaretAtTheLeftEdge) {
+  field.setText(std::string(60, 'x'));
+  test::focusIn(field, Qt::MouseFocusReason);
+  ASSERT_GT(field.firstVisible(), 0);
+  EXPECT_LE(*field.caretX(), 96);
+  test::keyDown(field, Qt::Key_Home);
+  EXPECT_EQ(field.firstVisible(), 0);
+  EXPECT_EQ(field.caretX(), 4);
+  EXPECT_EQ(paintedTexts().at(0).text, std::string(60, 'x'));
+}
+
+class TInMenuTest : public TInTest {
+ protected:
+  TInMenuTest() {
+    m_previous = installEditMenuRunner([this](const std::vector<EditMenuItem>& items) {
+      shown = items;
+      return choice;
+    });
+  }
+  ~TInMenuTest() override { installEditMenuRunner(std::move(m_previous)); }
+  std::vector<EditMenuItem> shown;
+  int choice = 0;
+
+ private:
+  EditMenuRunner m_previous;
+};
+
+TEST_F(TInMenuTest, RightClickOffersCutCopyDeleteWithASelectionAndPasteWithText) {
+  field.setText("Hallo");
+  test::focusIn(field, Qt::TabFocusReason);  // all selected
+  test::release(field, 20, 10, Qt::RightButton);
+  std::vector<EditMenuItem> expected = {
+      {1, "Ausschneiden", true}, {2, "Kopieren", true}, {3, "Einfügen", false}, {4, "Löschen", true}};
+  EXPECT_EQ(shown, expected);
+
+  QApplication::clipboard()->setText("x");
+  field.editCommand(EditCommand::Copy, false);  // copies the selection
+  EXPECT_EQ(clipboardText(), "Hallo");
+  test::keyDown(field, Qt::Key_End);  // clears the selection
+  test::release(field, 20, 10, Qt::RightButton);
+  EXPECT_FALSE(shown[0].enabled);
+  EXPECT_TRUE(shown[2].enabled);
+}
+
+TEST_F(TInMenuTest, MenuCutAndClearActOnTheSelectionOnlyAndCountAsEdits) {
+  field.setEinzelChange(true);
+  field.onChange = [&](InputControl&) { ++changes; };
+  field.setText("Hallo");
+  test::focusIn(field, Qt::MouseFocusReason);
+  field.editCommand(EditCommand::Clear, false);  // nothing selected: nothing
+  EXPECT_EQ(field.text(), "Hallo");
+  EXPECT_EQ(changes, 0);
+  test::mouse(field, QEvent::MouseButtonDblClick, 10, 10);
+  choice = 1;
+  test::release(field, 20, 10, Qt::RightButton);
+  EXPECT_EQ(field.text(), "");
+  EXPECT_EQ(clipboardText(), "Hallo");
+  EXPECT_EQ(changes, 1);
+  choice = 3;
+  test::release(field, 20, 10, Qt::RightButton);
+  EXPECT_EQ(field.text(), "Hallo");
+  EXPECT_EQ(field.cursorPos(), 5);
+  EXPECT_EQ(changes, 2);
+}
+
+}  // namespace
+}  // namespace kd
