@@ -32,15 +32,23 @@ void warn(const std::string& text, const char* caption) {
   currentUiServices().messageBox(text, caption, MB_OK | MB_ICONWARNING);
 }
 
-// Reads the rest of an open file; false on a read error.
-bool readToEnd(FileHandle& file, std::vector<std::uint8_t>& bytes) {
+// Reads an open title-block file and decodes it. A file of another kind is
+// refused by its first bytes, before anything more of it is read.
+TitleBlockFileStatus readTitleBlockFile(FileHandle& file, std::unique_ptr<Schriftfelddefinition>* slot) {
+  std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[64 * 1024];
-  for (;;) {
+  for (bool first = true;; first = false) {
     const long long got = file.read(buffer, sizeof(buffer));
-    if (got < 0) return false;
-    if (got == 0) return true;
+    // A read error is a short read: the data is damaged.
+    if (got < 0) return TitleBlockFileStatus::Damaged;
+    if (got == 0) break;
     bytes.insert(bytes.end(), buffer, buffer + got);
+    if (first) {
+      const TitleBlockFileStatus status = checkTitleBlockFileStart(bytes);
+      if (status != TitleBlockFileStatus::Ok) return status;
+    }
   }
+  return decodeTitleBlockFile(bytes, slot);
 }
 
 std::string installationName(const Anlagendefinition& installation) {
@@ -60,10 +68,7 @@ bool EditorState::LoadTitleBlockFile(const char* path, std::unique_ptr<Schriftfe
     warn(file.errorText(), kOpenFailedCaption);
     return false;
   }
-  std::vector<std::uint8_t> bytes;
-  TitleBlockFileStatus status = TitleBlockFileStatus::Damaged;
-  // A read error is a short read: the data is damaged.
-  if (readToEnd(file, bytes)) status = decodeTitleBlockFile(bytes, slot);
+  const TitleBlockFileStatus status = readTitleBlockFile(file, slot);
   file.close();
   switch (status) {
     case TitleBlockFileStatus::Ok:

@@ -84,6 +84,12 @@ bool readOptionalPart(std::uint8_t marker, ReadPart readPart) {
   return readPart();
 }
 
+// Each digit is its character code less that of '0', as the files were
+// always read. Needs the first six bytes.
+int fileVersion(std::span<const std::uint8_t> bytes) {
+  return (static_cast<char>(bytes[kVersionOffset]) - '0') * 10 + (static_cast<char>(bytes[kVersionOffset + 1]) - '0');
+}
+
 void appendBytes(std::vector<std::uint8_t>& bytes, const void* data, std::size_t byteCount) {
   const auto* begin = static_cast<const std::uint8_t*>(data);
   bytes.insert(bytes.end(), begin, begin + byteCount);
@@ -93,18 +99,21 @@ void appendInt32(std::vector<std::uint8_t>& bytes, std::int32_t value) { appendB
 
 }  // namespace
 
-TitleBlockFileStatus decodeTitleBlockFile(std::span<const std::uint8_t> bytes,
-                                          std::unique_ptr<Schriftfelddefinition>* out) {
+TitleBlockFileStatus checkTitleBlockFileStart(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kMagic.size() || std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0) {
     return TitleBlockFileStatus::WrongFormat;
   }
   if (bytes.size() < kMarkerAOffset) return TitleBlockFileStatus::WrongVersion;
-  // Each digit is its character code less that of '0', as the files were
-  // always read.
-  const int version = (static_cast<char>(bytes[kVersionOffset]) - '0') * 10 +
-                      (static_cast<char>(bytes[kVersionOffset + 1]) - '0');
-  if (version != 1 && version != 2) return TitleBlockFileStatus::WrongVersion;
+  const int version = fileVersion(bytes);
+  return (version == 1 || version == 2) ? TitleBlockFileStatus::Ok : TitleBlockFileStatus::WrongVersion;
+}
+
+TitleBlockFileStatus decodeTitleBlockFile(std::span<const std::uint8_t> bytes,
+                                          std::unique_ptr<Schriftfelddefinition>* out) {
+  const TitleBlockFileStatus start = checkTitleBlockFileStart(bytes);
+  if (start != TitleBlockFileStatus::Ok) return start;
   if (bytes.size() < kFixedPartSize) return TitleBlockFileStatus::Damaged;
+  const int version = fileVersion(bytes);
 
   auto titleBlock = std::make_unique<Schriftfelddefinition>();
   decodeStored(*titleBlock, bytes.subspan(kHeaderOffset));

@@ -44,6 +44,10 @@ enum class TitleBlockFileStatus {
   Damaged,       // unknown marker, or a part shorter than it claims
 };
 
+// The magic and version of a file's first bytes (at least the first six,
+// or the whole file): Ok, WrongFormat or WrongVersion.
+TitleBlockFileStatus checkTitleBlockFileStart(std::span<const std::uint8_t> bytes);
+
 // Decodes a whole title-block file. On Ok, `out` receives the new title block
 // (elements converted from version 1 where needed); otherwise it is untouched.
 TitleBlockFileStatus decodeTitleBlockFile(std::span<const std::uint8_t> bytes,

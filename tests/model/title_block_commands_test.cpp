@@ -161,6 +161,21 @@ TEST_F(TitleBlockCommandsTest, SavedFileReadsBackAndReplacesAnOlderFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("")), {}), 1);
 }
 
+TEST_F(TitleBlockCommandsTest, FileLargerThanOneReadIsReadWhole) {
+  std::unique_ptr<Schriftfelddefinition> large = smallTitleBlock();
+  for (int index = 1; index < 1000; ++index) {
+    large->elements.emplace_back();
+    large->elements.back().x1 = index;
+  }
+  const Bytes bytes = encodeTitleBlockFile(*large);
+  ASSERT_GT(bytes.size(), 64u * 1024u);
+  const std::string name = file(bytes, "gross.kff");
+  ASSERT_TRUE(editor.LoadTitleBlockFile(name.c_str(), &first->titleBlock));
+  ASSERT_EQ(first->titleBlock->elementCount(), 1000u);
+  EXPECT_EQ(first->titleBlock->elements[999].x1, 999);
+  EXPECT_EQ(encodeTitleBlockFile(*first->titleBlock), bytes);
+}
+
 TEST_F(TitleBlockCommandsTest, SaveCommandTakesTheInstallationsOwnTitleBlockElseTheProjects) {
   ui.scriptFileDialog(FileDialogResult{path("projekt.kff"), 1});
   editor.currentInstallation = first;
