@@ -19,7 +19,9 @@ namespace kd {
 namespace {
 
 // Message texts (UTF-8).
-constexpr const char* kOpenFailedCaption = "Fehler beim \xC3\xB6" "ffnen der Schriftfelddatei";
+constexpr const char* kOpenFailedCaption =
+    "Fehler beim \xC3\xB6"
+    "ffnen der Schriftfelddatei";
 constexpr const char* kErrorCaption = "Achtung Fehler!";
 constexpr const char* kWrongFormatText = "Datenformat der Datei ist nicht korrekt";
 constexpr const char* kWrongVersionText = "Falsche Version der Datendatei";

@@ -95,7 +95,9 @@ void appendBytes(std::vector<std::uint8_t>& bytes, const void* data, std::size_t
   bytes.insert(bytes.end(), begin, begin + byteCount);
 }
 
-void appendInt32(std::vector<std::uint8_t>& bytes, std::int32_t value) { appendBytes(bytes, &value, sizeof(value)); }
+void appendInt32(std::vector<std::uint8_t>& bytes, std::int32_t value) {
+  appendBytes(bytes, &value, sizeof(value));
+}
 
 }  // namespace
 

@@ -114,14 +114,17 @@ TEST_F(TitleBlockCommandsTest, FailedLoadsShowTheirMessageAndLeaveTheSlotEmpty) 
     const char* caption;
   };
   const Case cases[] = {
-      {"missing file", path("fehlt.kff"), "No such file or directory", "Fehler beim \xC3\xB6" "ffnen der Schriftfelddatei"},
+      {"missing file", path("fehlt.kff"), "No such file or directory",
+       "Fehler beim \xC3\xB6"
+       "ffnen der Schriftfelddatei"},
       {"other format", file({'K', 'D', '1', '6'}, "projekt.kff"), "Datenformat der Datei ist nicht korrekt",
        "Achtung Fehler!"},
       {"version 03", file({'F', 'u', 's', 's', '0', '3', 11, 11}, "neu.kff"), "Falsche Version der Datendatei",
        "Achtung Fehler!"},
-      {"elements cut short", file({'F', 'u', 's', 's', '0', '2', 'c', 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   0, 0, 5, 0, 0, 0, 1, 2, 3},
-                                  "kaputt.kff"),
+      {"elements cut short",
+       file(
+           {'F', 'u', 's', 's', '0', '2', 'c', 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 1, 2, 3},
+           "kaputt.kff"),
        "Fehler beim laden der Schriftfeld-Daten", "Achtung Fehler!"},
   };
   for (const Case& entry : cases) {

@@ -24,7 +24,7 @@ void putInt32(Bytes& bytes, std::int32_t value) {
 
 // "Fuss", the version digits, the markers and a header {150, 2, 7, -9}.
 Bytes fileStart(const char* version, std::uint8_t markerA, std::uint8_t markerB) {
-  Bytes bytes{'F', 'u', 's', 's', static_cast<std::uint8_t>(version[0]), static_cast<std::uint8_t>(version[1]),
+  Bytes bytes{'F',     'u',    's', 's', static_cast<std::uint8_t>(version[0]), static_cast<std::uint8_t>(version[1]),
               markerA, markerB};
   for (std::int32_t value : {150, 2, 7, -9}) putInt32(bytes, value);
   return bytes;
@@ -151,11 +151,13 @@ TEST(TitleBlockFile, DamagedFilesAreRefusedWithTheirStatus) {
       {"negative element count", withElementCount(-1, 1), TitleBlockFileStatus::Damaged},
       {"fewer elements than counted", withElementCount(2, 1), TitleBlockFileStatus::Damaged},
       {"huge element count", withElementCount(0x7FFFFFFF, 1), TitleBlockFileStatus::Damaged},
-      {"element cut short", [&] {
+      {"element cut short",
+       [&] {
          Bytes bytes = withElementCount(1, 1);
          bytes.pop_back();
          return bytes;
-       }(), TitleBlockFileStatus::Damaged},
+       }(),
+       TitleBlockFileStatus::Damaged},
       {"text length missing", fileStart("02", 11, 'c'), TitleBlockFileStatus::Damaged},
       {"negative text length", withTextLength(-5, 10), TitleBlockFileStatus::Damaged},
       {"text shorter than its length", withTextLength(10, 9), TitleBlockFileStatus::Damaged},
@@ -172,6 +174,16 @@ TEST(TitleBlockFile, DamagedFilesAreRefusedWithTheirStatus) {
   std::unique_ptr<Schriftfelddefinition> read;
   EXPECT_EQ(decodeTitleBlockFile(withElementCount(2, 2), &read), TitleBlockFileStatus::Ok);
   EXPECT_EQ(decodeTitleBlockFile(withTextLength(10, 10), &read), TitleBlockFileStatus::Ok);
+}
+
+TEST(TitleBlockFile, EveryTruncationOfAWholeFileIsRefused) {
+  const Bytes bytes = encodeTitleBlockFile(*BuildDefaultTitleBlock());
+  for (std::size_t length = 0; length < bytes.size(); ++length) {
+    std::unique_ptr<Schriftfelddefinition> read;
+    const TitleBlockFileStatus status = decodeTitleBlockFile(std::span(bytes).first(length), &read);
+    ASSERT_NE(status, TitleBlockFileStatus::Ok) << length;
+    EXPECT_EQ(read, nullptr);
+  }
 }
 
 }  // namespace
