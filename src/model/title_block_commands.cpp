@@ -37,15 +37,18 @@ void warn(const std::string& text, const char* caption) {
 // Reads an open title-block file and decodes it. A file of another kind is
 // refused by its first bytes, before anything more of it is read.
 TitleBlockFileStatus readTitleBlockFile(FileHandle& file, std::unique_ptr<Schriftfelddefinition>* slot) {
+  constexpr std::size_t kMagicAndVersionSize = 6;
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[64 * 1024];
-  for (bool first = true;; first = false) {
+  bool startChecked = false;
+  for (;;) {
     const long long got = file.read(buffer, sizeof(buffer));
     // A read error is a short read: the data is damaged.
     if (got < 0) return TitleBlockFileStatus::Damaged;
     if (got == 0) break;
     bytes.insert(bytes.end(), buffer, buffer + got);
-    if (first) {
+    if (!startChecked && bytes.size() >= kMagicAndVersionSize) {
+      startChecked = true;
       const TitleBlockFileStatus status = checkTitleBlockFileStart(bytes);
       if (status != TitleBlockFileStatus::Ok) return status;
     }
