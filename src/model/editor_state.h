@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -358,9 +359,10 @@ class EditorState {
   float fitZoom = -1.0f;
   std::int32_t paintWidth = 0;
   std::int32_t paintHeight = 0;
-  // Reads a title-block file into a slot (the title-block file reader);
-  // unset, a project that asks for one gets none.
-  std::function<bool(const char* path, std::unique_ptr<Schriftfelddefinition>* slot)> loadTitleBlockFile;
+  // Reads a title-block file into a slot (LoadTitleBlockFile unless a
+  // caller replaces it); unset, a project that asks for one gets none.
+  std::function<bool(const char* path, std::unique_ptr<Schriftfelddefinition>* slot)> loadTitleBlockFile =
+      [this](const char* path, std::unique_ptr<Schriftfelddefinition>* slot) { return LoadTitleBlockFile(path, slot); };
 
   std::unique_ptr<Projektdefinition> AllocProjekt() const;
   // `copy`: the stored bytes of an installation to copy (ID, flag byte,
@@ -455,6 +457,65 @@ class EditorState {
   bool LoadLegacyProjectFile(FileHandle& file, int version);
   // The same over the bytes that follow the header.
   bool ReadLegacyProject(std::span<const std::uint8_t> bytes, int version);
+
+  // --- title blocks ---
+ public:
+  // (title_block_commands.cpp; the file layout is title_block_file.h's.)
+  // Frees the slot's title block, then reads the file into a new one that
+  // goes into the slot on success. A file that cannot be opened or is not a
+  // whole title-block file is shown in a warning box; false then, and the
+  // slot stays empty. Null arguments: false, nothing changes.
+  bool LoadTitleBlockFile(const char* path, std::unique_ptr<Schriftfelddefinition>* slot);
+  // Writes the slot's title block through a temporary file. Shows nothing;
+  // false when there is nothing to write or the file could not be written.
+  bool SaveTitleBlockFile(const char* path, std::unique_ptr<Schriftfelddefinition>* slot);
+
+  // An entry of the title-block dialogs' lists.
+  struct TitleBlockChoice {
+    std::string name;                           // Windows-1252
+    Anlagendefinition* installation = nullptr;  // null: the whole project
+    Schriftfelddefinition* titleBlock = nullptr;  // the entry's own, if any
+  };
+  struct TitleBlockChoices {
+    std::vector<TitleBlockChoice> entries;
+    int preselected = 0;
+    bool listEnabled = true;
+  };
+  enum class TitleBlockSource { Vorgabeschriftfeld, AusDatei };
+  // What the dialog "Neues Schriftfeld" was confirmed with.
+  struct TitleBlockAssignment {
+    Anlagendefinition* installation = nullptr;  // null: "Gesamtes Projekt"
+    TitleBlockSource source = TitleBlockSource::Vorgabeschriftfeld;
+    std::string fileName;  // "Aus Datei"; empty removes the target's title block
+  };
+  // Runs the dialog "Neues Schriftfeld" over its list "Anlagen"; nullopt when
+  // it was not confirmed.
+  using AssignTitleBlockDialog = std::function<std::optional<TitleBlockAssignment>(const TitleBlockChoices&)>;
+  // Runs the dialog "Schriftfeldauswahl" over its list "Wahl"; the chosen
+  // entry's index, or -1 when cancelled.
+  using ChooseTitleBlockDialog = std::function<int(const TitleBlockChoices&)>;
+
+  // The list "Anlagen": "Gesamtes Projekt", then every installation.
+  TitleBlockChoices TitleBlockTargets() const;
+  // Whether an open editing tab edits this title block.
+  bool IsTitleBlockBeingEdited(const Schriftfelddefinition* titleBlock) const;
+  // Gives the project or an installation of it a title block: the built-in
+  // one, one read from a file, or (a file without a name) none. Refused with
+  // a warning, and false, while a tab edits the target's title block.
+  bool AssignTitleBlock(const TitleBlockAssignment& assignment);
+  // "Schriftfeld": the dialog, then AssignTitleBlock and a repaint.
+  void Schriftfeld1Click(const AssignTitleBlockDialog& runDialog);
+  // "Schriftfeld speichern": the current installation's own title block, else
+  // the project's, into a file the user names.
+  void Schriftfeldspeichern1Click();
+  // The list "Wahl": "Projekt" when the project has a title block, then every
+  // installation with its own; the current installation's entry preselected.
+  TitleBlockChoices EditableTitleBlocks() const;
+  // "Schriftfeld bearbeiten": lets the user choose where there is a choice
+  // (or an installation's title block to confirm), then opens an editing tab.
+  void Schriftfeldbearbeiten1Click(const ChooseTitleBlockDialog& runDialog);
+  // "Neues Symbol": an editing tab on a new, empty symbol definition.
+  void NeuesObjekt1Click();
 };
 
 // Texts of the project merge (UTF-8).
