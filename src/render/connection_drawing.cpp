@@ -60,7 +60,9 @@ struct Mapping {
   DevicePoint operator()(const Point64& point) const { return (*this)(point.x, point.y); }
 };
 
-Point64 pointOf(const Verbindungspunkt& point) { return {point.x, point.y}; }
+Point64 pointOf(const Verbindungspunkt& point) {
+  return {point.x, point.y};
+}
 
 // `point` moved by `distance` toward `toward`: along y when both share x,
 // then along x when both share y (both tests on the original values, so a
@@ -85,8 +87,7 @@ std::uint8_t applyPen(Canvas& canvas, const Projektdefinition* project, int penK
     pen.setColor(kBlack);
     pen.setWidth(std::max(1, truncToInt(2.0 * static_cast<double>(scale))));
   } else {
-    const Stiftdefinition* found =
-        project != nullptr ? EditorState::FindStift(project->pens, penKey, -1) : nullptr;
+    const Stiftdefinition* found = project != nullptr ? EditorState::FindStift(project->pens, penKey, -1) : nullptr;
     if (found != nullptr) {
       pen.setColor(static_cast<COLORREF>(found->colour));
       pen.setWidth(std::max(1, truncToInt(static_cast<double>(found->width) * static_cast<double>(scale))));
@@ -229,7 +230,8 @@ void drawTickAndLeader(Canvas& canvas, const Bezeichnungsdefinition& label, std:
   }
   int length = 0;
   if (!text.empty() && s > 0) length = leaderTextLength(canvas, text, upright, fontPoints, map.scale);
-  const long long leaderEndX = static_cast<long long>(map(static_cast<long long>(label.anchorX) + label.dx, 0).x) + length;
+  const long long leaderEndX =
+      static_cast<long long>(map(static_cast<long long>(label.anchorX) + label.dx, 0).x) + length;
   canvas.moveTo(leaderFrom.x, leaderFrom.y);
   canvas.lineTo(truncToInt(static_cast<double>(leaderEndX)), leaderFrom.y);
 }
@@ -266,9 +268,9 @@ void drawLabel(const ConnectionDrawServices& services, const RenderContext& ctx,
 
 }  // namespace
 
-void DrawConnection(const ConnectionDrawServices& services, RenderContext* ctx,
-                    const Verbindungsdefinition* connection, std::uint8_t endFlags, BusbarTap* taps, int penKey,
-                    int dx, int dy, bool marked, float scale, int ox, int oy) {
+void DrawConnection(const ConnectionDrawServices& services, RenderContext* ctx, const Verbindungsdefinition* connection,
+                    std::uint8_t endFlags, BusbarTap* taps, int penKey, int dx, int dy, bool marked, float scale,
+                    int ox, int oy) {
   if (ctx == nullptr || ctx->canvas == nullptr || connection == nullptr) return;
   Canvas& canvas = *ctx->canvas;
   const Mapping map{dx, dy, scale, ox, oy};

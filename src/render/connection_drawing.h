@@ -56,8 +56,8 @@ struct ConnectionDrawServices {
 // selection colours. taps: the connection's busbar taps (the first end's
 // first, a second one chained), or null. Nothing is drawn when ctx, its
 // canvas or the connection is missing.
-void DrawConnection(const ConnectionDrawServices& services, RenderContext* ctx,
-                    const Verbindungsdefinition* connection, std::uint8_t endFlags, BusbarTap* taps, int penKey,
-                    int dx, int dy, bool marked, float scale, int ox, int oy);
+void DrawConnection(const ConnectionDrawServices& services, RenderContext* ctx, const Verbindungsdefinition* connection,
+                    std::uint8_t endFlags, BusbarTap* taps, int penKey, int dx, int dy, bool marked, float scale,
+                    int ox, int oy);
 
 }  // namespace kd

@@ -21,7 +21,9 @@ namespace {
 constexpr long long kUprightLabelRaise = 10;
 constexpr long long kHorizontalLabelRaise = 5;
 
-bool within(long long value, long long low, long long high) { return value >= low && value <= high; }
+bool within(long long value, long long low, long long high) {
+  return value >= low && value <= high;
+}
 
 bool strictlyBetween(long long value, long long a, long long b) {
   return value > std::min(a, b) && value < std::max(a, b);
@@ -55,8 +57,7 @@ struct ViewMap {
 };
 
 // The label test of one connection; fills the hover fields on a hit.
-bool hitConnectionLabel(ConnectionHoverServices& services, Verbindungsdefinition& connection, int mouseX,
-                        int mouseY) {
+bool hitConnectionLabel(ConnectionHoverServices& services, Verbindungsdefinition& connection, int mouseX, int mouseY) {
   Bezeichnungsdefinition* label = connection.label.get();
   if (label == nullptr || label->text == nullptr || label->text[0] == '\0') return false;
   EditorState& state = services.state;
@@ -88,8 +89,8 @@ bool hitConnectionLabel(ConnectionHoverServices& services, Verbindungsdefinition
 }
 
 // The route test of one connection: a bend point, then the segment.
-bool hitConnectionRoute(ConnectionHoverServices& services, Verbindungsdefinition& connection, int mouseX,
-                        int mouseY, ModelPoint* inout) {
+bool hitConnectionRoute(ConnectionHoverServices& services, Verbindungsdefinition& connection, int mouseX, int mouseY,
+                        ModelPoint* inout) {
   HoverState& hover = services.state.hover;
   const ViewMap map{services.view};
   const int tolerance = connectionHitTolerance(services.view.zoom);
@@ -135,7 +136,9 @@ bool hitConnectionRoute(ConnectionHoverServices& services, Verbindungsdefinition
 
 }  // namespace
 
-LabelStyle labelStyleOf(const Bezeichnungsdefinition& label) { return LabelStyle{label.alignment, label.upright}; }
+LabelStyle labelStyleOf(const Bezeichnungsdefinition& label) {
+  return LabelStyle{label.alignment, label.upright};
+}
 
 bool HitTestLabel(const LabelMeasure& measure, const char* text, int anchorX, std::uint8_t kind,
                   const LabelStyle& label, int mouseY, int mouseX, int anchorY) {
@@ -156,7 +159,7 @@ bool HitTestLabel(const LabelMeasure& measure, const char* text, int anchorX, st
   long long width = 0;
   const std::size_t lastFeed = all.rfind('\n');
   if (lastFeed != std::string_view::npos && lastFeed + 1 < all.size()) {
-    canvas.font().setHeight(labelHeight * 2 / 3);
+    canvas.font().setHeight(static_cast<int>(static_cast<long long>(labelHeight) * 2 / 3));
     const DeviceSize last = canvas.textExtent(all.substr(lastFeed + 1));
     canvas.font().setHeight(labelHeight);
     if (!upright) {
@@ -187,8 +190,7 @@ int connectionHitTolerance(float zoom) {
 bool FindConnectionAt(ConnectionHoverServices& services, int mouseX, int mouseY, ModelPoint* inout) {
   const Blattdefinition* sheet = services.state.currentSheet;
   if (sheet == nullptr) return false;
-  for (Verbindungsdefinition* connection = sheet->connections; connection != nullptr;
-       connection = connection->next) {
+  for (Verbindungsdefinition* connection = sheet->connections; connection != nullptr; connection = connection->next) {
     if (hitConnectionLabel(services, *connection, mouseX, mouseY)) return false;
     if (hitConnectionRoute(services, *connection, mouseX, mouseY, inout)) {
       services.state.hover.object = connection;

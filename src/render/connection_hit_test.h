@@ -93,10 +93,10 @@ struct SheetViewMapping {
 
 // What FindConnectionAt needs of the main window.
 struct ConnectionHoverServices {
-  EditorState& state;         // current sheet and installation, hover fields
-  Canvas& offscreenCanvas;    // measures labels
+  EditorState& state;       // current sheet and installation, hover fields
+  Canvas& offscreenCanvas;  // measures labels
   SheetViewMapping view;
-  LabelHandle& labelHandle;   // the main window's, filled on a label hit
+  LabelHandle& labelHandle;  // the main window's, filled on a label hit
   // The sheet editor's element test, asked with a line element whose two
   // points are a segment's end pixels, the mouse pixel and the tolerance.
   GraphElementHitTest hitTest;

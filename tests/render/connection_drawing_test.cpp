@@ -233,8 +233,14 @@ TEST_F(ConnectionDrawing, JunctionDots) {
   };
   const Case cases[] = {
       {"junction end", {{0, 0}, {100, 0}}, 0, 0, EndKind::Junction, 0, {{94, -6, 106, 6}}, 1},
-      {"busbar ends without taps", {{0, 0}, {100, 0}}, EndKind::BusbarPoint, 2, EndKind::BusbarPoint, 3,
-       {{94, -6, 106, 6}, {-6, -6, 6, 6}}, 1},
+      {"busbar ends without taps",
+       {{0, 0}, {100, 0}},
+       EndKind::BusbarPoint,
+       2,
+       EndKind::BusbarPoint,
+       3,
+       {{94, -6, 106, 6}, {-6, -6, 6, 6}},
+       1},
       {"feeding busbar end (pin 1)", {{0, 0}, {100, 0}}, EndKind::BusbarPoint, 1, EndKind::BusbarPoint, 1, {}, 1},
       {"one point to a junction", {{50, 60}}, EndKind::Pin, 1, EndKind::Junction, 0, {{44, 54, 56, 66}}, 0},
       {"one point between pins", {{50, 60}}, EndKind::Pin, 1, EndKind::Pin, 2, {}, 0},

@@ -73,9 +73,8 @@ TEST_F(LabelHitTest, UprightLabelRunsUpFromItsAnchor) {
     bool hit;
   };
   const Case cases[] = {
-      {0, 100, 164, true},  {0, 131, 200, true},  {0, 132, 180, false}, {0, 115, 163, false},
-      {0, 115, 201, false}, {1, 115, 182, true},  {1, 115, 218, true},  {1, 115, 181, false},
-      {2, 115, 236, true},  {2, 115, 237, false},
+      {0, 100, 164, true}, {0, 131, 200, true}, {0, 132, 180, false}, {0, 115, 163, false}, {0, 115, 201, false},
+      {1, 115, 182, true}, {1, 115, 218, true}, {1, 115, 181, false}, {2, 115, 236, true},  {2, 115, 237, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(hit("ABC", kLabelKindConnection, {c.alignment, 1}, c.mouseX, c.mouseY), c.hit)
@@ -162,9 +161,9 @@ class FindConnection : public ::testing::Test {
   static GraphElementHitTest boxTest() {
     return [](std::int32_t x, std::int32_t y, const GraphElementStored& element, std::int32_t tolerance,
               std::int32_t page) {
-      return element.kind == ElementKind::Linie && page == 0 &&
-             x >= std::min(element.x1, element.x2) - tolerance && x <= std::max(element.x1, element.x2) + tolerance &&
-             y >= std::min(element.y1, element.y2) - tolerance && y <= std::max(element.y1, element.y2) + tolerance;
+      return element.kind == ElementKind::Linie && page == 0 && x >= std::min(element.x1, element.x2) - tolerance &&
+             x <= std::max(element.x1, element.x2) + tolerance && y >= std::min(element.y1, element.y2) - tolerance &&
+             y <= std::max(element.y1, element.y2) + tolerance;
     };
   }
 
