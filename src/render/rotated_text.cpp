@@ -315,6 +315,9 @@ void DrawRotatedText(const TextReference& reference, Canvas* dc, const char* tex
   const Font former = dc->font();
   Font font = baseFont(reference.screenFont, angle);
   font.setHeight(-std::max(drawHeight, 1));
+  // The text colour is the device's, not the font's: callers colour
+  // selected labels before they call.
+  font.setColor(former.color());
   dc->font().assign(font);
   if (layout.fitted && layout.fit.widest >= 0) {
     // The device's glyphs may run wider than the display's: make the font
