@@ -347,7 +347,9 @@ void alignLine(BoxLayout& layout, std::uint8_t alignment, int w) {
   }
 }
 
-void chooseTextBoxFont(ElementCall& call, const GraphElement& element, int angle, int size) {
+// True when a font of the text box's own was made (own face or turned); the
+// canvas font must then be restored from the spare font afterwards.
+bool chooseTextBoxFont(ElementCall& call, const GraphElement& element, int angle, int size) {
   Canvas& canvas = *call.canvas;
   canvas.font().setColor(static_cast<COLORREF>(element.textBox.colour));
   const unsigned style = (element.textBox.bold != 0 ? kFontBold : 0U) | (element.textBox.italic != 0 ? kFontItalic : 0U);
@@ -358,10 +360,11 @@ void chooseTextBoxFont(ElementCall& call, const GraphElement& element, int angle
     canvas.font().setHeight(-(canvas.deviceCaps().pixelsPerInchY * size / 72));
     canvas.font().setEscapement(angle);
     canvas.font().setStyle(style);
-  } else {
-    canvas.font().setStyle(style);
-    canvas.font().setSize(size);
+    return true;
   }
+  canvas.font().setStyle(style);
+  canvas.font().setSize(size);
+  return false;
 }
 
 // The lines of a text box; false when there are none (the frame is then
@@ -376,7 +379,7 @@ bool drawTextBoxLines(ElementCall& call, const GraphElement& element, const Devi
   const int size = call.context->onScreen != 0
                        ? static_cast<int>(static_cast<float>(element.textBox.fontSize) * call.context->scale * 3)
                        : element.textBox.fontSize;
-  chooseTextBoxFont(call, element, layout.angle, size);
+  const bool ownFont = chooseTextBoxFont(call, element, layout.angle, size);
   layout.y = (layout.angle == 0 || layout.angle == 2700) ? box.top + 5 : box.bottom - 5;
   layout.x = (layout.angle == 0 || layout.angle == 900) ? box.left + 5 : box.right - 5;
   for (std::size_t i = 0; i < element.lines->count(); ++i) {
@@ -394,7 +397,9 @@ bool drawTextBoxLines(ElementCall& call, const GraphElement& element, const Devi
       layout.x -= k;
     }
   }
-  if (element.font != nullptr && !element.font->name.empty()) canvas.font().assign(*call.spareFont);
+  // A turned font is restored as well, so that the texts drawn after it are
+  // not turned too.
+  if (ownFont) canvas.font().assign(*call.spareFont);
   return true;
 }
 

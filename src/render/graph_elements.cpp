@@ -40,6 +40,7 @@ ElementSource ElementSource::ofMirrorRow(const Alternativtextdefinition* rowText
 namespace element_drawing {
 
 COLORREF darkened(COLORREF color, int amount) {
+  amount = std::max(amount, 0);
   COLORREF result = color & 0xFF000000U;
   for (int shift = 0; shift < 24; shift += 8) {
     const int channel = static_cast<int>((color >> shift) & 0xFFU);

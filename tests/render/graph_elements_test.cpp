@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/catalogue_records.h"
+#include "model/editor_state.h"
 #include "model/graph_data.h"
 #include "model/jpeg_picture.h"
 #include "model/project_records.h"
@@ -502,16 +503,17 @@ TEST_F(GraphElements, TextBoxLaysOutLinesByAngleAndAlignment) {
   draw(element);
   const std::vector<CanvasRecord> lines = ops(CanvasOp::TextRect);
   ASSERT_EQ(lines.size(), 2U);
-  const int w = canvas->textWidth("Erste");
+  const int w = metrics.textExtent(lines[0].font, "Erste").cx;
   EXPECT_GT(w, 0);
   // Turned by 90 degrees: the first line starts at x = L + 5, y = T + w + 5,
   // the next one a text height to the right.
   EXPECT_EQ(lines[0].points.at(0).x, 105);
-  EXPECT_EQ(lines[0].points.at(0).y, 100 + lines[0].font.height() * 0 + w + 5);
+  EXPECT_EQ(lines[0].points.at(0).y, 100 + w + 5);
   EXPECT_EQ(lines[0].font.escapement(), 900);
   EXPECT_EQ(lines[0].font.color(), 0x0000AAU);
   EXPECT_EQ(lines[0].rect, (DeviceRect{100, 100, 400, 300}));
-  EXPECT_GT(lines[1].points.at(0).x, 105);
+  EXPECT_EQ(lines[1].points.at(0).x, 105 + metrics.textExtent(lines[0].font, "A").cy);
+  EXPECT_EQ(lines[1].points.at(0).y, 100 + metrics.textExtent(lines[1].font, "Zweite").cx + 5);
   EXPECT_TRUE(ops(CanvasOp::Rectangle).empty());
 }
 
@@ -524,7 +526,8 @@ TEST_F(GraphElements, TextBoxCentresLinesAtAngleZero) {
   element.textBox.frame = 1;
   draw(element);
   const CanvasRecord line = ops(CanvasOp::TextRect).at(0);
-  const int w = line.font.height() == 0 ? 0 : canvas->textWidth("Mitte");
+  const int w = metrics.textExtent(line.font, "Mitte").cx;
+  EXPECT_GT(w, 0);
   EXPECT_EQ(line.points.at(0), (DevicePoint{100 + 150 - w / 2, 105}));
   EXPECT_EQ(ops(CanvasOp::Rectangle).at(0).rect, (DeviceRect{100, 100, 400, 300}));
 }
@@ -558,6 +561,131 @@ TEST_F(GraphElements, ElementsOfASymbolArePlacedByOffsetAndOrientation) {
   DrawGraphElements(services, &context, &line, 1, DrawMode::Symbol, 200, 300, {}, false, 1, 1.0F, 0);
   // A quarter turn takes (50, 0) to (0, 50).
   EXPECT_EQ(ops(CanvasOp::LineTo).at(0).points, (std::vector<DevicePoint>{{200, 300}, {200, 350}}));
+}
+
+TEST_F(GraphElements, VariantPickerTriplesTheWidthOfSelectedElementsUpToThree) {
+  useCanvas(CanvasRole::VariantPicker);
+  GraphElement line = shape(ElementKind::Linie, {10, 10, 100, 10});
+  draw(line, DrawMode::Symbol, true);
+  EXPECT_EQ(ops(CanvasOp::LineTo).at(0).pen.width(), 3);
+  context.penWidth = 2;
+  canvas->clearRecords();
+  draw(line, DrawMode::Symbol, false);
+  EXPECT_EQ(ops(CanvasOp::LineTo).at(0).pen.width(), 2);
+}
+
+TEST_F(GraphElements, SelectedBezierShowsItsControlPoints) {
+  useCanvas(CanvasRole::SheetView);
+  draw(shape(ElementKind::Bezier, {10, 10, 30, 50, 70, 50, 90, 10}), DrawMode::FreeGraphics, true);
+  EXPECT_EQ(ops(CanvasOp::PolyBezier).at(0).points,
+            (std::vector<DevicePoint>{{10, 10}, {30, 50}, {70, 50}, {90, 10}}));
+  const std::vector<CanvasRecord> handles = ops(CanvasOp::Rectangle);
+  ASSERT_EQ(handles.size(), 2U);
+  EXPECT_EQ(handles[1].rect, (DeviceRect{87, 7, 94, 14}));
+  const std::vector<CanvasRecord> controls = ops(CanvasOp::Ellipse);
+  ASSERT_EQ(controls.size(), 2U);
+  EXPECT_EQ(controls[0].rect, (DeviceRect{27, 47, 34, 54}));
+  EXPECT_EQ(controls[0].brush.color(), 0x008000U);
+  const std::vector<CanvasRecord> arms = ops(CanvasOp::LineTo);
+  ASSERT_EQ(arms.size(), 2U);
+  EXPECT_EQ(arms[1].points, (std::vector<DevicePoint>{{90, 10}, {70, 50}}));
+  EXPECT_EQ(arms[1].pen.color(), 0x008000U);
+
+  // Inside a symbol drawing the curve has no handles of its own.
+  GraphDaten drawing;
+  useCanvas(CanvasRole::SheetView);
+  draw(shape(ElementKind::Bezier, {10, 10, 30, 50, 70, 50, 90, 10}), DrawMode::Symbol, true, 0,
+       ElementSource::ofDrawing(&drawing));
+  EXPECT_EQ(canvas->records().size(), 1U);
+}
+
+TEST_F(GraphElements, ExtrudedEllipseShadesTheCylinderSideBeforeTheEllipse) {
+  GraphElement element = shape(ElementKind::Ellipse, {100, 100, 200, 200});
+  element.shape.colour = 0x808080;
+  element.shape.drawValue36 = 20;
+  draw(element);
+  const std::vector<CanvasRecord> lines = ops(CanvasOp::LineTo);
+  ASSERT_GT(lines.size(), 50U);
+  EXPECT_EQ(lines.front().pen.color(), 0x3B3B3BU);  // 0x80 less the first shade of 69
+  for (const CanvasRecord& line : lines) {
+    EXPECT_EQ(line.points[1].x, line.points[0].x);
+    EXPECT_EQ(line.points[1].y, line.points[0].y + 20);
+    EXPECT_GE(line.points[0].y, 149);  // the lower half, facing the extrusion
+  }
+  EXPECT_NE(lines.back().pen.color(), lines.front().pen.color());
+  EXPECT_EQ(ops(CanvasOp::SetPixel).at(0).color, kBlack);
+  const CanvasRecord ellipse = canvas->records().back();
+  EXPECT_EQ(ellipse.op, CanvasOp::Ellipse);
+  EXPECT_EQ(ellipse.pen.color(), kBlack);
+  EXPECT_EQ(ellipse.brush.color(), 0x808080U);
+}
+
+TEST_F(GraphElements, DashedEllipseIsDrawnPixelByPixel) {
+  GraphElement element = shape(ElementKind::Ellipse, {100, 100, 200, 160});
+  element.penKey = 2;
+  draw(element);
+  EXPECT_TRUE(ops(CanvasOp::Ellipse).empty());
+  EXPECT_GT(ops(CanvasOp::SetPixel).size(), 20U);
+}
+
+TEST_F(GraphElements, FramedTextDrawsItsBoxAsAPolygon) {
+  GraphElement element = textElement(100, 100, 300, 150);
+  element.text.flags = kTextFramed;
+  draw(element);
+  EXPECT_EQ(ops(CanvasOp::Polygon).at(0).points,
+            (std::vector<DevicePoint>{{100, 100}, {300, 100}, {300, 150}, {100, 150}}));
+}
+
+TEST_F(GraphElements, SelectedContactCirclesItsLabelInTheSymbolEditor) {
+  useCanvas(CanvasRole::SheetView);
+  sheet.kind = SheetKind::SymbolEditing;
+  GraphListNode* label = new GraphListNode;
+  label->element = std::make_unique<GraphElement>(textElement(200, 200, 300, 250));
+  label->element->text.textNumber = 3;
+  sheet.graphics = label;
+  EditorState editor;
+  editor.selection.graphics = 1;
+  services.editor = &editor;
+  GraphElement contact = shape(ElementKind::Kontakt, {100, 100, 100, 100});
+  contact.contact.labelText = 3;
+  draw(contact, DrawMode::FreeGraphics, true);
+  const std::vector<CanvasRecord> pixels = ops(CanvasOp::SetPixel);
+  ASSERT_FALSE(pixels.empty());
+  for (const CanvasRecord& pixel : pixels) {
+    EXPECT_EQ(pixel.color, 0x008000U);
+    EXPECT_TRUE((DeviceRect{200, 200, 301, 251}).contains(pixel.points[0].x, pixel.points[0].y));
+  }
+
+  editor.selection.graphics = 2;
+  canvas->clearRecords();
+  draw(contact, DrawMode::FreeGraphics, true);
+  EXPECT_TRUE(ops(CanvasOp::SetPixel).empty());
+  services.editor = nullptr;
+}
+
+TEST_F(GraphElements, TextBoxWithItsOwnFontRestoresTheCanvasFont) {
+  canvas->font().setName("Arial");
+  GraphElement element = shape(ElementKind::Textbox, {100, 100, 400, 300});
+  element.lines = std::make_unique<StringList>();
+  element.lines->add("Zeile");
+  element.font = std::make_unique<Schriftdefinition>();
+  element.font->name = "Courier New";
+  element.textBox.fontSize = 12;
+  element.textBox.bold = 1;
+  draw(element);
+  const CanvasRecord line = ops(CanvasOp::TextRect).at(0);
+  EXPECT_EQ(line.font.name(), "Courier New");
+  EXPECT_EQ(line.font.height(), -16);  // 12 points at 96 pixels per inch, on paper unscaled
+  EXPECT_TRUE(line.font.isBold());
+  EXPECT_EQ(canvas->font().name(), "Arial");
+
+  // A turned box without a face of its own leaves no turned font behind.
+  element.font.reset();
+  element.textBox.angle = 270;
+  draw(element);
+  EXPECT_EQ(ops(CanvasOp::TextRect).back().font.escapement(), 2700);
+  EXPECT_EQ(canvas->font().escapement(), 0);
+  EXPECT_EQ(canvas->font().style(), 0U);
 }
 
 }  // namespace
