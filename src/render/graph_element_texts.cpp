@@ -1,5 +1,8 @@
 // Graphic element drawing: text elements, contacts, the editor helpers
 // (reference crosses, title and value boxes), text boxes and pictures.
+// Part of DrawGraphElements (graph_elements.h), called only through it with
+// the call's state; reads the model, the title-block variables and the
+// project's pictures, and writes nothing but the canvas and the spare font.
 #include <algorithm>
 #include <array>
 #include <cmath>

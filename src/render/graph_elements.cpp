@@ -240,7 +240,9 @@ void drawPolygonShape(ElementCall& call, const GraphElement& element) {
   }
 }
 
-// The side of a cylinder, shaded line by line from the darker rim.
+// The side of a cylinder (device pixels): half the ellipse's rim, facing the
+// extrusion offset, is joined line by line to its shifted copy; the shade
+// lightens by one every band of a 64th of a half turn.
 void drawCylinderSide(Canvas& canvas, const GraphElement& element, const DeviceRect& box) {
   const int dx = element.shape.drawValue32;
   const int dy = element.shape.drawValue36;
@@ -252,7 +254,7 @@ void drawCylinderSide(Canvas& canvas, const GraphElement& element, const DeviceR
   const int cy = box.top + ry;
   const double step = (rx <= 0 && ry <= 0) ? 0.1 : 1.0 / std::max(rx, ry);
   const int bandLength = static_cast<int>(kPi / step * 0.015625);
-  int n = bandLength;
+  int bandRemaining = bandLength;
   const double theta = std::atan2(static_cast<double>(dx), static_cast<double>(dy));
   const double phi = std::atan2(ry * std::sin(theta), rx * std::cos(theta));
   double a = dx >= 0 ? 2 * kPi - phi : -phi;
@@ -266,7 +268,7 @@ void drawCylinderSide(Canvas& canvas, const GraphElement& element, const DeviceR
       if (last.x > 0 && std::abs(point.x - last.x) == 1 && std::abs(point.y - last.y) == 1) {
         a -= step;
         point.x = last.x;
-        n += 1;
+        bandRemaining += 1;
       }
       last = point;
       canvas.pen().setColor(darkened(brushColour, shade));
@@ -275,11 +277,11 @@ void drawCylinderSide(Canvas& canvas, const GraphElement& element, const DeviceR
       canvas.setPixel(point.x + dx, point.y + dy, savedPen);
     }
     a += step;
-    if (n == 0) {
+    if (bandRemaining == 0) {
       shade -= 1;
-      n = bandLength;
+      bandRemaining = bandLength;
     } else {
-      n -= 1;
+      bandRemaining -= 1;
     }
   }
   canvas.pen().setColor(savedPen);

@@ -235,6 +235,8 @@ TEST_F(GraphElements, TextAngleTurnsAndMirrorsWithTheSymbol) {
   }
 }
 
+// The turned-text primitive used to draw every text in the colour of the
+// screen font (black); it keeps the colour set on the canvas font now.
 TEST_F(GraphElements, FreeTextDrawsItsOwnTextInItsColour) {
   GraphElement element = textElement(100, 100, 300, 150);
   setOwnText(element, "Hallo");
