@@ -641,10 +641,14 @@ TEST_F(GraphElements, FramedTextDrawsItsBoxAsAPolygon) {
 TEST_F(GraphElements, SelectedContactCirclesItsLabelInTheSymbolEditor) {
   useCanvas(CanvasRole::SheetView);
   sheet.kind = SheetKind::SymbolEditing;
-  GraphListNode* label = new GraphListNode;
+  // The sheet's list starts as one empty node: fill it and end the list in a
+  // new empty one.
+  GraphListNode* label = sheet.graphics;
+  ASSERT_NE(label, nullptr);
   label->element = std::make_unique<GraphElement>(textElement(200, 200, 300, 250));
   label->element->text.textNumber = 3;
-  sheet.graphics = label;
+  label->next = new GraphListNode;
+  label->next->previous = label;
   EditorState editor;
   editor.selection.graphics = 1;
   services.editor = &editor;
