@@ -314,10 +314,8 @@ void DrawRotatedText(const TextReference& reference, Canvas* dc, const char* tex
                              : truncToInt(static_cast<double>(layout.lastReferenceHeight) * 254 / dpi * scale);
   const Font former = dc->font();
   Font font = baseFont(reference.screenFont, angle);
-  // A new font changes the face, not the text colour the caller chose.
-  font.setColor(former.color());
   font.setHeight(-std::max(drawHeight, 1));
-  // The text colour is the device's, not the font's: callers colour
+  // A new font changes the face, not the text colour: callers colour
   // selected labels before they call.
   font.setColor(former.color());
   dc->font().assign(font);
