@@ -166,7 +166,7 @@ void buildFlatBuffer(ListenDaten& data) {
   }
   if (total == 0) return;
   data.rowCount = rowCount;
-  data.flat.reset(new (std::nothrow) char[static_cast<std::size_t>(total)]);
+  data.flat.reset(new (std::nothrow) char[static_cast<std::size_t>(total)]());
   if (!data.flat) return;
   char* out = data.flat.get();
   for (const ListenZeile* row = data.rows; row != nullptr; row = row->next) {
