@@ -723,7 +723,7 @@ void TZeit::OnClick(Qt::MouseButton button, bool press, int x, int y) {
     m_buttonDown = false;
     releaseMouse();
     Paint();
-    (void)wasDown;  // the drop-down picker opens here once it exists
+    if (wasDown) TasteClick();
     return;
   }
   if (x > m_buttonX && x < w - 4) {

@@ -26,6 +26,7 @@
 class QMenu;
 class QAction;
 class QTimer;
+class QDialog;
 
 namespace kd {
 
@@ -53,7 +54,8 @@ class TZeit : public BackImageWidget {
   bool TextFormat() const { return m_textFormat; }
   void setTextFormat(bool on) { m_textFormat = on; }
   TZeit* Kombi() const { return m_kombi; }
-  void SetPartner(TZeit* partner) { m_kombi = partner; }
+  // Takes the first non-null partner only and appends the period choices.
+  void SetPartner(TZeit* partner);
   bool Von() const { return m_von; }
   void setVon(bool start) { m_von = start; }
   int FontSize() const { return m_fontSize; }
@@ -91,6 +93,14 @@ class TZeit : public BackImageWidget {
   // Focus handling as the window messages drive it.
   void EvActivate();
   void KillFocus(QWidget* next);
+
+  // Drop-down picker (modal) and the period choices.
+  void TasteClick();
+  void Dieser_Monat();
+  void Letzter_Monat();
+  void Monats_Wahl();
+  void Dieses_Jahr();
+  void Letztes_Jahr();
 
   // State for owners and tests.
   int cursor() const { return m_cursor; }
@@ -145,6 +155,8 @@ class TZeit : public BackImageWidget {
   void emptyParts();
   void invertCursorCell();
   void nextField(bool backward);
+  void applyPeriod(double start, double end, bool startTimeToo);
+  void placePopup(QWidget* window) const;
 
   TZeitStyle m_style = TZeitStyle::zaDatum;
   std::uint16_t m_day = 0;
