@@ -1,0 +1,316 @@
+#include "controls/input/date_time_field.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QPushButton>
+#include <cstring>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/core/date_time.h"
+#include "platform/core/ui_services.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+double date(int year, int month, int day, int hour = 0, int minute = 0) {
+  return *encodeDate(year, month, day) + *encodeTime(hour, minute, 0);
+}
+
+void type(TZeit& field, const char* digits) {
+  for (const char* c = digits; *c != '\0'; ++c) field.TastePress(Qt::Key_0 + (*c - '0'));
+}
+
+void waitMs(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+TEST(TZeit, TypingIntoAnEmptyFieldStartsFromTodayAndLeavingAsksForAValidDate) {
+  FakeClock clock(date(2026, 12, 14, 9, 30));
+  ScopedClock scoped(clock);
+  test::ScriptedUiServices ui;
+  ui.scriptAnswer(IDCANCEL);
+  QPushButton other(QStringLiteral("OK"));
+  TZeit field;
+  field.TastePress(Qt::Key_3);
+  EXPECT_EQ(field.displayText(), QStringLiteral("31.12.2026"));
+  type(field, "1022024");
+  EXPECT_EQ(field.displayText(), QStringLiteral("31.02.2024"));
+  EXPECT_EQ(field.cursor(), 7);
+  EXPECT_TRUE(field.Change());
+  EXPECT_EQ(field.GetValue(), -1.0);
+  field.KillFocus(&other);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "Kein gültiges Datum!");
+  EXPECT_EQ(ui.messages()[0].caption, "Fehler");
+  EXPECT_EQ(ui.messages()[0].flags, MB_RETRYCANCEL);
+  EXPECT_EQ(field.displayText(), QStringLiteral("__.__.____"));
+
+  // The cancel button and an incomplete date are let through.
+  QPushButton cancel(QStringLiteral("Abbruch"));
+  type(field, "3");
+  field.SetAnsi("20240231");  // invalid: empties
+  field.TastePress(Qt::Key_Backspace);
+  EXPECT_EQ(field.displayText(), QStringLiteral("__.__.____"));
+  field.SetValue(date(2024, 3, 1));
+  field.setCursor(3);
+  field.TastePress(Qt::Key_2);  // 01.02.2024 -> valid
+  field.setCursor(0);
+  type(field, "3");
+  field.KillFocus(&cancel);
+  field.KillFocus(nullptr);
+  EXPECT_EQ(ui.messages().size(), 1u);
+}
+
+TEST(TZeit, FebruaryTwentyNinthOnlyInLeapYears) {
+  struct Case {
+    const char* text;
+    bool valid;
+  };
+  const Case cases[] = {{"20230229", false}, {"20240229", true}, {"19000229", false}, {"20000229", true},
+                        {"18991231", false}, {"20241301", false}, {"20240431", false}, {"20240430", true}};
+  TZeit field;
+  for (const Case& c : cases) {
+    field.SetAnsi(c.text);
+    EXPECT_EQ(field.GetAnsi() == c.text, c.valid) << c.text;
+  }
+}
+
+TEST(TZeit, UpAndDownStepTheDigitUnderTheCursor) {
+  TZeit field;
+  field.SetValue(date(1950, 6, 15));
+  field.setCursor(5);
+  field.TastePress(Qt::Key_Up);
+  EXPECT_EQ(field.yearPart(), 2050);
+  field.setCursor(4);
+  field.TastePress(Qt::Key_Down);
+  EXPECT_EQ(field.yearPart(), 0);
+  field.setCursor(0);
+  field.TastePress(Qt::Key_Up);
+  EXPECT_EQ(field.dayPart(), 25);
+  field.TastePress(Qt::Key_Up);
+  EXPECT_EQ(field.dayPart(), 31);
+  field.setCursor(2);
+  field.TastePress(Qt::Key_Down);  // 6 - 10 < 0: empty
+  EXPECT_EQ(field.monthPart(), 0);
+  EXPECT_EQ(field.displayText(), QStringLiteral("31.__.____"));
+}
+
+TEST(TZeit, StoredTextForms) {
+  TZeit field;
+  EXPECT_EQ(field.GetAnsi(), "NULL");
+  field.setNullZeit(true);
+  EXPECT_EQ(field.GetAnsi(), "00000000");
+  field.setNullZeit(false);
+  field.setTextFormat(true);
+  EXPECT_EQ(field.GetAnsi(), "");
+  field.setTextFormat(false);
+
+  field.SetStyle(TZeitStyle::zaBeides);
+  field.SetAnsi("2024031510");
+  EXPECT_EQ(field.GetValue(), -1.0);
+  field.SetAnsi("20240315134559");
+  EXPECT_EQ(field.GetAnsi(), "20240315134500");
+  EXPECT_EQ(field.GetValue(), date(2024, 3, 15, 13, 45));
+  EXPECT_EQ(field.GetDateAnsi(20), "20240404");
+  EXPECT_EQ(field.GetTimeAnsi(), "134500");
+  field.SetAnsi("202403152460");
+  EXPECT_EQ(field.GetAnsi(), "NULL");
+
+  field.SetStyle(TZeitStyle::zaDatum);
+  field.SetAnsi("2024031:");
+  EXPECT_EQ(field.GetAnsi(), "NULL");
+  field.SetAnsi("NULL");
+  EXPECT_EQ(field.GetValue(), -1.0);
+
+  field.setTextFormat(true);
+  field.SetAnsi("15.03.2024");
+  EXPECT_EQ(field.GetAnsi(), "15.03.2024");
+  field.SetStyle(TZeitStyle::zaUhr);
+  field.SetAnsi("07:05");
+  EXPECT_EQ(field.GetAnsi(), "07:05");
+  EXPECT_EQ(field.GetValue(), *encodeTime(7, 5, 0));
+  field.SetStyle(TZeitStyle::zaBeides);
+  field.SetAnsi("15.03.2024 07:05");
+  EXPECT_EQ(field.GetAnsi(), "15.03.2024 07:05");
+}
+
+TEST(TZeit, ValueOfATimeWithoutDate) {
+  TZeit field;
+  field.SetStyle(TZeitStyle::zaBeides);
+  field.SetAnsi("000000001230");
+  EXPECT_EQ(field.GetValue(), -1.0);
+  field.SetValue(date(2024, 1, 2, 8, 0));
+  EXPECT_EQ(field.GetDateValue(), date(2024, 1, 2));
+  EXPECT_EQ(field.GetTimeValue(), *encodeTime(8, 0, 0));
+  field.SetValue(-1);
+  EXPECT_EQ(field.displayText(), QStringLiteral("__.__.____ __:__"));
+}
+
+TEST(TZeit, DelayedChangeGrowsWithEachKeystroke) {
+  TZeit field;
+  std::vector<double> changes;
+  field.OnChange = [&](TZeit&, double v) { changes.push_back(v); };
+  field.SetValue(date(2024, 3, 15));
+  field.setCursor(1);
+  field.TastePress(Qt::Key_6);
+  EXPECT_EQ(field.changeDelay(), 1000);
+  waitMs(250);
+  EXPECT_TRUE(changes.empty());
+  waitMs(300);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0], date(2024, 3, 16));
+  EXPECT_EQ(field.changeDelay(), 400);
+
+  changes.clear();
+  for (int i = 0; i < 3; ++i) {
+    field.setCursor(1);
+    field.TastePress(Qt::Key_7);
+  }
+  EXPECT_EQ(field.changeDelay(), 1600);  // the last wait was 1600 ms
+  waitMs(1400);
+  EXPECT_TRUE(changes.empty());
+  waitMs(400);
+  EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST(TZeit, FocusGoesToTheFirstEmptyPart) {
+  TZeit field;
+  field.SetValue(date(2024, 3, 15));
+  field.setCursor(2);
+  field.TastePress(Qt::Key_Down);  // month empty, day and year set
+  field.setCursor(0);
+  field.EvActivate();
+  EXPECT_EQ(field.cursor(), 2);
+
+  TZeit both;
+  both.SetStyle(TZeitStyle::zaBeides);
+  both.EvActivate();
+  EXPECT_EQ(both.cursor(), 0);
+  both.SetValue(date(2024, 3, 15, 10, 0));
+  both.setCursor(10);
+  both.TastePress(Qt::Key_Down);  // minute 0 - 10: 0, still set
+  EXPECT_EQ(both.minutePart(), 0);
+  both.SetAnsi("20240315");  // too short for date and time: empties
+  EXPECT_EQ(both.GetValue(), -1.0);
+
+  // A click on an unfocused field places the cursor itself.
+  TZeit clock;
+  clock.SetStyle(TZeitStyle::zaUhr);
+  clock.setCursor(-1);
+  clock.EvActivate();
+  EXPECT_EQ(clock.cursor(), -1);
+}
+
+TEST(TZeit, PartnersKeepThePeriodInOrder) {
+  TZeit start;
+  TZeit end;
+  for (TZeit* f : {&start, &end}) f->SetStyle(TZeitStyle::zaBeides);
+  start.setVon(true);
+  start.SetPartner(&end);
+  end.SetPartner(&start);
+  end.SetValue(date(2024, 3, 15, 10, 0));
+  start.SetValue(date(2024, 3, 20, 8, 0));
+  EXPECT_EQ(end.GetValue(), date(2024, 3, 20, 8, 0));
+
+  // An end time typed before the start on the same day moves the end a day on.
+  end.SetValue(date(2024, 3, 20, 12, 0));
+  end.setCursor(8);
+  end.TastePress(Qt::Key_0);  // 02:00
+  EXPECT_EQ(end.GetValue(), date(2024, 3, 21, 2, 0));
+  EXPECT_EQ(start.GetValue(), date(2024, 3, 20, 8, 0));
+
+  // A typed start after the end moves the end unless the user changed it.
+  start.setCursor(0);
+  start.TastePress(Qt::Key_2);
+  start.TastePress(Qt::Key_5);
+  EXPECT_EQ(end.GetValue(), date(2024, 3, 21, 2, 0));  // end.Change is set
+  end.setChange(false);
+  start.setCursor(1);
+  start.TastePress(Qt::Key_6);
+  EXPECT_EQ(end.GetValue(), date(2024, 3, 26, 8, 0));
+}
+
+TEST(TZeit, ClipboardCopyAndPaste) {
+  TZeit field;
+  field.SetStyle(TZeitStyle::zaBeides);
+  field.KontextPopup();
+  EXPECT_FALSE(field.copyAction()->isEnabled());
+  field.SetValue(date(2024, 3, 15, 13, 45));
+  field.KontextPopup();
+  EXPECT_TRUE(field.copyAction()->isEnabled());
+  field.Kopie();
+  const QByteArray bytes = QApplication::clipboard()->mimeData()->data(QString::fromLatin1(kDateTimeMimeType));
+  ASSERT_EQ(bytes.size(), 8);
+  double stored = 0;
+  std::memcpy(&stored, bytes.constData(), 8);
+  EXPECT_EQ(stored, date(2024, 3, 15, 13, 45));
+
+  TZeit start;
+  TZeit end;
+  for (TZeit* f : {&start, &end}) f->SetStyle(TZeitStyle::zaBeides);
+  start.setVon(true);
+  start.SetPartner(&end);
+  end.SetPartner(&start);
+  std::vector<double> changes;
+  start.OnChange = [&](TZeit&, double v) { changes.push_back(v); };
+  start.KontextPopup();
+  EXPECT_TRUE(start.pasteAction()->isEnabled());
+  start.Paste();
+  EXPECT_EQ(changes, std::vector<double>{date(2024, 3, 15, 13, 45)});
+  EXPECT_EQ(end.GetValue(), date(2024, 3, 15, 13, 45));
+
+  QApplication::clipboard()->setText(QStringLiteral("x"));
+  start.KontextPopup();
+  EXPECT_FALSE(start.pasteAction()->isEnabled());
+  start.Paste();
+  EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST(TZeit, MinutesCarryIntoHoursAndDays) {
+  TZeit field;
+  field.SetStyle(TZeitStyle::zaBeides);
+  field.SetValue(date(2024, 2, 28, 23, 50));
+  field.Minuten(20);
+  EXPECT_EQ(field.GetValue(), date(2024, 2, 29, 0, 10));
+  field.Minuten(2 * 1440);
+  EXPECT_EQ(field.GetValue(), date(2024, 3, 2, 0, 10));
+}
+
+TEST(TZeit, CursorKeysAndClicks) {
+  TZeit field;
+  field.SetStyle(TZeitStyle::zaBeides);
+  field.SetChange(true);  // time first
+  EXPECT_EQ(field.lastPos(), 11);
+  field.setCursor(11);
+  field.TastePress(Qt::Key_Right);
+  EXPECT_EQ(field.cursor(), 0);
+  field.setCursor(8);
+  field.TastePress(Qt::Key_Left);
+  EXPECT_EQ(field.cursor(), 8);
+  field.TastePress(Qt::Key_Space);
+  EXPECT_EQ(field.cursor(), 0);
+  field.SetStyle(TZeitStyle::zaDatum);
+  EXPECT_FALSE(field.Zeit_Datum());
+  EXPECT_EQ(field.width(), 11 * field.charW() + field.firstX() + 12);
+  EXPECT_EQ(field.height(), field.charH() + 4);
+  field.setCursor(6);
+  field.TastePress(Qt::Key_Right);
+  field.TastePress(Qt::Key_Right);
+  EXPECT_EQ(field.cursor(), 7);
+  // A click on the month's tens digit (column 3, after the first dot).
+  field.OnClick(Qt::LeftButton, true, field.firstX() + 3 * field.charW() + 1, 5);
+  EXPECT_EQ(field.cursor(), 2);
+  field.OnClick(Qt::LeftButton, false, 0, 5);
+}
+
+}  // namespace
+}  // namespace kd
