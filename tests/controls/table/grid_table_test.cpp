@@ -1,0 +1,388 @@
+#include "controls/table/grid_table.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/cp1252.h"
+#include "platform/qt/recording_canvas.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd::test {
+namespace {
+
+// A search panel that compares as the real one does (letters folded) and
+// records what the table asked of it.
+class FakeSearchPanel final : public SearchPanel {
+ public:
+  void Set_Suche(Callback callback) override {
+    callback_ = std::move(callback);
+    calls.push_back("Set_Suche");
+  }
+  bool hasCallback() const override { return static_cast<bool>(callback_); }
+  bool GetVon() const override { return continuing; }
+  int Vergleich(std::string_view candidate) const override {
+    auto fold = [](char c) {
+      const auto code = static_cast<unsigned char>(c);
+      return (code >= 65 && code <= 122) || code == 228 || code == 246 || code == 252 ? (code & ~0x20) : code;
+    };
+    std::size_t n = 0;
+    while (n < text.size() && n < candidate.size() && fold(text[n]) == fold(candidate[n])) ++n;
+    if (n == text.size() && n == candidate.size()) return static_cast<int>(n) | kVergleichExact;
+    if (n == text.size()) return static_cast<int>(n) | kVergleichBegins;
+    return static_cast<int>(n);
+  }
+  void NotFund(int n) override { calls.push_back("NotFund " + std::to_string(n)); }
+  void Set_Spalten_Name(std::string_view name, int n) override {
+    calls.push_back("Name " + std::to_string(n) + " " + std::string(name));
+  }
+  void Set_Spalte(int n) override { calls.push_back("Set_Spalte " + std::to_string(n)); }
+  void typeCharacter(char character) override { calls.push_back(std::string("type ") + character); }
+  // The panel's column menu or search edit calling its client.
+  void send(char code) { callback_(code); }
+
+  std::string text;
+  bool continuing = false;
+  std::vector<std::string> calls;
+
+ private:
+  Callback callback_;
+};
+
+class GridTableTest : public ::testing::Test {
+ protected:
+  GridTableTest() : table(metrics) { table.setSize(300, 200); }
+
+  // Cell rows as given (row 0 the titles), ended as owners do.
+  void fill(const std::vector<std::vector<std::string>>& rows, std::vector<TColor> colours = {}) {
+    const int cols = static_cast<int>(rows.front().size());
+    table.SetTabelle(static_cast<int>(rows.size()), cols, static_cast<unsigned>(cols));
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+      for (int col = 0; col < cols; ++col)
+        table.SetCell(row, col, rows[row][col], row < static_cast<int>(colours.size()) ? colours[row] : 0);
+    table.FEndUpdate(false);
+  }
+
+  FixedTextMetrics metrics{96, 50};  // 8 points: 5 pixels a character
+  ScriptedUiServices ui;
+  TTabelle table;
+};
+
+TEST_F(GridTableTest, SetTabelleResetsCellsRowsAndVisibleColumns) {
+  struct Case {
+    const char* name;
+    int rows;
+    int cols;
+    unsigned visible;
+    bool neueZeile;
+    int expectedRows;
+    int expectedVisible;
+  };
+  const Case cases[] = {
+      {"no rows make two cell rows", 0, 3, 3, false, 2, -1},
+      {"the new-record line adds a grid row", 4, 3, 3, true, 5, -1},
+      {"hidden columns", 4, 3, 2, false, 4, 2},
+  };
+  for (const Case& c : cases) {
+    table.FNeueZeile(c.neueZeile);
+    table.SetTabelle(5, 4, 4);
+    table.SetCell(1, 1, "alt", RGB(1, 2, 3));
+    table.SetTyp(2);
+    table.SetTabelle(c.rows, c.cols, c.visible);
+    EXPECT_TRUE(table.Updating()) << c.name;
+    EXPECT_EQ(table.RowCount(), c.expectedRows) << c.name;
+    EXPECT_EQ(table.ColCount(), c.cols) << c.name;
+    EXPECT_EQ(table.RealCols(), c.cols) << c.name;
+    EXPECT_EQ(table.VisibleCols(), c.expectedVisible) << c.name;
+    EXPECT_TRUE(table.Cells().empty()) << c.name;
+    EXPECT_EQ(table.RowColors(), std::vector<TColor>(c.rows == 0 ? 2 : c.rows, 0)) << c.name;
+    EXPECT_EQ(table.ColTypes(), std::vector<std::uint8_t>(c.cols, 0)) << c.name;
+  }
+}
+
+TEST_F(GridTableTest, NewRecordLineShiftsDataRowsDown) {
+  table.FNeueZeile(true);
+  table.NeueZeileText = "Neuer Eintrag";
+  fill({{"Name", "Wert"}, {"Erster", "1"}, {"Zweiter", "2"}});
+  EXPECT_EQ(table.RowCount(), 4);
+  EXPECT_EQ(table.RowHeight(1), 20);
+  EXPECT_EQ(table.RowHeight(2), 16);
+  EXPECT_EQ(table.GetCell(0, 0), "Name");
+  EXPECT_EQ(table.GetCell(0, 1), "");
+  EXPECT_EQ(table.GetCell(0, 2), "Erster");
+  EXPECT_EQ(table.GetCell(1, 3), "2");
+  EXPECT_EQ(table.GetCell(2, 2), "") << "beyond the columns";
+}
+
+TEST_F(GridTableTest, CellsOutsideTheTableAreNotStored) {
+  table.SetTabelle(2, 2, 2);
+  table.SetCell(2, 0, "tief");
+  table.SetCell(0, 2, "breit");
+  table.SetCell(-1, 0, "negativ");
+  EXPECT_TRUE(table.Cells().empty());
+  table.SetCell(1, 1, "x", RGB(0, 128, 0));
+  EXPECT_EQ(table.Cells().count(), 4u) << "missing cells are filled with empty texts";
+  EXPECT_EQ(table.RowColors()[1], RGB(0, 128, 0));
+}
+
+TEST_F(GridTableTest, EndUpdateCountsRecordsInTheHint) {
+  struct Case {
+    std::vector<std::vector<std::string>> rows;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {{{"A", "B"}}, "0 Datens\xE4tze in der Tabelle"},
+      {{{"A", "B"}, {"1", "2"}}, "1 Datensatz in der Tabelle"},
+      {{{"A", "B"}, {"1", "2"}, {"3", ""}}, "2 Datens\xE4tze in der Tabelle"},
+  };
+  for (const Case& c : cases) {
+    fill(c.rows);
+    EXPECT_FALSE(table.Updating());
+    EXPECT_EQ(table.Hint(), c.hint);
+  }
+  table.SetTabelle(3, 2, 2);
+  table.FEndUpdate(false);
+  EXPECT_EQ(table.Hint(), "0 Datens\xE4tze in der Tabelle") << "no cells at all: not minus one";
+  table.SetTabelle(3, 2, 2);
+  table.SetCell(2, 0, "x");  // the row begun counts
+  table.FEndUpdate(false);
+  EXPECT_EQ(table.Hint(), "2 Datens\xE4tze in der Tabelle");
+}
+
+TEST_F(GridTableTest, AutoUpdateEndsTheBulkUpdateAtOnce) {
+  table.AutoUpdate = true;
+  table.SetTabelle(3, 2, 2);
+  EXPECT_FALSE(table.Updating());
+  EXPECT_EQ(table.Hint(), "0 Datens\xE4tze in der Tabelle");
+}
+
+TEST_F(GridTableTest, SetRowHidesMarksOrSelects) {
+  fill({{"A"}, {"r1"}, {"r2"}, {"r3"}});
+  table.SetRow(3);
+  EXPECT_EQ(table.GetRow(), 3);
+  EXPECT_EQ(table.GetCell(0, -1), "r3");
+  table.SetRow(-1);
+  EXPECT_EQ(table.GetRow(), -1);
+  EXPECT_EQ(table.GetCell(0, -1), "") << "the hidden selection reads nothing";
+  EXPECT_EQ(table.GetCell(0, 2), "r2") << "a given row is always read";
+  table.SetRow(0);
+  EXPECT_EQ(table.GetRow(), 1);
+  table.SetRow(9);
+  EXPECT_EQ(table.GetRow(), 1) << "rows beyond the table are ignored";
+}
+
+TEST_F(GridTableTest, AutoWidthWidensColumnsAndGivesTheRestToTheLast) {
+  table.AutoBreite = true;
+  table.SetTabelle(3, 3, 3);
+  EXPECT_EQ(table.ColWidth(0), -1);
+  table.SetCell(0, 0, "Titel");  // titles only count with MitUeberschrift
+  EXPECT_EQ(table.ColWidth(0), -1);
+  table.SetCell(1, 0, "abcdef");  // 30 + 4 + 2
+  EXPECT_EQ(table.ColWidth(0), 36);
+  table.SetCell(2, 0, "ab");
+  EXPECT_EQ(table.ColWidth(0), 36) << "never narrower";
+  table.SetCell(1, 1, "abcdefghij");
+  EXPECT_EQ(table.ColWidth(1), 56);
+  table.SetCell(1, 2, "x");
+  EXPECT_EQ(table.LastColWidth(), 11);
+  // 300 pixels less 2 per column, less the first two columns.
+  EXPECT_EQ(table.ColWidth(2), 300 - 6 - 36 - 56);
+
+  table.MitUeberschrift = true;
+  table.Sortierung = true;
+  table.SetCell(0, 1, "Spaltentitel");  // 60 + 4 + 14 for the sort mark
+  EXPECT_EQ(table.ColWidth(1), 78);
+}
+
+TEST_F(GridTableTest, TitleClicksSortAndChooseTheSearchColumn) {
+  table.Sortierung = true;
+  fill({{"A", "B", "C"}, {"1", "2", "3"}});
+  std::vector<std::pair<int, bool>> sorts;
+  table.OnSortCell = [&](TTabelle&, char col, bool down) { sorts.emplace_back(col, down); };
+  const int x = table.cellRect(1, 0).left + 5;
+  table.mouseDown(GridMouseButton::Left, x, 3);
+  EXPECT_EQ(table.PressedTitle(), 1);
+  table.mouseUp(GridMouseButton::Left, x, 3);
+  EXPECT_EQ(table.PressedTitle(), 255);
+  table.mouseDown(GridMouseButton::Left, x, 3);
+  table.mouseUp(GridMouseButton::Left, x, 3);
+  EXPECT_EQ(sorts, (std::vector<std::pair<int, bool>>{{2, false}, {2, true}}));
+  EXPECT_EQ(static_cast<unsigned char>(table.FSort_Spalte()), 0x81);
+
+  table.mouseDown(GridMouseButton::Right, table.cellRect(2, 0).left + 5, 3);
+  EXPECT_EQ(table.SearchCol(), 2);
+  EXPECT_EQ(sorts.size(), 2u) << "the right button does not sort";
+
+  table.WSort_Spalte(5);
+  EXPECT_EQ(table.SortCol(), 0) << "beyond the columns";
+  EXPECT_TRUE(table.SortDown()) << "the write sets only the column";
+}
+
+TEST_F(GridTableTest, ClicksOnRowsSelectAndDoubleClickNeedsADataRow) {
+  fill({{"A"}, {"r1"}, {"r2"}, {"r3"}});
+  std::vector<int> selected;
+  int doubleClicks = 0;
+  table.OnSelectCell = [&](TTabelle&, int row) { selected.push_back(row); };
+  table.OnDoppelKlick = [&](TTabelle&) { ++doubleClicks; };
+  table.doubleClick();
+  EXPECT_EQ(doubleClicks, 0) << "no press below the titles yet";
+  const DeviceRect row2 = table.cellRect(0, 2);
+  table.mouseDown(GridMouseButton::Left, 5, row2.top + 2);
+  table.mouseUp(GridMouseButton::Left, 5, row2.top + 2);
+  EXPECT_EQ(selected, std::vector<int>{2});
+  EXPECT_EQ(table.GetRow(), 2);
+  table.doubleClick();
+  EXPECT_EQ(doubleClicks, 1);
+  table.mouseDown(GridMouseButton::Left, 5, 3);  // the title row
+  table.doubleClick();
+  EXPECT_EQ(doubleClicks, 1);
+}
+
+TEST_F(GridTableTest, ColumnBorderPressStopsAutomaticWidths) {
+  fill({{"A", "B"}, {"1", "2"}});
+  EXPECT_FALSE(table.UserWidths());
+  table.mouseDown(GridMouseButton::Left, table.ColWidth(0), 3);
+  EXPECT_TRUE(table.UserWidths());
+  EXPECT_EQ(table.PressedTitle(), 255);
+}
+
+TEST_F(GridTableTest, ArrowKeysMoveTheRowSidewaysKeysAreIgnored) {
+  fill({{"A"}, {"r1"}, {"r2"}, {"r3"}});
+  std::vector<int> selected;
+  table.OnSelectCell = [&](TTabelle&, int row) { selected.push_back(row); };
+  table.keyDown(GridKey::Down);
+  table.keyDown(GridKey::Left);
+  table.keyDown(GridKey::Right);
+  table.keyDown(GridKey::End);
+  table.keyDown(GridKey::Down);  // already the last row: no event
+  table.keyDown(GridKey::Home);
+  EXPECT_EQ(selected, (std::vector<int>{2, 3, 1}));
+  table.SetRow(-1);
+  table.keyDown(GridKey::Down);
+  EXPECT_EQ(table.GetRow(), 2) << "a key shows the selection again";
+}
+
+TEST_F(GridTableTest, TypingFindsRowsWithoutRegardToCase) {
+  fill({{"Name"}, {"Anton"}, {"Berta"}, {"Bruno"}, {"Cäsar"}});
+  std::vector<int> selected;
+  table.OnSelectCell = [&](TTabelle&, int row) { selected.push_back(row); };
+  table.keyPress('b');
+  EXPECT_EQ(table.GetRow(), 2);
+  table.keyPress('R');
+  EXPECT_EQ(table.GetRow(), 3);
+  table.keyPress('x');  // no Brx: beep, the x is dropped
+  EXPECT_EQ(table.GetRow(), 3);
+  EXPECT_EQ(ui.beeps(), std::vector<unsigned>{MB_OK});
+  table.keyPress('u');
+  EXPECT_EQ(table.GetRow(), 3);
+  EXPECT_EQ(selected, (std::vector<int>{2, 3, 3}));
+
+  table.SetRow(1);  // another row: the typed text starts anew
+  table.keyPress('c');
+  EXPECT_EQ(table.GetRow(), 4);
+}
+
+TEST_F(GridTableTest, F3SearchesOnAfterTheCurrentRowAndWraps) {
+  fill({{"Name"}, {"Anna"}, {"Bert"}, {"Andreas"}});
+  table.keyPress('a');
+  EXPECT_EQ(table.GetRow(), 1);
+  table.keyDown(GridKey::F3);
+  EXPECT_EQ(table.GetRow(), 3);
+  table.keyDown(GridKey::F3);
+  EXPECT_EQ(table.GetRow(), 1) << "second pass from the first data row";
+}
+
+TEST_F(GridTableTest, SearchPanelExactHitWinsElseTheLastPrefixCandidate) {
+  FakeSearchPanel panel;
+  table.setSuchelement(&panel);
+  fill({{"Name", "Ort"}, {"Kabel", "a"}, {"Kabelbaum", "b"}, {"KAB", "c"}, {"Kurt", "d"}});
+  ASSERT_TRUE(panel.hasCallback()) << "SetTabelle binds the search";
+  EXPECT_EQ(panel.calls.front(), "Set_Suche");
+  EXPECT_EQ(panel.calls[1], "Set_Spalte -1");
+
+  panel.text = "kab";
+  panel.send(0);
+  EXPECT_EQ(table.GetRow(), 3) << "exact, in any case";
+  panel.text = "kabe";
+  panel.send(0);
+  EXPECT_EQ(table.GetRow(), 2) << "a later prefix candidate replaces an earlier one";
+
+  panel.calls.clear();
+  panel.text = "kax";
+  panel.send(0);
+  EXPECT_EQ(table.GetRow(), 2);
+  EXPECT_EQ(panel.calls, std::vector<std::string>{"NotFund 2"});
+  EXPECT_EQ(ui.beeps(), std::vector<unsigned>{MB_OK});
+
+  panel.text = "k";
+  panel.continuing = true;  // start button: search on after the current row
+  panel.send(0);
+  EXPECT_EQ(table.GetRow(), 4);
+
+  panel.calls.clear();
+  table.keyPress('z');
+  EXPECT_EQ(panel.calls, std::vector<std::string>{"type z"}) << "typing goes to the panel";
+}
+
+TEST_F(GridTableTest, SearchPanelCodesSwitchLookColumnAndDoubleClick) {
+  FakeSearchPanel panel;
+  table.setSuchelement(&panel);
+  fill({{"Name", "Ort", "Typ"}, {"a", "b", "c"}});
+  panel.send(2);
+  EXPECT_TRUE(table.SearchColMode());
+  EXPECT_EQ(table.FixedColor(), kGridYellow);
+  panel.calls.clear();
+  table.SetTabelle(2, 3, 3);
+  table.SetCell(0, 0, "Name");
+  table.SetCell(0, 2, "Typ");
+  table.SetCell(1, 0, "a");  // index 3: not a column name
+  table.FEndUpdate(false);
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"Set_Spalte -1", "Name 0 Name", "Name 2 Typ", "Set_Spalte 0"}));
+
+  panel.send(4 + 2);  // the third entry of the column menu
+  EXPECT_EQ(table.SearchCol(), 2);
+
+  int doubleClicks = 0;
+  table.OnDoppelKlick = [&](TTabelle&) { ++doubleClicks; };
+  table.mouseDown(GridMouseButton::Left, 5, table.cellRect(0, 1).top + 2);
+  panel.send(3);
+  EXPECT_EQ(doubleClicks, 1);
+
+  panel.send(1);
+  EXPECT_FALSE(table.SearchColMode());
+  EXPECT_EQ(table.FixedColor(), kGridBtnFaceColor);
+}
+
+TEST_F(GridTableTest, FocusBindsTheSearchPanel) {
+  FakeSearchPanel panel;
+  table.setSuchelement(&panel);
+  table.setFocused(true);
+  EXPECT_EQ(panel.calls, std::vector<std::string>{"Set_Suche"});
+  EXPECT_TRUE(panel.hasCallback());
+}
+
+TEST(GridTableNumbers, StrInZahlReadsHundredths) {
+  const std::pair<const char*, int> cases[] = {
+      {"12,5", 1250}, {"3", 300},      {"7.25", 725},    {"1.2.3", 120},  {"12,345", 1234},
+      {"a1b2", 1200}, {"", 0},         {"-4", 400},      {"0,07", 7},     {"9999999999999999", 0},
+      {"12345678901234567", 0},        {"21474836,47", 2147483647},
+  };
+  for (auto [text, expected] : cases) EXPECT_EQ(TTabelle::Str_in_Zahl(text), expected) << text;
+}
+
+TEST_F(GridTableTest, NumericColumnsOfferTheirTitles) {
+  fill({{"Name", "", "Menge", "Preis"}, {"a", "1", "2", "3"}});
+  table.SetTyp(0);  // column 0 is never numeric
+  table.SetTyp(1);
+  table.SetTyp(3);
+  table.SetTyp(4);
+  EXPECT_EQ(table.ColTypes(), (std::vector<std::uint8_t>{0, 1, 0, 1}));
+  std::vector<ColumnChoice> list;
+  table.Get_Spalten(list, 0);
+  EXPECT_EQ(list, (std::vector<ColumnChoice>{{"Spalte 2", 1}, {"Preis", 3}}));
+  list.clear();
+  table.Get_Spalten(list, 2);
+  EXPECT_EQ(list, (std::vector<ColumnChoice>{{"Preis", 3}}));
+  EXPECT_EQ(table.Get_GrafSpalte(), 1);
+}
+
+}  // namespace
+}  // namespace kd::test
