@@ -386,3 +386,111 @@ TEST_F(GridTableTest, NumericColumnsOfferTheirTitles) {
 
 }  // namespace
 }  // namespace kd::test
+
+namespace kd::test {
+namespace {
+
+class GridTablePaint : public GridTableTest {
+ protected:
+  std::vector<CanvasRecord> cellTexts() const {
+    std::vector<CanvasRecord> texts;
+    for (const CanvasRecord& record : canvas.records())
+      if (record.op == CanvasOp::TextRect) texts.push_back(record);
+    return texts;
+  }
+  const CanvasRecord* fillAt(DeviceRect rect) const {
+    for (const CanvasRecord& record : canvas.records())
+      if (record.op == CanvasOp::FillRect && record.rect == rect) return &record;
+    return nullptr;
+  }
+
+  RecordingCanvas canvas{CanvasRole::Other, 96, DeviceSize{300, 200}, metrics};
+};
+
+TEST_F(GridTablePaint, SelectedRowShowsItsColourOrTheSelectionColour) {
+  struct Case {
+    const char* name;
+    bool focused;
+    TColor rowColour;
+    int setRow;
+    TColor background;
+    TColor text;
+  };
+  const Case cases[] = {
+      {"focused", true, 0, 1, kGridHighlightColor, kWhite},
+      {"without focus", false, 0, 1, kGridInactiveCaptionColor, kWhite},
+      {"row colour", true, kBlue, 1, kBlue, kWhite},
+      {"drawn unselected", true, kBlue, 0, kGridWindowColor, kBlue},
+  };
+  for (const Case& c : cases) {
+    fill({{"A"}, {"eins"}, {"zwei"}}, {0, c.rowColour, 0});
+    table.setFocused(c.focused);
+    table.SetRow(c.setRow);
+    canvas.clearRecords();
+    table.paint(canvas);
+    const DeviceRect rect = table.cellRect(0, 1);
+    const CanvasRecord* fill = fillAt(rect);
+    ASSERT_NE(fill, nullptr) << c.name;
+    EXPECT_EQ(fill->brush.color(), c.background) << c.name;
+    const auto texts = cellTexts();
+    ASSERT_EQ(texts.size(), 3u) << c.name;
+    EXPECT_EQ(texts[1].text, "eins") << c.name;
+    EXPECT_EQ(texts[1].points.front(), (DevicePoint{rect.left + 2, rect.top + 2})) << c.name;
+    EXPECT_EQ(texts[1].font.color(), c.text) << c.name;
+    EXPECT_EQ(texts[2].font.color(), kBlack) << c.name;
+  }
+}
+
+TEST_F(GridTablePaint, NothingIsPaintedDuringABulkUpdate) {
+  table.SetTabelle(3, 2, 2);
+  table.SetCell(1, 0, "x");
+  table.paint(canvas);
+  EXPECT_TRUE(canvas.records().empty());
+}
+
+TEST_F(GridTablePaint, NewRecordLineIsRedTwelvePointText) {
+  table.FNeueZeile(true);
+  table.NeueZeileText = "<neu>";
+  fill({{"A"}, {"eins"}});
+  table.SetRow(2);
+  table.paint(canvas);
+  const auto texts = cellTexts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[1].text, "<neu>");
+  EXPECT_EQ(texts[1].font.color(), kRed);
+  EXPECT_EQ(texts[1].font.size(), 12);
+  EXPECT_EQ(texts[2].text, "eins");
+}
+
+TEST_F(GridTablePaint, TitleRowMarksSortAndSearchColumnAndPressedCell) {
+  FakeSearchPanel panel;
+  table.setSuchelement(&panel);
+  table.Sortierung = true;
+  fill({{"A", "B", "C"}, {"1", "2", "3"}});
+  table.WSort_Spalte(1);
+  panel.send(4 + 1);  // search column = sort column: purple title
+  table.paint(canvas);
+  auto polygons = canvas.recordsOf(CanvasOp::Polygon);
+  ASSERT_EQ(polygons.size(), 1u);
+  EXPECT_GE(polygons[0].points[0].x, table.cellRect(1, 0).left);
+  EXPECT_LT(polygons[0].points[2].x, table.cellRect(1, 0).right);
+  EXPECT_EQ(polygons[0].points[1].y, table.cellRect(1, 0).top + 4) << "ascending: the tip points up";
+  EXPECT_EQ(cellTexts()[1].font.color(), kGridPurple);
+  EXPECT_TRUE(canvas.recordsOf(CanvasOp::Ellipse).empty());
+
+  panel.send(4 + 2);
+  table.mouseDown(GridMouseButton::Right, table.cellRect(0, 0).left + 3, 3);
+  canvas.clearRecords();
+  table.paint(canvas);
+  const auto ellipses = canvas.recordsOf(CanvasOp::Ellipse);
+  ASSERT_EQ(ellipses.size(), 1u) << "the search column's mark";
+  EXPECT_LT(ellipses[0].rect.right, table.cellRect(0, 0).right);
+  const auto frames = canvas.recordsOf(CanvasOp::FrameRect);
+  ASSERT_EQ(frames.size(), 1u);
+  const DeviceRect title = table.cellRect(0, 0);
+  EXPECT_EQ(frames[0].rect, (DeviceRect{title.left + 1, title.top + 1, title.right - 1, title.bottom - 1}));
+  EXPECT_EQ(frames[0].brush.color(), kBlack);
+}
+
+}  // namespace
+}  // namespace kd::test
