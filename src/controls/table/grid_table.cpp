@@ -27,7 +27,10 @@ void TTabelle::FNeueZeile(bool on) {
   invalidate();
 }
 
-int TTabelle::RowHeight(int row) const { return (row == 1 && m_neueZeile) ? kNewRowHeight : DefaultRowHeight; }
+int TTabelle::RowHeight(int row) const {
+  if (row == 0 && m_grafikMode) return m_savedRowHeight;  // the title row keeps its height in a chart
+  return (row == 1 && m_neueZeile) ? kNewRowHeight : DefaultRowHeight;
+}
 
 int TTabelle::ColWidth(int col) const {
   if (col < 0 || col >= static_cast<int>(m_colWidths.size())) return 0;
@@ -85,6 +88,12 @@ void TTabelle::SetTabelle(int rows, int cols, unsigned visibleCols) {
     m_search->Set_Spalte(-1);
   }
   cols = std::max(cols, 0);
+  if (m_grafikMode && cols != m_realCols) {
+    // A table of another shape: the chart is shown again by FEndUpdate when
+    // its column's title comes back.
+    m_chartTitle = titleOf(m_chartCol);
+    Set_Grafik(false, 0);
+  }
   if (cols != m_realCols) m_userWidths = false;
   m_visibleCols = static_cast<int>(visibleCols) == cols ? -1 : static_cast<int>(visibleCols);
   m_cells.clear();
@@ -178,6 +187,16 @@ std::string TTabelle::GetCell(int col, int row) const {
 
 void TTabelle::FEndUpdate(bool updating) {
   m_updating = updating;
+  if (m_grafikMode) {
+    m_colCount = m_realCols;
+    Set_Grafik(true, m_chartCol);
+  } else if (!m_chartTitle.empty()) {
+    for (int index = 0; index < m_colCount && index < static_cast<int>(m_cells.count()); ++index)
+      if (m_cells[static_cast<std::size_t>(index)] == m_chartTitle) {
+        Set_Grafik(true, index);
+        break;
+      }
+  }
   m_chartTitle.clear();
   invalidate();
   int records = 0;

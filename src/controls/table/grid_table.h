@@ -83,6 +83,14 @@ class TTabelle {
   void Get_Spalten(std::vector<ColumnChoice>& list, int first) const;
   int Get_GrafSpalte() const;
   void SetTyp(int col);
+  // Chart mode: column col (-1: the search column) as bars, or back to the table.
+  void Set_Grafik(bool on, int col);
+  bool GrafikMode() const { return m_grafikMode; }
+  int ChartCol() const { return m_chartCol; }
+  int ChartLines() const { return m_chartLines; }
+  // Per cell row: the chart column's value scaled to the bar length in
+  // pixels; the title row's entry holds the scaled largest value.
+  const std::vector<int>& ChartValues() const { return m_chartValues; }
 
   // --- Grid state -----------------------------------------------------------
   int ColCount() const { return m_colCount; }
@@ -145,6 +153,11 @@ class TTabelle {
   bool typeAheadMatches(std::string_view cell) const;
   int searchPass(int from, int to, int& longestPrefix, bool& exact);
   void drawTitleMarks(Canvas& canvas, int col, const DeviceRect& rect);
+  void layoutChart();
+  int chartLabelWidth(int firstCol, int endCol) const;
+  void drawChartCell(Canvas& canvas, int col, int row, const DeviceRect& rect, bool bold);
+  void drawChartLabels(Canvas& canvas, int row, int firstCol, int endCol, const DeviceRect& rect);
+  std::string titleOf(int col) const;
 
   const TextMetrics* m_metrics;
   Font m_font;
@@ -179,6 +192,11 @@ class TTabelle {
   std::string m_chartTitle;
   bool m_grafikMode = false;
   int m_chartCol = 1;
+  int m_chartLines = 1;
+  std::vector<int> m_chartValues;
+  std::vector<int> m_savedWidths;
+  int m_savedFontSize = 8;
+  int m_savedRowHeight = 16;
 
   int m_row = 1;
   int m_topRow = 1;

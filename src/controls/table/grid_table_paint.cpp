@@ -78,7 +78,11 @@ void TTabelle::DrawCell(Canvas& canvas, int col, int row, const DeviceRect& rect
   }
   canvas.font().setColor(shownSelected ? kWhite : rowColor);
   if (row == 0) drawTitleMarks(canvas, col, rect);
-  canvas.textRect(rect, rect.left + kTextInset, rect.top + kTextInset, GetCell(col, row));
+  if (m_grafikMode) {
+    drawChartCell(canvas, col, row, rect, true);
+  } else {
+    canvas.textRect(rect, rect.left + kTextInset, rect.top + kTextInset, GetCell(col, row));
+  }
   if (row == 0 && col == m_pressedTitle) {
     canvas.brush().setColor(kBlack);
     canvas.frameRect(DeviceRect{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1});

@@ -494,3 +494,81 @@ TEST_F(GridTablePaint, TitleRowMarksSortAndSearchColumnAndPressedCell) {
 
 }  // namespace
 }  // namespace kd::test
+
+namespace kd::test {
+namespace {
+
+class GridTableChart : public GridTablePaint {
+ protected:
+  void fillNumbers() {
+    fill({{"Name", "Ort", "Wert", "Typ", "Farbe"},
+          {"Eins", "Bonn", "12,5", "A", "rot"},
+          {"Zwei", "Kiel", "3", "B", "blau"},
+          {"Drei", "Ulm", "7.25", "C", "gelb"}});
+    table.SetTyp(2);
+  }
+};
+
+TEST_F(GridTableChart, SwitchingOnScalesTheValuesIntoTheBarColumn) {
+  fillNumbers();
+  std::vector<bool> modes;
+  table.OnModeChange = [&](TTabelle&, bool on) { modes.push_back(on); };
+  table.Set_Grafik(true, 2);
+  ASSERT_TRUE(table.GrafikMode());
+  EXPECT_EQ(table.ColCount(), 4);
+  EXPECT_EQ(table.ChartCol(), 2);
+  EXPECT_EQ(table.ChartLines(), 2) << "Typ and Farbe after the chart column";
+  EXPECT_EQ(table.DefaultRowHeight, 26) << "two lines of 13 pixels";
+  EXPECT_EQ(table.RowHeight(0), 16) << "the title row keeps its height";
+  // "Ort: Kiel" is the widest line before the chart column: 9 characters.
+  EXPECT_EQ(table.ColWidth(1), 45 + 4);
+  // "Farbe: gelb" after it: 11 characters.
+  EXPECT_EQ(table.ColWidth(3), 55 + 4);
+  const int barRoom = table.ColWidth(2) - 4;
+  EXPECT_EQ(table.ColWidth(2), std::max(300 - table.ColWidth(0) - 49 - 59 - 25, 100));
+  EXPECT_EQ(table.ChartValues(), (std::vector<int>{barRoom, barRoom, 300 * barRoom / 1250, 725 * barRoom / 1250}));
+  EXPECT_EQ(table.Get_GrafSpalte(), 2);
+
+  table.Set_Grafik(true, -1);  // the search column (0): at least column 1
+  EXPECT_EQ(table.ChartCol(), 1);
+  EXPECT_EQ(modes, std::vector<bool>{true}) << "only the first switch reports";
+  table.Set_Grafik(false, 0);
+  EXPECT_EQ(table.ColCount(), 5);
+  EXPECT_EQ(table.DefaultRowHeight, 16);
+  EXPECT_EQ(table.ColWidth(0), 64);
+  EXPECT_EQ(modes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(GridTableChart, ChartRowsDrawSilverBarsAndLabelLines) {
+  fillNumbers();
+  table.Set_Grafik(true, 2);
+  table.SetRow(-1);
+  table.paint(canvas);
+  std::vector<CanvasRecord> bars;
+  for (const CanvasRecord& record : canvas.recordsOf(CanvasOp::FillRect))
+    if (record.brush.color() == kGridSilver) bars.push_back(record);
+  ASSERT_EQ(bars.size(), 3u);
+  const DeviceRect cell = table.cellRect(2, 1);
+  EXPECT_EQ(bars[0].rect, (DeviceRect{cell.left, cell.top + 3, cell.left + table.ChartValues()[1], cell.bottom - 3}));
+  std::vector<std::string> texts;
+  for (const CanvasRecord& record : cellTexts())
+    if (record.rect == table.cellRect(3, 1) || record.rect == table.cellRect(2, 1)) texts.push_back(record.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"12,5", "Typ: ", "A", "Farbe: ", "rot"}));
+}
+
+TEST_F(GridTableChart, ANewTableOfAnotherShapeLeavesTheChartUntilItsTitleReturns) {
+  fillNumbers();
+  table.Set_Grafik(true, 2);
+  table.SetTabelle(2, 3, 3);
+  EXPECT_FALSE(table.GrafikMode());
+  table.SetCell(0, 0, "Name");
+  table.SetCell(0, 1, "Wert");
+  table.SetCell(1, 1, "4");
+  table.FEndUpdate(false);
+  EXPECT_TRUE(table.GrafikMode());
+  EXPECT_EQ(table.ChartCol(), 1);
+  EXPECT_EQ(table.ChartValues().back(), table.ColWidth(2) - 4);
+}
+
+}  // namespace
+}  // namespace kd::test
