@@ -31,6 +31,20 @@ namespace kd {
 
 class Canvas;
 
+// Where Print sends its pages: the system printer (PrinterCanvas) or, in
+// tests, recording canvases. The canvas's device capabilities give the page
+// size in the orientation last set.
+class GridPrintTarget {
+ public:
+  virtual ~GridPrintTarget() = default;
+  virtual void setJobTitle(const std::string& title) = 0;
+  virtual void setLandscape(bool landscape) = 0;
+  virtual Canvas& canvas() = 0;
+  virtual bool beginDoc() = 0;
+  virtual void newPage() = 0;
+  virtual void endDoc() = 0;
+};
+
 enum class GridMouseButton { Left, Right };
 enum class GridKey { F3, Left, Right, Up, Down, PageUp, PageDown, Home, End, Other };
 
@@ -91,6 +105,10 @@ class TTabelle {
   // Per cell row: the chart column's value scaled to the bar length in
   // pixels; the title row's entry holds the scaled largest value.
   const std::vector<int>& ChartValues() const { return m_chartValues; }
+
+  // Prints the table with title above it on the system printer, or on target.
+  void Print(const std::string& title);
+  void Print(const std::string& title, GridPrintTarget& target);
 
   // --- Grid state -----------------------------------------------------------
   int ColCount() const { return m_colCount; }
@@ -158,6 +176,11 @@ class TTabelle {
   void drawChartCell(Canvas& canvas, int col, int row, const DeviceRect& rect, bool bold);
   void drawChartLabels(Canvas& canvas, int row, int firstCol, int endCol, const DeviceRect& rect);
   std::string titleOf(int col) const;
+  struct PrintLayout;
+  std::vector<int> printColumnWidths(Canvas& canvas, int pageWidth) const;
+  std::string printText(int col, int cellRow) const;
+  bool fitPrintFont(GridPrintTarget& target, PrintLayout& layout) const;
+  void printPage(Canvas& canvas, const PrintLayout& layout, int firstRow, int endRow, int top) const;
 
   const TextMetrics* m_metrics;
   Font m_font;

@@ -572,3 +572,103 @@ TEST_F(GridTableChart, ANewTableOfAnotherShapeLeavesTheChartUntilItsTitleReturns
 
 }  // namespace
 }  // namespace kd::test
+
+namespace kd::test {
+namespace {
+
+// Pages of 800 x 1100 pixels at 96 pixels per inch, turned for landscape.
+class RecordingPrintTarget final : public GridPrintTarget {
+ public:
+  explicit RecordingPrintTarget(const TextMetrics& metrics)
+      : portrait(CanvasRole::Printer, 96, DeviceSize{800, 1100}, metrics),
+        landscapeCanvas(CanvasRole::Printer, 96, DeviceSize{1100, 800}, metrics) {}
+  void setJobTitle(const std::string& title) override { jobTitle = title; }
+  void setLandscape(bool on) override {
+    if (on) landscapeCanvas.font().assign(portrait.font());
+    landscape = on;
+  }
+  Canvas& canvas() override { return landscape ? static_cast<Canvas&>(landscapeCanvas) : portrait; }
+  bool beginDoc() override {
+    events.push_back("begin");
+    return true;
+  }
+  void newPage() override { events.push_back("page"); }
+  void endDoc() override { events.push_back("end"); }
+  std::vector<CanvasRecord> texts() {
+    return (landscape ? landscapeCanvas : portrait).recordsOf(CanvasOp::TextOut);
+  }
+
+  RecordingCanvas portrait;
+  RecordingCanvas landscapeCanvas;
+  bool landscape = false;
+  std::string jobTitle;
+  std::vector<std::string> events;
+};
+
+class GridTablePrint : public GridTableTest {
+ protected:
+  // cols columns of texts `width` characters wide and `rows` data rows.
+  void fillWide(int cols, int width, int rows) {
+    table.SetTabelle(rows + 1, cols, static_cast<unsigned>(cols));
+    for (int row = 0; row <= rows; ++row)
+      for (int col = 0; col < cols; ++col) table.SetCell(row, col, std::string(row == 1 ? width : 3, 'x'));
+    table.FEndUpdate(false);
+  }
+  RecordingPrintTarget target{metrics};
+};
+
+TEST_F(GridTablePrint, ANarrowTableGrowsTheFontUpToSeventeenPoints) {
+  fillWide(2, 20, 3);  // 46 characters: 506 pixels at 17 points
+  table.Print("Liste", target);
+  EXPECT_EQ(target.jobTitle, "Liste");
+  EXPECT_FALSE(target.landscape);
+  EXPECT_EQ(target.events, (std::vector<std::string>{"begin", "end"}));
+  EXPECT_TRUE(ui.messages().empty());
+  const auto texts = target.texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0].text, "Liste");
+  EXPECT_EQ(texts[0].font.size(), 23) << "6 points above the table's 17";
+  EXPECT_TRUE(texts[0].font.isBold());
+  EXPECT_EQ(texts[0].points.front().y, 28) << "one line down";
+  EXPECT_TRUE(texts[1].font.isBold()) << "the title row";
+  EXPECT_EQ(texts[1].points.front().y, 3 * 28);
+  EXPECT_EQ(texts[1].font.size(), 17);
+  EXPECT_FALSE(texts[3].font.isBold());
+  EXPECT_EQ(texts.size(), 1u + 2 * 4) << "no page numbers on a single page";
+}
+
+TEST_F(GridTablePrint, ATableTooWideForPortraitPrintsInLandscape) {
+  fillWide(3, 60, 2);  // 187 characters: 935 pixels at 8 points
+  table.Print("Breit", target);
+  EXPECT_TRUE(target.landscape);
+  EXPECT_TRUE(ui.messages().empty());
+  ASSERT_FALSE(target.texts().empty());
+  EXPECT_EQ(target.texts()[1].font.size(), 8) << "9 points would need 1122 pixels";
+}
+
+TEST_F(GridTablePrint, ATableTooWideEvenInLandscapeIsRefused) {
+  table.font().setSize(12);  // reduced to 8 before landscape is tried
+  fillWide(4, 60, 2);
+  table.Print("Zu breit", target);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "Tabelle kann nicht gedruckt werden,\nda die Breite zu gro\xC3\x9F ist!");
+  EXPECT_EQ(ui.messages()[0].caption, "nicht m\xC3\xB6glich");
+  EXPECT_TRUE(target.events.empty()) << "nothing printed";
+}
+
+TEST_F(GridTablePrint, LongTablesArePagedWithPageNumbers) {
+  fillWide(2, 20, 40);  // 28-pixel lines: 34 rows on the first page
+  table.Print("Lang", target);
+  EXPECT_EQ(target.events, (std::vector<std::string>{"begin", "page", "end"}));
+  std::vector<std::string> footers;
+  int dataTexts = 0;
+  for (const CanvasRecord& record : target.texts()) {
+    if (record.text.rfind("Seite", 0) == 0) footers.push_back(record.text);
+    if (!record.font.isBold()) ++dataTexts;
+  }
+  EXPECT_EQ(footers, (std::vector<std::string>{"Seite 1 von 2 Seiten", "Seite 2 von 2 Seiten"}));
+  EXPECT_EQ(dataTexts, 2 * 40 + 2);
+}
+
+}  // namespace
+}  // namespace kd::test
