@@ -164,7 +164,8 @@ bool TTabelle::allRowsFit() const {
 void TTabelle::relayoutLastColumn(int lessWhenScrolling) {
   const int last = lastVisibleCol();
   if (last < 0 || last >= static_cast<int>(m_colWidths.size())) return;
-  int width = m_lastColWidth;
+  // Without a wanted width (no text measured yet) the column keeps its own.
+  int width = m_lastColWidth >= 0 ? m_lastColWidth : std::max(ColWidth(last), 0);
   int total = width;
   for (int col = 0; col < last; ++col) total += std::max(ColWidth(col), 0);
   const int room = m_width - 2 * (last + 1) - (allRowsFit() ? 0 : lessWhenScrolling);
@@ -198,7 +199,6 @@ void TTabelle::FEndUpdate(bool updating) {
       }
   }
   m_chartTitle.clear();
-  invalidate();
   int records = 0;
   if (m_realCols > 0) {
     const int begun = static_cast<int>((m_cells.count() + static_cast<std::size_t>(m_realCols) - 1) /
@@ -207,6 +207,7 @@ void TTabelle::FEndUpdate(bool updating) {
     records = std::max(begun - 1, 0);
   }
   m_hint = std::to_string(records) + std::string(records == 1 ? " Datensatz" : " Datens\xE4tze") + " in der Tabelle";
+  invalidate();
   if (m_searchColMode && m_search != nullptr) m_search->Set_Spalte(m_searchCol);
 }
 

@@ -672,3 +672,37 @@ TEST_F(GridTablePrint, LongTablesArePagedWithPageNumbers) {
 
 }  // namespace
 }  // namespace kd::test
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "controls/table/grid_table_widget.h"
+
+namespace kd::test {
+namespace {
+
+TEST(GridTableWidget, ForwardsSizeKeysAndTypedCharactersToTheTable) {
+  GridTableWidget widget;
+  widget.resize(240, 120);
+  widget.show();
+  TTabelle& table = widget.table();
+  EXPECT_EQ(table.ColWidth(4), 64) << "no wanted width: the last column keeps its own";
+  table.AutoBreite = true;
+  table.SetTabelle(4, 1, 1);
+  table.SetCell(1, 0, "Anton");
+  table.SetCell(2, 0, "Berta");
+  table.SetCell(3, 0, "\xC4gypten");
+  table.FEndUpdate(false);
+  EXPECT_EQ(widget.toolTip(), QString::fromUtf8("3 Datensätze in der Tabelle"));
+  EXPECT_EQ(table.ColWidth(0), 240 - 2) << "the size reached the table: the only column fills it";
+
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &down);
+  EXPECT_EQ(table.GetRow(), 2);
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("ä"));
+  QCoreApplication::sendEvent(&widget, &typed);
+  EXPECT_EQ(table.GetRow(), 3) << "typed as a Windows-1252 byte, folded onto \xC4";
+}
+
+}  // namespace
+}  // namespace kd::test
