@@ -143,6 +143,8 @@ class TTabelle {
 
   // --- Input ------------------------------------------------------------------
   void mouseDown(GridMouseButton button, int x, int y);
+  // While a column border is dragged, the column follows the pointer.
+  void mouseMove(int x, int y);
   void mouseUp(GridMouseButton button, int x, int y);
   void doubleClick();
   void keyDown(GridKey key);
@@ -167,7 +169,8 @@ class TTabelle {
   void fireSelect(int row);
   int colAt(int x) const;
   int rowAt(int y) const;
-  bool onColumnBorder(int x) const;
+  // The column whose right edge lies under x (within a few pixels), or -1.
+  int columnBorderAt(int x) const;
   bool typeAheadMatches(std::string_view cell) const;
   int searchPass(int from, int to, int& longestPrefix, bool& exact);
   void drawTitleMarks(Canvas& canvas, int col, const DeviceRect& rect);
@@ -203,6 +206,8 @@ class TTabelle {
   int m_searchCol = 0;
   bool m_searchColMode = false;
   int m_pressedTitle = 255;
+  int m_sizingCol = -1;  // column whose border is being dragged
+  int m_sizingGrip = 0;  // pointer x minus the column's width at the press
   bool m_rowSelected = true;
   bool m_rowUnmarked = false;
   int m_lastRow = 1;

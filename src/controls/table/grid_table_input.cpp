@@ -131,21 +131,23 @@ int TTabelle::rowAt(int y) const {
   return -1;
 }
 
-bool TTabelle::onColumnBorder(int x) const {
+int TTabelle::columnBorderAt(int x) const {
   int edge = 0;
   for (int col = 0; col < m_colCount; ++col) {
     edge += std::max(ColWidth(col), 0);
-    if (x >= edge - kBorderSlack && x <= edge + kBorderSlack) return true;
+    if (x >= edge - kBorderSlack && x <= edge + kBorderSlack) return col;
     edge += kGridLine;
   }
-  return false;
+  return -1;
 }
 
 void TTabelle::mouseDown(GridMouseButton button, int x, int y) {
   const int row = rowAt(y);
-  if (row == 0 && onColumnBorder(x)) {
+  if (row == 0 && columnBorderAt(x) >= 0) {
     // The user sizes a column: automatic widths stop for this table.
     m_userWidths = true;
+    m_sizingCol = columnBorderAt(x);
+    m_sizingGrip = x - std::max(ColWidth(m_sizingCol), 0);
     return;
   }
   if (row > 0) {
@@ -177,7 +179,16 @@ void TTabelle::mouseDown(GridMouseButton button, int x, int y) {
   invalidate();
 }
 
-void TTabelle::mouseUp(GridMouseButton /*button*/, int /*x*/, int /*y*/) {
+void TTabelle::mouseMove(int x, int /*y*/) {
+  if (m_sizingCol >= 0) setColWidth(m_sizingCol, std::max(x - m_sizingGrip, 0));
+}
+
+void TTabelle::mouseUp(GridMouseButton /*button*/, int x, int y) {
+  if (m_sizingCol >= 0) {
+    mouseMove(x, y);
+    m_sizingCol = -1;
+    return;
+  }
   if (m_pressedTitle != 255) {
     m_pressedTitle = 255;
     invalidate();

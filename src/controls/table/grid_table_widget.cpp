@@ -64,6 +64,11 @@ void GridTableWidget::mousePressEvent(QMouseEvent* event) {
                       at.y());
 }
 
+void GridTableWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  m_table.mouseMove(at.x(), at.y());
+}
+
 void GridTableWidget::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)

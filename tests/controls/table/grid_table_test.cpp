@@ -236,12 +236,18 @@ TEST_F(GridTableTest, ClicksOnRowsSelectAndDoubleClickNeedsADataRow) {
   EXPECT_EQ(doubleClicks, 1);
 }
 
-TEST_F(GridTableTest, ColumnBorderPressStopsAutomaticWidths) {
+TEST_F(GridTableTest, DraggingAColumnBorderSizesItAndStopsAutomaticWidths) {
   fill({{"A", "B"}, {"1", "2"}});
   EXPECT_FALSE(table.UserWidths());
-  table.mouseDown(GridMouseButton::Left, table.ColWidth(0), 3);
+  table.mouseDown(GridMouseButton::Left, 65, 3);  // one pixel right of the edge at 64
   EXPECT_TRUE(table.UserWidths());
   EXPECT_EQ(table.PressedTitle(), 255);
+  table.mouseMove(90, 3);
+  EXPECT_EQ(table.ColWidth(0), 89);
+  table.mouseUp(GridMouseButton::Left, 20, 3);
+  EXPECT_EQ(table.ColWidth(0), 19);
+  table.mouseMove(200, 3);
+  EXPECT_EQ(table.ColWidth(0), 19) << "the drag ended";
 }
 
 TEST_F(GridTableTest, ArrowKeysMoveTheRowSidewaysKeysAreIgnored) {
