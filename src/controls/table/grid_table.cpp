@@ -45,10 +45,17 @@ void TTabelle::setColWidth(int col, int width) {
 }
 
 void TTabelle::setTopRow(int row) {
-  row = std::clamp(row, 1, std::max(1, m_rowCount - 1));
+  row = std::clamp(row, 1, maxTopRow());
   if (row == m_topRow) return;
   m_topRow = row;
   invalidate();
+}
+
+int TTabelle::maxTopRow() const {
+  int room = m_height - RowHeight(0) - kGridLine;
+  int top = m_rowCount;
+  while (top > 1 && room >= RowHeight(top - 1) + kGridLine) room -= RowHeight(--top) + kGridLine;
+  return std::max(top, 1);
 }
 
 void TTabelle::setSize(int width, int height) {

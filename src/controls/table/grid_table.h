@@ -133,6 +133,8 @@ class TTabelle {
   int RowHeight(int row) const;
   int TopRow() const { return m_topRow; }
   void setTopRow(int row);
+  // The largest useful top row: the last rows just fill the control.
+  int maxTopRow() const;
   // The control's client size (the widget forwards resizes: EvGroesse).
   void setSize(int width, int height);
   void setFocused(bool focused);

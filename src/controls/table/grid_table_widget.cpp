@@ -3,12 +3,17 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_text_metrics.h"
 
 namespace kd {
 namespace {
+
+constexpr int kScrollBarWidth = 16;
 
 GridKey gridKeyOf(int key) {
   switch (key) {
@@ -28,9 +33,28 @@ GridKey gridKeyOf(int key) {
 }  // namespace
 
 GridTableWidget::GridTableWidget(QWidget* parent)
-    : BackImageWidget(CanvasRole::Other, parent), m_table(currentTextMetrics()) {
+    : BackImageWidget(CanvasRole::Other, parent), m_table(currentTextMetrics()), m_scrollBar(Qt::Vertical, this) {
   setFocusPolicy(Qt::StrongFocus);
+  m_scrollBar.setFocusPolicy(Qt::NoFocus);
+  m_scrollBar.hide();
+  QObject::connect(&m_scrollBar, &QScrollBar::valueChanged, [this](int value) { m_table.setTopRow(value); });
   m_table.onInvalidate = [this] { redraw(); };
+}
+
+void GridTableWidget::updateScrollBar() {
+  const int maxTop = m_table.maxTopRow();
+  const QSignalBlocker blocker(m_scrollBar);
+  m_scrollBar.setRange(1, maxTop);
+  m_scrollBar.setPageStep(std::max(1, m_table.RowCount() - maxTop));
+  m_scrollBar.setValue(m_table.TopRow());
+  m_scrollBar.setGeometry(width() - kScrollBarWidth, 0, kScrollBarWidth, height());
+  m_scrollBar.setVisible(maxTop > 1);
+}
+
+void GridTableWidget::wheelEvent(QWheelEvent* event) {
+  const int steps = event->angleDelta().y() / 120;
+  if (steps != 0) m_table.setTopRow(m_table.TopRow() - 3 * steps);
+  event->accept();
 }
 
 void GridTableWidget::redraw() {
@@ -39,6 +63,7 @@ void GridTableWidget::redraw() {
   m_table.paint(canvas());
   const QString hint = fromCp1252(m_table.Hint());
   if (hint != toolTip()) setToolTip(hint);
+  updateScrollBar();
   m_drawing = false;
 }
 

@@ -6,6 +6,8 @@
 // Owns the table. Shows the table's record-count hint as its tool tip.
 #pragma once
 
+#include <QScrollBar>
+
 #include "controls/table/grid_table.h"
 #include "platform/qt/back_image_widget.h"
 
@@ -16,6 +18,8 @@ class GridTableWidget : public BackImageWidget {
   explicit GridTableWidget(QWidget* parent = nullptr);
 
   TTabelle& table() { return m_table; }
+  // Shown at the right edge while not all rows fit; scrolls the rows.
+  QScrollBar& verticalScrollBar() { return m_scrollBar; }
 
  protected:
   void backImageResized() override;
@@ -26,11 +30,14 @@ class GridTableWidget : public BackImageWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void redraw();
+  void updateScrollBar();
 
   TTabelle m_table;
+  QScrollBar m_scrollBar;
   bool m_drawing = false;  // no re-entry from a callback raised while painting
 };
 

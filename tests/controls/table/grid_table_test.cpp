@@ -712,3 +712,28 @@ TEST(GridTableWidget, ForwardsSizeKeysAndTypedCharactersToTheTable) {
 
 }  // namespace
 }  // namespace kd::test
+
+namespace kd::test {
+namespace {
+
+TEST(GridTableWidget, ScrollBarAppearsWhenRowsDoNotFitAndScrollsThem) {
+  GridTableWidget widget;
+  widget.resize(200, 120);  // title and six 17-pixel rows
+  widget.show();
+  TTabelle& table = widget.table();
+  table.SetTabelle(4, 1, 1);
+  table.FEndUpdate(false);
+  EXPECT_FALSE(widget.verticalScrollBar().isVisibleTo(&widget));
+  table.SetTabelle(11, 1, 1);  // ten data rows
+  table.FEndUpdate(false);
+  ASSERT_TRUE(widget.verticalScrollBar().isVisibleTo(&widget));
+  EXPECT_EQ(table.maxTopRow(), 5);
+  EXPECT_EQ(widget.verticalScrollBar().maximum(), 5);
+  widget.verticalScrollBar().setValue(3);
+  EXPECT_EQ(table.TopRow(), 3);
+  table.keyDown(GridKey::Home);
+  EXPECT_EQ(widget.verticalScrollBar().value(), 1) << "the bar follows the table";
+}
+
+}  // namespace
+}  // namespace kd::test
