@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QFontMetrics>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -264,12 +265,17 @@ bool TSuchfeld::eventFilter(QObject* object, QEvent* event) {
       return TastePress(static_cast<QKeyEvent*>(event));
     case QEvent::KeyRelease:
       return TasteUp(static_cast<QKeyEvent*>(event));
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
+      // Only leaving for another control of the window counts: a menu that
+      // pops up or another window becoming active leaves the edit in place.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
       // The edit drops its selection when it loses the focus; the text is
       // selected again after that, so that it stays marked.
       static_cast<QObject*>(m_edit)->event(event);
       TextExit();
       return true;
+    }
     case QEvent::MouseButtonPress:
       // The edit is a window of its own: a press there closes the history.
       if (s_block.owner == this) s_block.hide();

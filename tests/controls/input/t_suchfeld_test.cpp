@@ -282,6 +282,12 @@ TEST_F(SearchPanel, LeavingTheEditStoresAndSelectsTheText) {
   focusOut(edit());
   EXPECT_EQ(panel.history(), (std::vector<std::string>{"k"}));
   EXPECT_EQ(edit().selectedText(), "k");
+
+  // A menu popping up over the edit is no leaving.
+  panel.SetText("ka");
+  QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+  QApplication::sendEvent(&edit(), &popup);
+  EXPECT_EQ(panel.history(), (std::vector<std::string>{"k"}));
 }
 
 TEST_F(SearchPanel, HistoryListIsSharedAndPickingPutsTheText) {
