@@ -236,9 +236,10 @@ TEST_F(SearchPanel, TreesTakeThePanelWhenTheyGetTheFocus) {
   ScriptedUiServices ui;
   QWidget form;
   form.resize(400, 200);
-  TSuchfeld* shared = new TSuchfeld(&form);
   TBaum* first = new TBaum(&form);
   TBaum* second = new TBaum(&form);
+  // Made last, so that the form destroys it after the trees, which it must outlive.
+  TSuchfeld* shared = new TSuchfeld(&form);
   first->setGeometry(0, 30, 200, 100);
   second->setGeometry(200, 30, 200, 100);
   first->Add(nullptr, "Anlage", nullptr, 1, true);
