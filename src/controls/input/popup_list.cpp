@@ -36,7 +36,9 @@ bool PopupListFilter::eventFilter(QObject* object, QEvent* event) {
     if (auto* client = dynamic_cast<PopupListClient*>(m_block.owner.data())) client->setListIndex(line);
     return true;
   }
-  if (type != QEvent::MouseMove && widget != m_block.owner && m_block.owner) list->hide();
+  QWidget* owner = m_block.owner.data();
+  const bool onOwner = widget == owner || (m_block.ownerChildren && owner && owner->isAncestorOf(widget));
+  if (type != QEvent::MouseMove && !onOwner && owner) list->hide();
   return false;
 }
 

@@ -41,6 +41,9 @@ struct PopupListBlock {
   QPointer<QWidget> owner;
   unsigned marker = 0;
   int instances = 0;
+  // A press on a child of the owner counts as one on the owner (a panel
+  // whose buttons stand for parts of the panel itself).
+  bool ownerChildren = false;
 
   void addInstance();
   // The last instance destroys the window and removes the filter.

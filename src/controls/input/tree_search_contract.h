@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace kd {
 
@@ -36,6 +37,19 @@ class SearchContract {
   virtual int Vergleich(const char* text) = 0;
   // Not found: marks the search text from character n on.
   virtual void NotFund(int n) = 0;
+
+  // What table clients use besides (a tree needs none of it, so a panel
+  // that serves trees only may leave these as they are).
+  // The search text (Windows-1252) and its replacement, which sends nothing.
+  virtual std::string GetText() const { return {}; }
+  virtual void SetText(const std::string& /*text*/) {}
+  // Gives the search edit the focus.
+  virtual void Focus() {}
+  // Names column n for the column chooser; missing names before n are
+  // filled with empty ones, n equal to the count appends.
+  virtual void Set_Spalten_Name(const std::string& /*name*/, int /*n*/) {}
+  // n = -1 clears all names and the chosen column; a known n shows its name.
+  virtual void Set_Spalte(int /*n*/) {}
 };
 
 }  // namespace kd
