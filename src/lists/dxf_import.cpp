@@ -96,6 +96,9 @@ void InsertDxfResult(EditorState& state, const DxfResult& result, const DxfTarge
   state.MarkSelection(0, false, nullptr);
 
   const double scale = fitScale(result, box);
+  // The entities bring their own pen; the pen the user chose for drawing
+  // is given back afterwards.
+  const std::int32_t chosenPen = state.drawing.penKey;
   for (const DxfEntity* entity = result.entities; entity != nullptr; entity = entity->next.get()) {
     GraphListNode* node = state.drawing.node;
     if (node == nullptr || node->element != nullptr) break;
@@ -115,6 +118,7 @@ void InsertDxfResult(EditorState& state, const DxfResult& result, const DxfTarge
     node->selected = 1;
     ++state.selection.graphics;
   }
+  state.drawing.penKey = chosenPen;
 
   if (state.updateSelectionBounds) state.updateSelectionBounds();
   if (state.window != nullptr) state.window->RequestRepaint();

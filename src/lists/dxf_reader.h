@@ -115,7 +115,8 @@ class TImport {
   // int32 range.
   static std::int32_t ParseInt(std::string_view text);
 
-  // Exposed for the tests of the group reader.
+  // The next group (code and value lines); false, with the error byte set,
+  // when the file ends first. Load drives it; the current group stays readable.
   bool ReadGroup();
   std::int32_t code() const { return m_code; }
   const std::string& value() const { return m_value; }

@@ -113,6 +113,7 @@ TEST_F(DxfImportTest, FitsConvertsAndSelectsTheElements) {
   installation->paperWidth = 1500;
   installation->marginTop = installation->marginBottom = 0;
   installation->marginLeft = installation->marginRight = 0;
+  editor.drawing.penKey = 7;
   DXFImport1Click(editor);  // landscape: box x0 100, y0 1400, width 1050, height 1300
 
   ASSERT_EQ(ui.fileDialogs().size(), 1u);
@@ -128,6 +129,7 @@ TEST_F(DxfImportTest, FitsConvertsAndSelectsTheElements) {
   EXPECT_EQ(line.x2, 100 + static_cast<int>(200 * scale));
   EXPECT_EQ(line.y2, static_cast<int>(1400 - 100 * scale));
   EXPECT_EQ(line.penKey, 0);
+  EXPECT_EQ(editor.drawing.penKey, 7);  // the user's pen stays chosen
   const GraphElement& ellipse = *nodes[1]->element;
   EXPECT_EQ(ellipse.kind, ElementKind::Ellipse);
   EXPECT_EQ(ellipse.x1, static_cast<int>(100 + 90 * scale));
