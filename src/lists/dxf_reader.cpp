@@ -1,0 +1,541 @@
+// The DXF group reader and the section and entity readers; see dxf_reader.h.
+#include "lists/dxf_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace kd {
+
+namespace {
+
+constexpr std::array<std::string_view, 11> kDxfKeywords = {
+    "SECTION", "BLOCKS", "BLOCK", "ENTITIES", "LINE", "LWPOLYLINE", "CIRCLE", "ARC", "SPLINE", "TEXT", "INSERT",
+};
+
+constexpr double kRadiansPerDegree = 0.01745329251;
+// Handle length of a cubic Bezier quarter circle per unit radius.
+constexpr double kBezierCircle = 0.55228474981;
+// Digits of a fraction beyond these change nothing a double can hold, and
+// would overflow the 64-bit power of ten.
+constexpr int kMaxFractionDigits = 18;
+
+bool endsNumber(char character) { return character == ' ' || character == ';'; }
+
+// Frees a list of entities one by one: a long chain of owning pointers
+// would otherwise be freed recursively, one stack frame per entity.
+void freeEntities(std::unique_ptr<DxfEntity>& head) {
+  while (head != nullptr) head = std::move(head->next);
+}
+
+void freeBlocks(std::unique_ptr<DxfBlock>& head) {
+  while (head != nullptr) {
+    freeEntities(head->entities);
+    head = std::move(head->next);
+  }
+}
+
+// Points of up to `count` points, filled as x and y codes arrive: the x is
+// kept for the point at the current index and its y completes the point.
+// Storage grows only with the points read, whatever count a file claims.
+class PointCollector {
+ public:
+  explicit PointCollector(std::int64_t count) : m_count(count) {}
+  bool full() const { return static_cast<std::int64_t>(m_points.size()) >= m_count; }
+  // True when the value was stored.
+  bool setX(double x) {
+    if (full()) return false;
+    m_pendingX = x;
+    return true;
+  }
+  bool setY(double y) {
+    if (full()) return false;
+    m_points.push_back({m_pendingX, y});
+    m_pendingX = 0.0;
+    return true;
+  }
+  const std::vector<std::array<double, 2>>& points() const { return m_points; }
+
+ private:
+  std::int64_t m_count;
+  double m_pendingX = 0.0;
+  std::vector<std::array<double, 2>> m_points;
+};
+
+}  // namespace
+
+TImport::TImport() { reset(); }
+
+TImport::~TImport() {
+  freeEntities(m_first.entities);
+  freeBlocks(m_first.next);
+}
+
+void TImport::reset() {
+  freeEntities(m_first.entities);
+  freeBlocks(m_first.next);
+  m_file.close();
+  m_value.assign(1, '0');  // the start value, not a keyword
+  m_code = -1;
+  m_bufferCount = 0;
+  m_bufferPosition = 0;
+  m_fileEnded = false;
+  m_totalEntities = 0;
+  m_first.name.clear();
+  m_first.baseX = m_first.baseY = 0.0;
+  m_first.minX = m_first.minY = kDxfExtentMinStart;
+  m_first.maxX = m_first.maxY = kDxfExtentMaxStart;
+  m_first.entityCount = 0;
+  m_first.error = 0;
+  m_first.lastEntity = nullptr;
+  m_current = &m_first;
+  m_last = &m_first;
+}
+
+DxfResult TImport::GetResult() const {
+  DxfResult result;
+  result.minX = m_first.minX;
+  result.maxX = m_first.maxX;
+  result.minY = m_first.minY;
+  result.maxY = m_first.maxY;
+  result.entities = m_first.entities.get();
+  result.entityCount = m_first.entityCount;
+  result.error = m_first.error;
+  return result;
+}
+
+int TImport::Keyword(std::string_view value) {
+  for (std::size_t index = 0; index < kDxfKeywords.size(); ++index) {
+    if (kDxfKeywords[index] == value) return static_cast<int>(index) + 1;
+  }
+  return DxfKeyword::None;
+}
+
+double TImport::ParseNumber(std::string_view text) {
+  double integerPart = 0.0;
+  std::uint64_t numerator = 0;
+  std::uint64_t powerOfTen = 1;
+  int fractionDigits = 0;
+  bool inFraction = false;
+  bool negative = false;
+  for (char character : text) {
+    if (endsNumber(character)) break;
+    if (character >= '0' && character <= '9') {
+      const int digit = character - '0';
+      if (!inFraction) {
+        integerPart = integerPart * 10.0 + digit;
+      } else if (fractionDigits < kMaxFractionDigits) {
+        numerator = numerator * 10 + static_cast<std::uint64_t>(digit);
+        powerOfTen *= 10;
+        ++fractionDigits;
+      }
+    } else if ((character == '.' || character == ',') && !inFraction) {
+      inFraction = true;
+    } else if (character == '-') {
+      negative = true;
+    }
+  }
+  const double result = integerPart + static_cast<double>(numerator) / static_cast<double>(powerOfTen);
+  return negative ? -result : result;
+}
+
+std::int32_t TImport::ParseInt(std::string_view text) {
+  std::int64_t result = 0;
+  bool negative = false;
+  constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
+  for (char character : text) {
+    if (endsNumber(character)) break;
+    if (character >= '0' && character <= '9') {
+      result = result * 10 + (character - '0');
+      if (result > kLimit) result = kLimit;
+    } else if (character == '-') {
+      negative = true;
+    }
+  }
+  return static_cast<std::int32_t>(negative ? -result : result);
+}
+
+int TImport::nextByte() {
+  if (m_bufferPosition >= m_bufferCount) {
+    if (m_fileEnded || !m_file.isOpen()) return -1;
+    const long long count = m_file.read(m_buffer, kBufferSize);
+    if (count <= 0) {
+      m_fileEnded = true;
+      return -1;
+    }
+    m_bufferCount = static_cast<std::size_t>(count);
+    m_bufferPosition = 0;
+  }
+  return m_buffer[m_bufferPosition++];
+}
+
+// One line up to its carriage return: line feeds are ignored, blanks at its
+// start skipped, and only the first 100 characters kept. False when the
+// file ends before the carriage return.
+bool TImport::readLine(std::string& line) {
+  line.clear();
+  bool atStart = true;
+  for (;;) {
+    const int byte = nextByte();
+    if (byte < 0) return false;
+    if (byte == '\r') return true;
+    if (byte == '\n') continue;
+    if (atStart && byte == ' ') continue;
+    atStart = false;
+    if (line.size() < kMaxLineLength) line.push_back(static_cast<char>(byte));
+  }
+}
+
+bool TImport::ReadGroup() {
+  std::string codeLine;
+  std::string valueLine;
+  if (!readLine(codeLine) || !readLine(valueLine)) {
+    setError();
+    m_code = -1;
+    return false;
+  }
+  std::int64_t code = 0;
+  for (char character : codeLine) {
+    if (character < '0' || character > '9') {
+      setError();
+      continue;
+    }
+    code = std::min<std::int64_t>(code * 10 + (character - '0'), std::numeric_limits<std::int32_t>::max());
+  }
+  m_code = static_cast<std::int32_t>(code);
+  m_value = std::move(valueLine);
+  return true;
+}
+
+void TImport::UpdateExtent(double value, int axis) {
+  double& maximum = axis == 0 ? m_current->maxX : m_current->maxY;
+  double& minimum = axis == 0 ? m_current->minX : m_current->minY;
+  if (value > maximum) maximum = value;
+  if (value < minimum) minimum = value;
+}
+
+bool TImport::canAdd() {
+  if (m_totalEntities < kMaxEntities) return true;
+  setError();
+  return false;
+}
+
+void TImport::AddEntity(std::uint8_t kind, std::int32_t pen, const double points[4][2], const char* text) {
+  if (!canAdd()) return;
+  auto entity = std::make_unique<DxfEntity>();
+  entity->kind = kind;
+  entity->pen = pen;
+  std::memcpy(entity->points, points, sizeof(entity->points));
+  if (text != nullptr) {
+    const std::size_t size = std::strlen(text) + 1;
+    entity->text = std::make_unique<char[]>(size);
+    std::memcpy(entity->text.get(), text, size);
+  }
+  DxfEntity* added = entity.get();
+  if (m_current->lastEntity != nullptr) {
+    m_current->lastEntity->next = std::move(entity);
+  } else {
+    m_current->entities = std::move(entity);
+  }
+  m_current->lastEntity = added;
+  ++m_current->entityCount;
+  ++m_totalEntities;
+}
+
+void TImport::Load(const std::string& fileName) {
+  reset();
+  if (fileName.empty()) return;
+  m_file.open(fileName, FileAccess::Read);
+  while (m_value != "EOF" && m_first.error == 0) {
+    if (m_code != 0) {
+      ReadGroup();
+      continue;
+    }
+    switch (Keyword(m_value)) {
+      case DxfKeyword::Section:
+        ReadSection();
+        ReadGroup();
+        break;
+      case DxfKeyword::Block:
+        ReadBlock();
+        break;
+      case DxfKeyword::Line:
+        ReadLine();
+        break;
+      case DxfKeyword::LwPolyline:
+        ReadPolyline();
+        break;
+      case DxfKeyword::Circle:
+        ReadCircle();
+        break;
+      case DxfKeyword::Arc:
+        ReadArc();
+        break;
+      case DxfKeyword::Spline:
+        ReadSpline();
+        break;
+      case DxfKeyword::Text:
+        ReadText();
+        break;
+      case DxfKeyword::Insert:
+        ReadInsert();
+        break;
+      default:
+        ReadGroup();
+        break;
+    }
+  }
+  m_file.close();
+}
+
+void TImport::ReadSection() {
+  if (!ReadGroup()) return;
+  if (m_code == 2 && Keyword(m_value) == DxfKeyword::Entities) m_current = &m_first;
+}
+
+void TImport::ReadBlock() {
+  auto block = std::make_unique<DxfBlock>();
+  while (ReadGroup() && m_code != 0) {
+    if (m_code == 2 && !m_value.empty()) block->name = m_value;
+    if (m_code == 10) block->baseX = ParseNumber(m_value);
+    if (m_code == 20) block->baseY = ParseNumber(m_value);
+  }
+  DxfBlock* added = block.get();
+  m_last->next = std::move(block);
+  m_last = added;
+  m_current = added;
+}
+
+void TImport::ReadLine() {
+  double points[4][2]{};
+  int present = 0;
+  while (ReadGroup() && m_code != 0) {
+    const double number = ParseNumber(m_value);
+    switch (m_code) {
+      case 10: points[0][0] = number; present |= 1; UpdateExtent(number, 0); break;
+      case 20: points[0][1] = number; present |= 2; UpdateExtent(number, 1); break;
+      case 11: points[1][0] = number; present |= 4; UpdateExtent(number, 0); break;
+      case 21: points[1][1] = number; present |= 8; UpdateExtent(number, 1); break;
+      default: break;
+    }
+  }
+  if (present == 15) AddEntity(1, 0, points, nullptr);
+}
+
+void TImport::ReadPolyline() {
+  std::int32_t flags = 0;
+  std::int32_t vertexCount = 0;
+  PointCollector vertices(0);
+  while (ReadGroup() && m_code != 0) {
+    switch (m_code) {
+      case 70: flags = ParseInt(m_value); break;
+      case 90:
+        vertexCount = ParseInt(m_value);
+        vertices = PointCollector(vertexCount > 1 ? vertexCount : 0);
+        break;
+      case 10: {
+        const double x = ParseNumber(m_value);
+        if (vertices.setX(x)) UpdateExtent(x, 0);
+        break;
+      }
+      case 20: {
+        const double y = ParseNumber(m_value);
+        if (vertices.setY(y)) UpdateExtent(y, 1);
+        break;
+      }
+      default: break;
+    }
+  }
+  if (vertexCount <= 1) return;
+  const auto& read = vertices.points();
+  const std::size_t readCount = read.size();
+  double points[4][2]{};
+  if (flags != 0 && (readCount == 3 || readCount == 4)) {
+    for (std::size_t index = 0; index < readCount; ++index) {
+      points[index][0] = read[index][0];
+      points[index][1] = read[index][1];
+    }
+    AddEntity(readCount == 3 ? 4 : 3, 0, points, nullptr);
+    return;
+  }
+  auto addLine = [&](const std::array<double, 2>& from, const std::array<double, 2>& to) {
+    double line[4][2]{{from[0], from[1]}, {to[0], to[1]}};
+    AddEntity(1, 0, line, nullptr);
+  };
+  for (std::size_t index = 0; index + 1 < readCount; ++index) addLine(read[index], read[index + 1]);
+  if (flags != 0 && readCount > 2) addLine(read[readCount - 1], read[0]);
+}
+
+void TImport::ReadCircle() {
+  double x = 0.0, y = 0.0, radius = 0.0;
+  while (ReadGroup() && m_code != 0) {
+    if (m_code == 10) x = ParseNumber(m_value);
+    if (m_code == 20) y = ParseNumber(m_value);
+    if (m_code == 40) radius = ParseNumber(m_value);
+  }
+  UpdateExtent(x - radius, 0);
+  UpdateExtent(x + radius, 0);
+  UpdateExtent(y - radius, 1);
+  UpdateExtent(y + radius, 1);
+  const double points[4][2]{{x - radius, y - radius}, {x + radius, y + radius}};
+  AddEntity(5, 0, points, nullptr);
+}
+
+void TImport::ReadArc() {
+  double x = 0.0, y = 0.0, radius = 0.0, startAngle = 0.0, endAngle = 0.0;
+  while (ReadGroup() && m_code != 0) {
+    const double number = ParseNumber(m_value);
+    switch (m_code) {
+      case 10: x = number; break;
+      case 20: y = number; break;
+      case 40: radius = number; break;
+      case 50: startAngle = number; break;
+      case 51: endAngle = number; break;
+      default: break;
+    }
+  }
+  if (radius > 0.0) addArcPieces(x, y, radius, startAngle, endAngle);
+}
+
+// Up to three cubic Bezier curves from the start angle counter-clockwise to
+// the end angle (degrees): an arc above 240 degrees in three equal pieces,
+// above 120 in two, else one.
+void TImport::addArcPieces(double centreX, double centreY, double radius, double startAngle, double endAngle) {
+  double pieceStart = startAngle;
+  for (int piece = 0; piece < 3; ++piece) {
+    const double remaining =
+        pieceStart <= endAngle ? endAngle - pieceStart : endAngle + 360.0 - pieceStart;
+    double sweep = remaining;
+    double pieceEnd = endAngle;
+    bool last = true;
+    if (remaining > 120.0) {
+      sweep = remaining > 240.0 ? remaining / 3.0 : remaining / 2.0;
+      pieceEnd = pieceStart + sweep;
+      if (pieceEnd > 360.0) pieceEnd -= 360.0;
+      last = false;
+    }
+    const double s = pieceStart * kRadiansPerDegree;
+    const double e = pieceEnd * kRadiansPerDegree;
+    const double quarter = 90.0 * kRadiansPerDegree;
+    const double handle = radius * kBezierCircle * sweep / 90.0;
+    double points[4][2];
+    points[0][0] = centreX + radius * std::cos(s);
+    points[0][1] = centreY + radius * std::sin(s);
+    points[3][0] = centreX + radius * std::cos(e);
+    points[3][1] = centreY + radius * std::sin(e);
+    points[1][0] = points[0][0] + handle * std::cos(s + quarter);
+    points[1][1] = points[0][1] + handle * std::sin(s + quarter);
+    points[2][0] = points[3][0] + handle * std::cos(e - quarter);
+    points[2][1] = points[3][1] + handle * std::sin(e - quarter);
+    AddEntity(2, 0, points, nullptr);
+    for (const auto& point : points) {
+      UpdateExtent(point[0], 0);
+      UpdateExtent(point[1], 1);
+    }
+    if (last) break;
+    pieceStart = pieceEnd;
+  }
+}
+
+void TImport::ReadSpline() {
+  bool haveControl = false;
+  bool haveFit = false;
+  PointCollector control(0);
+  PointCollector fit(0);
+  while (ReadGroup() && m_code != 0) {
+    switch (m_code) {
+      case 73: {
+        const std::int32_t count = ParseInt(m_value);
+        haveControl = count > 0;
+        control = PointCollector(haveControl ? count : 0);
+        break;
+      }
+      case 74: {
+        const std::int32_t count = ParseInt(m_value);
+        haveFit = count > 0;
+        fit = PointCollector(haveFit ? count : 0);
+        break;
+      }
+      case 10: control.setX(ParseNumber(m_value)); break;
+      case 20: control.setY(ParseNumber(m_value)); break;
+      case 11: {
+        const double x = ParseNumber(m_value);
+        UpdateExtent(x, 0);
+        fit.setX(x);
+        break;
+      }
+      case 21: {
+        const double y = ParseNumber(m_value);
+        UpdateExtent(y, 1);
+        fit.setY(y);
+        break;
+      }
+      default: break;
+    }
+  }
+  if (!haveControl || !haveFit) return;
+  const auto& points = fit.points();
+  for (std::size_t index = 0; index + 1 < points.size(); ++index) {
+    double line[4][2]{{points[index][0], points[index][1]}, {points[index + 1][0], points[index + 1][1]}};
+    AddEntity(1, 0, line, nullptr);
+  }
+}
+
+void TImport::ReadText() {
+  std::string text;
+  double x = 0.0, y = 0.0, height = 3.0;
+  while (ReadGroup() && m_code != 0) {
+    switch (m_code) {
+      case 1: if (!m_value.empty()) text = m_value; break;
+      case 10: x = ParseNumber(m_value); break;
+      case 20: y = ParseNumber(m_value); break;
+      case 40: height = ParseNumber(m_value); break;
+      default: break;
+    }
+  }
+  UpdateExtent(x, 0);
+  UpdateExtent(y, 1);
+  // The text ends at its first NUL byte, as the model keeps it.
+  const char* characters = text.empty() ? nullptr : text.c_str();
+  const double points[4][2]{{x, y}, {x, y + 1.3 * height},
+                            {static_cast<double>(characters ? std::strlen(characters) : 0), 0.0}};
+  AddEntity(6, 0, points, characters);
+}
+
+void TImport::ReadInsert() {
+  std::string name;
+  double x = 0.0, y = 0.0;
+  while (ReadGroup() && m_code != 0) {
+    if (m_code == 2) name = m_value;
+    if (m_code == 10) x = ParseNumber(m_value);
+    if (m_code == 20) y = ParseNumber(m_value);
+  }
+  if (name.empty()) return;
+  const DxfBlock* block = m_first.next.get();
+  while (block != nullptr && block->name != name) block = block->next.get();
+  if (block == nullptr || block->entities == nullptr) return;
+  UpdateExtent(block->minX + x, 0);
+  UpdateExtent(block->maxX + x, 0);
+  UpdateExtent(block->minY + y, 1);
+  UpdateExtent(block->maxY + y, 1);
+  // Only the entities the block has now: a block inserted into itself
+  // must not copy what this insertion appends.
+  const std::int32_t count = block->entityCount;
+  const DxfEntity* entity = block->entities.get();
+  for (std::int32_t index = 0; index < count && entity != nullptr; ++index, entity = entity->next.get()) {
+    if (!canAdd()) return;
+    double points[4][2];
+    for (int point = 0; point < 4; ++point) {
+      points[point][0] = entity->points[point][0] + x;
+      points[point][1] = entity->points[point][1] + y;
+    }
+    // The character count of a text is no coordinate.
+    if (entity->kind == 6) points[2][0] = entity->points[2][0];
+    AddEntity(entity->kind, entity->pen, points, entity->text.get());
+  }
+}
+
+}  // namespace kd
