@@ -70,6 +70,9 @@ class TreeSearch : public TreeTest {
     QApplication::processEvents();
     paint();
   }
+  // The panel is a member of this fixture and dies before the tree of the
+  // base: unbind it while it still lives.
+  ~TreeSearch() override { tree.setSuchelement(nullptr); }
   ScriptedUiServices ui;
   FakeSearchPanel panel;
   TreeElement* root = nullptr;
