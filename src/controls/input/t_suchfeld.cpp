@@ -1,5 +1,6 @@
 #include "controls/input/t_suchfeld.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QFocusEvent>
@@ -240,6 +241,13 @@ std::string TSuchfeld::GetText() const { return toCp1252(m_edit->text()); }
 void TSuchfeld::SetText(const std::string& text) { m_edit->setText(fromCp1252(text)); }
 
 void TSuchfeld::Focus() { m_edit->setFocus(Qt::OtherFocusReason); }
+
+void TSuchfeld::typeCharacter(char character) {
+  // Delivered as a key press, so the edit reacts exactly as to typing.
+  const QString text = fromCp1252(std::string_view(&character, 1));
+  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(m_edit, &press);
+}
 
 void TSuchfeld::Set_Spalten_Name(const std::string& name, int n) {
   if (n < 0) return;

@@ -35,10 +35,6 @@ inline constexpr char kSearchAttached = 2;
 inline constexpr char kSearchDefaultAction = 3;
 inline constexpr char kSearchColumnBase = 4;
 
-// Bits of a comparison result.
-inline constexpr unsigned kVergleichFull = 0x80000000u;
-inline constexpr unsigned kVergleichBegins = 0x40000000u;
-
 // Compares a search text with a candidate (both Windows-1252): the number
 // of leading characters that agree, with kVergleichFull when both end
 // there and kVergleichBegins when only the search text does. Without
@@ -71,8 +67,8 @@ class TSuchfeld : public QFrame, public SearchContract, public PopupListClient {
   void Set_Spalte(int n) override;
   // The window characters may be sent to (the search edit).
   QLineEdit* GetFenster() const { return m_edit; }
-  // Whether a client is bound.
-  bool hasClient() const { return static_cast<bool>(m_callback); }
+  bool hasClient() const override { return static_cast<bool>(m_callback); }
+  void typeCharacter(char character) override;
 
   // ---- Layout and look.
   bool noSpalte() const { return m_noSpalte; }

@@ -18,6 +18,12 @@ namespace kd {
 // detached, 2 attached, 3 Enter, 4 column choice) only ask for a repaint.
 using SearchCallback = std::function<void(char code)>;
 
+// Bits of a comparison result (Vergleich): a full match, the candidate
+// begins with the whole search text, and the count of agreeing characters.
+inline constexpr unsigned kVergleichFull = 0x80000000u;
+inline constexpr unsigned kVergleichBegins = 0x40000000u;
+inline constexpr int kVergleichLengthMask = 0x3FFFFFFF;
+
 class SearchContract {
  public:
   virtual ~SearchContract() = default;
@@ -50,6 +56,10 @@ class SearchContract {
   virtual void Set_Spalten_Name(const std::string& /*name*/, int /*n*/) {}
   // n = -1 clears all names and the chosen column; a known n shows its name.
   virtual void Set_Spalte(int /*n*/) {}
+  // Whether a client is bound.
+  virtual bool hasClient() const { return false; }
+  // A character typed in the client goes on to the search edit as if typed there.
+  virtual void typeCharacter(char /*character*/) {}
 };
 
 }  // namespace kd

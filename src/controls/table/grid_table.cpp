@@ -19,6 +19,16 @@ TTabelle::TTabelle(const TextMetrics& metrics) : m_metrics(&metrics), m_font(met
   m_colWidths.assign(static_cast<std::size_t>(m_colCount), kDefaultColWidth);
 }
 
+TTabelle::~TTabelle() {
+  if (m_search != nullptr) m_search->Forget(this);
+}
+
+void TTabelle::setSuchelement(SearchContract* panel) {
+  if (m_search == panel) return;
+  if (m_search != nullptr) m_search->Forget(this);
+  m_search = panel;
+}
+
 // --- Properties ---------------------------------------------------------------
 
 void TTabelle::FNeueZeile(bool on) {
@@ -70,7 +80,7 @@ void TTabelle::setFocused(bool focused) {
   if (focused == m_focused) return;
   m_focused = focused;
   // The focus binds the search panel to this table (EvActivate).
-  if (focused && m_search != nullptr) m_search->Set_Suche([this](char code) { Suche(code); });
+  if (focused && m_search != nullptr) m_search->Set_Suche(this, [this](char code) { Suche(code); });
   invalidate();
 }
 
@@ -90,8 +100,8 @@ int TTabelle::textWidth(std::string_view text, int points, bool bold) const {
 
 void TTabelle::SetTabelle(int rows, int cols, unsigned visibleCols) {
   m_updating = true;
-  if (m_search != nullptr && !m_search->hasCallback()) {
-    m_search->Set_Suche([this](char code) { Suche(code); });
+  if (m_search != nullptr && !m_search->hasClient()) {
+    m_search->Set_Suche(this, [this](char code) { Suche(code); });
     m_search->Set_Spalte(-1);
   }
   cols = std::max(cols, 0);
@@ -132,7 +142,7 @@ void TTabelle::SetCell(int row, int col, std::string_view text, TColor colour) {
   m_cells[index] = std::string(text);
   const int visibleCount = m_visibleCols == -1 ? m_colCount : m_visibleCols;
   if (m_searchColMode && m_search != nullptr && index < static_cast<std::size_t>(std::min(visibleCount, m_realCols)))
-    m_search->Set_Spalten_Name(text, static_cast<int>(index));
+    m_search->Set_Spalten_Name(std::string(text), static_cast<int>(index));
   widenFor(row, col, text);
 }
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/table/search_panel.h"
+#include "controls/input/tree_search_contract.h"
 #include "controls/table/table_model.h"
 #include "platform/core/canvas_types.h"
 #include "platform/core/string_list.h"
@@ -60,6 +60,8 @@ inline constexpr TColor kGridSilver = RGB(192, 192, 192);
 class TTabelle {
  public:
   explicit TTabelle(const TextMetrics& metrics);
+  // Unbinds from the search panel, which may outlive the table.
+  ~TTabelle();
   TTabelle(const TTabelle&) = delete;
   TTabelle& operator=(const TTabelle&) = delete;
 
@@ -72,8 +74,8 @@ class TTabelle {
   bool AutoUpdate = false;
   int DefaultRowHeight = 16;
   std::string NeueZeileText;
-  SearchPanel* Suchelement() const { return m_search; }
-  void setSuchelement(SearchPanel* panel) { m_search = panel; }
+  SearchContract* Suchelement() const { return m_search; }
+  void setSuchelement(SearchContract* panel);
   Font& font() { return m_font; }
 
   std::function<void(TTabelle&, int row)> OnSelectCell;
@@ -189,7 +191,7 @@ class TTabelle {
 
   const TextMetrics* m_metrics;
   Font m_font;
-  SearchPanel* m_search = nullptr;
+  SearchContract* m_search = nullptr;
   bool m_neueZeile = false;
 
   StringList m_cells;

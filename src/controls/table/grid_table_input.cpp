@@ -44,12 +44,12 @@ int TTabelle::searchPass(int from, int to, int& longestPrefix, bool& exact) {
       }
       continue;
     }
-    const int verdict = m_search->Vergleich(cell);
+    const int verdict = m_search->Vergleich(cell.c_str());
     if (verdict < 0) {
       exact = true;
       return row;
     }
-    if ((verdict & kVergleichBegins) != 0)
+    if ((static_cast<unsigned>(verdict) & kVergleichBegins) != 0)
       candidate = row;
     else
       longestPrefix = std::max(longestPrefix, verdict & kVergleichLengthMask);

@@ -11,28 +11,33 @@ namespace {
 
 // A search panel that compares as the real one does (letters folded) and
 // records what the table asked of it.
-class FakeSearchPanel final : public SearchPanel {
+class FakeSearchPanel final : public SearchContract {
  public:
-  void Set_Suche(Callback callback) override {
+  void Set_Suche(const void* client, SearchCallback callback) override {
+    client_ = client;
     callback_ = std::move(callback);
     calls.push_back("Set_Suche");
   }
-  bool hasCallback() const override { return static_cast<bool>(callback_); }
+  void Forget(const void* client) override {
+    if (client_ == client) callback_ = nullptr;
+  }
+  bool hasClient() const override { return static_cast<bool>(callback_); }
   bool GetVon() const override { return continuing; }
-  int Vergleich(std::string_view candidate) const override {
+  int Vergleich(const char* candidateText) override {
+    const std::string_view candidate = candidateText != nullptr ? candidateText : "";
     auto fold = [](char c) {
       const auto code = static_cast<unsigned char>(c);
       return (code >= 65 && code <= 122) || code == 228 || code == 246 || code == 252 ? (code & ~0x20) : code;
     };
     std::size_t n = 0;
     while (n < text.size() && n < candidate.size() && fold(text[n]) == fold(candidate[n])) ++n;
-    if (n == text.size() && n == candidate.size()) return static_cast<int>(n) | kVergleichExact;
-    if (n == text.size()) return static_cast<int>(n) | kVergleichBegins;
+    if (n == text.size() && n == candidate.size()) return static_cast<int>(n | kVergleichFull);
+    if (n == text.size()) return static_cast<int>(n | kVergleichBegins);
     return static_cast<int>(n);
   }
   void NotFund(int n) override { calls.push_back("NotFund " + std::to_string(n)); }
-  void Set_Spalten_Name(std::string_view name, int n) override {
-    calls.push_back("Name " + std::to_string(n) + " " + std::string(name));
+  void Set_Spalten_Name(const std::string& name, int n) override {
+    calls.push_back("Name " + std::to_string(n) + " " + name);
   }
   void Set_Spalte(int n) override { calls.push_back("Set_Spalte " + std::to_string(n)); }
   void typeCharacter(char character) override { calls.push_back(std::string("type ") + character); }
@@ -42,9 +47,23 @@ class FakeSearchPanel final : public SearchPanel {
   std::string text;
   bool continuing = false;
   std::vector<std::string> calls;
+  const void* client_ = nullptr;
 
  private:
-  Callback callback_;
+  SearchCallback callback_;
+};
+
+// Binds a panel to a table for one test and unbinds it before the panel,
+// a local of the test, dies (the table tells its panel when it goes).
+class PanelBinding {
+ public:
+  PanelBinding(TTabelle& table, SearchContract& panel) : m_table(table) { m_table.setSuchelement(&panel); }
+  ~PanelBinding() { m_table.setSuchelement(nullptr); }
+  PanelBinding(const PanelBinding&) = delete;
+  PanelBinding& operator=(const PanelBinding&) = delete;
+
+ private:
+  TTabelle& m_table;
 };
 
 class GridTableTest : public ::testing::Test {
@@ -298,9 +317,9 @@ TEST_F(GridTableTest, F3SearchesOnAfterTheCurrentRowAndWraps) {
 
 TEST_F(GridTableTest, SearchPanelExactHitWinsElseTheLastPrefixCandidate) {
   FakeSearchPanel panel;
-  table.setSuchelement(&panel);
+  const PanelBinding binding(table, panel);
   fill({{"Name", "Ort"}, {"Kabel", "a"}, {"Kabelbaum", "b"}, {"KAB", "c"}, {"Kurt", "d"}});
-  ASSERT_TRUE(panel.hasCallback()) << "SetTabelle binds the search";
+  ASSERT_TRUE(panel.hasClient()) << "SetTabelle binds the search";
   EXPECT_EQ(panel.calls.front(), "Set_Suche");
   EXPECT_EQ(panel.calls[1], "Set_Spalte -1");
 
@@ -330,7 +349,7 @@ TEST_F(GridTableTest, SearchPanelExactHitWinsElseTheLastPrefixCandidate) {
 
 TEST_F(GridTableTest, SearchPanelCodesSwitchLookColumnAndDoubleClick) {
   FakeSearchPanel panel;
-  table.setSuchelement(&panel);
+  const PanelBinding binding(table, panel);
   fill({{"Name", "Ort", "Typ"}, {"a", "b", "c"}});
   panel.send(2);
   EXPECT_TRUE(table.SearchColMode());
@@ -357,12 +376,26 @@ TEST_F(GridTableTest, SearchPanelCodesSwitchLookColumnAndDoubleClick) {
   EXPECT_EQ(table.FixedColor(), kGridBtnFaceColor);
 }
 
+// Regression: a table that went away stayed bound, and the panel's next
+// search called into freed memory. Now the table unbinds itself.
+TEST(GridTableSearch, ATableThatGoesAwayUnbindsItselfFromItsPanel) {
+  FixedTextMetrics metrics{96, 50};
+  FakeSearchPanel panel;
+  {
+    TTabelle table(metrics);
+    table.setSuchelement(&panel);
+    table.SetTabelle(2, 1, 1);
+    EXPECT_TRUE(panel.hasClient());
+  }
+  EXPECT_FALSE(panel.hasClient());
+}
+
 TEST_F(GridTableTest, FocusBindsTheSearchPanel) {
   FakeSearchPanel panel;
-  table.setSuchelement(&panel);
+  const PanelBinding binding(table, panel);
   table.setFocused(true);
   EXPECT_EQ(panel.calls, std::vector<std::string>{"Set_Suche"});
-  EXPECT_TRUE(panel.hasCallback());
+  EXPECT_TRUE(panel.hasClient());
 }
 
 TEST(GridTableNumbers, StrInZahlReadsHundredths) {
@@ -470,7 +503,7 @@ TEST_F(GridTablePaint, NewRecordLineIsRedTwelvePointText) {
 
 TEST_F(GridTablePaint, TitleRowMarksSortAndSearchColumnAndPressedCell) {
   FakeSearchPanel panel;
-  table.setSuchelement(&panel);
+  const PanelBinding binding(table, panel);
   table.Sortierung = true;
   fill({{"A", "B", "C"}, {"1", "2", "3"}});
   table.WSort_Spalte(1);
