@@ -1,0 +1,240 @@
+// The library's database client against the real engine, one fresh database per test.
+#include "library/library_database.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/catalogue_records.h"
+#include "model/editor_observers.h"
+#include "model/editor_state.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+class LibraryDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kd-library-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern + "/";
+    m_previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder);
+    std::filesystem::create_directory(m_folder + "Datenbank");
+    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_folder + "libtabulex.so");
+    editor.settings.string(SettingsString::User) = "root";
+    editor.settings.string(SettingsString::Password) = "pokel";
+    editor.BListe = &symbols;
+    editor.TeilListe = &components;
+  }
+  void TearDown() override {
+    database.reset();
+    std::filesystem::current_path(m_previous);
+    std::filesystem::remove_all(m_folder);
+  }
+  // Starts the client as the program does; `answers` are the message-box answers.
+  void start(std::vector<int> answers = {}) {
+    for (int answer : answers) ui.scriptAnswer(answer);
+    database = std::make_unique<LibraryDatabase>(editor);
+    database->LoadDatabaseLibrary(m_folder);
+  }
+  // A second run of the program on the same database.
+  void restart() {
+    database.reset();
+    symbols.Delete(nullptr);
+    components.Delete(nullptr);
+    std::filesystem::remove(m_folder + "libtabulex.so");
+    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_folder + "libtabulex.so");
+    start();
+  }
+  void run(const std::string& statement) {
+    ASSERT_TRUE(database->Sql(statement)) << statement;
+  }
+  std::vector<std::string> query(const std::string& statement) {
+    std::vector<std::string> rows;
+    if (!database->Sql(statement)) {
+      ADD_FAILURE() << statement;
+      return rows;
+    }
+    while (char** row = database->NextRow()) {
+      std::string line;
+      for (int column = 0; column < columns; ++column) {
+        if (column > 0) line += "|";
+        line += row[column] != nullptr ? row[column] : "~";
+      }
+      rows.push_back(line);
+    }
+    return rows;
+  }
+  static std::vector<std::string> children(const TreeElement* parent, const ElementTree& tree) {
+    std::vector<std::string> names;
+    for (const TreeElement* node = parent != nullptr ? parent->firstChild : tree.firstRoot(); node != nullptr;
+         node = node->nextSibling) {
+      names.push_back(node->name());
+    }
+    return names;
+  }
+
+  test::ScriptedUiServices ui;
+  EditorState editor;
+  ElementTree symbols;
+  ElementTree components;
+  std::unique_ptr<LibraryDatabase> database;
+  int columns = 1;
+
+ private:
+  std::string m_folder;
+  std::filesystem::path m_previous;
+};
+
+TEST(UInt64ToText, WritesDigitsAndKeepsTheLeadingOnesWhenShort) {
+  struct Case {
+    std::uint64_t value;
+    int size;
+    const char* text;
+  };
+  for (Case testCase : {Case{0, 25, "0"}, Case{18446744073709551615u, 25, "18446744073709551615"},
+                        Case{123456, 5, "1234"}, Case{7, 1, ""}}) {
+    char buffer[32] = "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx";
+    char* end = UInt64ToText(buffer, testCase.size, testCase.value);
+    EXPECT_STREQ(buffer, testCase.text);
+    EXPECT_EQ(end, buffer + std::strlen(testCase.text));
+  }
+  char untouched[2] = "x";
+  EXPECT_EQ(UInt64ToText(untouched, 0, 5), untouched);
+  EXPECT_STREQ(untouched, "x");
+}
+
+TEST(QuotedSqlText, EscapesQuotesBackslashesAndNul) {
+  EXPECT_EQ(QuotedSqlText(std::string("a\"b\\c\0d", 7)), std::string("\"a\\\"b\\\\c\\\0d\"", 12));
+}
+
+TEST_F(LibraryDatabaseTest, EmptyDatabaseAsksOnceThenCreatesTablesAndRoots) {
+  start({IDYES});
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "Die Systemtabellen existieren nicht!\nSollen sie angelegt werden?");
+  EXPECT_EQ(ui.messages()[0].caption, "Fehler");
+  EXPECT_EQ(children(nullptr, symbols),
+            (std::vector<std::string>{"Favoriten", "Benutzersymbole", "Standardsymbole"}));
+  EXPECT_EQ(children(nullptr, components),
+            (std::vector<std::string>{"Favoriten", "Benutzerbauteile", "Standardbauteile"}));
+  EXPECT_TRUE(symbols.firstRoot()->open);
+  EXPECT_TRUE(symbols.firstRoot()->region);
+  columns = 1;
+  EXPECT_EQ(query("SELECT ID FROM Gruppen").size(), 6u);
+  EXPECT_TRUE(database->Sql("SELECT Name FROM Symbole"));
+  EXPECT_TRUE(database->Sql("SELECT Name FROM Bauteile"));
+
+  restart();
+  EXPECT_TRUE(ui.messages().size() == 1u) << ui.messages().back().text;
+  EXPECT_EQ(children(nullptr, symbols),
+            (std::vector<std::string>{"Keine Zuordnung", "Favoriten", "Benutzersymbole", "Standardsymbole"}));
+  EXPECT_EQ(database->symbolFavourites()->icon, 3);
+  EXPECT_EQ(symbols.firstRoot()->id, kNoGroupId);
+  EXPECT_EQ(query("SELECT ID FROM Gruppen").size(), 6u);
+}
+
+TEST_F(LibraryDatabaseTest, AnsweringNoLeavesTreesEmpty) {
+  start({IDNO});
+  EXPECT_EQ(symbols.firstRoot(), nullptr);
+  EXPECT_FALSE(database->Sql("SELECT ID FROM Gruppen"));
+}
+
+TEST_F(LibraryDatabaseTest, RefusedLoginShowsEngineTextAndKeepsAvailable) {
+  editor.settings.string(SettingsString::Password) = "falsch";
+  start();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "Fehler beim Zugriff auf die Datenbank!\nBenutzername oder Passwort falsch!");
+  EXPECT_TRUE(database->databaseAvailable());
+  EXPECT_EQ(symbols.firstRoot(), nullptr);
+}
+
+TEST_F(LibraryDatabaseTest, MissingEngineFileIsReportedAndLaterOperationsShowMessage3) {
+  std::filesystem::remove("libtabulex.so");
+  start();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].caption, "Achtung");
+  EXPECT_EQ(ui.messages()[0].text,
+            "libtabulex.so ist nicht vorhanden!\nDer Zugriff auf die Datenbank ist nicht möglich.");
+  EXPECT_FALSE(database->DeleteFromDatabase(kTableSymbole, 5));
+  EXPECT_EQ(ui.messages().back().text,
+            "Die libtabulex.so welche für die Datenbankoperation zuständig ist, wurde nicht richtig geladen.\n"
+            "Datenbankoperationen sind nicht möglich!");
+}
+
+TEST_F(LibraryDatabaseTest, LoadsEntriesIntoGroupsFavouritesAndNoGroup) {
+  start({IDYES});
+  run("INSERT INTO Gruppen VALUES(Schalter,0,0,0,7)");
+  run("INSERT INTO Symbole VALUES(1001,Taster,200,7,0,1,NULL,NULL)");
+  run("INSERT INTO Symbole VALUES(1002,Lampe,300,999,0,0,NULL,NULL)");
+  run("INSERT INTO Symbole VALUES(1003,Relais,777,7,0,0,NULL,NULL)");
+  restart();
+  TreeElement* noGroup = symbols.firstRoot();
+  EXPECT_EQ(children(noGroup, symbols), (std::vector<std::string>{"Lampe", "Relais"}));
+  TreeElement* user = symbols.GetZweig(200, nullptr);
+  EXPECT_EQ(children(user, symbols), (std::vector<std::string>{"Schalter"}));
+  EXPECT_EQ(children(user->firstChild, symbols), (std::vector<std::string>{"Taster"}));
+  TreeElement* favourites = database->symbolFavourites();
+  EXPECT_EQ(children(favourites, symbols), (std::vector<std::string>{"Schalter"}));
+  EXPECT_EQ(database->symbols()->favourite & 1, 1);
+
+  symbols.setMarked(user->firstChild->firstChild);
+  database->ToggleFavourite(&symbols, true);
+  EXPECT_EQ(children(favourites, symbols), (std::vector<std::string>{"Schalter"}));
+  EXPECT_EQ(favourites->firstChild->firstChild, nullptr);
+  EXPECT_EQ(children(user->firstChild, symbols), (std::vector<std::string>{"Taster"}));
+  EXPECT_EQ(database->symbols()->favourite & 1, 0);
+  EXPECT_EQ(query("SELECT Favorit FROM Symbole WHERE ID=1001"), (std::vector<std::string>{"0"}));
+}
+
+TEST(DeleteStatement, PadsTheTableNameToNineCharacters) {
+  EXPECT_EQ(DeleteStatement(kTableGruppen, 12), "DELETE FROM Gruppen   WHERE ID=12");
+  EXPECT_EQ(DeleteStatement(kTableSymbole, 18446744073709551615u),
+            "DELETE FROM Symbole   WHERE ID=18446744073709551615");
+  EXPECT_EQ(DeleteStatement(kTableBauteile, 0), "DELETE FROM Bauteile  WHERE ID=0");
+  EXPECT_EQ(DeleteStatement(3, 1), "");
+}
+
+TEST_F(LibraryDatabaseTest, DeleteRemovesTheRowAndRejectsUnknownTables) {
+  start({IDYES});
+  run("INSERT INTO Bauteile VALUES(55,Motor,200,0,0,0,0,NULL)");
+  EXPECT_FALSE(database->DeleteFromDatabase(3, 55));
+  EXPECT_TRUE(database->DeleteFromDatabase(kTableBauteile, 55));
+  EXPECT_TRUE(query("SELECT Name FROM Bauteile").empty());
+  EXPECT_TRUE(ui.messages().size() == 1u) << ui.messages().back().text;
+}
+
+TEST_F(LibraryDatabaseTest, FailedStatementShowsMessage0WithEngineText) {
+  start({IDYES});
+  run("DROP TABLE Bauteile");
+  EXPECT_FALSE(database->DeleteFromDatabase(kTableBauteile, 1));
+  EXPECT_EQ(ui.messages().back().text, "Fehler beim Zugriff auf die Datenbank!\nTabelle: Bauteile existiert nicht");
+  EXPECT_EQ(ui.messages().back().caption, "Fehler");
+}
+
+TEST_F(LibraryDatabaseTest, UpgradeAddsComponentRootsAndShiftsGroupIds) {
+  start({IDYES});
+  run("DELETE FROM Gruppen WHERE Art=4");
+  run("INSERT INTO Gruppen VALUES(\"Sch\\\"utz\",1,0,0,4)");
+  run("INSERT INTO Gruppen VALUES(Hersteller,2,0,0,5)");
+  run("INSERT INTO Gruppen VALUES(Unter,1,0,4,6)");
+  run("INSERT INTO Bauteile VALUES(77,Motor,200,6,5,0,0,NULL)");
+  restart();
+  columns = 5;
+  EXPECT_EQ(query("SELECT Gruppe,Art,HauptID,OwnerID,ID FROM Gruppen"),
+            (std::vector<std::string>{"Favoriten|3|100|0|1", "Benutzersymbole|3|200|0|2", "Standardsymbole|3|300|0|3",
+                                      "Favoriten|4|100|0|4", "Benutzerbauteile|4|200|0|5",
+                                      "Standardbauteile|4|300|0|6", "Sch\"utz|1|0|0|7", "Hersteller|2|0|0|8",
+                                      "Unter|1|0|7|9"}));
+  columns = 2;
+  EXPECT_EQ(query("SELECT GruppeID,HerstellerID FROM Bauteile"), (std::vector<std::string>{"9|8"}));
+}
+
+}  // namespace
+}  // namespace kd
