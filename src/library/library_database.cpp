@@ -540,8 +540,9 @@ int LibraryDatabase::UpgradeComponentGroups() {
     }
   }
   if (misnamed == 2) {
-    Sql("UPDATE Gruppen SET Gruppe=Benutzerbauteile WHERE HauptID=200 AND Art=4", 0);
-    Sql("UPDATE Gruppen SET Gruppe=Standardbauteile WHERE HauptID=300 AND Art=4", 0);
+    // Sent with length -1: the engine bounds a statement by a non-negative length, so 0 would send nothing.
+    Sql("UPDATE Gruppen SET Gruppe=Benutzerbauteile WHERE HauptID=200 AND Art=4");
+    Sql("UPDATE Gruppen SET Gruppe=Standardbauteile WHERE HauptID=300 AND Art=4");
   }
   const std::uint64_t missing = static_cast<std::uint64_t>(3 - foundCount);
   if (missing == 0) return 1;

@@ -236,5 +236,73 @@ TEST_F(LibraryDatabaseTest, UpgradeAddsComponentRootsAndShiftsGroupIds) {
   EXPECT_EQ(query("SELECT GruppeID,HerstellerID FROM Bauteile"), (std::vector<std::string>{"9|8"}));
 }
 
+TEST_F(LibraryDatabaseTest, ComponentsHangUnderTheirMakerAndNestedGroupsFollowOwners) {
+  start({IDYES});
+  run("INSERT INTO Gruppen VALUES(Antriebe,1,0,0,20)");
+  run("INSERT INTO Gruppen VALUES(Motoren,1,0,20,21)");
+  run("INSERT INTO Gruppen VALUES(Werk,2,0,0,30)");
+  run("INSERT INTO Bauteile VALUES(501,Zmotor,200,21,30,0,1,NULL)");
+  run("INSERT INTO Bauteile VALUES(502,Amotor,200,21,30,0,0,NULL)");
+  run("INSERT INTO Bauteile VALUES(503,Ohne,200,21,99,0,0,NULL)");
+  restart();
+  TreeElement* user = components.GetZweig(200, nullptr);
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(children(user, components), (std::vector<std::string>{"Werk"}));
+  TreeElement* maker = user->firstChild;
+  EXPECT_EQ(maker->id, 30u);
+  EXPECT_FALSE(maker->region);
+  EXPECT_EQ(children(maker, components), (std::vector<std::string>{"Antriebe"}));
+  EXPECT_EQ(children(maker->firstChild, components), (std::vector<std::string>{"Motoren"}));
+  EXPECT_EQ(children(maker->firstChild->firstChild, components), (std::vector<std::string>{"Amotor", "Zmotor"}));
+  // A maker ID that names no group files the component and its group branch under "Keine Zuordnung".
+  EXPECT_EQ(children(components.firstRoot(), components), (std::vector<std::string>{"Antriebe"}));
+  EXPECT_EQ(children(components.firstRoot()->firstChild->firstChild, components),
+            (std::vector<std::string>{"Ohne"}));
+  TreeElement* favourites = database->componentFavourites();
+  EXPECT_EQ(children(favourites, components), (std::vector<std::string>{"Werk"}));
+  EXPECT_TRUE(favourites->firstChild->firstChild->open);
+
+  components.setMarked(components.GetZweig(502, user));
+  database->ToggleFavourite(&components, false);
+  EXPECT_EQ(children(favourites->firstChild->firstChild->firstChild, components),
+            (std::vector<std::string>{"Amotor", "Zmotor"}));
+  columns = 1;
+  EXPECT_EQ(query("SELECT Favorit FROM Bauteile WHERE ID=502"), (std::vector<std::string>{"1"}));
+}
+
+TEST_F(LibraryDatabaseTest, LibraryWithoutTheEntryPointsIsRefused) {
+  std::filesystem::remove("libtabulex.so");
+  std::filesystem::copy_file(KORDALA_FOREIGN_LIBRARY, "libtabulex.so");
+  start();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text,
+            "Die Version der libtabulex.so unterstützt nicht alle Funktionen!\n"
+            "Der Zugriff auf die Datenbank ist nicht möglich.");
+  EXPECT_FALSE(database->databaseAvailable());
+}
+
+TEST_F(LibraryDatabaseTest, UpgradeWithSomeRootsPresentOnlyAddsTheMissingOnes) {
+  start({IDYES});
+  run("DELETE FROM Gruppen WHERE ID=6");
+  run("INSERT INTO Gruppen VALUES(Teile,1,0,0,7)");
+  run("INSERT INTO Bauteile VALUES(77,Motor,200,7,0,0,0,NULL)");
+  restart();
+  columns = 5;
+  EXPECT_EQ(query("SELECT Gruppe,Art,HauptID,OwnerID,ID FROM Gruppen WHERE ID>4"),
+            (std::vector<std::string>{"Benutzerbauteile|4|200|0|5", "Teile|1|0|0|7", "Standardbauteile|4|300|0|8"}));
+  columns = 1;
+  EXPECT_EQ(query("SELECT GruppeID FROM Bauteile"), (std::vector<std::string>{"7"}));
+}
+
+TEST_F(LibraryDatabaseTest, UpgradeRenamesTwoMisnamedRoots) {
+  start({IDYES});
+  run("UPDATE Gruppen SET Gruppe=Standardbauteile WHERE ID=5");
+  run("UPDATE Gruppen SET Gruppe=Benutzerbauteile WHERE ID=6");
+  restart();
+  columns = 2;
+  EXPECT_EQ(query("SELECT Gruppe,HauptID FROM Gruppen WHERE Art=4"),
+            (std::vector<std::string>{"Favoriten|100", "Benutzerbauteile|200", "Standardbauteile|300"}));
+}
+
 }  // namespace
 }  // namespace kd
