@@ -48,6 +48,13 @@ enum GroupArt : std::uint8_t {
 // Tables of DeleteFromDatabase.
 enum LibraryTable : std::uint8_t { kTableGruppen = 0, kTableSymbole = 1, kTableBauteile = 2 };
 
+// Column bits of the save operations.
+enum ComponentColumn : std::uint8_t {
+  kComponentId = 1, kComponentName = 2, kComponentMainId = 4, kComponentGroupId = 8,
+  kComponentMakerId = 16, kComponentChanged = 32, kComponentFavourite = 64, kComponentData = 128,
+};
+enum GroupColumn : std::uint8_t { kGroupName = 1, kGroupArt = 2, kGroupMainId = 4, kGroupOwnerId = 8, kGroupId = 16 };
+
 // Keys of the root branches (HauptID) and the id of "Keine Zuordnung".
 inline constexpr std::uint64_t kFavouritesKey = 100;
 inline constexpr std::uint64_t kUserEntriesKey = 200;
@@ -65,6 +72,14 @@ char* UInt64ToText(char* buffer, int size, std::uint64_t value);
 // The text as a double-quoted literal of the engine: backslash, quote and
 // NUL bytes are escaped with a backslash, so the text stays one value.
 std::string QuotedSqlText(const std::string& text);
+
+// Copies length bytes of in to out, each backslash, double quote and NUL
+// preceded by a backslash; the bytes written (no terminator), 0 without a
+// buffer or with a length below 1. out needs room for 2 * length bytes.
+int EscapeBlob(char* out, const char* in, int length);
+
+// The component's "Ver1" Daten image: sizes, symbol link and three texts.
+std::string BuildComponentBlob(const Bauteildefinition& component);
 
 // The statement that deletes row `id` of the table (empty for an unknown table).
 std::string DeleteStatement(std::uint8_t table, std::uint64_t id);
@@ -93,6 +108,13 @@ class LibraryDatabase {
   // of `tree`; remove: "Aus den Favoriten entfernen", else adding.
   void ToggleFavourite(TreeControl* tree, bool remove);
   bool DeleteFromDatabase(std::uint8_t table, std::uint64_t id);
+  // Reads the component's Daten BLOB into it; null on an unsupported version.
+  Bauteildefinition* LoadComponentFromDatabase(Bauteildefinition* component, std::uint64_t id);
+  // UPDATE of the masked columns, or INSERT of the whole row (ComponentColumn,
+  // GroupColumn bits); true when sent and done or when the ID is 0.
+  bool SaveComponentToDatabase(std::uint8_t mask, Bauteildefinition* component, bool insert, bool favourite,
+                               std::uint64_t mainId);
+  bool SaveGroupToDatabase(std::uint8_t mask, Gruppendefinition* group, bool insert, std::uint64_t mainId);
   int UpgradeComponentGroups();
 
   // Runs one statement (length -1 unless given); true on success.
