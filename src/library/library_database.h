@@ -53,6 +53,10 @@ enum ComponentColumn : std::uint8_t {
   kComponentId = 1, kComponentName = 2, kComponentMainId = 4, kComponentGroupId = 8,
   kComponentMakerId = 16, kComponentChanged = 32, kComponentFavourite = 64, kComponentData = 128,
 };
+enum SymbolColumn : std::uint8_t {
+  kSymbolId = 1, kSymbolName = 2, kSymbolMainId = 4, kSymbolGroupId = 8,
+  kSymbolChanged = 16, kSymbolFavourite = 32, kSymbolSummary = 64, kSymbolData = 128,
+};
 enum GroupColumn : std::uint8_t { kGroupName = 1, kGroupArt = 2, kGroupMainId = 4, kGroupOwnerId = 8, kGroupId = 16 };
 
 // Keys of the root branches (HauptID) and the id of "Keine Zuordnung".
@@ -81,6 +85,13 @@ int EscapeBlob(char* out, const char* in, int length);
 // The component's "Ver1" Daten image: sizes, symbol link and three texts.
 std::string BuildComponentBlob(const Bauteildefinition& component);
 
+// The symbol's "Ver2" Daten image: 12 header bytes, then, with a drawing,
+// its header, elements, text and page-name blocks, pens, alternative
+// texts, options and parameters.
+std::string BuildSymbolBlob(const Symboldefinition& symbol);
+// The 48-byte summary of column Symbol.
+std::string BuildSymbolSummary(const Symboldefinition& symbol);
+
 // The statement that deletes row `id` of the table (empty for an unknown table).
 std::string DeleteStatement(std::uint8_t table, std::uint64_t id);
 
@@ -108,6 +119,11 @@ class LibraryDatabase {
   // of `tree`; remove: "Aus den Favoriten entfernen", else adding.
   void ToggleFavourite(TreeControl* tree, bool remove);
   bool DeleteFromDatabase(std::uint8_t table, std::uint64_t id);
+  // Attaches the drawing of the symbol's Daten BLOB; null on an unsupported
+  // or damaged BLOB (a partly read drawing stays attached).
+  Symboldefinition* LoadSymbolFromDatabase(Symboldefinition* symbol, std::uint64_t id);
+  bool SaveSymbolToDatabase(std::uint8_t mask, Symboldefinition* symbol, bool insert, bool favourite,
+                            std::uint64_t mainId);
   // Reads the component's Daten BLOB into it; null on an unsupported version.
   Bauteildefinition* LoadComponentFromDatabase(Bauteildefinition* component, std::uint64_t id);
   // UPDATE of the masked columns, or INSERT of the whole row (ComponentColumn,

@@ -10,6 +10,8 @@
 #include "model/catalogue_records.h"
 #include "model/editor_observers.h"
 #include "model/editor_state.h"
+#include "model/graph_data.h"
+#include "model/record_factories.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -164,6 +166,140 @@ TEST_F(LibraryRecordsTest, GroupSavesInsertRenameAndEmptyNameAsNull) {
   EXPECT_FALSE(database->SaveGroupToDatabase(0, &group, false, 0));
   group.id = 0;
   EXPECT_TRUE(database->SaveGroupToDatabase(kGroupName, &group, false, 0));
+}
+
+// A symbol with one drawing of every part: two elements, texts, page names, a pen, an alternative text, an
+// option without text and a parameter with only its first text.
+std::unique_ptr<Symboldefinition> drawnSymbol() {
+  auto symbol = std::make_unique<Symboldefinition>();
+  symbol->objectId = 900;
+  std::strcpy(symbol->name, "Taster \"S\"");
+  std::strcpy(symbol->defaultTitle, "-S");
+  symbol->titleX = 12;
+  symbol->valueY = -7;
+  symbol->field96 = 3;
+  symbol->flags = 2;
+  symbol->libraryGroupId = 7;
+  symbol->changeDate = 45001.25;
+  auto drawing = std::make_unique<GraphDaten>();
+  drawing->field0 = 10;
+  drawing->field4 = 20;
+  for (int index = 0; index < 2; ++index) {
+    GraphElement element;
+    element.kind = static_cast<decltype(element.kind)>(1 + index);
+    element.field61 = 5;
+    element.penKey = 4;
+    drawing->elements.push_back(std::move(element));
+  }
+  drawing->textBlock = {'A', '\0', 'B', '\0'};
+  drawing->pageNames = {'S', '1', '\0'};
+  auto* pen = new Stiftdefinition;
+  std::strcpy(pen->name, "Dick");
+  pen->width = 5;
+  pen->key = 4;
+  drawing->pens = pen;
+  AddAltText(&drawing->altTexts, 2, "Aus", 0);
+  AddOption(&drawing->options, nullptr);
+  AddOption(&drawing->options, "Zweite");
+  AddParameter(&drawing->parameters, "U", nullptr);
+  symbol->drawing = std::move(drawing);
+  return symbol;
+}
+
+TEST_F(LibraryRecordsTest, SymbolRoundTripsWithItsDrawing) {
+  auto saved = drawnSymbol();
+  ASSERT_TRUE(database->SaveSymbolToDatabase(0, saved.get(), true, false, 300));
+  EXPECT_EQ(single("SELECT Name FROM Symbole WHERE ID=900"), "Taster \"S\"");
+  EXPECT_EQ(single("SELECT HauptID FROM Symbole WHERE ID=900"), "300");
+
+  Symboldefinition loaded;
+  ASSERT_EQ(database->LoadSymbolFromDatabase(&loaded, 900), &loaded);
+  ASSERT_NE(loaded.drawing, nullptr);
+  const GraphDaten& drawing = *loaded.drawing;
+  EXPECT_EQ(drawing.field0, 10);
+  EXPECT_EQ(drawing.field4, 20);
+  ASSERT_EQ(drawing.elements.size(), 2u);
+  EXPECT_EQ(drawing.elements[1].kind, 2);
+  EXPECT_EQ(drawing.elements[1].field61, 5);
+  EXPECT_EQ(std::string(drawing.textBlock.begin(), drawing.textBlock.end()), std::string("A\0B\0", 4));
+  EXPECT_EQ(std::string(drawing.pageNames.begin(), drawing.pageNames.end()), std::string("S1\0", 3));
+  ASSERT_NE(drawing.pens, nullptr);
+  EXPECT_STREQ(drawing.pens->name, "Dick");
+  EXPECT_EQ(drawing.pens->key, 4);
+  EXPECT_EQ(drawing.pens->next, nullptr);
+  ASSERT_NE(drawing.altTexts, nullptr);
+  EXPECT_EQ(drawing.altTexts->index, 2);
+  EXPECT_STREQ(drawing.altTexts->text.c_str(), "Aus");
+  ASSERT_NE(drawing.options, nullptr);
+  EXPECT_FALSE(drawing.options->text.hasText());
+  ASSERT_NE(drawing.options->next, nullptr);
+  EXPECT_STREQ(drawing.options->next->text.c_str(), "Zweite");
+  EXPECT_EQ(drawing.options->next->mask, saved->drawing->options->next->mask);
+  ASSERT_NE(drawing.parameters, nullptr);
+  EXPECT_STREQ(drawing.parameters->firstText.c_str(), "U");
+  EXPECT_EQ(drawing.parameters->secondText.length, 0);
+  EXPECT_EQ(ui.messages().size(), 1u);
+}
+
+TEST(SymbolBlob, WithoutDrawingIsTwelveBytesAndSummaryCarriesTheWords) {
+  Symboldefinition symbol;
+  EXPECT_EQ(BuildSymbolBlob(symbol), std::string("Ver2\x0C\0\0\0\x0C\0\0\0", 12));
+  auto drawn = drawnSymbol();
+  const std::string summary = BuildSymbolSummary(*drawn);
+  ASSERT_EQ(summary.size(), 48u);
+  EXPECT_EQ(summary.substr(0, 12), std::string("-S\0\0\0\0\0\0\0\0\0\0", 12));
+  EXPECT_EQ(summary[12], 12);
+  EXPECT_EQ(summary[40], 3);
+  EXPECT_EQ(summary[44], 2);
+}
+
+TEST_F(LibraryRecordsTest, SymbolUpdatesSendOnlyTheirColumnsAndSkipAnEmptyName) {
+  auto saved = drawnSymbol();
+  ASSERT_TRUE(database->SaveSymbolToDatabase(0, saved.get(), true, false, 200));
+  ASSERT_TRUE(database->SaveSymbolToDatabase(kSymbolChanged | kSymbolFavourite, saved.get(), false, true, 0));
+  EXPECT_EQ(single("SELECT Favorit FROM Symbole WHERE ID=900"), "1");
+  EXPECT_EQ(single("SELECT HauptID FROM Symbole WHERE ID=900"), "200");
+  saved->name[0] = '\0';
+  ASSERT_TRUE(database->SaveSymbolToDatabase(kSymbolName, saved.get(), false, false, 0));
+  EXPECT_EQ(single("SELECT Name FROM Symbole WHERE ID=900"), "Taster \"S\"");
+  EXPECT_EQ(ui.messages().size(), 1u);
+}
+
+TEST_F(LibraryRecordsTest, SymbolLoadOfNoDrawingOldVersionForeignAndDamagedBlobs) {
+  auto insertBlob = [&](std::uint64_t id, const std::string& blob) {
+    std::string escaped(2 * blob.size(), '\0');
+    escaped.resize(static_cast<std::size_t>(EscapeBlob(escaped.data(), blob.data(), static_cast<int>(blob.size()))));
+    const std::string statement =
+        "INSERT INTO Symbole VALUES(" + std::to_string(id) + ",S,200,0,0,0,NULL,\"" + escaped + "\")";
+    ASSERT_TRUE(database->Sql(statement, static_cast<std::int32_t>(statement.size() + 1)));
+  };
+  Symboldefinition plain;
+  insertBlob(1, BuildSymbolBlob(plain));
+  Symboldefinition loaded;
+  EXPECT_EQ(database->LoadSymbolFromDatabase(&loaded, 1), &loaded);
+  EXPECT_EQ(loaded.drawing, nullptr);
+
+  std::string old = BuildSymbolBlob(*drawnSymbol());
+  old[3] = '1';
+  insertBlob(2, old);
+  ASSERT_EQ(database->LoadSymbolFromDatabase(&loaded, 2), &loaded);
+  ASSERT_EQ(loaded.drawing->elements.size(), 2u);
+  EXPECT_EQ(loaded.drawing->elements[0].field61, 0);
+  EXPECT_EQ(ui.messages().size(), 1u);
+
+  std::string foreign = old;
+  foreign[3] = '3';
+  insertBlob(3, foreign);
+  EXPECT_EQ(database->LoadSymbolFromDatabase(&loaded, 3), nullptr);
+  EXPECT_EQ(ui.messages().back().text,
+            "Die Version des Symbols in der Datenbank ist nicht korrekt! (Ver1)\nLaden des Symbols ist nicht m\xC3\xB6glich!");
+
+  std::string damaged = BuildSymbolBlob(*drawnSymbol());
+  damaged[12 + 48 + 160] = 9;  // the text block's length word no longer matches the header
+  insertBlob(4, damaged);
+  EXPECT_EQ(database->LoadSymbolFromDatabase(&loaded, 4), nullptr);
+  EXPECT_EQ(ui.messages().back().text, "Fehler im Datenformat des Symbols!\nLaden des Symbols ist nicht m\xC3\xB6glich!");
+  EXPECT_EQ(ui.messages().size(), 3u);
 }
 
 }  // namespace
