@@ -201,6 +201,38 @@ TEST(DeleteStatement, PadsTheTableNameToNineCharacters) {
   EXPECT_EQ(DeleteStatement(3, 1), "");
 }
 
+TEST_F(LibraryDatabaseTest, StartUpTakesSummaryGroupIdAndChangeDateFromTheRow) {
+  start({IDYES});
+  Symboldefinition saved;
+  saved.objectId = 321;
+  std::strcpy(saved.name, "Sicherung");
+  std::strcpy(saved.defaultTitle, "-F");
+  saved.titleX = 44;
+  saved.field76 = -2;
+  saved.field96 = 1;
+  saved.flags = 3;
+  saved.libraryGroupId = 12;
+  saved.changeDate = 45100.75;
+  ASSERT_TRUE(database->SaveSymbolToDatabase(0, &saved, true, false, 300));
+  run("INSERT INTO Symbole VALUES(322,Ohne,300,NULL,NULL,0,NULL,NULL)");
+  restart();
+  const Symboldefinition* loaded = database->symbols();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_STREQ(loaded->name, "Sicherung");
+  EXPECT_STREQ(loaded->defaultTitle, "-F");
+  EXPECT_EQ(loaded->titleX, 44);
+  EXPECT_EQ(loaded->field76, -2);
+  EXPECT_EQ(loaded->field96, 1);
+  EXPECT_EQ(loaded->flags, 3u);
+  EXPECT_EQ(loaded->libraryGroupId, 12);
+  EXPECT_EQ(loaded->changeDate, 45100.75);
+  EXPECT_EQ(loaded->objectId, 321u);
+  ASSERT_NE(loaded->next, nullptr);
+  EXPECT_EQ(loaded->next->changeDate, 0.0);
+  // Group 12 does not exist and a NULL group names none: both land under "Keine Zuordnung".
+  EXPECT_EQ(children(symbols.firstRoot(), symbols), (std::vector<std::string>{"Ohne", "Sicherung"}));
+}
+
 TEST_F(LibraryDatabaseTest, DeleteRemovesTheRowAndRejectsUnknownTables) {
   start({IDYES});
   run("INSERT INTO Bauteile VALUES(55,Motor,200,0,0,0,0,NULL)");
