@@ -179,6 +179,7 @@ void LibraryDatabase::LoadDatabaseLibrary(const std::string& folder) {
     return;
   }
   if (!m_library.load(path)) return;
+  if (showStartupProgress) showStartupProgress();
   if (!bindEntryPoints()) {
     currentUiServices().messageBox(
         "Die Version der libtabulex.so unterstützt nicht alle Funktionen!\n"
@@ -284,6 +285,7 @@ Gruppendefinition* LibraryDatabase::appendGroup(std::uint64_t id, std::uint64_t 
   group->nameLength = static_cast<std::int32_t>(group->name.size());
   group->art = art;
   appendRecord(m_groups, group);
+  ++m_groupCount;
   return group;
 }
 
@@ -389,9 +391,12 @@ TreeElement* LibraryDatabase::AddGroupNode(TreeControl* tree, TreeElement* paren
     if (parent != nullptr && parent->firstChild != nullptr) target = tree->GetZweig(ownerId, parent->firstChild);
     if (target == nullptr) {
       Gruppendefinition* owner = findGroup(ownerId, true);
-      // A cycle of owners would recurse forever: an owner already being added is not added again.
-      if (owner != nullptr && owner->id != key) {
+      // Owners that form a cycle would recurse forever: a chain deeper than the group list is cut there and
+      // the rest of it goes to the top level.
+      if (owner != nullptr && owner->id != key && m_ownerDepth <= m_groupCount) {
+        ++m_ownerDepth;
         target = AddGroupNode(tree, parent, owner->id, owner->ownerId, owner->name.c_str(), open);
+        --m_ownerDepth;
       }
     }
   }

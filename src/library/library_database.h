@@ -13,7 +13,9 @@
 // the library trees' pop-up menu, the library manager and the record code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/core/dynamic_library.h"
@@ -138,6 +140,11 @@ class LibraryDatabase {
   // The next row of the last SELECT, or null.
   char** NextRow();
 
+  // Called once the engine is loaded, before its entry points are looked
+  // up: the start-up window shows its "Datenbank initialisieren" labels and
+  // lets pending paint events run. Unset: nothing.
+  std::function<void()> showStartupProgress;
+
   bool databaseAvailable() const { return m_available; }
   const std::string& productName() const { return m_productName; }
   Gruppendefinition* groups() const { return m_groups; }
@@ -180,6 +187,8 @@ class LibraryDatabase {
   std::string m_productName;
 
   Gruppendefinition* m_groups = nullptr;
+  std::size_t m_groupCount = 0;
+  std::size_t m_ownerDepth = 0;  // nesting of AddGroupNode while it adds missing owners
   Symboldefinition* m_symbols = nullptr;
   Bauteildefinition* m_components = nullptr;
   TreeElement* m_symbolFavourites = nullptr;

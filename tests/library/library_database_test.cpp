@@ -42,6 +42,7 @@ class LibraryDatabaseTest : public ::testing::Test {
   void start(std::vector<int> answers = {}) {
     for (int answer : answers) ui.scriptAnswer(answer);
     database = std::make_unique<LibraryDatabase>(editor);
+    database->showStartupProgress = [this] { ++progressShown; };
     database->LoadDatabaseLibrary(m_folder);
   }
   // A second run of the program on the same database.
@@ -87,6 +88,7 @@ class LibraryDatabaseTest : public ::testing::Test {
   ElementTree components;
   std::unique_ptr<LibraryDatabase> database;
   int columns = 1;
+  int progressShown = 0;
 
  private:
   std::string m_folder;
@@ -159,6 +161,7 @@ TEST_F(LibraryDatabaseTest, MissingEngineFileIsReportedAndLaterOperationsShowMes
   std::filesystem::remove("libtabulex.so");
   start();
   ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(progressShown, 0);
   EXPECT_EQ(ui.messages()[0].caption, "Achtung");
   EXPECT_EQ(ui.messages()[0].text,
             "libtabulex.so ist nicht vorhanden!\nDer Zugriff auf die Datenbank ist nicht möglich.");
@@ -231,6 +234,17 @@ TEST_F(LibraryDatabaseTest, StartUpTakesSummaryGroupIdAndChangeDateFromTheRow) {
   EXPECT_EQ(loaded->next->changeDate, 0.0);
   // Group 12 does not exist and a NULL group names none: both land under "Keine Zuordnung".
   EXPECT_EQ(children(symbols.firstRoot(), symbols), (std::vector<std::string>{"Ohne", "Sicherung"}));
+}
+
+TEST_F(LibraryDatabaseTest, GroupsWhoseOwnersFormACycleStillLoad) {
+  start({IDYES});
+  run("INSERT INTO Gruppen VALUES(Erste,0,0,11,10)");
+  run("INSERT INTO Gruppen VALUES(Zweite,0,0,10,11)");
+  run("INSERT INTO Symbole VALUES(1001,Taster,200,10,0,0,NULL,NULL)");
+  restart();
+  TreeElement* entry = symbols.GetZweig(1001, nullptr);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->parent->id, 10u);
 }
 
 TEST_F(LibraryDatabaseTest, DeleteRemovesTheRowAndRejectsUnknownTables) {
@@ -311,6 +325,7 @@ TEST_F(LibraryDatabaseTest, LibraryWithoutTheEntryPointsIsRefused) {
             "Die Version der libtabulex.so unterstützt nicht alle Funktionen!\n"
             "Der Zugriff auf die Datenbank ist nicht möglich.");
   EXPECT_FALSE(database->databaseAvailable());
+  EXPECT_EQ(progressShown, 1);
 }
 
 TEST_F(LibraryDatabaseTest, UpgradeWithSomeRootsPresentOnlyAddsTheMissingOnes) {
