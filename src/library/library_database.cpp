@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "geometry/graphic_groups.h"
@@ -319,7 +320,17 @@ void LibraryDatabase::loadGroups() {
   }
 }
 
+// The engine hands a NULL column out as an empty text and tells no BLOB's length; a NULL summary must not be
+// read as 48 bytes, so the rows without one are asked for first.
+std::set<std::uint64_t> LibraryDatabase::symbolsWithoutSummary() {
+  std::set<std::uint64_t> ids;
+  if (!Sql("SELECT ID FROM Symbole WHERE Symbol=NULL")) return ids;
+  while (char** row = NextRow()) ids.insert(parseNumber(row[0]));
+  return ids;
+}
+
 void LibraryDatabase::loadSymbols() {
+  const std::set<std::uint64_t> withoutSummary = symbolsWithoutSummary();
   if (!Sql("SELECT Name,HauptID,GruppeID,ID,Symbol,Favorit,Ge\xE4ndert FROM Symbole")) {
     ShowDatabaseError(0);
     return;
@@ -329,9 +340,9 @@ void LibraryDatabase::loadSymbols() {
     if (row[0] == nullptr) continue;
     Symboldefinition* symbol = m_editor.NewSymbol(&m_symbols, row[0], false, -1, -1, nullptr);
     if (symbol == nullptr) continue;
-    copySummary(row[4], *symbol);
-    symbol->libraryGroupId = row[2] != nullptr ? static_cast<std::int64_t>(parseNumber(row[2])) : -1;
     symbol->objectId = parseNumber(row[3]);
+    copySummary(withoutSummary.count(symbol->objectId) != 0 ? nullptr : row[4], *symbol);
+    symbol->libraryGroupId = row[2] != nullptr ? static_cast<std::int64_t>(parseNumber(row[2])) : -1;
     symbol->changeDate = dateFromBits(parseNumber(row[6]));
     const std::uint64_t groupId = static_cast<std::uint64_t>(symbol->libraryGroupId);
     TreeElement* branch = tree != nullptr ? tree->GetZweig(parseNumber(row[1]), nullptr) : nullptr;

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "platform/core/dynamic_library.h"
@@ -165,6 +166,7 @@ class LibraryDatabase {
   bool bindEntryPoints();
   void createSchema();
   void loadGroups();
+  std::set<std::uint64_t> symbolsWithoutSummary();
   void loadSymbols();
   bool loadComponents();
   Gruppendefinition* appendGroup(std::uint64_t id, std::uint64_t ownerId, const char* name, std::uint8_t art);

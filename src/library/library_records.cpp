@@ -102,7 +102,8 @@ Bauteildefinition* LibraryDatabase::LoadComponentFromDatabase(Bauteildefinition*
   if (component == nullptr) return nullptr;
   if (!Sql("SELECT Daten FROM Bauteile WHERE ID=" + decimalText(id))) return component;
   char** row = NextRow();
-  if (row == nullptr || row[0] == nullptr) return component;
+  // NULL arrives as an empty text; every BLOB begins with its magic.
+  if (row == nullptr || row[0] == nullptr || row[0][0] == '\0') return component;
   // The BLOB's own length word bounds it; the row text holds at least the twelve header bytes when valid.
   if (std::strncmp(row[0], "Ver1", 4) != 0) {
     ShowDatabaseError(6);

@@ -231,7 +231,8 @@ Symboldefinition* LibraryDatabase::LoadSymbolFromDatabase(Symboldefinition* symb
   if (symbol == nullptr) return nullptr;
   if (!Sql("SELECT Daten FROM Symbole WHERE ID=" + decimalText(id))) return symbol;
   char** row = NextRow();
-  if (row == nullptr || row[0] == nullptr) return symbol;
+  // NULL arrives as an empty text; every BLOB begins with its magic.
+  if (row == nullptr || row[0] == nullptr || row[0][0] == '\0') return symbol;
   int version = 0;
   if (std::strncmp(row[0], "Ver1", 4) == 0) version = 1;
   if (std::strncmp(row[0], "Ver2", 4) == 0) version = 2;

@@ -218,6 +218,8 @@ TEST_F(LibraryDatabaseTest, StartUpTakesSummaryGroupIdAndChangeDateFromTheRow) {
   saved.changeDate = 45100.75;
   ASSERT_TRUE(database->SaveSymbolToDatabase(0, &saved, true, false, 300));
   run("INSERT INTO Symbole VALUES(322,Ohne,300,NULL,NULL,0,NULL,NULL)");
+  columns = 1;
+  EXPECT_EQ(query("SELECT ID FROM Symbole WHERE Symbol=NULL"), (std::vector<std::string>{"322"}));
   restart();
   const Symboldefinition* loaded = database->symbols();
   ASSERT_NE(loaded, nullptr);

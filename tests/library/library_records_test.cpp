@@ -132,8 +132,10 @@ TEST_F(LibraryRecordsTest, ComponentLoadReportsForeignVersionAndDamagedTexts) {
   EXPECT_EQ(database->LoadComponentFromDatabase(&component, 1), nullptr);
   EXPECT_EQ(ui.messages().back().text,
             "Die Version des Bauteils in der Datenbank ist nicht korrekt! (Ver1)\nLaden des Bauteils ist nicht m\xC3\xB6glich!");
-  // A missing row leaves the record as it is, without a message.
+  // A missing row or a NULL BLOB leaves the record as it is, without a message.
   EXPECT_EQ(database->LoadComponentFromDatabase(&component, 2), &component);
+  ASSERT_TRUE(database->Sql("INSERT INTO Bauteile VALUES(4,C,200,0,0,0,0,NULL)"));
+  EXPECT_EQ(database->LoadComponentFromDatabase(&component, 4), &component);
   EXPECT_EQ(ui.messages().size(), 2u);
 
   Bauteildefinition saved;
@@ -273,9 +275,12 @@ TEST_F(LibraryRecordsTest, SymbolLoadOfNoDrawingOldVersionForeignAndDamagedBlobs
         "INSERT INTO Symbole VALUES(" + std::to_string(id) + ",S,200,0,0,0,NULL,\"" + escaped + "\")";
     ASSERT_TRUE(database->Sql(statement, static_cast<std::int32_t>(statement.size() + 1)));
   };
+  Symboldefinition loaded;
+  ASSERT_TRUE(database->Sql("INSERT INTO Symbole VALUES(5,N,200,0,0,0,NULL,NULL)"));
+  EXPECT_EQ(database->LoadSymbolFromDatabase(&loaded, 5), &loaded);
+  EXPECT_EQ(ui.messages().size(), 1u);
   Symboldefinition plain;
   insertBlob(1, BuildSymbolBlob(plain));
-  Symboldefinition loaded;
   EXPECT_EQ(database->LoadSymbolFromDatabase(&loaded, 1), &loaded);
   EXPECT_EQ(loaded.drawing, nullptr);
 
