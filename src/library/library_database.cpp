@@ -1,0 +1,642 @@
+// The library's database client (see library_database.h).
+#include "library/library_database.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "geometry/graphic_groups.h"
+#include "model/catalogue_records.h"
+#include "model/editor_observers.h"
+#include "model/editor_state.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_io.h"
+#include "platform/core/ui_services.h"
+
+namespace kd {
+namespace {
+
+constexpr const char* kNoGroupName = "Keine Zuordnung";
+constexpr int kFavouritesIcon = 3;
+constexpr std::int32_t kTableMissing = 2;
+
+// Numbers in row texts: optional blanks and sign, then decimal digits; a
+// missing text reads 0. Negative values keep their 64-bit pattern.
+std::uint64_t parseNumber(const char* text) {
+  if (text == nullptr) return 0;
+  while (*text == ' ') ++text;
+  bool negative = false;
+  if (*text == '-' || *text == '+') negative = (*text++ == '-');
+  std::uint64_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<std::uint64_t>(*text - '0');
+  return negative ? ~value + 1 : value;
+}
+
+std::string decimal(std::uint64_t value) {
+  char buffer[25];
+  UInt64ToText(buffer, sizeof buffer, value);
+  return buffer;
+}
+
+// The seven words after the 12-character text, the byte after the group ID
+// and the flags word travel in the 48-byte summary of column Symbol.
+constexpr std::size_t kSummarySize = 48;
+constexpr std::size_t kSummaryWordsOffset = offsetof(SymboldefinitionStored, titleX);
+
+void copySummary(const char* summary, Symboldefinition& symbol) {
+  std::memset(symbol.defaultTitle, 0, sizeof symbol.defaultTitle);
+  if (summary == nullptr) return;
+  std::size_t length = 0;
+  while (length < sizeof symbol.defaultTitle && summary[length] != '\0') ++length;
+  std::memcpy(symbol.defaultTitle, summary, length);
+  auto* stored = reinterpret_cast<unsigned char*>(static_cast<SymboldefinitionStored*>(&symbol));
+  std::memcpy(stored + kSummaryWordsOffset, summary + 12, 28);
+  symbol.field96 = static_cast<std::uint8_t>(summary[40]);
+  std::memcpy(&symbol.flags, summary + 44, sizeof symbol.flags);
+}
+
+double dateFromBits(std::uint64_t bits) {
+  double date;
+  std::memcpy(&date, &bits, sizeof date);
+  return date;
+}
+
+template <typename Record>
+void appendRecord(Record*& head, Record* record) {
+  Record** cell = &head;
+  while (*cell != nullptr) cell = &(*cell)->next;
+  *cell = record;
+}
+
+template <typename Record>
+void freeRecordList(Record*& head) {
+  while (head != nullptr) {
+    Record* next = head->next;
+    delete head;
+    head = next;
+  }
+}
+
+const char* kComponentRootNames[3] = {"Favoriten", "Benutzerbauteile", "Standardbauteile"};
+
+}  // namespace
+
+char* UInt64ToText(char* buffer, int size, std::uint64_t value) {
+  if (buffer == nullptr || size < 1) return buffer;
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  int written = 0;
+  while (written < count && written < size - 1) {
+    buffer[written] = digits[count - 1 - written];
+    ++written;
+  }
+  buffer[written] = '\0';
+  return buffer + written;
+}
+
+std::string QuotedSqlText(const std::string& text) {
+  std::string quoted = "\"";
+  for (char byte : text) {
+    if (byte == '\\' || byte == '"' || byte == '\0') quoted += '\\';
+    quoted += byte;
+  }
+  return quoted + "\"";
+}
+
+LibraryDatabase::LibraryDatabase(EditorState& editor) : m_editor(editor) {
+  m_editor.librarySymbols = &m_symbols;
+  m_editor.libraryComponents = &m_components;
+}
+
+LibraryDatabase::~LibraryDatabase() {
+  if (m_editor.librarySymbols == &m_symbols) m_editor.librarySymbols = nullptr;
+  if (m_editor.libraryComponents == &m_components) m_editor.libraryComponents = nullptr;
+  freeLists();
+}
+
+void LibraryDatabase::freeLists() {
+  freeRecordList(m_groups);
+  freeRecordList(m_symbols);
+  freeRecordList(m_components);
+}
+
+int LibraryDatabase::ShowDatabaseError(unsigned code) {
+  std::string text;
+  unsigned flags = MB_ICONWARNING | MB_OK;
+  switch (code) {
+    case 0:
+      text = "Fehler beim Zugriff auf die Datenbank!\n";
+      if (m_getDbError != nullptr) {
+        const char* engineText = m_getDbError();
+        if (engineText != nullptr) text += cp1252::toUtf8(engineText);
+      }
+      break;
+    case 1:
+      text = "Die Systemtabellen existieren nicht!\nSollen sie angelegt werden?";
+      flags = MB_ICONWARNING | MB_YESNO;
+      break;
+    case 3:
+      text = "Die libtabulex.so welche für die Datenbankoperation zuständig ist, wurde nicht richtig geladen.\n"
+             "Datenbankoperationen sind nicht möglich!";
+      break;
+    case 4:
+      text = "Die Version des Symbols in der Datenbank ist nicht korrekt! (Ver1)\nLaden des Symbols ist nicht möglich!";
+      break;
+    case 5:
+      text = "Fehler im Datenformat des Symbols!\nLaden des Symbols ist nicht möglich!";
+      break;
+    case 6:
+      text = "Die Version des Bauteils in der Datenbank ist nicht korrekt! (Ver1)\nLaden des Bauteils ist nicht möglich!";
+      break;
+    case 7:
+      text = "Fehler im Datenformat des Bauteils!\nLaden des Bauteils ist nicht möglich!";
+      break;
+    default:
+      text = "Allgemeiner Fehler";
+      break;
+  }
+  return currentUiServices().messageBox(text, "Fehler", flags);
+}
+
+bool LibraryDatabase::Sql(const std::string& statement, std::int32_t length) {
+  if (m_sqlSize == nullptr) return false;
+  return (m_sqlSize(statement.c_str(), length) & 0xFF) != 0;
+}
+
+char** LibraryDatabase::NextRow() { return m_getZeile != nullptr ? m_getZeile() : nullptr; }
+
+void LibraryDatabase::LoadDatabaseLibrary(const std::string& folder) {
+  const std::string path = (folder.empty() ? programFolder() : folder) + kEngineFileName;
+  if (::access(path.c_str(), R_OK) != 0) {
+    currentUiServices().messageBox(
+        "libtabulex.so ist nicht vorhanden!\nDer Zugriff auf die Datenbank ist nicht möglich.", "Achtung",
+        MB_ICONWARNING | MB_OK);
+    return;
+  }
+  if (!m_library.load(path)) return;
+  if (showStartupProgress) showStartupProgress();
+  if (!bindEntryPoints()) {
+    currentUiServices().messageBox(
+        "Die Version der libtabulex.so unterstützt nicht alle Funktionen!\n"
+        "Der Zugriff auf die Datenbank ist nicht möglich.",
+        "Achtung", MB_ICONWARNING | MB_OK);
+    return;
+  }
+  m_available = true;
+  InitLibraryDatabase();
+}
+
+bool LibraryDatabase::bindEntryPoints() {
+  m_connect = m_library.function<ConnectFunction>("_Connect");
+  m_getDbError = m_library.function<ErrorTextFunction>("_GetDBError");
+  m_getErrorNr = m_library.function<ErrorNumberFunction>("_GetErrorNr");
+  m_sqlSize = m_library.function<SqlSizeFunction>("_SQLSize");
+  m_getZeile = m_library.function<RowFunction>("_GetZeile");
+  m_getLastId = m_library.function<LastIdFunction>("_GetLastID");
+  m_getRowCount = m_library.function<RowCountFunction>("_GetRowCount");
+  return m_connect != nullptr && m_getDbError != nullptr && m_getErrorNr != nullptr && m_sqlSize != nullptr &&
+         m_getZeile != nullptr && m_getLastId != nullptr && m_getRowCount != nullptr;
+}
+
+void LibraryDatabase::InitLibraryDatabase() {
+  if (!m_available) {
+    ShowDatabaseError(3);
+    return;
+  }
+  const Settings& settings = m_editor.settings;
+  // The engine gets its own copy of the password; the copy is wiped afterwards.
+  std::string password = settings.string(SettingsString::Password);
+  const std::string& server = settings.string(SettingsString::Server);
+  const std::int32_t connection = m_connect(settings.string(SettingsString::User).c_str(), password.c_str(),
+                                            server.empty() ? nullptr : server.c_str());
+  std::fill(password.begin(), password.end(), '\0');
+  if (connection == 0) {
+    ShowDatabaseError(0);
+    return;
+  }
+  if (!Sql("SELECT Gruppe,HauptID,OwnerID,ID,Art FROM Gruppen")) {
+    createSchema();
+    return;
+  }
+  loadGroups();
+  loadSymbols();
+  if (!loadComponents()) return;
+  UpgradeComponentGroups();
+}
+
+void LibraryDatabase::createSchema() {
+  if (m_getErrorNr() != kTableMissing) {
+    ShowDatabaseError(0);
+    return;
+  }
+  if (ShowDatabaseError(1) != IDYES) return;
+  if (!Sql("CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,HauptID UNSIGNED BIGINT,OwnerID UNSIGNED BIGINT,"
+           "ID UNSIGNED BIGINT AUTO_INCREMENT Primary Key)")) {
+    ShowDatabaseError(0);
+  } else {
+    static const char* const kRoots[6] = {
+        "INSERT INTO Gruppen VALUES(Favoriten,3,100,0,NULL)",
+        "INSERT INTO Gruppen VALUES(Benutzersymbole,3,200,0,NULL)",
+        "INSERT INTO Gruppen VALUES(Standardsymbole,3,300,0,NULL)",
+        "INSERT INTO Gruppen VALUES(Favoriten,4,100,0,NULL)",
+        "INSERT INTO Gruppen VALUES(Benutzerbauteile,4,200,0,NULL)",
+        "INSERT INTO Gruppen VALUES(Standardbauteile,4,300,0,NULL)",
+    };
+    bool inserted = true;
+    for (const char* statement : kRoots) {
+      if (!Sql(statement)) {
+        inserted = false;
+        break;
+      }
+    }
+    if (!inserted) {
+      ShowDatabaseError(0);
+    } else {
+      AddGroupNode(m_editor.BListe, nullptr, kFavouritesKey, 0, "Favoriten", true);
+      AddGroupNode(m_editor.BListe, nullptr, kUserEntriesKey, 0, "Benutzersymbole", false);
+      AddGroupNode(m_editor.BListe, nullptr, kStandardEntriesKey, 0, "Standardsymbole", false);
+      AddGroupNode(m_editor.TeilListe, nullptr, kFavouritesKey, 0, "Favoriten", true);
+      AddGroupNode(m_editor.TeilListe, nullptr, kUserEntriesKey, 0, "Benutzerbauteile", false);
+      AddGroupNode(m_editor.TeilListe, nullptr, kStandardEntriesKey, 0, "Standardbauteile", false);
+    }
+  }
+  if (!Sql("CREATE TABLE Symbole (ID UNSIGNED BIGINT,Name char(40),HauptID UNSIGNED BIGINT,GruppeID UNSIGNED "
+           "BIGINT,Ge\xE4ndert UNSIGNED BIGINT,Favorit TINYINT,Symbol BLOB,Daten BLOB)")) {
+    ShowDatabaseError(0);
+    return;
+  }
+  if (!Sql("CREATE TABLE Bauteile (ID UNSIGNED BIGINT,Name char(40),HauptID UNSIGNED BIGINT,GruppeID UNSIGNED "
+           "BIGINT,HerstellerID UNSIGNED BIGINT,Ge\xE4ndert UNSIGNED BIGINT,Favorit TINYINT,Daten BLOB)")) {
+    ShowDatabaseError(0);
+  }
+}
+
+Gruppendefinition* LibraryDatabase::appendGroup(std::uint64_t id, std::uint64_t ownerId, const char* name,
+                                                std::uint8_t art) {
+  auto* group = new Gruppendefinition;
+  group->id = id;
+  group->ownerId = ownerId;
+  group->name = name;
+  group->nameLength = static_cast<std::int32_t>(group->name.size());
+  group->art = art;
+  appendRecord(m_groups, group);
+  ++m_groupCount;
+  return group;
+}
+
+Gruppendefinition* LibraryDatabase::findGroup(std::uint64_t id, bool skipSelfOwned) const {
+  for (Gruppendefinition* group = m_groups; group != nullptr; group = group->next) {
+    if (group->id == id && !(skipSelfOwned && group->ownerId == group->id)) return group;
+  }
+  return nullptr;
+}
+
+void LibraryDatabase::loadGroups() {
+  for (TreeControl* tree : {m_editor.BListe, m_editor.TeilListe}) {
+    if (tree == nullptr) continue;
+    tree->Delete(nullptr);
+    tree->Add(nullptr, kNoGroupName, nullptr, kNoGroupId, true);
+  }
+  m_symbolFavourites = m_componentFavourites = nullptr;
+  // Rows are copied before anything else runs: no statement is sent while they are read.
+  while (char** row = NextRow()) {
+    if (row[0] == nullptr) continue;
+    const std::uint64_t key = parseNumber(row[1]);
+    const std::uint8_t art = row[4] != nullptr ? static_cast<std::uint8_t>(row[4][0] - '0') : 0;
+    Gruppendefinition* group = appendGroup(parseNumber(row[3]), parseNumber(row[2]), row[0], art);
+    if (key == 0 || (art != kSymbolRoot && art != kComponentRoot)) continue;
+    TreeControl* tree = art == kSymbolRoot ? m_editor.BListe : m_editor.TeilListe;
+    TreeElement* node = AddGroupNode(tree, nullptr, key, group->ownerId, group->name.c_str(), key == kFavouritesKey);
+    if (key == kFavouritesKey && node != nullptr) {
+      node->icon = kFavouritesIcon;
+      (art == kSymbolRoot ? m_symbolFavourites : m_componentFavourites) = node;
+    }
+  }
+}
+
+// The engine hands a NULL column out as an empty text and tells no BLOB's length; a NULL summary must not be
+// read as 48 bytes, so the rows without one are asked for first.
+std::set<std::uint64_t> LibraryDatabase::symbolsWithoutSummary() {
+  std::set<std::uint64_t> ids;
+  if (!Sql("SELECT ID FROM Symbole WHERE Symbol=NULL")) return ids;
+  while (char** row = NextRow()) ids.insert(parseNumber(row[0]));
+  return ids;
+}
+
+void LibraryDatabase::loadSymbols() {
+  const std::set<std::uint64_t> withoutSummary = symbolsWithoutSummary();
+  if (!Sql("SELECT Name,HauptID,GruppeID,ID,Symbol,Favorit,Ge\xE4ndert FROM Symbole")) {
+    ShowDatabaseError(0);
+    return;
+  }
+  TreeControl* tree = m_editor.BListe;
+  while (char** row = NextRow()) {
+    if (row[0] == nullptr) continue;
+    Symboldefinition* symbol = m_editor.NewSymbol(&m_symbols, row[0], false, -1, -1, nullptr);
+    if (symbol == nullptr) continue;
+    symbol->objectId = parseNumber(row[3]);
+    copySummary(withoutSummary.count(symbol->objectId) != 0 ? nullptr : row[4], *symbol);
+    symbol->libraryGroupId = row[2] != nullptr ? static_cast<std::int64_t>(parseNumber(row[2])) : -1;
+    symbol->changeDate = dateFromBits(parseNumber(row[6]));
+    const std::uint64_t groupId = static_cast<std::uint64_t>(symbol->libraryGroupId);
+    TreeElement* branch = tree != nullptr ? tree->GetZweig(parseNumber(row[1]), nullptr) : nullptr;
+    AddLibraryEntry(tree, branch, false, symbol->objectId, symbol, symbol->name, groupId);
+    if (m_symbolFavourites != nullptr && row[5] != nullptr && row[5][0] == '1') {
+      AddLibraryEntry(tree, m_symbolFavourites, true, symbol->objectId, symbol, symbol->name, groupId);
+      symbol->favourite |= 1;
+    }
+  }
+}
+
+bool LibraryDatabase::loadComponents() {
+  if (!Sql("SELECT Name,HauptID,GruppeID,HerstellerID,ID,Favorit,Ge\xE4ndert FROM Bauteile")) {
+    ShowDatabaseError(0);
+    return false;
+  }
+  TreeControl* tree = m_editor.TeilListe;
+  while (char** row = NextRow()) {
+    if (row[0] == nullptr) continue;
+    Bauteildefinition* component = m_editor.NewBauteil(&m_components, row[0], false, false, -1, -1);
+    if (component == nullptr) continue;
+    component->libraryGroupId = row[2] != nullptr ? static_cast<std::int64_t>(parseNumber(row[2])) : -1;
+    component->manufacturerId = static_cast<std::int64_t>(parseNumber(row[3]));
+    component->objectId = parseNumber(row[4]);
+    component->changeDate = dateFromBits(parseNumber(row[6]));
+    const auto groupId = static_cast<std::uint64_t>(component->libraryGroupId);
+    const auto makerId = static_cast<std::uint64_t>(component->manufacturerId);
+    TreeElement* branch = tree != nullptr ? tree->GetZweig(parseNumber(row[1]), nullptr) : nullptr;
+    AddComponentEntry(branch, component->name, false, component->objectId, component, groupId, makerId);
+    if (m_componentFavourites != nullptr && row[5] != nullptr && row[5][0] == '1') {
+      AddComponentEntry(m_componentFavourites, component->name, true, component->objectId, component, groupId,
+                        makerId);
+      component->favourite |= 1;
+    }
+  }
+  return true;
+}
+
+TreeElement* LibraryDatabase::insertSorted(TreeControl* tree, TreeElement* parent, int position, const char* name,
+                                           const void* data, std::uint64_t id, bool copyName) {
+  TreeElement* node = tree->Add(parent, name, data, id, copyName);
+  int count = 0;
+  for (TreeElement* child = parent != nullptr ? parent->firstChild : nullptr; child != nullptr;
+       child = child->nextSibling) {
+    ++count;
+  }
+  if (node != nullptr && parent != nullptr && position < count - 1) tree->MoveZweig(node, position, parent);
+  return node;
+}
+
+TreeElement* LibraryDatabase::AddGroupNode(TreeControl* tree, TreeElement* parent, std::uint64_t key,
+                                           std::uint64_t ownerId, const char* name, bool open) {
+  if (tree == nullptr) return nullptr;
+  TreeElement* target = parent;
+  if (ownerId != 0) {
+    target = nullptr;
+    if (parent != nullptr && parent->firstChild != nullptr) target = tree->GetZweig(ownerId, parent->firstChild);
+    if (target == nullptr) {
+      Gruppendefinition* owner = findGroup(ownerId, true);
+      // Owners that form a cycle would recurse forever: a chain deeper than the group list is cut there and
+      // the rest of it goes to the top level.
+      if (owner != nullptr && owner->id != key && m_ownerDepth <= m_groupCount) {
+        ++m_ownerDepth;
+        target = AddGroupNode(tree, parent, owner->id, owner->ownerId, owner->name.c_str(), open);
+        --m_ownerDepth;
+      }
+    }
+  }
+  TreeElement* node;
+  TreeElement* first = target != nullptr ? target->firstChild : nullptr;
+  if (first != nullptr) {
+    int position = 0;
+    if (name != nullptr) {
+      for (TreeElement* child = first; child != nullptr && CompareTextNoCase(name, child->name()) != -1;
+           child = child->nextSibling) {
+        ++position;
+      }
+    }
+    node = insertSorted(tree, target, position, name != nullptr ? name : "", nullptr, key, true);
+  } else {
+    node = tree->Add(target, name != nullptr ? name : "", nullptr, key, true);
+  }
+  if (node == nullptr) return nullptr;
+  node->open = open;
+  tree->SetRegion(node, true);
+  return node;
+}
+
+TreeElement* LibraryDatabase::AddLibraryEntry(TreeControl* tree, TreeElement* parent, bool open, std::uint64_t id,
+                                              const void* record, const char* name, std::uint64_t groupId) {
+  if (tree == nullptr || record == nullptr || id == 0) return nullptr;
+  TreeElement* group = nullptr;
+  if (parent != nullptr && parent->firstChild != nullptr) group = tree->GetZweig(groupId, parent->firstChild);
+  if (group == nullptr && parent != nullptr) {
+    if (Gruppendefinition* definition = findGroup(groupId, false)) {
+      group = AddGroupNode(tree, parent, definition->id, definition->ownerId, definition->name.c_str(), open);
+    }
+  }
+  if (group == nullptr) group = tree->GetZweig(kNoGroupId, nullptr);
+  if (group != nullptr && group->firstChild != nullptr && name != nullptr) {
+    int position = 0;
+    for (TreeElement* child = group->firstChild; child != nullptr; child = child->nextSibling) {
+      if (child->firstChild == nullptr && CompareTextNoCase(name, child->name()) == -1) break;
+      ++position;
+    }
+    insertSorted(tree, group, position, name, record, id, false);
+  } else {
+    tree->Add(group, name, record, id, false);
+  }
+  return group;
+}
+
+TreeElement* LibraryDatabase::AddComponentEntry(TreeElement* parent, const char* name, bool open, std::uint64_t id,
+                                                Bauteildefinition* record, std::uint64_t groupId,
+                                                std::uint64_t makerId) {
+  TreeControl* tree = m_editor.TeilListe;
+  if (record == nullptr || id == 0 || tree == nullptr) return nullptr;
+  if (parent == nullptr) {
+    AddLibraryEntry(tree, nullptr, open, id, record, name, groupId);
+    return nullptr;
+  }
+  TreeElement* maker = parent->firstChild;
+  while (maker != nullptr && maker->id != makerId) maker = maker->nextSibling;
+  if (maker == nullptr) {
+    if (Gruppendefinition* group = findGroup(makerId, false)) {
+      maker = tree->Add(parent, group->name.c_str(), group, group->id, false);
+    } else {
+      maker = tree->GetZweig(kNoGroupId, nullptr);
+    }
+  }
+  AddLibraryEntry(tree, maker, open, id, record, name, groupId);
+  return maker;
+}
+
+void LibraryDatabase::ToggleFavourite(TreeControl* tree, bool remove) {
+  if (tree == nullptr) return;
+  TreeElement* selected = tree->GetMarkiert();
+  if (selected == nullptr || selected->data == nullptr) return;
+  const bool symbols = (tree == m_editor.BListe);
+  Symboldefinition* symbol = symbols ? m_editor.FindSymbol(m_symbols, -1, selected->id) : nullptr;
+  Bauteildefinition* component = symbols ? nullptr : m_editor.FindBauteil(m_components, -1, selected->id);
+  if (symbol == nullptr && component == nullptr) return;
+  if (!m_available) {
+    ShowDatabaseError(3);
+    return;
+  }
+  const std::uint64_t id = symbol != nullptr ? symbol->objectId : component->objectId;
+  if (!Sql(std::string("UPDATE ") + (symbols ? "Symbole" : "Bauteile") + " SET Favorit=" + (remove ? "0" : "1") +
+           " WHERE ID=" + decimal(id))) {
+    ShowDatabaseError(0);
+    return;
+  }
+  TreeElement* favourites = tree->GetZweig(kFavouritesKey, nullptr);
+  if (favourites == nullptr) return;
+  std::int32_t& flag = symbol != nullptr ? symbol->favourite : component->favourite;
+  if (remove) {
+    if (favourites->firstChild != nullptr) {
+      if (TreeElement* copy = tree->GetZweig(id, favourites->firstChild)) tree->Delete(copy);
+    }
+    flag &= ~1;
+    return;
+  }
+  if (symbol != nullptr) {
+    AddLibraryEntry(tree, favourites, true, id, symbol, symbol->name,
+                    static_cast<std::uint64_t>(symbol->libraryGroupId));
+  } else {
+    AddComponentEntry(favourites, component->name, true, id, component,
+                      static_cast<std::uint64_t>(component->libraryGroupId),
+                      static_cast<std::uint64_t>(component->manufacturerId));
+  }
+  flag |= 1;
+}
+
+std::string DeleteStatement(std::uint8_t table, std::uint64_t id) {
+  static const char* const kTables[3] = {"Gruppen", "Symbole", "Bauteile"};
+  if (table > kTableBauteile) return std::string();
+  // The table name sits in a slot of nine blanks, so shorter names keep blanks behind them.
+  std::string statement = "DELETE FROM " + std::string(9, ' ') + " WHERE ID=";
+  statement.replace(12, std::strlen(kTables[table]), kTables[table]);
+  return statement + decimal(id);
+}
+
+bool LibraryDatabase::DeleteFromDatabase(std::uint8_t table, std::uint64_t id) {
+  if (table > kTableBauteile) return false;
+  if (!m_available) {
+    ShowDatabaseError(3);
+    return false;
+  }
+  if (!Sql(DeleteStatement(table, id))) {
+    ShowDatabaseError(0);
+    return false;
+  }
+  return true;
+}
+
+int LibraryDatabase::UpgradeComponentGroups() {
+  if (!m_available || m_getZeile == nullptr || m_sqlSize == nullptr) return 1;
+  bool found[3] = {false, false, false};
+  int foundCount = 0;
+  int misnamed = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (!Sql(std::string("SELECT HauptID FROM Gruppen WHERE Art=4 AND Gruppe=") + kComponentRootNames[k])) {
+      ShowDatabaseError(0);
+      return 1;
+    }
+    if (char** row = NextRow()) {
+      found[k] = true;
+      ++foundCount;
+      const char digit = row[0] != nullptr ? row[0][0] : '\0';
+      if ((k == 1 && digit != '2') || (k == 2 && digit != '3')) ++misnamed;
+    }
+  }
+  if (misnamed == 2) {
+    // Sent with length -1: the engine bounds a statement by a non-negative length, so 0 would send nothing.
+    Sql("UPDATE Gruppen SET Gruppe=Benutzerbauteile WHERE HauptID=200 AND Art=4");
+    Sql("UPDATE Gruppen SET Gruppe=Standardbauteile WHERE HauptID=300 AND Art=4");
+  }
+  const std::uint64_t missing = static_cast<std::uint64_t>(3 - foundCount);
+  if (missing == 0) return 1;
+  if (foundCount > 0) {
+    // Some roots exist: renumbering would turn them into plain groups whose new IDs collide with the new
+    // roots. Only the missing roots are added, numbered by the engine; every row and reference stays.
+    for (int k = 0; k < 3; ++k) {
+      if (found[k]) continue;
+      if (!Sql(std::string("INSERT INTO Gruppen VALUES(") + kComponentRootNames[k] + ",4," + decimal(k * 100 + 100) +
+               ",0,NULL)")) {
+        ShowDatabaseError(0);
+        break;
+      }
+    }
+    return 1;
+  }
+  if (!Sql("DELETE FROM Gruppen WHERE ID>3")) {
+    ShowDatabaseError(0);
+    return 1;
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (!Sql(std::string("INSERT INTO Gruppen VALUES(") + kComponentRootNames[k] + ",4," + decimal(k * 100 + 100) +
+             ",0," + decimal(static_cast<std::uint64_t>(k) + 4) + ")")) {
+      ShowDatabaseError(0);
+      break;
+    }
+  }
+  reinsertGroups(missing);
+  return 1;
+}
+
+bool LibraryDatabase::reinsertGroups(std::uint64_t missing) {
+  struct Remembered {
+    Gruppendefinition* group;
+    std::uint64_t oldId;
+  };
+  std::vector<Remembered> remembered;
+  for (Gruppendefinition* group = m_groups; group != nullptr; group = group->next) {
+    remembered.push_back({group, group->id});
+  }
+  for (const Remembered& entry : remembered) {
+    Gruppendefinition& group = *entry.group;
+    if (entry.oldId <= 3 || group.name.empty()) continue;
+    const std::uint64_t owner = group.ownerId > 3 ? group.ownerId + missing : group.ownerId;
+    if (!Sql("INSERT INTO Gruppen VALUES(" + QuotedSqlText(group.name) + "," + decimal(group.art) + ",0," +
+             decimal(owner) + "," + decimal(entry.oldId + missing) + ")")) {
+      ShowDatabaseError(0);
+      return false;
+    }
+    group.id = entry.oldId + missing;
+  }
+  auto currentId = [&](std::uint64_t oldId) -> const Gruppendefinition* {
+    if (oldId <= 3) return nullptr;
+    for (const Remembered& entry : remembered) {
+      if (entry.oldId == oldId) return entry.group;
+    }
+    return nullptr;
+  };
+  for (Symboldefinition* symbol = m_symbols; symbol != nullptr; symbol = symbol->next) {
+    const Gruppendefinition* group = currentId(static_cast<std::uint64_t>(symbol->libraryGroupId));
+    if (group == nullptr) continue;
+    if (!Sql("UPDATE Symbole SET GruppeID=" + decimal(group->id) + " WHERE ID=" + decimal(symbol->objectId))) {
+      ShowDatabaseError(0);
+      break;
+    }
+  }
+  for (Bauteildefinition* component = m_components; component != nullptr; component = component->next) {
+    const Gruppendefinition* group = currentId(static_cast<std::uint64_t>(component->libraryGroupId));
+    if (group == nullptr) continue;
+    std::string statement = "UPDATE Bauteile SET GruppeID=" + decimal(group->id);
+    const auto maker = static_cast<std::uint64_t>(component->manufacturerId);
+    if (maker > 3) statement += ",HerstellerID=" + decimal(maker + missing);
+    if (!Sql(statement + " WHERE ID=" + decimal(component->objectId))) {
+      ShowDatabaseError(0);
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace kd

@@ -1,0 +1,200 @@
+// The program's client of the Tabulex engine (libtabulex.so): binds the
+// engine by full path, logs in, creates the library schema on first use,
+// brings older libraries up to the current group layout, loads all groups,
+// symbols and components into the library lists and builds the library
+// trees BListe (symbols) and TeilListe (components) with their favourites.
+// It also toggles favourites, deletes rows and reports every database
+// failure through one message function.
+//
+// Owned by the main window for the program's whole run; it owns the library
+// lists (groups, symbols, components) and publishes the symbol and component
+// heads to the editor state. Plain C++ (no Qt): message boxes go through the
+// UI services, trees through TreeControl. Called by the start-up sequence,
+// the library trees' pop-up menu, the library manager and the record code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "platform/core/dynamic_library.h"
+
+namespace kd {
+
+class EditorState;
+class TreeControl;
+struct TreeElement;
+struct Symboldefinition;
+struct Bauteildefinition;
+
+// One row of table Gruppen.
+struct Gruppendefinition {
+  std::uint64_t id = 0;
+  std::uint64_t ownerId = 0;  // 0: directly under a root branch
+  std::int32_t nameLength = 0;
+  std::string name;           // at most 40 characters in the table
+  std::uint8_t art = 0;       // GroupArt
+  Gruppendefinition* next = nullptr;
+};
+
+// Values of Gruppendefinition::art.
+enum GroupArt : std::uint8_t {
+  kSymbolGroup = 0,
+  kComponentGroup = 1,
+  kMakerGroup = 2,
+  kSymbolRoot = 3,
+  kComponentRoot = 4,
+};
+
+// Tables of DeleteFromDatabase.
+enum LibraryTable : std::uint8_t { kTableGruppen = 0, kTableSymbole = 1, kTableBauteile = 2 };
+
+// Column bits of the save operations.
+enum ComponentColumn : std::uint8_t {
+  kComponentId = 1, kComponentName = 2, kComponentMainId = 4, kComponentGroupId = 8,
+  kComponentMakerId = 16, kComponentChanged = 32, kComponentFavourite = 64, kComponentData = 128,
+};
+enum SymbolColumn : std::uint8_t {
+  kSymbolId = 1, kSymbolName = 2, kSymbolMainId = 4, kSymbolGroupId = 8,
+  kSymbolChanged = 16, kSymbolFavourite = 32, kSymbolSummary = 64, kSymbolData = 128,
+};
+enum GroupColumn : std::uint8_t { kGroupName = 1, kGroupArt = 2, kGroupMainId = 4, kGroupOwnerId = 8, kGroupId = 16 };
+
+// Keys of the root branches (HauptID) and the id of "Keine Zuordnung".
+inline constexpr std::uint64_t kFavouritesKey = 100;
+inline constexpr std::uint64_t kUserEntriesKey = 200;
+inline constexpr std::uint64_t kStandardEntriesKey = 300;
+inline constexpr std::uint64_t kNoGroupId = ~std::uint64_t{0};
+
+// The engine's file name in the program's folder.
+inline constexpr const char* kEngineFileName = "libtabulex.so";
+
+// Writes the unsigned decimal digits of value into buffer (at most size - 1
+// digits: a longer number keeps its leading digits) and a NUL; returns the
+// NUL. Nothing without a buffer or with size below 1 (then returns buffer).
+char* UInt64ToText(char* buffer, int size, std::uint64_t value);
+
+// The text as a double-quoted literal of the engine: backslash, quote and
+// NUL bytes are escaped with a backslash, so the text stays one value.
+std::string QuotedSqlText(const std::string& text);
+
+// Copies length bytes of in to out, each backslash, double quote and NUL
+// preceded by a backslash; the bytes written (no terminator), 0 without a
+// buffer or with a length below 1. out needs room for 2 * length bytes.
+int EscapeBlob(char* out, const char* in, int length);
+
+// The component's "Ver1" Daten image: sizes, symbol link and three texts.
+std::string BuildComponentBlob(const Bauteildefinition& component);
+
+// The symbol's "Ver2" Daten image: 12 header bytes, then, with a drawing,
+// its header, elements, text and page-name blocks, pens, alternative
+// texts, options and parameters.
+std::string BuildSymbolBlob(const Symboldefinition& symbol);
+// The 48-byte summary of column Symbol.
+std::string BuildSymbolSummary(const Symboldefinition& symbol);
+
+// The statement that deletes row `id` of the table (empty for an unknown table).
+std::string DeleteStatement(std::uint8_t table, std::uint64_t id);
+
+class LibraryDatabase {
+ public:
+  explicit LibraryDatabase(EditorState& editor);
+  ~LibraryDatabase();
+  LibraryDatabase(const LibraryDatabase&) = delete;
+  LibraryDatabase& operator=(const LibraryDatabase&) = delete;
+
+  // Binds folder + "libtabulex.so" (default: the program's folder), then
+  // connects and loads the library. Once per run.
+  void LoadDatabaseLibrary(const std::string& folder = std::string());
+  void InitLibraryDatabase();
+  // Shows the message of the code; the box's answer.
+  int ShowDatabaseError(unsigned code);
+
+  TreeElement* AddGroupNode(TreeControl* tree, TreeElement* parent, std::uint64_t key, std::uint64_t ownerId,
+                            const char* name, bool open);
+  TreeElement* AddLibraryEntry(TreeControl* tree, TreeElement* parent, bool open, std::uint64_t id,
+                               const void* record, const char* name, std::uint64_t groupId);
+  TreeElement* AddComponentEntry(TreeElement* parent, const char* name, bool open, std::uint64_t id,
+                                 Bauteildefinition* record, std::uint64_t groupId, std::uint64_t makerId);
+  // The favourites command of the library trees' menu on the selected node
+  // of `tree`; remove: "Aus den Favoriten entfernen", else adding.
+  void ToggleFavourite(TreeControl* tree, bool remove);
+  bool DeleteFromDatabase(std::uint8_t table, std::uint64_t id);
+  // Attaches the drawing of the symbol's Daten BLOB; null on an unsupported
+  // or damaged BLOB (a partly read drawing stays attached).
+  Symboldefinition* LoadSymbolFromDatabase(Symboldefinition* symbol, std::uint64_t id);
+  bool SaveSymbolToDatabase(std::uint8_t mask, Symboldefinition* symbol, bool insert, bool favourite,
+                            std::uint64_t mainId);
+  // Reads the component's Daten BLOB into it; null on an unsupported version.
+  Bauteildefinition* LoadComponentFromDatabase(Bauteildefinition* component, std::uint64_t id);
+  // UPDATE of the masked columns, or INSERT of the whole row (ComponentColumn,
+  // GroupColumn bits); true when sent and done or when the ID is 0.
+  bool SaveComponentToDatabase(std::uint8_t mask, Bauteildefinition* component, bool insert, bool favourite,
+                               std::uint64_t mainId);
+  bool SaveGroupToDatabase(std::uint8_t mask, Gruppendefinition* group, bool insert, std::uint64_t mainId);
+  int UpgradeComponentGroups();
+
+  // Runs one statement (length -1 unless given); true on success.
+  bool Sql(const std::string& statement, std::int32_t length = -1);
+  // The next row of the last SELECT, or null.
+  char** NextRow();
+
+  // Called once the engine is loaded, before its entry points are looked
+  // up: the start-up window shows its "Datenbank initialisieren" labels and
+  // lets pending paint events run. Unset: nothing.
+  std::function<void()> showStartupProgress;
+
+  bool databaseAvailable() const { return m_available; }
+  const std::string& productName() const { return m_productName; }
+  Gruppendefinition* groups() const { return m_groups; }
+  Symboldefinition* symbols() const { return m_symbols; }
+  Bauteildefinition* components() const { return m_components; }
+  TreeElement* symbolFavourites() const { return m_symbolFavourites; }
+  TreeElement* componentFavourites() const { return m_componentFavourites; }
+
+ private:
+  using ConnectFunction = std::int32_t (*)(const char*, const char*, const char*);
+  using ErrorTextFunction = const char* (*)();
+  using ErrorNumberFunction = std::int32_t (*)();
+  using SqlSizeFunction = std::uint8_t (*)(const char*, std::int32_t);
+  using RowFunction = char** (*)();
+  using LastIdFunction = std::uint64_t (*)();
+  using RowCountFunction = std::int32_t (*)();
+
+  bool bindEntryPoints();
+  void createSchema();
+  void loadGroups();
+  std::set<std::uint64_t> symbolsWithoutSummary();
+  void loadSymbols();
+  bool loadComponents();
+  Gruppendefinition* appendGroup(std::uint64_t id, std::uint64_t ownerId, const char* name, std::uint8_t art);
+  Gruppendefinition* findGroup(std::uint64_t id, bool skipSelfOwned) const;
+  TreeElement* insertSorted(TreeControl* tree, TreeElement* parent, int position, const char* name,
+                            const void* data, std::uint64_t id, bool copyName);
+  bool reinsertGroups(std::uint64_t missing);
+  void freeLists();
+
+  EditorState& m_editor;
+  DynamicLibrary m_library;
+  ConnectFunction m_connect = nullptr;
+  ErrorTextFunction m_getDbError = nullptr;
+  ErrorNumberFunction m_getErrorNr = nullptr;
+  SqlSizeFunction m_sqlSize = nullptr;
+  RowFunction m_getZeile = nullptr;
+  LastIdFunction m_getLastId = nullptr;
+  RowCountFunction m_getRowCount = nullptr;
+  bool m_available = false;
+  std::string m_productName;
+
+  Gruppendefinition* m_groups = nullptr;
+  std::size_t m_groupCount = 0;
+  std::size_t m_ownerDepth = 0;  // nesting of AddGroupNode while it adds missing owners
+  Symboldefinition* m_symbols = nullptr;
+  Bauteildefinition* m_components = nullptr;
+  TreeElement* m_symbolFavourites = nullptr;
+  TreeElement* m_componentFavourites = nullptr;
+};
+
+}  // namespace kd

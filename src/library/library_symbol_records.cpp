@@ -1,0 +1,305 @@
+// Symbol rows of the library: the 48-byte summary, the Daten BLOB with the drawing, loading it by ID and the
+// save statement of symbols (see library_database.h).
+#include <cstring>
+#include <vector>
+
+#include "library/library_database.h"
+#include "model/catalogue_records.h"
+#include "model/graph_data.h"
+#include "model/record_factories.h"
+
+namespace kd {
+namespace {
+
+constexpr std::size_t kHeaderSize = 12;
+constexpr std::size_t kDrawingHeaderSize = 48;
+constexpr std::size_t kElementSize = 80;
+constexpr std::size_t kPenStoredSize = sizeof(StiftdefinitionStored);  // the pen image is these bytes and a slot
+
+std::string decimalText(std::uint64_t value) {
+  char buffer[25];
+  UInt64ToText(buffer, sizeof buffer, value);
+  return buffer;
+}
+
+std::string quoted(const char* bytes, std::size_t length) {
+  std::string out(2 * length + 2, '\0');
+  out[0] = '"';
+  const int written = EscapeBlob(out.data() + 1, bytes, static_cast<int>(length));
+  out.resize(static_cast<std::size_t>(written) + 1);
+  return out + '"';
+}
+
+void putWord(std::string& out, std::int32_t value) { out.append(reinterpret_cast<const char*>(&value), 4); }
+std::int32_t present(bool yes) { return yes ? 1 : 0; }
+
+void putText(std::string& out, const TextField& field) {
+  putWord(out, field.hasText() ? field.length : 0);
+  if (field.hasText()) out.append(field.text.get(), static_cast<std::size_t>(field.length));
+}
+
+void writeDrawing(std::string& out, const GraphDaten& drawing) {
+  const std::int32_t words[12] = {
+      drawing.field0, drawing.field4, static_cast<std::int32_t>(drawing.elementCount()), drawing.textBlockLength(),
+      drawing.pageNamesLength(), present(!drawing.elements.empty()), present(!drawing.textBlock.empty()),
+      present(!drawing.pageNames.empty()), present(drawing.pens != nullptr), present(drawing.altTexts != nullptr),
+      present(drawing.parameters != nullptr), present(drawing.options != nullptr)};
+  for (std::int32_t word : words) putWord(out, word);
+  const std::vector<std::uint8_t> elements = encodeElementArray(drawing.elements);
+  out.append(reinterpret_cast<const char*>(elements.data()), elements.size());
+  putWord(out, drawing.textBlockLength());
+  out.append(drawing.textBlock.data(), drawing.textBlock.size());
+  putWord(out, drawing.pageNamesLength());
+  out.append(drawing.pageNames.data(), drawing.pageNames.size());
+  for (const Stiftdefinition* pen = drawing.pens; pen != nullptr; pen = pen->next) {
+    out.append(reinterpret_cast<const char*>(static_cast<const StiftdefinitionStored*>(pen)), kPenStoredSize);
+    putWord(out, present(pen->next != nullptr));
+  }
+  for (const Alternativtextdefinition* text = drawing.altTexts; text != nullptr; text = text->next) {
+    const std::int32_t words5[5] = {text->index, text->value, text->text.hasText() ? text->text.length : 0,
+                                    present(text->text.hasText()), present(text->next != nullptr)};
+    for (std::int32_t word : words5) putWord(out, word);
+    putText(out, text->text);
+  }
+  for (const Optionsdefinition* option = drawing.options; option != nullptr; option = option->next) {
+    const std::int32_t words5[5] = {option->text.hasText() ? option->text.length : 0, present(option->text.hasText()),
+                                    option->flags, static_cast<std::int32_t>(option->mask),
+                                    present(option->next != nullptr)};
+    for (std::int32_t word : words5) putWord(out, word);
+    putText(out, option->text);
+  }
+  for (const Parameterdefinition* parameter = drawing.parameters; parameter != nullptr; parameter = parameter->next) {
+    const bool first = parameter->firstText.hasText();
+    const bool second = parameter->secondText.hasText();
+    const std::int32_t words6[6] = {parameter->number, first ? parameter->firstText.length : 0, present(first),
+                                    second ? parameter->secondText.length : 0, present(second),
+                                    present(parameter->next != nullptr)};
+    for (std::int32_t word : words6) putWord(out, word);
+    if (first) putText(out, parameter->firstText);
+    if (second) putText(out, parameter->secondText);
+  }
+}
+
+// Reads parts of a BLOB, never beyond its stored length.
+class BlobReader {
+ public:
+  explicit BlobReader(const std::string& blob) : m_blob(blob) {}
+  bool bytes(void* target, std::size_t size) {
+    if (size > m_blob.size() - m_position) return false;
+    std::memcpy(target, m_blob.data() + m_position, size);
+    m_position += size;
+    return true;
+  }
+  bool word(std::int32_t& value) { return bytes(&value, 4); }
+  // A text of `length` bytes into a field, after its length word, which must equal `length`.
+  bool text(TextField& field, std::int32_t length) {
+    std::int32_t stored = 0;
+    if (!word(stored) || stored != length || length < 0) return false;
+    auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(length) + 1);
+    if (!bytes(buffer.get(), static_cast<std::size_t>(length))) return false;
+    buffer[length] = '\0';
+    field.text = std::move(buffer);
+    field.length = length;
+    return true;
+  }
+
+ private:
+  const std::string& m_blob;
+  std::size_t m_position = kHeaderSize;
+};
+
+template <typename Record>
+Record* appendNew(Record*& head) {
+  Record** cell = &head;
+  while (*cell != nullptr) cell = &(*cell)->next;
+  *cell = new Record;
+  return *cell;
+}
+
+// Each list ends after the entry whose next slot was zero.
+bool readLists(BlobReader& reader, GraphDaten& drawing, const std::int32_t* header) {
+  for (bool more = header[8] != 0; more;) {
+    Stiftdefinition* pen = appendNew(drawing.pens);
+    std::int32_t next = 0;
+    if (!reader.bytes(static_cast<StiftdefinitionStored*>(pen), kPenStoredSize) || !reader.word(next)) return false;
+    more = next != 0;
+  }
+  for (bool more = header[9] != 0; more;) {
+    std::int32_t words[5];
+    if (!reader.bytes(words, sizeof words)) return false;
+    Alternativtextdefinition* text = AddAltText(&drawing.altTexts, words[0], nullptr, words[1]);
+    if (text == nullptr) return false;
+    if (words[3] != 0) {
+      if (!reader.text(text->text, words[2])) return false;
+    } else {
+      std::int32_t length = 0;
+      if (!reader.word(length) || length != 0 || words[2] != 0) return false;
+    }
+    more = words[4] != 0;
+  }
+  return true;
+}
+
+bool readOptionsAndParameters(BlobReader& reader, GraphDaten& drawing, const std::int32_t* header) {
+  for (bool more = header[11] != 0; more;) {
+    std::int32_t words[5];
+    if (!reader.bytes(words, sizeof words)) return false;
+    Optionsdefinition* option = AddOption(&drawing.options, nullptr);
+    if (option == nullptr) return false;
+    option->flags = static_cast<std::uint8_t>(words[2]);
+    option->mask = static_cast<std::uint32_t>(words[3]);
+    if (words[1] != 0) {
+      if (!reader.text(option->text, words[0])) return false;
+    } else {
+      std::int32_t length = 0;
+      if (!reader.word(length)) return false;
+    }
+    more = words[4] != 0;
+  }
+  for (bool more = header[10] != 0; more;) {
+    std::int32_t words[6];
+    if (!reader.bytes(words, sizeof words)) return false;
+    Parameterdefinition* parameter = AddParameter(&drawing.parameters, nullptr, nullptr);
+    if (parameter == nullptr) return false;
+    parameter->number = words[0];
+    if (words[2] != 0 && !reader.text(parameter->firstText, words[1])) return false;
+    if (words[4] != 0 && !reader.text(parameter->secondText, words[3])) return false;
+    more = words[5] != 0;
+  }
+  return true;
+}
+
+// False on a failed check; the drawing keeps what was read.
+bool readDrawing(BlobReader& reader, GraphDaten& drawing, int version) {
+  std::int32_t header[12];
+  if (!reader.bytes(header, sizeof header)) return false;
+  drawing.field0 = header[0];
+  drawing.field4 = header[1];
+  if (header[5] != 0) {
+    if (header[2] < 0) return false;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(header[2]) * kElementSize);
+    if (!reader.bytes(bytes.data(), bytes.size())) return false;
+    if (version == 1) {
+      for (std::size_t at = 0; at < bytes.size(); at += kElementSize) bytes[at + 61] = bytes[at + 62] = bytes[at + 63] = 0;
+    }
+    drawing.elements = decodeElementArray(bytes);
+  }
+  std::int32_t length = 0;
+  if (!reader.word(length) || length != header[3] || length < 0) return false;
+  drawing.textBlock.resize(static_cast<std::size_t>(length));
+  if (!reader.bytes(drawing.textBlock.data(), drawing.textBlock.size())) return false;
+  if (!reader.word(length)) return false;
+  if (header[7] != 0) {
+    if (length != header[4] || length < 0) return false;
+    drawing.pageNames.resize(static_cast<std::size_t>(length));
+    if (!reader.bytes(drawing.pageNames.data(), drawing.pageNames.size())) return false;
+  } else if (length != 0 || header[4] != 0) {
+    return false;
+  }
+  return readLists(reader, drawing, header) && readOptionsAndParameters(reader, drawing, header);
+}
+
+}  // namespace
+
+std::string BuildSymbolSummary(const Symboldefinition& symbol) {
+  std::string summary(48, '\0');
+  std::size_t length = 0;
+  while (length < sizeof symbol.defaultTitle && symbol.defaultTitle[length] != '\0') ++length;
+  std::memcpy(summary.data(), symbol.defaultTitle, length);
+  const auto* stored = reinterpret_cast<const char*>(static_cast<const SymboldefinitionStored*>(&symbol));
+  std::memcpy(summary.data() + 12, stored + offsetof(SymboldefinitionStored, titleX), 28);
+  summary[40] = static_cast<char>(symbol.field96);
+  std::memcpy(summary.data() + 44, &symbol.flags, 4);
+  return summary;
+}
+
+std::string BuildSymbolBlob(const Symboldefinition& symbol) {
+  std::string blob = "Ver2";
+  blob.append(8, '\0');
+  if (symbol.drawing != nullptr) writeDrawing(blob, *symbol.drawing);
+  const auto length = static_cast<std::int32_t>(blob.size());
+  std::memcpy(blob.data() + 4, &length, 4);
+  std::memcpy(blob.data() + 8, &length, 4);
+  return blob;
+}
+
+Symboldefinition* LibraryDatabase::LoadSymbolFromDatabase(Symboldefinition* symbol, std::uint64_t id) {
+  if (!databaseAvailable()) {
+    ShowDatabaseError(3);
+    return symbol;
+  }
+  if (symbol == nullptr) return nullptr;
+  if (!Sql("SELECT Daten FROM Symbole WHERE ID=" + decimalText(id))) return symbol;
+  char** row = NextRow();
+  // NULL arrives as an empty text; every BLOB begins with its magic.
+  if (row == nullptr || row[0] == nullptr || row[0][0] == '\0') return symbol;
+  int version = 0;
+  if (std::strncmp(row[0], "Ver1", 4) == 0) version = 1;
+  if (std::strncmp(row[0], "Ver2", 4) == 0) version = 2;
+  if (version == 0) {
+    ShowDatabaseError(4);
+    return nullptr;
+  }
+  std::int32_t lengths[2];
+  std::memcpy(lengths, row[0] + 4, sizeof lengths);
+  if (lengths[0] != lengths[1] || lengths[0] < static_cast<std::int32_t>(kDrawingHeaderSize)) {
+    return symbol;
+  }
+  const std::string blob(row[0], static_cast<std::size_t>(lengths[0]));
+  symbol->drawing = std::make_unique<GraphDaten>();
+  BlobReader reader(blob);
+  if (!readDrawing(reader, *symbol->drawing, version)) {
+    ShowDatabaseError(5);
+    return nullptr;
+  }
+  return symbol;
+}
+
+bool LibraryDatabase::SaveSymbolToDatabase(std::uint8_t mask, Symboldefinition* symbol, bool insert, bool favourite,
+                                           std::uint64_t mainId) {
+  if (!databaseAvailable()) {
+    ShowDatabaseError(3);
+    return false;
+  }
+  if (symbol == nullptr || (mask == 0 && !insert)) return false;
+  if (symbol->objectId == 0) return true;
+  if (insert) mask = 0xFF;
+  std::string statement = insert ? "INSERT INTO Symbole VALUES(" : "UPDATE Symbole SET ";
+  bool first = true;
+  auto add = [&](std::uint8_t bit, const char* fragment, const std::string& value) {
+    if ((mask & bit) == 0 || value.empty()) return;
+    if (!first) statement += ',';
+    first = false;
+    if (!insert) statement += fragment;
+    statement += value;
+  };
+  std::size_t nameLength = 0;
+  while (nameLength < sizeof symbol->name && symbol->name[nameLength] != '\0') ++nameLength;
+  std::uint64_t changed;
+  std::memcpy(&changed, &symbol->changeDate, sizeof changed);
+  add(kSymbolId, "ID=", decimalText(symbol->objectId));
+  // An empty name is left out of an update; an insert, which needs every value, stores "Unbekannt".
+  add(kSymbolName, "Name=", nameLength > 0 ? quoted(symbol->name, nameLength) : insert ? "\"Unbekannt\"" : "");
+  add(kSymbolMainId, "HauptID=", decimalText(mainId));
+  add(kSymbolGroupId, "GruppeID=", decimalText(static_cast<std::uint64_t>(symbol->libraryGroupId)));
+  add(kSymbolChanged, "Ge\xE4ndert=", "\"" + decimalText(changed) + "\"");
+  add(kSymbolFavourite, "Favorit=", favourite ? "1" : "0");
+  if ((mask & kSymbolSummary) != 0) {
+    const std::string summary = BuildSymbolSummary(*symbol);
+    add(kSymbolSummary, "Symbol=", quoted(summary.data(), summary.size()));
+  }
+  if ((mask & kSymbolData) != 0) {
+    const std::string blob = BuildSymbolBlob(*symbol);
+    add(kSymbolData, "Daten=", quoted(blob.data(), blob.size()));
+  }
+  // An update whose only column was an empty name has nothing to change: nothing is sent.
+  if (first) return true;
+  statement += insert ? ")" : " WHERE ID=" + decimalText(symbol->objectId);
+  if (!Sql(statement, static_cast<std::int32_t>(statement.size() + 1))) {
+    ShowDatabaseError(0);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kd

@@ -1,0 +1,357 @@
+// The library's database client against the real engine, one fresh database per test.
+#include "library/library_database.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/catalogue_records.h"
+#include "model/editor_observers.h"
+#include "model/editor_state.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+class LibraryDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kd-library-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern + "/";
+    m_previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder);
+    std::filesystem::create_directory(m_folder + "Datenbank");
+    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_folder + "libtabulex.so");
+    editor.settings.string(SettingsString::User) = "root";
+    editor.settings.string(SettingsString::Password) = "pokel";
+    editor.BListe = &symbols;
+    editor.TeilListe = &components;
+  }
+  void TearDown() override {
+    database.reset();
+    std::filesystem::current_path(m_previous);
+    std::filesystem::remove_all(m_folder);
+  }
+  // Starts the client as the program does; `answers` are the message-box answers.
+  void start(std::vector<int> answers = {}) {
+    for (int answer : answers) ui.scriptAnswer(answer);
+    database = std::make_unique<LibraryDatabase>(editor);
+    database->showStartupProgress = [this] { ++progressShown; };
+    database->LoadDatabaseLibrary(m_folder);
+  }
+  // A second run of the program on the same database.
+  void restart() {
+    database.reset();
+    symbols.Delete(nullptr);
+    components.Delete(nullptr);
+    std::filesystem::remove(m_folder + "libtabulex.so");
+    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_folder + "libtabulex.so");
+    start();
+  }
+  void run(const std::string& statement) {
+    ASSERT_TRUE(database->Sql(statement)) << statement;
+  }
+  std::vector<std::string> query(const std::string& statement) {
+    std::vector<std::string> rows;
+    if (!database->Sql(statement)) {
+      ADD_FAILURE() << statement;
+      return rows;
+    }
+    while (char** row = database->NextRow()) {
+      std::string line;
+      for (int column = 0; column < columns; ++column) {
+        if (column > 0) line += "|";
+        line += row[column] != nullptr ? row[column] : "~";
+      }
+      rows.push_back(line);
+    }
+    return rows;
+  }
+  static std::vector<std::string> children(const TreeElement* parent, const ElementTree& tree) {
+    std::vector<std::string> names;
+    for (const TreeElement* node = parent != nullptr ? parent->firstChild : tree.firstRoot(); node != nullptr;
+         node = node->nextSibling) {
+      names.push_back(node->name());
+    }
+    return names;
+  }
+
+  test::ScriptedUiServices ui;
+  EditorState editor;
+  ElementTree symbols;
+  ElementTree components;
+  std::unique_ptr<LibraryDatabase> database;
+  int columns = 1;
+  int progressShown = 0;
+
+ private:
+  std::string m_folder;
+  std::filesystem::path m_previous;
+};
+
+TEST(UInt64ToText, WritesDigitsAndKeepsTheLeadingOnesWhenShort) {
+  struct Case {
+    std::uint64_t value;
+    int size;
+    const char* text;
+  };
+  for (Case testCase : {Case{0, 25, "0"}, Case{18446744073709551615u, 25, "18446744073709551615"},
+                        Case{123456, 5, "1234"}, Case{7, 1, ""}}) {
+    char buffer[32] = "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx";
+    char* end = UInt64ToText(buffer, testCase.size, testCase.value);
+    EXPECT_STREQ(buffer, testCase.text);
+    EXPECT_EQ(end, buffer + std::strlen(testCase.text));
+  }
+  char untouched[2] = "x";
+  EXPECT_EQ(UInt64ToText(untouched, 0, 5), untouched);
+  EXPECT_STREQ(untouched, "x");
+}
+
+TEST(QuotedSqlText, EscapesQuotesBackslashesAndNul) {
+  EXPECT_EQ(QuotedSqlText(std::string("a\"b\\c\0d", 7)), std::string("\"a\\\"b\\\\c\\\0d\"", 12));
+}
+
+TEST_F(LibraryDatabaseTest, EmptyDatabaseAsksOnceThenCreatesTablesAndRoots) {
+  start({IDYES});
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "Die Systemtabellen existieren nicht!\nSollen sie angelegt werden?");
+  EXPECT_EQ(ui.messages()[0].caption, "Fehler");
+  EXPECT_EQ(children(nullptr, symbols),
+            (std::vector<std::string>{"Favoriten", "Benutzersymbole", "Standardsymbole"}));
+  EXPECT_EQ(children(nullptr, components),
+            (std::vector<std::string>{"Favoriten", "Benutzerbauteile", "Standardbauteile"}));
+  EXPECT_TRUE(symbols.firstRoot()->open);
+  EXPECT_TRUE(symbols.firstRoot()->region);
+  columns = 1;
+  EXPECT_EQ(query("SELECT ID FROM Gruppen").size(), 6u);
+  EXPECT_TRUE(database->Sql("SELECT Name FROM Symbole"));
+  EXPECT_TRUE(database->Sql("SELECT Name FROM Bauteile"));
+
+  restart();
+  EXPECT_TRUE(ui.messages().size() == 1u) << ui.messages().back().text;
+  EXPECT_EQ(children(nullptr, symbols),
+            (std::vector<std::string>{"Keine Zuordnung", "Favoriten", "Benutzersymbole", "Standardsymbole"}));
+  EXPECT_EQ(database->symbolFavourites()->icon, 3);
+  EXPECT_EQ(symbols.firstRoot()->id, kNoGroupId);
+  EXPECT_EQ(query("SELECT ID FROM Gruppen").size(), 6u);
+}
+
+TEST_F(LibraryDatabaseTest, AnsweringNoLeavesTreesEmpty) {
+  start({IDNO});
+  EXPECT_EQ(symbols.firstRoot(), nullptr);
+  EXPECT_FALSE(database->Sql("SELECT ID FROM Gruppen"));
+}
+
+TEST_F(LibraryDatabaseTest, RefusedLoginShowsEngineTextAndKeepsAvailable) {
+  editor.settings.string(SettingsString::Password) = "falsch";
+  start();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "Fehler beim Zugriff auf die Datenbank!\nBenutzername oder Passwort falsch!");
+  EXPECT_TRUE(database->databaseAvailable());
+  EXPECT_EQ(symbols.firstRoot(), nullptr);
+}
+
+TEST_F(LibraryDatabaseTest, MissingEngineFileIsReportedAndLaterOperationsShowMessage3) {
+  std::filesystem::remove("libtabulex.so");
+  start();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(progressShown, 0);
+  EXPECT_EQ(ui.messages()[0].caption, "Achtung");
+  EXPECT_EQ(ui.messages()[0].text,
+            "libtabulex.so ist nicht vorhanden!\nDer Zugriff auf die Datenbank ist nicht möglich.");
+  EXPECT_FALSE(database->DeleteFromDatabase(kTableSymbole, 5));
+  EXPECT_EQ(ui.messages().back().text,
+            "Die libtabulex.so welche für die Datenbankoperation zuständig ist, wurde nicht richtig geladen.\n"
+            "Datenbankoperationen sind nicht möglich!");
+}
+
+TEST_F(LibraryDatabaseTest, LoadsEntriesIntoGroupsFavouritesAndNoGroup) {
+  start({IDYES});
+  run("INSERT INTO Gruppen VALUES(Schalter,0,0,0,7)");
+  run("INSERT INTO Symbole VALUES(1001,Taster,200,7,0,1,NULL,NULL)");
+  run("INSERT INTO Symbole VALUES(1002,Lampe,300,999,0,0,NULL,NULL)");
+  run("INSERT INTO Symbole VALUES(1003,Relais,777,7,0,0,NULL,NULL)");
+  restart();
+  TreeElement* noGroup = symbols.firstRoot();
+  EXPECT_EQ(children(noGroup, symbols), (std::vector<std::string>{"Lampe", "Relais"}));
+  TreeElement* user = symbols.GetZweig(200, nullptr);
+  EXPECT_EQ(children(user, symbols), (std::vector<std::string>{"Schalter"}));
+  EXPECT_EQ(children(user->firstChild, symbols), (std::vector<std::string>{"Taster"}));
+  TreeElement* favourites = database->symbolFavourites();
+  EXPECT_EQ(children(favourites, symbols), (std::vector<std::string>{"Schalter"}));
+  EXPECT_EQ(database->symbols()->favourite & 1, 1);
+
+  symbols.setMarked(user->firstChild->firstChild);
+  database->ToggleFavourite(&symbols, true);
+  EXPECT_EQ(children(favourites, symbols), (std::vector<std::string>{"Schalter"}));
+  EXPECT_EQ(favourites->firstChild->firstChild, nullptr);
+  EXPECT_EQ(children(user->firstChild, symbols), (std::vector<std::string>{"Taster"}));
+  EXPECT_EQ(database->symbols()->favourite & 1, 0);
+  EXPECT_EQ(query("SELECT Favorit FROM Symbole WHERE ID=1001"), (std::vector<std::string>{"0"}));
+}
+
+TEST(DeleteStatement, PadsTheTableNameToNineCharacters) {
+  EXPECT_EQ(DeleteStatement(kTableGruppen, 12), "DELETE FROM Gruppen   WHERE ID=12");
+  EXPECT_EQ(DeleteStatement(kTableSymbole, 18446744073709551615u),
+            "DELETE FROM Symbole   WHERE ID=18446744073709551615");
+  EXPECT_EQ(DeleteStatement(kTableBauteile, 0), "DELETE FROM Bauteile  WHERE ID=0");
+  EXPECT_EQ(DeleteStatement(3, 1), "");
+}
+
+TEST_F(LibraryDatabaseTest, StartUpTakesSummaryGroupIdAndChangeDateFromTheRow) {
+  start({IDYES});
+  Symboldefinition saved;
+  saved.objectId = 321;
+  std::strcpy(saved.name, "Sicherung");
+  std::strcpy(saved.defaultTitle, "-F");
+  saved.titleX = 44;
+  saved.field76 = -2;
+  saved.field96 = 1;
+  saved.flags = 3;
+  saved.libraryGroupId = 12;
+  saved.changeDate = 45100.75;
+  ASSERT_TRUE(database->SaveSymbolToDatabase(0, &saved, true, false, 300));
+  run("INSERT INTO Symbole VALUES(322,Ohne,300,NULL,NULL,0,NULL,NULL)");
+  columns = 1;
+  EXPECT_EQ(query("SELECT ID FROM Symbole WHERE Symbol=NULL"), (std::vector<std::string>{"322"}));
+  restart();
+  const Symboldefinition* loaded = database->symbols();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_STREQ(loaded->name, "Sicherung");
+  EXPECT_STREQ(loaded->defaultTitle, "-F");
+  EXPECT_EQ(loaded->titleX, 44);
+  EXPECT_EQ(loaded->field76, -2);
+  EXPECT_EQ(loaded->field96, 1);
+  EXPECT_EQ(loaded->flags, 3u);
+  EXPECT_EQ(loaded->libraryGroupId, 12);
+  EXPECT_EQ(loaded->changeDate, 45100.75);
+  EXPECT_EQ(loaded->objectId, 321u);
+  ASSERT_NE(loaded->next, nullptr);
+  EXPECT_EQ(loaded->next->changeDate, 0.0);
+  // Group 12 does not exist and a NULL group names none: both land under "Keine Zuordnung".
+  EXPECT_EQ(children(symbols.firstRoot(), symbols), (std::vector<std::string>{"Ohne", "Sicherung"}));
+}
+
+TEST_F(LibraryDatabaseTest, GroupsWhoseOwnersFormACycleStillLoad) {
+  start({IDYES});
+  run("INSERT INTO Gruppen VALUES(Erste,0,0,11,10)");
+  run("INSERT INTO Gruppen VALUES(Zweite,0,0,10,11)");
+  run("INSERT INTO Symbole VALUES(1001,Taster,200,10,0,0,NULL,NULL)");
+  restart();
+  TreeElement* entry = symbols.GetZweig(1001, nullptr);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->parent->id, 10u);
+}
+
+TEST_F(LibraryDatabaseTest, DeleteRemovesTheRowAndRejectsUnknownTables) {
+  start({IDYES});
+  run("INSERT INTO Bauteile VALUES(55,Motor,200,0,0,0,0,NULL)");
+  EXPECT_FALSE(database->DeleteFromDatabase(3, 55));
+  EXPECT_TRUE(database->DeleteFromDatabase(kTableBauteile, 55));
+  EXPECT_TRUE(query("SELECT Name FROM Bauteile").empty());
+  EXPECT_TRUE(ui.messages().size() == 1u) << ui.messages().back().text;
+}
+
+TEST_F(LibraryDatabaseTest, FailedStatementShowsMessage0WithEngineText) {
+  start({IDYES});
+  run("DROP TABLE Bauteile");
+  EXPECT_FALSE(database->DeleteFromDatabase(kTableBauteile, 1));
+  EXPECT_EQ(ui.messages().back().text, "Fehler beim Zugriff auf die Datenbank!\nTabelle: Bauteile existiert nicht");
+  EXPECT_EQ(ui.messages().back().caption, "Fehler");
+}
+
+TEST_F(LibraryDatabaseTest, UpgradeAddsComponentRootsAndShiftsGroupIds) {
+  start({IDYES});
+  run("DELETE FROM Gruppen WHERE Art=4");
+  run("INSERT INTO Gruppen VALUES(\"Sch\\\"utz\",1,0,0,4)");
+  run("INSERT INTO Gruppen VALUES(Hersteller,2,0,0,5)");
+  run("INSERT INTO Gruppen VALUES(Unter,1,0,4,6)");
+  run("INSERT INTO Bauteile VALUES(77,Motor,200,6,5,0,0,NULL)");
+  restart();
+  columns = 5;
+  EXPECT_EQ(query("SELECT Gruppe,Art,HauptID,OwnerID,ID FROM Gruppen"),
+            (std::vector<std::string>{"Favoriten|3|100|0|1", "Benutzersymbole|3|200|0|2", "Standardsymbole|3|300|0|3",
+                                      "Favoriten|4|100|0|4", "Benutzerbauteile|4|200|0|5",
+                                      "Standardbauteile|4|300|0|6", "Sch\"utz|1|0|0|7", "Hersteller|2|0|0|8",
+                                      "Unter|1|0|7|9"}));
+  columns = 2;
+  EXPECT_EQ(query("SELECT GruppeID,HerstellerID FROM Bauteile"), (std::vector<std::string>{"9|8"}));
+}
+
+TEST_F(LibraryDatabaseTest, ComponentsHangUnderTheirMakerAndNestedGroupsFollowOwners) {
+  start({IDYES});
+  run("INSERT INTO Gruppen VALUES(Antriebe,1,0,0,20)");
+  run("INSERT INTO Gruppen VALUES(Motoren,1,0,20,21)");
+  run("INSERT INTO Gruppen VALUES(Werk,2,0,0,30)");
+  run("INSERT INTO Bauteile VALUES(501,Zmotor,200,21,30,0,1,NULL)");
+  run("INSERT INTO Bauteile VALUES(502,Amotor,200,21,30,0,0,NULL)");
+  run("INSERT INTO Bauteile VALUES(503,Ohne,200,21,99,0,0,NULL)");
+  restart();
+  TreeElement* user = components.GetZweig(200, nullptr);
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(children(user, components), (std::vector<std::string>{"Werk"}));
+  TreeElement* maker = user->firstChild;
+  EXPECT_EQ(maker->id, 30u);
+  EXPECT_FALSE(maker->region);
+  EXPECT_EQ(children(maker, components), (std::vector<std::string>{"Antriebe"}));
+  EXPECT_EQ(children(maker->firstChild, components), (std::vector<std::string>{"Motoren"}));
+  EXPECT_EQ(children(maker->firstChild->firstChild, components), (std::vector<std::string>{"Amotor", "Zmotor"}));
+  // A maker ID that names no group files the component and its group branch under "Keine Zuordnung".
+  EXPECT_EQ(children(components.firstRoot(), components), (std::vector<std::string>{"Antriebe"}));
+  EXPECT_EQ(children(components.firstRoot()->firstChild->firstChild, components),
+            (std::vector<std::string>{"Ohne"}));
+  TreeElement* favourites = database->componentFavourites();
+  EXPECT_EQ(children(favourites, components), (std::vector<std::string>{"Werk"}));
+  EXPECT_TRUE(favourites->firstChild->firstChild->open);
+
+  components.setMarked(components.GetZweig(502, user));
+  database->ToggleFavourite(&components, false);
+  EXPECT_EQ(children(favourites->firstChild->firstChild->firstChild, components),
+            (std::vector<std::string>{"Amotor", "Zmotor"}));
+  columns = 1;
+  EXPECT_EQ(query("SELECT Favorit FROM Bauteile WHERE ID=502"), (std::vector<std::string>{"1"}));
+}
+
+TEST_F(LibraryDatabaseTest, LibraryWithoutTheEntryPointsIsRefused) {
+  std::filesystem::remove("libtabulex.so");
+  std::filesystem::copy_file(KORDALA_FOREIGN_LIBRARY, "libtabulex.so");
+  start();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text,
+            "Die Version der libtabulex.so unterstützt nicht alle Funktionen!\n"
+            "Der Zugriff auf die Datenbank ist nicht möglich.");
+  EXPECT_FALSE(database->databaseAvailable());
+  EXPECT_EQ(progressShown, 1);
+}
+
+TEST_F(LibraryDatabaseTest, UpgradeWithSomeRootsPresentOnlyAddsTheMissingOnes) {
+  start({IDYES});
+  run("DELETE FROM Gruppen WHERE ID=6");
+  run("INSERT INTO Gruppen VALUES(Teile,1,0,0,7)");
+  run("INSERT INTO Bauteile VALUES(77,Motor,200,7,0,0,0,NULL)");
+  restart();
+  columns = 5;
+  EXPECT_EQ(query("SELECT Gruppe,Art,HauptID,OwnerID,ID FROM Gruppen WHERE ID>4"),
+            (std::vector<std::string>{"Benutzerbauteile|4|200|0|5", "Teile|1|0|0|7", "Standardbauteile|4|300|0|8"}));
+  columns = 1;
+  EXPECT_EQ(query("SELECT GruppeID FROM Bauteile"), (std::vector<std::string>{"7"}));
+}
+
+TEST_F(LibraryDatabaseTest, UpgradeRenamesTwoMisnamedRoots) {
+  start({IDYES});
+  run("UPDATE Gruppen SET Gruppe=Standardbauteile WHERE ID=5");
+  run("UPDATE Gruppen SET Gruppe=Benutzerbauteile WHERE ID=6");
+  restart();
+  columns = 2;
+  EXPECT_EQ(query("SELECT Gruppe,HauptID FROM Gruppen WHERE Art=4"),
+            (std::vector<std::string>{"Favoriten|100", "Benutzerbauteile|200", "Standardbauteile|300"}));
+}
+
+}  // namespace
+}  // namespace kd
