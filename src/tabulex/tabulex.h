@@ -33,7 +33,9 @@ int32_t _Connect(const char* user, const char* password, const char* server);
  * Result: 1 on success, 0 on failure (then read _GetErrorNr and _GetDBError). A null text returns 0. */
 uint8_t _SQL(const char* sql);
 
-/* Same as _SQL; size is ignored (callers pass -1 or the byte length of a statement with escaped data). */
+/* Same as _SQL, but a size of 0 or more bounds the statement: the engine reads at most `size` bytes, so a
+ * statement with escaped data never runs past the caller's buffer. A negative size (-1) reads to the closing
+ * NUL as _SQL does. */
 uint8_t _SQLSize(const char* sql, int32_t size);
 
 /* Error number of the current connection's last statement (0 none, 1 to 27, -1); without a logged-in
