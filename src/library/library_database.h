@@ -140,6 +140,10 @@ class LibraryDatabase {
   bool Sql(const std::string& statement, std::int32_t length = -1);
   // The next row of the last SELECT, or null.
   char** NextRow();
+  // The Daten BLOB of row `id` of `table` as the engine returns it, or null
+  // when the statement failed, the row is missing or holds NULL (which
+  // arrives as an empty text; every BLOB begins with its magic).
+  const char* SelectDaten(const char* table, std::uint64_t id);
 
   // Called once the engine is loaded, before its entry points are looked
   // up: the start-up window shows its "Datenbank initialisieren" labels and

@@ -94,25 +94,30 @@ std::string BuildComponentBlob(const Bauteildefinition& component) {
   return blob;
 }
 
+const char* LibraryDatabase::SelectDaten(const char* table, std::uint64_t id) {
+  if (!Sql(std::string("SELECT Daten FROM ") + table + " WHERE ID=" + decimalText(id))) return nullptr;
+  char** row = NextRow();
+  if (row == nullptr || row[0] == nullptr || row[0][0] == '\0') return nullptr;
+  return row[0];
+}
+
 Bauteildefinition* LibraryDatabase::LoadComponentFromDatabase(Bauteildefinition* component, std::uint64_t id) {
   if (!databaseAvailable()) {
     ShowDatabaseError(3);
     return component;
   }
   if (component == nullptr) return nullptr;
-  if (!Sql("SELECT Daten FROM Bauteile WHERE ID=" + decimalText(id))) return component;
-  char** row = NextRow();
-  // NULL arrives as an empty text; every BLOB begins with its magic.
-  if (row == nullptr || row[0] == nullptr || row[0][0] == '\0') return component;
+  const char* data = SelectDaten("Bauteile", id);
+  if (data == nullptr) return component;
   // The BLOB's own length word bounds it; the row text holds at least the twelve header bytes when valid.
-  if (std::strncmp(row[0], "Ver1", 4) != 0) {
+  if (std::strncmp(data, "Ver1", 4) != 0) {
     ShowDatabaseError(6);
     return nullptr;
   }
-  std::string blob(row[0], 12);
+  std::string blob(data, 12);
   const auto size = take<std::int32_t>(blob, 4);
   if (size != take<std::int32_t>(blob, 8) || size < 48) return component;
-  blob.assign(row[0], static_cast<std::size_t>(size));
+  blob.assign(data, static_cast<std::size_t>(size));
   component->width = take<std::int32_t>(blob, 12);
   component->height = take<std::int32_t>(blob, 16);
   component->depth = take<std::int32_t>(blob, 20);

@@ -229,23 +229,21 @@ Symboldefinition* LibraryDatabase::LoadSymbolFromDatabase(Symboldefinition* symb
     return symbol;
   }
   if (symbol == nullptr) return nullptr;
-  if (!Sql("SELECT Daten FROM Symbole WHERE ID=" + decimalText(id))) return symbol;
-  char** row = NextRow();
-  // NULL arrives as an empty text; every BLOB begins with its magic.
-  if (row == nullptr || row[0] == nullptr || row[0][0] == '\0') return symbol;
+  const char* data = SelectDaten("Symbole", id);
+  if (data == nullptr) return symbol;
   int version = 0;
-  if (std::strncmp(row[0], "Ver1", 4) == 0) version = 1;
-  if (std::strncmp(row[0], "Ver2", 4) == 0) version = 2;
+  if (std::strncmp(data, "Ver1", 4) == 0) version = 1;
+  if (std::strncmp(data, "Ver2", 4) == 0) version = 2;
   if (version == 0) {
     ShowDatabaseError(4);
     return nullptr;
   }
   std::int32_t lengths[2];
-  std::memcpy(lengths, row[0] + 4, sizeof lengths);
+  std::memcpy(lengths, data + 4, sizeof lengths);
   if (lengths[0] != lengths[1] || lengths[0] < static_cast<std::int32_t>(kDrawingHeaderSize)) {
     return symbol;
   }
-  const std::string blob(row[0], static_cast<std::size_t>(lengths[0]));
+  const std::string blob(data, static_cast<std::size_t>(lengths[0]));
   symbol->drawing = std::make_unique<GraphDaten>();
   BlobReader reader(blob);
   if (!readDrawing(reader, *symbol->drawing, version)) {
