@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Fuzzes one of the readers of outside files with libFuzzer for a while
+# (default 60 seconds), in its own clang build tree (build-fuzz/) with
+# AddressSanitizer and UBSan. New inputs go to a scratch folder, not into the
+# stored corpus; a crashing input is left in build-fuzz/ (crash-*) to be added
+# to tests/fuzz/corpus/<target>/.
+#   tools/fuzz.sh chunk_reader|project_reader|legacy_reader [seconds]
+set -euo pipefail
+KORDALA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+target=${1:-}
+case "$target" in
+  chunk_reader | project_reader | legacy_reader) ;;
+  *)
+    echo "usage: tools/fuzz.sh chunk_reader|project_reader|legacy_reader [seconds]" >&2
+    exit 2
+    ;;
+esac
+source "$KORDALA_ROOT/tools/setup.sh"
+kordala_install_missing "${kordala_packages[@]}" clang
+
+seconds=${2:-60}
+build_dir="$KORDALA_ROOT/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$KORDALA_ROOT" -B "$build_dir" -DKORDALA_FUZZ=ON -DKORDALA_SANITIZE=ON \
+  -DKORDALA_TESTS=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$build_dir" --target "${target}_fuzzer" -j "$(nproc)"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$build_dir"
+"./bin/${target}_fuzzer" -max_total_time="$seconds" -max_len=200000 "$scratch" "$KORDALA_ROOT/tests/fuzz/corpus/$target"
