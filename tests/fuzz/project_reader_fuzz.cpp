@@ -17,36 +17,13 @@
 #include "model/chunk_reader.h"
 #include "model/chunk_writer.h"
 #include "model/editor_state.h"
+#include "fuzz_support.h"
 #include "model/project_reader.h"
 #include "model/project_writer.h"
 
 namespace {
 
-class PlainTabs : public kd::SheetTabs {
- public:
-  int TabCount() const override { return static_cast<int>(m_views.size()); }
-  kd::Ansichtsdefinition* TabView(int index) const override {
-    return index >= 0 && index < TabCount() ? m_views[static_cast<std::size_t>(index)].get() : nullptr;
-  }
-  std::string TabCaption(int /*index*/) const override { return {}; }
-  int InsertTab(int position, std::string /*caption*/, std::unique_ptr<kd::Ansichtsdefinition> view) override {
-    if (position < 0 || position > TabCount()) position = TabCount();
-    m_views.insert(m_views.begin() + position, std::move(view));
-    return position;
-  }
-  void CloseSheetTabs(int index) override {
-    if (index < 0) {
-      m_views.clear();
-    } else if (index < TabCount()) {
-      m_views.erase(m_views.begin() + index);
-    }
-  }
-  int SelectedTab() const override { return -1; }
-  void SelectTab(int /*index*/) override {}
-
- private:
-  std::vector<std::unique_ptr<kd::Ansichtsdefinition>> m_views;
-};
+using kd::fuzz::PlainTabs;
 
 class CountingWindow : public kd::EditorWindowObserver {
  public:
