@@ -1,0 +1,53 @@
+// The content layers of a sheet as the sheet renderer calls them. So far the
+// model phase (`prepare`): the layout of busbar points (automatic stacking
+// and the continuation references to the sheets before and after), the
+// positions of contact mirrors under their devices with the tallest mirror,
+// and the routing of waiting connections with the segment spreading that
+// follows; and the free-graphics layer. Everything it writes goes around the
+// undo history, as drawing-time bookkeeping.
+//
+// Owned by whoever owns the sheet renderer; holds a non-owning reference to
+// the editor state, which must outlive it. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "render/graph_elements.h"
+#include "render/sheet_renderer.h"
+
+namespace kd {
+
+class EditorState;
+struct Anlagendefinition;
+struct Blattdefinition;
+struct Blattobjekt;
+
+// The path (column) of a sheet in which model x lies, counted as the
+// installation counts (from 0 or 1); -1 when the sheet has no paths or its
+// columns are narrower than one unit.
+int ContinuationPath(const Anlagendefinition& anlage, const Blattdefinition& sheet, std::int32_t x);
+
+class SheetContentLayerSet : public SheetContentLayers {
+ public:
+  SheetContentLayerSet(EditorState& editor, const ElementDrawServices& elementServices);
+
+  // The tab index of the symbol-page tab control while it is visible, else 0.
+  void setShownPage(std::int32_t page) { m_page = page; }
+
+  void prepare(RenderContext& ctx, RenderPass& pass) override;
+  void drawFreeGraphics(RenderContext& ctx, RenderPass& pass) override;
+
+  // The model steps of `prepare`, each on its own.
+  void layOutBusbarPoints(RenderContext& ctx, RenderPass& pass);
+  void placeContactMirrors(RenderContext& ctx, RenderPass& pass);
+  void routeWaitingConnections(RenderContext& ctx);
+
+ private:
+  void updateReferences(const RenderContext& ctx, Blattobjekt& point);
+
+  EditorState& m_editor;
+  ElementDrawServices m_elementServices;
+  std::int32_t m_page = 0;
+};
+
+}  // namespace kd

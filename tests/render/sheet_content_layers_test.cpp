@@ -1,0 +1,214 @@
+#include "render/sheet_content_layers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "model/catalogue_records.h"
+#include "model/editor_state.h"
+#include "model/graph_data.h"
+#include "model/project_records.h"
+#include "model/sheet_records.h"
+#include "platform/qt/recording_canvas.h"
+#include "render/render_context.h"
+
+namespace kd {
+namespace {
+
+constexpr ObjectId kBusbar = 77;
+
+class SheetContentLayersTest : public ::testing::Test {
+ protected:
+  SheetContentLayersTest() {
+    editor.project = std::make_unique<Projektdefinition>();
+    editor.project->busbarRowSpacing = 50;
+    anlage.paperWidth = 2100;
+    anlage.paperHeight = 2970;
+    anlage.currentPathCount = 8;
+    busbar = new Schienendefinition();
+    busbar->objectId = kBusbar;
+    busbar->crossReferences = 1;
+    anlage.busbars = busbar;
+    before = addSheet(2 * 256);
+    sheet = addSheet(3 * 256);
+    after = addSheet(4 * 256);
+    canvas = std::make_unique<RecordingCanvas>(CanvasRole::Printer, 96, DeviceSize{1000, 1000}, metrics);
+    InitRenderContext(&context, canvas.get(), sheet, &anlage, editor.project.get());
+    context.scale = 1.0F;
+    pass.topStack = 200;
+    pass.bottomStack = 1800;
+  }
+
+  Blattdefinition* addSheet(std::uint32_t number) {
+    auto* added = new Blattdefinition();
+    added->number = number;
+    added->kind = SheetKind::Schaltplan;
+    added->currentPathCount = -1;
+    added->previous = anlage.lastSheet;
+    if (anlage.lastSheet != nullptr) anlage.lastSheet->next = added;
+    else anlage.sheets = added;
+    anlage.lastSheet = added;
+    return added;
+  }
+
+  Blattobjekt* addBusbarPoint(Blattdefinition* onSheet, std::int32_t x, std::int32_t length,
+                              std::uint8_t positioning = 0) {
+    auto* point = new Blattobjekt();
+    point->type = SheetObjectType::BusbarPoint;
+    point->objectId = ++lastId;
+    point->x = x;
+    point->y = 999;
+    point->busbar.busbarId = kBusbar;
+    point->busbar.length = length;
+    point->busbar.positioning = positioning;
+    point->next = onSheet->sheetObjects;
+    onSheet->sheetObjects = point;
+    return point;
+  }
+
+  FixedTextMetrics metrics;
+  EditorState editor;
+  Anlagendefinition anlage;
+  Schienendefinition* busbar = nullptr;
+  Blattdefinition* before = nullptr;
+  Blattdefinition* sheet = nullptr;
+  Blattdefinition* after = nullptr;
+  std::unique_ptr<RecordingCanvas> canvas;
+  RenderContext context;
+  RenderPass pass;
+  ElementDrawServices services;
+  ObjectId lastId = 1000;
+};
+
+TEST_F(SheetContentLayersTest, AutomaticBusbarPointsStackFromTopOrBottom) {
+  for (std::uint8_t positioning : {std::uint8_t{0}, std::uint8_t{1}}) {
+    freeList(sheet->sheetObjects);
+    std::vector<Blattobjekt*> points;
+    // Prepending: the list order is the reverse of the adding order.
+    for (int index = 0; index < 3; ++index) points.insert(points.begin(), addBusbarPoint(sheet, 0, 100, positioning));
+    RenderPass stacks;
+    stacks.topStack = 200;
+    stacks.bottomStack = 1800;
+    SheetContentLayerSet layers(editor, services);
+    layers.layOutBusbarPoints(context, stacks);
+    if (positioning == 0) {
+      EXPECT_EQ(points[0]->y, 200);
+      EXPECT_EQ(points[1]->y, 250);
+      EXPECT_EQ(points[2]->y, 300);
+    } else {
+      EXPECT_EQ(points[0]->y, 1800);
+      EXPECT_EQ(points[1]->y, 1750);
+      EXPECT_EQ(points[2]->y, 1700);
+    }
+  }
+}
+
+TEST_F(SheetContentLayersTest, FixedBusbarPointKeepsItsPlace) {
+  Blattobjekt* point = addBusbarPoint(sheet, 0, 100, 2);
+  SheetContentLayerSet(editor, services).layOutBusbarPoints(context, pass);
+  EXPECT_EQ(point->y, 999);
+  EXPECT_EQ(pass.topStack, 200);
+}
+
+TEST_F(SheetContentLayersTest, ContinuationReferencesNameSheetAndPath) {
+  // Landscape A4 without margins: 2970 wide, 8 paths of 371 units. The
+  // busbar ends on the sheet before in the third column and begins on the
+  // sheet after in the second.
+  addBusbarPoint(before, 100, 700);
+  addBusbarPoint(after, 400, 900);
+  Blattobjekt* point = addBusbarPoint(sheet, 0, 100);
+  SheetContentLayerSet layers(editor, services);
+  layers.layOutBusbarPoints(context, pass);
+  EXPECT_EQ(point->busbar.previousSheetNumber, 2 * 256);
+  EXPECT_EQ(point->busbar.previousPath, 3);
+  EXPECT_EQ(point->busbar.nextSheetNumber, 4 * 256);
+  EXPECT_EQ(point->busbar.nextPath, 2);
+
+  anlage.pathFlags = 1;  // paths counted from 0
+  before->number = 2 * 256 + 1;
+  layers.layOutBusbarPoints(context, pass);
+  EXPECT_EQ(point->busbar.previousSheetNumber, 2 * 256 + 1);
+  EXPECT_EQ(point->busbar.previousPath, 2);
+}
+
+TEST_F(SheetContentLayersTest, CurrentReferencesAreKeptUnlessUnknown) {
+  addBusbarPoint(before, 100, 700);
+  Blattobjekt* point = addBusbarPoint(sheet, 0, 100);
+  point->busbar.previousSheetNumber = 5 * 256;
+  point->busbar.nextSheetNumber = -1;
+  sheet->flags = SheetFlag::ReferencesCurrent;
+  SheetContentLayerSet(editor, services).layOutBusbarPoints(context, pass);
+  EXPECT_EQ(point->busbar.previousSheetNumber, 5 * 256);
+  EXPECT_EQ(point->busbar.nextSheetNumber, 0);  // worked out: no sheet after has the busbar
+}
+
+TEST_F(SheetContentLayersTest, ReferencesNeedTheBusbarsCrossReferenceSwitch) {
+  addBusbarPoint(before, 100, 700);
+  Blattobjekt* point = addBusbarPoint(sheet, 0, 100);
+  point->busbar.previousSheetNumber = -1;
+  busbar->crossReferences = 0;
+  SheetContentLayerSet(editor, services).layOutBusbarPoints(context, pass);
+  EXPECT_EQ(point->busbar.previousSheetNumber, -1);
+}
+
+TEST(ContinuationPathTest, NoPathWithoutColumnsOrColumnWidth) {
+  Anlagendefinition anlage;
+  Blattdefinition sheet;
+  anlage.paperWidth = 2100;
+  anlage.paperHeight = 2970;
+  anlage.currentPathCount = 0;
+  sheet.currentPathCount = -1;
+  EXPECT_EQ(ContinuationPath(anlage, sheet, 500), -1);
+  sheet.currentPathCount = 5000;  // columns narrower than a unit
+  EXPECT_EQ(ContinuationPath(anlage, sheet, 500), -1);
+  sheet.currentPathCount = 10;  // 297 wide
+  EXPECT_EQ(ContinuationPath(anlage, sheet, 600), 3);
+}
+
+TEST_F(SheetContentLayersTest, ContactMirrorStandsUnderItsDeviceAndTheTallestCounts) {
+  auto* device = new SymbolListendefinition();
+  device->objectId = 55;
+  device->x = 640;
+  sheet->placedSymbols = device;
+  for (std::int32_t height : {80, 120}) {
+    auto* mirror = new Blattobjekt();
+    mirror->type = SheetObjectType::ContactMirror;
+    mirror->objectId = ++lastId;
+    mirror->x = 10;
+    mirror->mirror.symbolId = height == 80 ? 55 : 56;
+    mirror->mirror.height = height;
+    mirror->next = sheet->sheetObjects;
+    sheet->sheetObjects = mirror;
+  }
+  SheetContentLayerSet(editor, services).placeContactMirrors(context, pass);
+  EXPECT_EQ(pass.tallestMirror, 120);
+  const Blattobjekt* withoutDevice = sheet->sheetObjects;
+  EXPECT_EQ(withoutDevice->x, 10);
+  EXPECT_EQ(withoutDevice->next->x, 640);
+}
+
+TEST_F(SheetContentLayersTest, RespreadRequestIsClearedAfterRouting) {
+  editor.respreadRequested = true;
+  SheetContentLayerSet(editor, services).routeWaitingConnections(context);
+  EXPECT_FALSE(editor.respreadRequested);
+}
+
+TEST_F(SheetContentLayersTest, FreeGraphicsDrawEveryElementNode) {
+  auto* node = new GraphListNode();
+  node->element = std::make_unique<GraphElement>();
+  node->element->kind = ElementKind::Linie;
+  node->element->orMask = 0xFFFFFFFF;
+  node->element->x2 = 100;
+  node->next = sheet->graphics;
+  if (sheet->graphics != nullptr) sheet->graphics->previous = node;
+  sheet->graphics = node;
+  context.penWidth = 2;
+  SheetContentLayerSet(editor, services).drawFreeGraphics(context, pass);
+  const std::vector<CanvasRecord> lines = canvas->recordsOf(CanvasOp::LineTo);
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_EQ(lines[0].points, (std::vector<DevicePoint>{{0, 0}, {100, 0}}));
+}
+
+}  // namespace
+}  // namespace kd
