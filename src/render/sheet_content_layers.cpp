@@ -10,6 +10,7 @@
 #include "model/sheet_records.h"
 #include "platform/qt/canvas.h"
 #include "render/render_context.h"
+#include "render/title_block_variables.h"
 
 namespace kd {
 namespace {
@@ -150,6 +151,93 @@ void SheetContentLayerSet::drawFreeGraphics(RenderContext& ctx, RenderPass& pass
     DrawGraphElements(m_elementServices, &ctx, node->element.get(), 1, DrawMode::FreeGraphics, 0, 0, {},
                       node->selected != 0, 0, 1.0F, m_page);
   }
+}
+
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+
+int px(const RenderContext& ctx, double x) { return static_cast<int>(x * ctx.scale + ctx.originX); }
+int py(const RenderContext& ctx, double y) { return static_cast<int>(y * ctx.scale + ctx.originY); }
+
+bool ownerComplete(const SymbolListendefinition& placed) {
+  return placed.owner != nullptr && placed.owner->objectId != 0 && placed.owner->sheetId != 0 &&
+         placed.owner->installationId != 0;
+}
+
+}  // namespace
+
+// On a component-editing sheet the symbols show the drawing of the
+// component's symbol open in the current tab; elsewhere their own definition.
+const Symboldefinition* SheetContentLayerSet::definitionOf(const RenderContext& ctx,
+                                                           const SymbolListendefinition& placed) const {
+  if (ctx.sheet->kind == SheetKind::ComponentEditing) {
+    const SheetTabs* tabs = m_editor.Tab;
+    if (tabs == nullptr || tabs->TabCount() <= 0 || tabs->SelectedTab() < 0) return nullptr;
+    const Ansichtsdefinition* view = tabs->TabView(tabs->SelectedTab());
+    return view != nullptr && view->editing != nullptr ? view->editing->symbol : nullptr;
+  }
+  if (m_editor.project == nullptr) return nullptr;
+  return m_editor.FindSymbol(m_editor.project->symbols, -1, placed.symbolId);
+}
+
+void SheetContentLayerSet::drawPlacedSymbols(RenderContext& ctx, RenderPass& /*pass*/) {
+  Canvas& canvas = *ctx.canvas;
+  canvas.pen().setColor(kBlack);
+  for (SymbolListendefinition* placed = ctx.sheet->placedSymbols; placed != nullptr; placed = placed->next) {
+    const Symboldefinition* definition = definitionOf(ctx, *placed);
+    if (definition == nullptr) {
+      // The box in red, on every target: the definition is missing.
+      canvas.pen().setColor(kRed);
+      canvas.brush().setStyle(BrushStyle::Clear);
+      canvas.rectangle(px(ctx, placed->x + placed->bounds[0]), py(ctx, placed->y + placed->bounds[1]),
+                       px(ctx, placed->x + placed->bounds[2]), py(ctx, placed->y + placed->bounds[3]));
+      canvas.pen().setColor(kBlack);
+      continue;
+    }
+    ctx.symbol = const_cast<Symboldefinition*>(definition);
+    ctx.placedSymbol = placed;
+    ctx.options = static_cast<std::int32_t>(placed->options);
+    if (const GraphDaten* drawing = definition->drawing.get()) {
+      DrawGraphElements(m_elementServices, &ctx, drawing->elements.data(), static_cast<int>(drawing->elementCount()),
+                        DrawMode::Symbol, placed->x, placed->y, ElementSource::ofDrawing(drawing),
+                        placed->selected != 0, placed->transform, placed->scale, placed->page);
+    }
+    drawSymbolTexts(ctx, *placed);
+  }
+  ctx.symbol = nullptr;
+  ctx.placedSymbol = nullptr;
+}
+
+// The title (the owner's designation when the symbol belongs to another,
+// else its own template with its running number) and the value.
+void SheetContentLayerSet::drawSymbolTexts(RenderContext& ctx, SymbolListendefinition& placed) {
+  Canvas& canvas = *ctx.canvas;
+  const TextCodeServices codes{m_editor, m_counters};
+  const std::string title =
+      ownerComplete(placed)
+          ? ExpandTextCodes(codes, "%O", 0, ctx.anlage, ctx.sheet, &placed, &placed, 1, 0)
+          : ExpandTextCodes(codes, placed.title.c_str(), -1, ctx.anlage, ctx.sheet, &placed, &placed, 1, 0);
+  const COLORREF colour = placed.selected != 0 && ctx.onScreen != 0 ? kRed : kBlack;
+  const TextReference& reference = m_elementServices.textReference;
+  if (!title.empty()) {
+    canvas.font().setColor(colour);
+    canvas.brush().setStyle(BrushStyle::Clear);
+    DrawRotatedText(reference, &canvas, title.c_str(), kTextDesignation, (placed.titleUpright & 1) != 0 ? 900 : 0,
+                    static_cast<std::uint8_t>(placed.titleAlignment), 0, 0, ctx.anlage->titleFontSize,
+                    py(ctx, placed.y + placed.titleY), px(ctx, placed.x + placed.titleX),
+                    static_cast<int>(title.size()), ctx.scale);
+  }
+  if (!placed.value.hasText()) return;
+  const std::string value = GetSymStr(placed.value.c_str(), nullptr, &ctx, false, m_elementServices.undo);
+  if (value.empty()) return;
+  canvas.font().setColor(colour);
+  canvas.brush().setStyle(BrushStyle::Clear);
+  DrawRotatedText(reference, &canvas, value.c_str(), kTextDesignation, (placed.valueUpright & 1) != 0 ? 900 : 0,
+                  static_cast<std::uint8_t>(placed.valueAlignment), 0, 0, ctx.anlage->valueFontSize,
+                  py(ctx, placed.y + placed.valueY), px(ctx, placed.x + placed.valueX), 0, ctx.scale);
 }
 
 }  // namespace kd

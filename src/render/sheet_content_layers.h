@@ -3,7 +3,7 @@
 // and the continuation references to the sheets before and after), the
 // positions of contact mirrors under their devices with the tallest mirror,
 // and the routing of waiting connections with the segment spreading that
-// follows; and the free-graphics layer. Everything it writes goes around the
+// follows; and the free-graphics and placed-symbol layers. Everything it writes goes around the
 // undo history, as drawing-time bookkeeping.
 //
 // Owned by whoever owns the sheet renderer; holds a non-owning reference to
@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "render/graph_elements.h"
+#include "render/text_codes.h"
 #include "render/sheet_renderer.h"
 
 namespace kd {
@@ -21,6 +22,8 @@ class EditorState;
 struct Anlagendefinition;
 struct Blattdefinition;
 struct Blattobjekt;
+struct Symboldefinition;
+struct SymbolListendefinition;
 
 // The path (column) of a sheet in which model x lies, counted as the
 // installation counts (from 0 or 1); -1 when the sheet has no paths or its
@@ -36,6 +39,11 @@ class SheetContentLayerSet : public SheetContentLayers {
 
   void prepare(RenderContext& ctx, RenderPass& pass) override;
   void drawFreeGraphics(RenderContext& ctx, RenderPass& pass) override;
+  void drawPlacedSymbols(RenderContext& ctx, RenderPass& pass) override;
+
+  // The running-number table "%C" of placed-symbol titles counts in; not
+  // owned, may be null.
+  void setTitleCounters(TitleCounters* counters) { m_counters = counters; }
 
   // The model steps of `prepare`, each on its own.
   void layOutBusbarPoints(RenderContext& ctx, RenderPass& pass);
@@ -44,10 +52,13 @@ class SheetContentLayerSet : public SheetContentLayers {
 
  private:
   void updateReferences(const RenderContext& ctx, Blattobjekt& point);
+  const Symboldefinition* definitionOf(const RenderContext& ctx, const SymbolListendefinition& placed) const;
+  void drawSymbolTexts(RenderContext& ctx, SymbolListendefinition& placed);
 
   EditorState& m_editor;
   ElementDrawServices m_elementServices;
   std::int32_t m_page = 0;
+  TitleCounters* m_counters = nullptr;
 };
 
 }  // namespace kd

@@ -10,6 +10,7 @@
 #include "model/graph_data.h"
 #include "model/project_records.h"
 #include "model/sheet_records.h"
+#include "model/text_field.h"
 #include "platform/qt/recording_canvas.h"
 #include "render/render_context.h"
 
@@ -208,6 +209,73 @@ TEST_F(SheetContentLayersTest, FreeGraphicsDrawEveryElementNode) {
   const std::vector<CanvasRecord> lines = canvas->recordsOf(CanvasOp::LineTo);
   ASSERT_EQ(lines.size(), 1U);
   EXPECT_EQ(lines[0].points, (std::vector<DevicePoint>{{0, 0}, {100, 0}}));
+}
+
+SymbolListendefinition* addPlacedSymbol(Blattdefinition* onSheet, ObjectId symbolId, const char* title) {
+  auto* placed = new SymbolListendefinition();
+  placed->objectId = 500;
+  placed->symbolId = symbolId;
+  placed->x = 100;
+  placed->y = 200;
+  placed->scale = 1.0F;
+  placed->bounds[0] = -10;
+  placed->bounds[1] = -20;
+  placed->bounds[2] = 30;
+  placed->bounds[3] = 40;
+  placed->titleX = 50;
+  SetTextField(&placed->title, title);
+  placed->next = onSheet->placedSymbols;
+  onSheet->placedSymbols = placed;
+  return placed;
+}
+
+std::string drawnText(const RecordingCanvas& canvas, COLORREF colour) {
+  std::string text;
+  for (const CanvasRecord& record : canvas.recordsOf(CanvasOp::TextOut))
+    if (record.font.color() == colour) text += record.text;
+  return text;
+}
+
+TEST_F(SheetContentLayersTest, PlacedSymbolWithoutDefinitionShowsItsBoxInRed) {
+  addPlacedSymbol(sheet, 4242, "");
+  SheetContentLayerSet(editor, services).drawPlacedSymbols(context, pass);
+  const std::vector<CanvasRecord> rects = canvas->recordsOf(CanvasOp::Rectangle);
+  ASSERT_EQ(rects.size(), 1U);
+  EXPECT_EQ(rects[0].rect, (DeviceRect{90, 180, 130, 240}));
+  EXPECT_EQ(rects[0].pen.color(), 0x0000FFU);
+  EXPECT_EQ(rects[0].brush.style(), BrushStyle::Clear);
+  EXPECT_TRUE(canvas->recordsOf(CanvasOp::TextOut).empty());
+}
+
+TEST_F(SheetContentLayersTest, PlacedSymbolDrawsItsDrawingAndTitle) {
+  auto* definition = new Symboldefinition();
+  definition->objectId = 4242;
+  definition->drawing = std::make_unique<GraphDaten>();
+  GraphElement element;
+  element.kind = ElementKind::Linie;
+  element.orMask = 0xFFFFFFFF;
+  element.x2 = 20;
+  definition->drawing->elements.push_back(std::move(element));
+  editor.project->symbols = definition;
+  anlage.titleFontSize = 10;
+  services.textReference.display = &metrics;
+  SymbolListendefinition* placed = addPlacedSymbol(sheet, 4242, "K1");
+  SheetContentLayerSet(editor, services).drawPlacedSymbols(context, pass);
+  const std::vector<CanvasRecord> lines = canvas->recordsOf(CanvasOp::LineTo);
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_EQ(lines[0].points, (std::vector<DevicePoint>{{100, 200}, {120, 200}}));
+  EXPECT_EQ(drawnText(*canvas, 0x000000), "K1");
+  EXPECT_EQ(context.placedSymbol, nullptr);
+
+  // Marked: red on screen only.
+  placed->selected = 1;
+  canvas->clearRecords();
+  SheetContentLayerSet(editor, services).drawPlacedSymbols(context, pass);
+  EXPECT_EQ(drawnText(*canvas, 0x000000), "K1");
+  context.onScreen = 1;
+  canvas->clearRecords();
+  SheetContentLayerSet(editor, services).drawPlacedSymbols(context, pass);
+  EXPECT_EQ(drawnText(*canvas, 0x0000FF), "K1");
 }
 
 }  // namespace
