@@ -1,6 +1,8 @@
 // Content layers of a sheet (see sheet_content_layers.h).
 #include "render/sheet_content_layers.h"
 
+#include <utility>
+
 #include "geometry/connection_routing.h"
 #include "geometry/segment_spreading.h"
 #include "model/catalogue_records.h"
@@ -238,6 +240,88 @@ void SheetContentLayerSet::drawSymbolTexts(RenderContext& ctx, SymbolListendefin
   DrawRotatedText(reference, &canvas, value.c_str(), kTextDesignation, (placed.valueUpright & 1) != 0 ? 900 : 0,
                   static_cast<std::uint8_t>(placed.valueAlignment), 0, 0, ctx.anlage->valueFontSize,
                   py(ctx, placed.y + placed.valueY), px(ctx, placed.x + placed.valueX), 0, ctx.scale);
+}
+
+}  // namespace kd
+
+namespace kd {
+
+void InsertBusbarTap(RenderPass& pass, BusbarTap* tap) {
+  tap->next = nullptr;
+  if (pass.tapHead == nullptr) {
+    tap->last = 1;
+    pass.tapHead = tap;
+    return;
+  }
+  BusbarTap* before = nullptr;
+  BusbarTap* match = nullptr;
+  bool stopped = false;
+  for (BusbarTap* entry = pass.tapHead; entry != nullptr; before = entry, entry = entry->next) {
+    if (entry->busbarPoint != tap->busbarPoint) continue;
+    match = entry;
+    if (entry->x > tap->x) {
+      match = before;
+      stopped = true;
+      break;
+    }
+  }
+  if (match != nullptr) {
+    tap->next = match->next;
+    match->next = tap;
+    if (match->busbarPoint == tap->busbarPoint && match->last != 0) {
+      match->last = 0;
+      tap->last = 1;
+    }
+  } else if (stopped) {
+    tap->next = pass.tapHead;
+    pass.tapHead = tap;
+  } else {
+    before->next = tap;
+    tap->last = 1;
+  }
+}
+
+void SheetContentLayerSet::drawSheetConnections(RenderContext& ctx, RenderPass& pass) {
+  const TextCodeServices codes{m_editor, m_counters};
+  const ConnectionDrawServices services{codes, m_elementServices.textReference};
+  for (const Verbindungsdefinition* connection = ctx.sheet->connections; connection != nullptr;
+       connection = connection->next) {
+    const Leitungsdefinition* wire = m_editor.FindLeitung(connection->wireKey);
+    int penKey = wire != nullptr ? wire->penKey : 0;
+    std::uint8_t endFlags = 0;
+    const Blattobjekt* points[2] = {nullptr, nullptr};
+    const std::uint8_t kinds[2] = {connection->end1Kind, connection->end2Kind};
+    const ObjectId targets[2] = {connection->end1Target, connection->end2Target};
+    const std::int32_t pins[2] = {connection->end1Number, connection->end2Number};
+    for (int end = 0; end < 2; ++end) {
+      if (kinds[end] != EndKind::BusbarPoint) continue;
+      const Blattobjekt* point = EditorState::FindSheetObject(ctx.sheet, 0, targets[end]);
+      if (point == nullptr || point->type != SheetObjectType::BusbarPoint) continue;
+      const Schienendefinition* busbar = EditorState::FindSchiene(ctx.anlage, point->busbar.busbarId);
+      if (busbar == nullptr) continue;
+      const bool feeding = pins[end] == 1;
+      if (busbar->terminals != 0 && (busbar->loopThrough == 0 || feeding)) endFlags |= end == 0 ? 1 : 2;
+      const bool autoEndHere = busbar->autoEnd != 0 && point->busbar.nextSheetNumber == 0;
+      if (!feeding && (busbar->loopThrough != 0 || busbar->terminals != 0 || autoEndHere)) {
+        endFlags |= end == 0 ? 4 : 8;
+        points[end] = point;
+      }
+      if (penKey == 0) penKey = busbar->penKey;
+    }
+    BusbarTap* first = nullptr;
+    BusbarTap* second = nullptr;
+    if (points[0] != nullptr) first = pass.newTap(points[0]->objectId);
+    if (points[1] != nullptr) {
+      second = pass.newTap(points[1]->objectId);
+      if (first != nullptr) first->next = second;
+      else first = std::exchange(second, nullptr);
+    }
+    ctx.canvas->pen().setWidth(ctx.penWidth);
+    DrawConnection(services, &ctx, connection, endFlags, first, penKey, 0, 0, connection->selected != 0, ctx.scale,
+                   ctx.originX, ctx.originY);
+    if (first != nullptr) InsertBusbarTap(pass, first);
+    if (second != nullptr) InsertBusbarTap(pass, second);
+  }
 }
 
 }  // namespace kd

@@ -3,7 +3,7 @@
 // and the continuation references to the sheets before and after), the
 // positions of contact mirrors under their devices with the tallest mirror,
 // and the routing of waiting connections with the segment spreading that
-// follows; and the free-graphics and placed-symbol layers. Everything it writes goes around the
+// follows; and the free-graphics, placed-symbol and connection layers. Everything it writes goes around the
 // undo history, as drawing-time bookkeeping.
 //
 // Owned by whoever owns the sheet renderer; holds a non-owning reference to
@@ -30,6 +30,11 @@ struct SymbolListendefinition;
 // columns are narrower than one unit.
 int ContinuationPath(const Anlagendefinition& anlage, const Blattdefinition& sheet, std::int32_t x);
 
+// Puts `tap` into the pass's tap list: grouped by busbar point, by x within
+// its group (equal x after earlier taps); the group's last tap carries the
+// last mark.
+void InsertBusbarTap(RenderPass& pass, BusbarTap* tap);
+
 class SheetContentLayerSet : public SheetContentLayers {
  public:
   SheetContentLayerSet(EditorState& editor, const ElementDrawServices& elementServices);
@@ -40,6 +45,9 @@ class SheetContentLayerSet : public SheetContentLayers {
   void prepare(RenderContext& ctx, RenderPass& pass) override;
   void drawFreeGraphics(RenderContext& ctx, RenderPass& pass) override;
   void drawPlacedSymbols(RenderContext& ctx, RenderPass& pass) override;
+  // Draws every connection (routing happened in `prepare`) and collects
+  // where wires meet busbar points into the pass's tap list.
+  void drawSheetConnections(RenderContext& ctx, RenderPass& pass) override;
 
   // The running-number table "%C" of placed-symbol titles counts in; not
   // owned, may be null.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "model/catalogue_records.h"
@@ -276,6 +277,89 @@ TEST_F(SheetContentLayersTest, PlacedSymbolDrawsItsDrawingAndTitle) {
   canvas->clearRecords();
   SheetContentLayerSet(editor, services).drawPlacedSymbols(context, pass);
   EXPECT_EQ(drawnText(*canvas, 0x0000FF), "K1");
+}
+
+struct TapSpec {
+  ObjectId point;
+  std::int32_t x;
+};
+
+TEST(BusbarTapList, GroupsByPointSortsByXAndMarksTheLast) {
+  RenderPass pass;
+  const TapSpec adds[] = {{1, 300}, {2, 50}, {1, 100}, {1, 500}, {2, 40}, {1, 300}};
+  std::vector<BusbarTap*> made;
+  for (const TapSpec& add : adds) {
+    BusbarTap* tap = pass.newTap(add.point);
+    tap->x = add.x;
+    made.push_back(tap);
+    InsertBusbarTap(pass, tap);
+  }
+  std::vector<std::tuple<ObjectId, std::int32_t, int>> order;
+  for (const BusbarTap* tap = pass.tapHead; tap != nullptr; tap = tap->next)
+    order.emplace_back(tap->busbarPoint, tap->x, tap->last);
+  const std::vector<std::tuple<ObjectId, std::int32_t, int>> expected = {
+      {1, 100, 0}, {1, 300, 0}, {1, 300, 0}, {1, 500, 1}, {2, 40, 0}, {2, 50, 1}};
+  EXPECT_EQ(order, expected);
+  // Equal x: the later tap after the earlier one.
+  EXPECT_EQ(made[0]->next, made[5]);
+}
+
+Blattobjekt* addPointWithId(Blattdefinition* onSheet, ObjectId id) {
+  auto* point = new Blattobjekt();
+  point->type = SheetObjectType::BusbarPoint;
+  point->objectId = id;
+  point->busbar.busbarId = kBusbar;
+  point->busbar.length = 1000;
+  point->next = onSheet->sheetObjects;
+  onSheet->sheetObjects = point;
+  return point;
+}
+
+Verbindungsdefinition* connectPoints(Blattdefinition* onSheet, ObjectId first, std::int32_t firstPin, ObjectId second,
+                                     std::int32_t secondPin) {
+  auto* connection = new Verbindungsdefinition();
+  connection->objectId = 900;
+  connection->routeState = 1;
+  connection->end1Kind = EndKind::BusbarPoint;
+  connection->end1Target = first;
+  connection->end1Number = firstPin;
+  connection->end2Kind = EndKind::BusbarPoint;
+  connection->end2Target = second;
+  connection->end2Number = secondPin;
+  connection->next = onSheet->connections;
+  onSheet->connections = connection;
+  return connection;
+}
+
+TEST_F(SheetContentLayersTest, WireBetweenTwoTerminalBusbarsTapsBoth) {
+  busbar->terminals = 1;
+  addPointWithId(sheet, 11);
+  addPointWithId(sheet, 12);
+  connectPoints(sheet, 11, 2, 12, 3);
+  SheetContentLayerSet(editor, services).drawSheetConnections(context, pass);
+  ASSERT_EQ(pass.taps.size(), 2U);
+  EXPECT_EQ(pass.taps[0]->busbarPoint, 11U);
+  EXPECT_EQ(pass.taps[1]->busbarPoint, 12U);
+  EXPECT_EQ(pass.taps[0]->last, 1);
+  EXPECT_EQ(pass.taps[1]->last, 1);
+}
+
+TEST_F(SheetContentLayersTest, FeedingEndAddsNoTap) {
+  busbar->terminals = 1;
+  addPointWithId(sheet, 11);
+  addPointWithId(sheet, 12);
+  connectPoints(sheet, 11, 1, 12, 3);
+  SheetContentLayerSet(editor, services).drawSheetConnections(context, pass);
+  ASSERT_EQ(pass.taps.size(), 1U);
+  EXPECT_EQ(pass.tapHead->busbarPoint, 12U);
+}
+
+TEST_F(SheetContentLayersTest, BusbarWithoutTerminalsLoopOrAutoEndAddsNoTap) {
+  addPointWithId(sheet, 11);
+  addPointWithId(sheet, 12);
+  connectPoints(sheet, 11, 2, 12, 3);
+  SheetContentLayerSet(editor, services).drawSheetConnections(context, pass);
+  EXPECT_TRUE(pass.taps.empty());
 }
 
 }  // namespace
