@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "geometry/connection_routing.h"
+#include "geometry/element_transform.h"
 #include "geometry/segment_spreading.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
@@ -321,6 +322,58 @@ void SheetContentLayerSet::drawSheetConnections(RenderContext& ctx, RenderPass& 
                    ctx.originX, ctx.originY);
     if (first != nullptr) InsertBusbarTap(pass, first);
     if (second != nullptr) InsertBusbarTap(pass, second);
+  }
+}
+
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+constexpr COLORREF kSilver = 0xC0C0C0;
+
+// A circle of radius r (model units) about (x, y), right and bottom edges one
+// pixel more.
+void circle(Canvas& canvas, const RenderContext& ctx, std::int32_t x, std::int32_t y, std::int32_t r) {
+  canvas.ellipse(static_cast<int>((x - r) * ctx.scale + ctx.originX), static_cast<int>((y - r) * ctx.scale + ctx.originY),
+                 static_cast<int>((x + r) * ctx.scale + ctx.originX + 1.0),
+                 static_cast<int>((y + r) * ctx.scale + ctx.originY + 1.0));
+}
+
+void drawCrossReferenceMarker(Canvas& canvas, const RenderContext& ctx, const Blattobjekt& marker, bool marked) {
+  const std::int32_t x = marker.x;
+  const std::int32_t y = marker.y;
+  const bool pointsLeft = marker.crossReference.direction != 0;
+  const std::int32_t base = pointsLeft ? x + 24 : x;
+  const std::int32_t tip = pointsLeft ? x : x + 24;
+  ModelPoint points[3] = {{base, y - 8}, {base, y + 8}, {tip, y}};
+  const std::int32_t angle = marker.crossReference.angle;
+  if (angle != 0) RotatePoints(4, points, x, y, angle);
+  DevicePoint device[3];
+  for (int index = 0; index < 3; ++index) device[index] = toDevice(ctx, points[index].x, points[index].y);
+  canvas.brush().setColor(canvas.pen().color());
+  canvas.polygon(device);
+  canvas.brush().setStyle(BrushStyle::Clear);
+  if (ctx.onScreen == 0) return;
+  const COLORREF colour = canvas.pen().color();
+  if (!marked) canvas.pen().setColor(kSilver);
+  circle(canvas, ctx, x, y, 8);
+  canvas.pen().setColor(colour);
+}
+
+}  // namespace
+
+void SheetContentLayerSet::layOutSheetObjects(RenderContext& ctx, RenderPass& /*pass*/) {
+  Canvas& canvas = *ctx.canvas;
+  canvas.pen().setWidth(ctx.penWidth);
+  canvas.pen().setStyle(PenStyle::Solid);
+  canvas.brush().setStyle(BrushStyle::Clear);
+  for (const Blattobjekt* object = ctx.sheet->sheetObjects; object != nullptr; object = object->next) {
+    const bool marked = object->selected != 0 && ctx.onScreen != 0;
+    canvas.pen().setColor(marked ? kRed : kBlack);
+    canvas.font().setColor(canvas.pen().color());
+    if (object->type == SheetObjectType::TerminalPoint) circle(canvas, ctx, object->x, object->y, 8);
+    if (object->type == SheetObjectType::CrossReference) drawCrossReferenceMarker(canvas, ctx, *object, marked);
   }
 }
 

@@ -3,7 +3,8 @@
 // and the continuation references to the sheets before and after), the
 // positions of contact mirrors under their devices with the tallest mirror,
 // and the routing of waiting connections with the segment spreading that
-// follows; and the free-graphics, placed-symbol and connection layers. Everything it writes goes around the
+// follows; and the free-graphics, sheet-object, placed-symbol and connection
+// layers. Everything it writes goes around the
 // undo history, as drawing-time bookkeeping.
 //
 // Owned by whoever owns the sheet renderer; holds a non-owning reference to
@@ -44,6 +45,9 @@ class SheetContentLayerSet : public SheetContentLayers {
 
   void prepare(RenderContext& ctx, RenderPass& pass) override;
   void drawFreeGraphics(RenderContext& ctx, RenderPass& pass) override;
+  // Terminal-point circles and cross-reference arrows (the busbar points and
+  // contact mirrors were placed in `prepare`).
+  void layOutSheetObjects(RenderContext& ctx, RenderPass& pass) override;
   void drawPlacedSymbols(RenderContext& ctx, RenderPass& pass) override;
   // Draws every connection (routing happened in `prepare`) and collects
   // where wires meet busbar points into the pass's tap list.

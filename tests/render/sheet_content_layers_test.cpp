@@ -362,5 +362,52 @@ TEST_F(SheetContentLayersTest, BusbarWithoutTerminalsLoopOrAutoEndAddsNoTap) {
   EXPECT_TRUE(pass.taps.empty());
 }
 
+Blattobjekt* addObject(Blattdefinition* onSheet, std::uint8_t type, std::int32_t x, std::int32_t y) {
+  auto* object = new Blattobjekt();
+  object->type = type;
+  object->objectId = 700 + type;
+  object->x = x;
+  object->y = y;
+  object->next = onSheet->sheetObjects;
+  onSheet->sheetObjects = object;
+  return object;
+}
+
+TEST_F(SheetContentLayersTest, TerminalPointsAreOpenCircles) {
+  addObject(sheet, SheetObjectType::TerminalPoint, 100, 200);
+  SheetContentLayerSet(editor, services).layOutSheetObjects(context, pass);
+  const std::vector<CanvasRecord> circles = canvas->recordsOf(CanvasOp::Ellipse);
+  ASSERT_EQ(circles.size(), 1U);
+  EXPECT_EQ(circles[0].rect, (DeviceRect{92, 192, 109, 209}));
+  EXPECT_EQ(circles[0].brush.style(), BrushStyle::Clear);
+}
+
+TEST_F(SheetContentLayersTest, CrossReferenceArrowPointsByDirectionAndGetsARingOnScreen) {
+  Blattobjekt* marker = addObject(sheet, SheetObjectType::CrossReference, 100, 200);
+  SheetContentLayerSet(editor, services).layOutSheetObjects(context, pass);
+  std::vector<CanvasRecord> arrows = canvas->recordsOf(CanvasOp::Polygon);
+  ASSERT_EQ(arrows.size(), 1U);
+  EXPECT_EQ(arrows[0].points, (std::vector<DevicePoint>{{100, 192}, {100, 208}, {124, 200}}));
+  EXPECT_EQ(arrows[0].brush.color(), 0x000000U);
+  EXPECT_TRUE(canvas->recordsOf(CanvasOp::Ellipse).empty());  // no ring on a printer
+
+  marker->crossReference.direction = 1;
+  context.onScreen = 1;
+  canvas->clearRecords();
+  SheetContentLayerSet(editor, services).layOutSheetObjects(context, pass);
+  arrows = canvas->recordsOf(CanvasOp::Polygon);
+  ASSERT_EQ(arrows.size(), 1U);
+  EXPECT_EQ(arrows[0].points, (std::vector<DevicePoint>{{124, 192}, {124, 208}, {100, 200}}));
+  const std::vector<CanvasRecord> rings = canvas->recordsOf(CanvasOp::Ellipse);
+  ASSERT_EQ(rings.size(), 1U);
+  EXPECT_EQ(rings[0].pen.color(), 0xC0C0C0U);
+
+  marker->selected = 1;  // marked: arrow and ring red
+  canvas->clearRecords();
+  SheetContentLayerSet(editor, services).layOutSheetObjects(context, pass);
+  EXPECT_EQ(canvas->recordsOf(CanvasOp::Polygon)[0].brush.color(), 0x0000FFU);
+  EXPECT_EQ(canvas->recordsOf(CanvasOp::Ellipse)[0].pen.color(), 0x0000FFU);
+}
+
 }  // namespace
 }  // namespace kd
