@@ -89,6 +89,10 @@ void SheetContentLayerSet::layOutBusbarPoints(RenderContext& ctx, RenderPass& pa
       }
     }
     updateReferences(ctx, *object);
+    // On circuit diagrams a movable busbar runs to 80 before the right margin.
+    if (ctx.sheet->kind == SheetKind::Schaltplan && (positioning & 2) == 0 &&
+        EditorState::FindSchiene(ctx.anlage, object->busbar.busbarId) != nullptr)
+      object->busbar.length = pass.paperWidth - pass.marginRight - 80 - object->x;
   }
 }
 
@@ -374,6 +378,174 @@ void SheetContentLayerSet::layOutSheetObjects(RenderContext& ctx, RenderPass& /*
     canvas.font().setColor(canvas.pen().color());
     if (object->type == SheetObjectType::TerminalPoint) circle(canvas, ctx, object->x, object->y, 8);
     if (object->type == SheetObjectType::CrossReference) drawCrossReferenceMarker(canvas, ctx, *object, marked);
+  }
+}
+
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+constexpr double kPointInTenthMm = 3.5277777777777777;
+constexpr COLORREF kGrey = 0x808080;
+
+// A horizontal piece of a busbar in its line style.
+void busbarPiece(Canvas& canvas, const RenderContext& ctx, std::uint8_t style, int from, int to, int y) {
+  if (style != 0) {
+    const DevicePoint points[2] = {{from, y}, {to, y}};
+    DrawDashedPolyline(&canvas, style, ctx.scale, 1, points);
+  } else {
+    canvas.moveTo(from, y);
+    canvas.lineTo(to, y);
+  }
+}
+
+void filledTriangle(Canvas& canvas, const DevicePoint (&points)[3]) {
+  canvas.brush().setColor(canvas.pen().color());
+  canvas.polygon(points);
+  canvas.brush().setStyle(BrushStyle::Clear);
+}
+
+// "main[.sub][/path]" of a continuation reference.
+std::string referenceText(std::int32_t number, std::int32_t path) {
+  std::string text = std::to_string(number / 256);
+  if (number % 256 != 0) text += "." + std::to_string(number % 256);
+  if (path >= 0) text += "/" + std::to_string(path);
+  return text;
+}
+
+}  // namespace
+
+void SheetContentLayerSet::drawCircuitObjects(RenderContext& ctx, RenderPass& pass) {
+  Canvas& canvas = *ctx.canvas;
+  canvas.brush().setStyle(BrushStyle::Clear);
+  canvas.font().setColor(kBlack);
+  const int baseWidth = canvas.pen().width();
+  for (const Blattobjekt* object = ctx.sheet->sheetObjects; object != nullptr; object = object->next) {
+    const bool marked = object->selected != 0 && ctx.onScreen != 0;
+    if (object->type == SheetObjectType::BusbarPoint) {
+      const Schienendefinition* busbar = EditorState::FindSchiene(ctx.anlage, object->busbar.busbarId);
+      if (busbar != nullptr) {
+        drawBusbar(ctx, pass, *object, *busbar, baseWidth);
+      } else {
+        // The busbar is gone: a plain line of the point's length.
+        canvas.pen().setWidth(baseWidth);
+        canvas.pen().setColor(marked ? kRed : kBlack);
+        canvas.moveTo(px(ctx, object->x), py(ctx, object->y));
+        canvas.lineTo(px(ctx, object->x + object->busbar.length), py(ctx, object->y));
+      }
+      continue;
+    }
+    if (object->type == SheetObjectType::ContactMirror && object->contactRows == nullptr) {
+      // An empty mirror shows its frame below the contact-mirror line.
+      const std::int32_t line = ctx.sheet->contactMirrorY;
+      const std::int32_t height = object->mirror.height;
+      canvas.pen().setColor(kGrey);
+      canvas.brush().setStyle(BrushStyle::Clear);
+      canvas.rectangle(px(ctx, object->x - 55), py(ctx, line - 17),
+                       static_cast<int>((object->x + 55) * ctx.scale + ctx.originX + 1.0),
+                       static_cast<int>((line + height - 17) * ctx.scale + ctx.originY + 1.0));
+    }
+    canvas.font().setColor(marked ? kRed : kBlack);
+    drawObjectLabel(ctx, *object, object->label.c_str(), const_cast<Blattobjekt*>(object), 4);
+  }
+}
+
+void SheetContentLayerSet::drawObjectLabel(RenderContext& ctx, const Blattobjekt& object, const char* format,
+                                           void* textObject, std::uint8_t objectKind) {
+  const TextCodeServices codes{m_editor, m_counters};
+  const std::string text = ExpandTextCodes(codes, format, 0, ctx.anlage, ctx.sheet, nullptr, textObject, objectKind, 0);
+  if (text.empty()) return;
+  DrawRotatedText(m_elementServices.textReference, ctx.canvas, text.c_str(), kTextDesignation,
+                  (object.labelUpright & 1) != 0 ? 900 : 0, object.labelAlignment, 0, 0, ctx.anlage->titleFontSize,
+                  py(ctx, object.y + object.labelY), px(ctx, object.x + object.labelX), static_cast<int>(text.size()),
+                  ctx.scale);
+}
+
+// One busbar point's line: its pen, the pieces between the taps with the
+// terminal circles, junction dots or loop-through strokes, the rest of the
+// line, the label and the references to the other sheets.
+void SheetContentLayerSet::drawBusbar(RenderContext& ctx, const RenderPass& pass, const Blattobjekt& point,
+                                      const Schienendefinition& busbar, int baseWidth) {
+  Canvas& canvas = *ctx.canvas;
+  std::uint8_t style = 0;
+  canvas.pen().setColor(kBlack);
+  canvas.pen().setWidth(baseWidth);
+  if (busbar.penKey >= 0 && busbar.penKey <= 3) {
+    style = static_cast<std::uint8_t>(busbar.penKey);
+  } else if (const Stiftdefinition* pen =
+                 ctx.project != nullptr ? EditorState::FindStift(ctx.project->pens, busbar.penKey, -1) : nullptr) {
+    canvas.pen().setColor(static_cast<COLORREF>(pen->colour));
+    canvas.pen().setWidth(std::max(1, static_cast<int>(pen->width * ctx.scale)));
+    style = pen->style;
+  }
+  const bool marked = point.selected != 0 && ctx.onScreen != 0;
+  if (marked) canvas.pen().setColor(kRed);
+  canvas.font().setColor(marked ? kRed : kBlack);
+
+  const std::int32_t x = point.x;
+  const std::int32_t y = point.y;
+  const std::int32_t length = point.busbar.length;
+  const std::int32_t nextSheet = point.busbar.nextSheetNumber;
+  const bool fedHere = busbar.terminals != 0 && busbar.feedSheetId == ctx.sheet->objectId;
+  const bool autoEndHere = busbar.autoEnd != 0 && nextSheet == 0;
+  int sx = px(ctx, x + (fedHere ? 8 : 0));
+  const int sy = py(ctx, y);
+  bool hasTaps = false;
+  for (const BusbarTap* tap = pass.tapHead; tap != nullptr; tap = tap->next) {
+    if (tap->busbarPoint != point.objectId) continue;
+    hasTaps = true;
+    const int tx = busbar.terminals != 0 && busbar.loopThrough == 0 ? px(ctx, tap->x - 8) : px(ctx, tap->x);
+    busbarPiece(canvas, ctx, style, sx, tx, sy);
+    if (busbar.loopThrough == 0 || (autoEndHere && tap->last != 0)) {
+      if (busbar.terminals != 0) {
+        circle(canvas, ctx, tap->x, y, 8);
+        sx = px(ctx, tap->x + 8);
+      } else if (!(autoEndHere && tap->last != 0)) {
+        canvas.brush().setColor(kBlack);
+        circle(canvas, ctx, tap->x, y, 6);
+        canvas.brush().setStyle(BrushStyle::Clear);
+      }
+    } else {
+      const int strokeEnd = px(ctx, tap->x + 25);
+      if (strokeEnd < (x + length) * ctx.scale + ctx.originX) {
+        canvas.moveTo(tx, py(ctx, tap->side != 0 ? y + 25 : y - 25));
+        canvas.lineTo(strokeEnd, sy);
+      }
+      sx = strokeEnd;
+    }
+  }
+  const int end = px(ctx, x + length);
+  if ((!hasTaps || nextSheet != 0 || busbar.autoEnd == 0) && sx < end) busbarPiece(canvas, ctx, style, sx, end, sy);
+
+  if (fedHere && busbar.feedPoint != 0) circle(canvas, ctx, x, y, 8);
+  drawObjectLabel(ctx, point, busbar.abbreviation.c_str(), nullptr, 0);
+  if (busbar.crossReferences != 0) drawBusbarReferences(ctx, point, busbar);
+}
+
+void SheetContentLayerSet::drawBusbarReferences(RenderContext& ctx, const Blattobjekt& point,
+                                                const Schienendefinition& busbar) {
+  Canvas& canvas = *ctx.canvas;
+  canvas.font().setHeight(
+      static_cast<int>(ctx.anlage->titleFontSize * kPointInTenthMm * 0.6666666666666666 * ctx.scale));
+  const int halfHeight = canvas.textHeight("M") / 2;
+  const std::int32_t x = point.x;
+  const std::int32_t y = point.y;
+  const std::int32_t length = point.busbar.length;
+  const int textY = static_cast<int>(y * ctx.scale + ctx.originY - halfHeight);
+  if (point.busbar.previousSheetNumber > 0) {
+    const std::string text = referenceText(point.busbar.previousSheetNumber, point.busbar.previousPath);
+    const double start = (x - 5) * ctx.scale + ctx.originX;
+    canvas.textOut(static_cast<int>(start - canvas.textWidth(text)), textY, text);
+    if (busbar.withArrows != 0)
+      filledTriangle(canvas, {toDevice(ctx, x, y + 5), toDevice(ctx, x + 20, y), toDevice(ctx, x, y - 5)});
+  }
+  if (point.busbar.nextSheetNumber > 0) {
+    const std::string text = referenceText(point.busbar.nextSheetNumber, point.busbar.nextPath);
+    canvas.textOut(px(ctx, x + length + 5), textY, text);
+    if (busbar.withArrows != 0)
+      filledTriangle(canvas, {toDevice(ctx, x + length - 20, y + 5), toDevice(ctx, x + length, y),
+                              toDevice(ctx, x + length - 20, y - 5)});
   }
 }
 

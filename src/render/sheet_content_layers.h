@@ -4,7 +4,7 @@
 // positions of contact mirrors under their devices with the tallest mirror,
 // and the routing of waiting connections with the segment spreading that
 // follows; and the free-graphics, sheet-object, placed-symbol and connection
-// layers. Everything it writes goes around the
+// layers, and on circuit diagrams the busbars and object labels. Everything it writes goes around the
 // undo history, as drawing-time bookkeeping.
 //
 // Owned by whoever owns the sheet renderer; holds a non-owning reference to
@@ -23,6 +23,7 @@ class EditorState;
 struct Anlagendefinition;
 struct Blattdefinition;
 struct Blattobjekt;
+struct Schienendefinition;
 struct Symboldefinition;
 struct SymbolListendefinition;
 
@@ -49,6 +50,9 @@ class SheetContentLayerSet : public SheetContentLayers {
   // contact mirrors were placed in `prepare`).
   void layOutSheetObjects(RenderContext& ctx, RenderPass& pass) override;
   void drawPlacedSymbols(RenderContext& ctx, RenderPass& pass) override;
+  // Circuit diagrams: busbars with their taps, labels and continuation
+  // references, empty contact mirrors and the labels of sheet objects.
+  void drawCircuitObjects(RenderContext& ctx, RenderPass& pass) override;
   // Draws every connection (routing happened in `prepare`) and collects
   // where wires meet busbar points into the pass's tap list.
   void drawSheetConnections(RenderContext& ctx, RenderPass& pass) override;
@@ -66,6 +70,11 @@ class SheetContentLayerSet : public SheetContentLayers {
   void updateReferences(const RenderContext& ctx, Blattobjekt& point);
   const Symboldefinition* definitionOf(const RenderContext& ctx, const SymbolListendefinition& placed) const;
   void drawSymbolTexts(RenderContext& ctx, SymbolListendefinition& placed);
+  void drawBusbar(RenderContext& ctx, const RenderPass& pass, const Blattobjekt& point,
+                  const Schienendefinition& busbar, int baseWidth);
+  void drawBusbarReferences(RenderContext& ctx, const Blattobjekt& point, const Schienendefinition& busbar);
+  void drawObjectLabel(RenderContext& ctx, const Blattobjekt& object, const char* format, void* textObject,
+                       std::uint8_t objectKind);
 
   EditorState& m_editor;
   ElementDrawServices m_elementServices;

@@ -409,5 +409,95 @@ TEST_F(SheetContentLayersTest, CrossReferenceArrowPointsByDirectionAndGetsARingO
   EXPECT_EQ(canvas->recordsOf(CanvasOp::Ellipse)[0].pen.color(), 0x0000FFU);
 }
 
+class BusbarDrawing : public SheetContentLayersTest {
+ protected:
+  BusbarDrawing() {
+    point = addPointWithId(sheet, 11);
+    point->x = 100;
+    point->y = 300;
+    point->busbar.length = 1000;
+    sheet->objectId = 5;  // the busbar is fed on another sheet
+  }
+  void tapAt(std::int32_t x, std::uint8_t side = 0) {
+    BusbarTap* tap = pass.newTap(11);
+    tap->x = x;
+    tap->side = side;
+    InsertBusbarTap(pass, tap);
+  }
+  std::vector<std::vector<DevicePoint>> lines() const {
+    std::vector<std::vector<DevicePoint>> result;
+    for (const CanvasRecord& record : canvas->recordsOf(CanvasOp::LineTo)) result.push_back(record.points);
+    return result;
+  }
+  void draw() { SheetContentLayerSet(editor, services).drawCircuitObjects(context, pass); }
+
+  Blattobjekt* point = nullptr;
+};
+
+TEST_F(BusbarDrawing, TerminalsInterruptTheLineWithCircles) {
+  busbar->crossReferences = 0;
+  busbar->terminals = 1;
+  tapAt(500);
+  tapAt(800);
+  draw();
+  using Line = std::vector<DevicePoint>;
+  EXPECT_EQ(lines(), (std::vector<Line>{{{100, 300}, {492, 300}}, {{508, 300}, {792, 300}}, {{808, 300}, {1100, 300}}}));
+  const std::vector<CanvasRecord> circles = canvas->recordsOf(CanvasOp::Ellipse);
+  ASSERT_EQ(circles.size(), 2U);
+  EXPECT_EQ(circles[0].rect, (DeviceRect{492, 292, 509, 309}));
+}
+
+TEST_F(BusbarDrawing, AutomaticEndStopsAtTheLastTapWithoutDot) {
+  busbar->crossReferences = 0;
+  busbar->autoEnd = 1;
+  tapAt(500);
+  tapAt(800);
+  draw();
+  using Line = std::vector<DevicePoint>;
+  EXPECT_EQ(lines(), (std::vector<Line>{{{100, 300}, {500, 300}}, {{100, 300}, {800, 300}}}));
+  const std::vector<CanvasRecord> dots = canvas->recordsOf(CanvasOp::Ellipse);
+  ASSERT_EQ(dots.size(), 1U);
+  EXPECT_EQ(dots[0].rect, (DeviceRect{494, 294, 507, 307}));
+  EXPECT_EQ(dots[0].brush.style(), BrushStyle::Solid);
+
+  // With a next sheet the line runs on and every tap gets its dot.
+  point->busbar.nextSheetNumber = 4 * 256;
+  canvas->clearRecords();
+  draw();
+  EXPECT_EQ(lines().back(), (std::vector<DevicePoint>{{100, 300}, {1100, 300}}));
+  EXPECT_EQ(canvas->recordsOf(CanvasOp::Ellipse).size(), 2U);
+}
+
+TEST_F(BusbarDrawing, ContinuationReferencesAreWrittenBesideTheLine) {
+  point->busbar.previousSheetNumber = 2 * 256 + 1;
+  point->busbar.previousPath = 3;
+  point->busbar.nextSheetNumber = 4 * 256;
+  point->busbar.nextPath = -1;
+  anlage.titleFontSize = 10;
+  draw();
+  std::vector<std::string> texts;
+  for (const CanvasRecord& record : canvas->recordsOf(CanvasOp::TextOut)) texts.push_back(record.text);
+  ASSERT_GE(texts.size(), 2U);
+  EXPECT_EQ(texts[texts.size() - 2], "2.1/3");
+  EXPECT_EQ(texts.back(), "4");
+  const CanvasRecord next = canvas->recordsOf(CanvasOp::TextOut).back();
+  EXPECT_EQ(next.points.front().x, 1105);
+}
+
+TEST_F(BusbarDrawing, PointWithoutBusbarIsAPlainLine) {
+  point->busbar.busbarId = 12345;
+  draw();
+  using Line = std::vector<DevicePoint>;
+  EXPECT_EQ(lines(), (std::vector<Line>{{{100, 300}, {1100, 300}}}));
+}
+
+TEST_F(BusbarDrawing, MovableBusbarRunsTo80BeforeTheRightMargin) {
+  RenderPass layout;
+  layout.paperWidth = 2970;
+  layout.marginRight = 50;
+  SheetContentLayerSet(editor, services).layOutBusbarPoints(context, layout);
+  EXPECT_EQ(point->busbar.length, 2970 - 50 - 80 - 100);
+}
+
 }  // namespace
 }  // namespace kd
