@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "geometry/connection_routing.h"
+#include "geometry/cross_references.h"
+#include "model/contact_mirror_graphics.h"
 #include "geometry/element_transform.h"
 #include "geometry/segment_spreading.h"
 #include "model/catalogue_records.h"
@@ -127,6 +129,10 @@ void SheetContentLayerSet::placeContactMirrors(RenderContext& ctx, RenderPass& p
       object->x = device->x;
     const std::int32_t height = object->mirror.height;
     if (height > pass.tallestMirror) pass.tallestMirror = height;
+    // The contact drawings are made once, when a circuit diagram first shows
+    // a mirror with rows.
+    if (ctx.sheet->kind == SheetKind::Schaltplan && object->contactRows != nullptr)
+      ensureContactMirrorGraphics(m_editor.project.get());
   }
 }
 
@@ -436,7 +442,10 @@ void SheetContentLayerSet::drawCircuitObjects(RenderContext& ctx, RenderPass& pa
       }
       continue;
     }
-    if (object->type == SheetObjectType::ContactMirror && object->contactRows == nullptr) {
+    const ContactDrawings* drawings = m_editor.project ? m_editor.project->contactDrawings.get() : nullptr;
+    if (object->type == SheetObjectType::ContactMirror && object->contactRows != nullptr && drawings != nullptr) {
+      drawContactRows(ctx, *object);
+    } else if (object->type == SheetObjectType::ContactMirror) {
       // An empty mirror shows its frame below the contact-mirror line.
       const std::int32_t line = ctx.sheet->contactMirrorY;
       const std::int32_t height = object->mirror.height;
@@ -546,6 +555,79 @@ void SheetContentLayerSet::drawBusbarReferences(RenderContext& ctx, const Blatto
     if (busbar.withArrows != 0)
       filledTriangle(canvas, {toDevice(ctx, x + length - 20, y + 5), toDevice(ctx, x + length, y),
                               toDevice(ctx, x + length - 20, y - 5)});
+  }
+}
+
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+// The row texts GetZielTexts found, as the alternative-text list the row
+// drawing reads (line number as index, value 0).
+class ZielTextList {
+ public:
+  explicit ZielTextList(const ZielTexts& texts) {
+    for (const ZielText& entry : texts) {
+      if (entry.text == nullptr) continue;
+      auto node = std::make_unique<Alternativtextdefinition>();
+      node->index = entry.line;
+      node->value = entry.zero;
+      SetTextField(&node->text, entry.text);
+      if (!m_nodes.empty()) m_nodes.back()->next = node.get();
+      m_nodes.push_back(std::move(node));
+    }
+    if (!m_nodes.empty()) m_nodes.back()->next = nullptr;
+  }
+  ~ZielTextList() {
+    for (auto& node : m_nodes) node->next = nullptr;
+  }
+  const Alternativtextdefinition* head() const { return m_nodes.empty() ? nullptr : m_nodes.front().get(); }
+
+ private:
+  std::vector<std::unique_ptr<Alternativtextdefinition>> m_nodes;
+};
+
+bool refersToObject(const ObjectRef& reference) {
+  return reference.objectId != 0 && reference.sheetId != 0 && reference.installationId != 0;
+}
+
+}  // namespace
+
+// The rows of a contact mirror from the sheet's contact-mirror line down:
+// each the drawing of its contact kind with its texts and, when it refers to
+// a contact, that contact's place.
+void SheetContentLayerSet::drawContactRows(RenderContext& ctx, const Blattobjekt& mirror) {
+  const ContactDrawings* drawings = m_editor.project->contactDrawings.get();
+  const TextCodeServices codes{m_editor, m_counters};
+  std::int32_t y = ctx.sheet->contactMirrorY;
+  int rowCounter = 0;
+  std::int32_t run = 1;
+  for (Spiegelkontaktdefinition* row = mirror.contactRows; row != nullptr; row = row->next) {
+    const GraphDaten* drawing = contactMirrorDrawing(drawings, row->kind);
+    if (drawing == nullptr) break;
+    const bool changeover = row->kind == ContactKind::Changeover;
+    if (changeover && rowCounter > 0) y += 20;
+    std::unique_ptr<ZielTextList> found;
+    const Alternativtextdefinition* texts = row->texts;
+    if (texts == nullptr) {
+      found = std::make_unique<ZielTextList>(GetZielTexts(m_editor, &row->contact, row->kind, run));
+      texts = found->head();
+    }
+    DrawGraphElements(m_elementServices, &ctx, drawing->elements.data(), static_cast<int>(drawing->elementCount()),
+                      DrawMode::MirrorRow, mirror.x, y, ElementSource::ofMirrorRow(texts), mirror.selected != 0, 0,
+                      1.0F, 0);
+    if (refersToObject(row->contact)) {
+      const std::string place = ExpandTextCodes(codes, "%o", 0, ctx.anlage, ctx.sheet, nullptr, row, 24, 0);
+      if (!place.empty())
+        DrawRotatedText(m_elementServices.textReference, ctx.canvas, place.c_str(), kTextDesignation, 0, kAlignLeft,
+                        0, 0, 10, py(ctx, y - 16), px(ctx, mirror.x + 70), static_cast<int>(place.size()), ctx.scale);
+    }
+    if (changeover) y += 5;
+    ++rowCounter;
+    y += 30;
+    const Spiegelkontaktdefinition* next = row->next;
+    run = next != nullptr && next->contact.objectId == row->contact.objectId ? run + 1 : 1;
   }
 }
 

@@ -51,7 +51,7 @@ class SheetContentLayerSet : public SheetContentLayers {
   void layOutSheetObjects(RenderContext& ctx, RenderPass& pass) override;
   void drawPlacedSymbols(RenderContext& ctx, RenderPass& pass) override;
   // Circuit diagrams: busbars with their taps, labels and continuation
-  // references, empty contact mirrors and the labels of sheet objects.
+  // references, contact mirrors and the labels of sheet objects.
   void drawCircuitObjects(RenderContext& ctx, RenderPass& pass) override;
   // Draws every connection (routing happened in `prepare`) and collects
   // where wires meet busbar points into the pass's tap list.
@@ -73,6 +73,7 @@ class SheetContentLayerSet : public SheetContentLayers {
   void drawBusbar(RenderContext& ctx, const RenderPass& pass, const Blattobjekt& point,
                   const Schienendefinition& busbar, int baseWidth);
   void drawBusbarReferences(RenderContext& ctx, const Blattobjekt& point, const Schienendefinition& busbar);
+  void drawContactRows(RenderContext& ctx, const Blattobjekt& mirror);
   void drawObjectLabel(RenderContext& ctx, const Blattobjekt& object, const char* format, void* textObject,
                        std::uint8_t objectKind);
 

@@ -8,6 +8,7 @@
 
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
+#include "model/contact_mirror_graphics.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"
 #include "model/sheet_records.h"
@@ -497,6 +498,59 @@ TEST_F(BusbarDrawing, MovableBusbarRunsTo80BeforeTheRightMargin) {
   layout.marginRight = 50;
   SheetContentLayerSet(editor, services).layOutBusbarPoints(context, layout);
   EXPECT_EQ(point->busbar.length, 2970 - 50 - 80 - 100);
+}
+
+class ContactMirrorDrawing : public SheetContentLayersTest {
+ protected:
+  ContactMirrorDrawing() {
+    mirror = addObject(sheet, SheetObjectType::ContactMirror, 400, 0);
+    mirror->mirror.height = 100;
+    sheet->contactMirrorY = 1500;
+  }
+  void addRow(std::uint8_t kind) {
+    auto* row = new Spiegelkontaktdefinition();
+    row->kind = kind;
+    Spiegelkontaktdefinition** cell = &mirror->contactRows;
+    while (*cell != nullptr) cell = &(*cell)->next;
+    *cell = row;
+  }
+  std::size_t drawnRecords() {
+    canvas->clearRecords();
+    SheetContentLayerSet layers(editor, services);
+    layers.placeContactMirrors(context, pass);
+    layers.drawCircuitObjects(context, pass);
+    return canvas->records().size();
+  }
+  Blattobjekt* mirror = nullptr;
+};
+
+TEST_F(ContactMirrorDrawing, EmptyMirrorShowsItsGreyFrame) {
+  EXPECT_EQ(drawnRecords(), 1U);
+  const std::vector<CanvasRecord> rects = canvas->recordsOf(CanvasOp::Rectangle);
+  ASSERT_EQ(rects.size(), 1U);
+  EXPECT_EQ(rects[0].rect, (DeviceRect{345, 1483, 456, 1584}));
+  EXPECT_EQ(rects[0].pen.color(), 0x808080U);
+  EXPECT_EQ(editor.project->contactDrawings, nullptr);  // no rows: no drawings made
+}
+
+TEST_F(ContactMirrorDrawing, RowsDrawTheirContactsAndAnUnknownKindEndsThem) {
+  addRow(ContactKind::NormallyOpen);
+  const std::size_t oneRow = drawnRecords();
+  EXPECT_NE(editor.project->contactDrawings, nullptr);
+  EXPECT_GT(oneRow, 0U);
+  EXPECT_TRUE(canvas->recordsOf(CanvasOp::Rectangle).empty());
+  addRow(ContactKind::NormallyOpen);
+  EXPECT_EQ(drawnRecords(), 2 * oneRow);
+  // The second row lies 30 units below the first.
+  const std::vector<CanvasRecord> all = canvas->records();
+  const int firstY = all.front().points.empty() ? all.front().rect.top : all.front().points.front().y;
+  const CanvasRecord& second = all[oneRow];
+  const int secondY = second.points.empty() ? second.rect.top : second.points.front().y;
+  EXPECT_EQ(secondY - firstY, 30);
+
+  mirror->contactRows->next->kind = 9;
+  addRow(ContactKind::NormallyOpen);
+  EXPECT_EQ(drawnRecords(), oneRow);
 }
 
 }  // namespace
