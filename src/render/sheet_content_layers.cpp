@@ -426,7 +426,8 @@ void SheetContentLayerSet::drawCircuitObjects(RenderContext& ctx, RenderPass& pa
   Canvas& canvas = *ctx.canvas;
   canvas.brush().setStyle(BrushStyle::Clear);
   canvas.font().setColor(kBlack);
-  const int baseWidth = canvas.pen().width();
+  // The width the last connection left, as busbars follow their wires.
+  const int baseWidth = ctx.sheet->connections != nullptr ? canvas.pen().width() : ctx.penWidth;
   for (const Blattobjekt* object = ctx.sheet->sheetObjects; object != nullptr; object = object->next) {
     const bool marked = object->selected != 0 && ctx.onScreen != 0;
     if (object->type == SheetObjectType::BusbarPoint) {
