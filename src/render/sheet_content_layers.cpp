@@ -67,6 +67,7 @@ SheetContentLayerSet::SheetContentLayerSet(EditorState& editor, const ElementDra
 void SheetContentLayerSet::prepare(RenderContext& ctx, RenderPass& pass) {
   layOutBusbarPoints(ctx, pass);
   placeContactMirrors(ctx, pass);
+  numberPlacedSymbols(ctx);
   routeWaitingConnections(ctx);
 }
 
@@ -222,17 +223,36 @@ void SheetContentLayerSet::drawPlacedSymbols(RenderContext& ctx, RenderPass& /*p
   }
   ctx.symbol = nullptr;
   ctx.placedSymbol = nullptr;
+  m_titles.clear();
+  m_titledSheet = nullptr;
+}
+
+std::string SheetContentLayerSet::titleOf(const RenderContext& ctx, SymbolListendefinition& placed) {
+  if (m_titledSheet == ctx.sheet) {
+    const auto found = m_titles.find(&placed);
+    if (found != m_titles.end()) return found->second;
+  }
+  const TextCodeServices codes{m_editor, m_counters};
+  return ownerComplete(placed)
+             ? ExpandTextCodes(codes, "%O", 0, ctx.anlage, ctx.sheet, &placed, &placed, 1, 0)
+             : ExpandTextCodes(codes, placed.title.c_str(), -1, ctx.anlage, ctx.sheet, &placed, &placed, 1, 0);
+}
+
+void SheetContentLayerSet::numberPlacedSymbols(RenderContext& ctx) {
+  m_titles.clear();
+  m_titledSheet = nullptr;
+  for (SymbolListendefinition* placed = ctx.sheet->placedSymbols; placed != nullptr; placed = placed->next) {
+    if (definitionOf(ctx, *placed) == nullptr) continue;  // shown as a red box, without title
+    m_titles[placed] = titleOf(ctx, *placed);
+  }
+  m_titledSheet = ctx.sheet;
 }
 
 // The title (the owner's designation when the symbol belongs to another,
 // else its own template with its running number) and the value.
 void SheetContentLayerSet::drawSymbolTexts(RenderContext& ctx, SymbolListendefinition& placed) {
   Canvas& canvas = *ctx.canvas;
-  const TextCodeServices codes{m_editor, m_counters};
-  const std::string title =
-      ownerComplete(placed)
-          ? ExpandTextCodes(codes, "%O", 0, ctx.anlage, ctx.sheet, &placed, &placed, 1, 0)
-          : ExpandTextCodes(codes, placed.title.c_str(), -1, ctx.anlage, ctx.sheet, &placed, &placed, 1, 0);
+  const std::string title = titleOf(ctx, placed);
   const COLORREF colour = placed.selected != 0 && ctx.onScreen != 0 ? kRed : kBlack;
   const TextReference& reference = m_elementServices.textReference;
   if (!title.empty()) {

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "render/graph_elements.h"
 #include "render/text_codes.h"
@@ -65,11 +67,15 @@ class SheetContentLayerSet : public SheetContentLayers {
   void layOutBusbarPoints(RenderContext& ctx, RenderPass& pass);
   void placeContactMirrors(RenderContext& ctx, RenderPass& pass);
   void routeWaitingConnections(RenderContext& ctx);
+  // Expands the placed symbols' titles in list order, which hands out their
+  // running numbers ("%C"); the placed-symbol layer then only reads them.
+  void numberPlacedSymbols(RenderContext& ctx);
 
  private:
   void updateReferences(const RenderContext& ctx, Blattobjekt& point);
   const Symboldefinition* definitionOf(const RenderContext& ctx, const SymbolListendefinition& placed) const;
   void drawSymbolTexts(RenderContext& ctx, SymbolListendefinition& placed);
+  std::string titleOf(const RenderContext& ctx, SymbolListendefinition& placed);
   void drawBusbar(RenderContext& ctx, const RenderPass& pass, const Blattobjekt& point,
                   const Schienendefinition& busbar, int baseWidth);
   void drawBusbarReferences(RenderContext& ctx, const Blattobjekt& point, const Schienendefinition& busbar);
@@ -81,6 +87,9 @@ class SheetContentLayerSet : public SheetContentLayers {
   ElementDrawServices m_elementServices;
   std::int32_t m_page = 0;
   TitleCounters* m_counters = nullptr;
+  // The titles numbered by `prepare`, for the sheet it prepared.
+  const Blattdefinition* m_titledSheet = nullptr;
+  std::map<const SymbolListendefinition*, std::string> m_titles;
 };
 
 }  // namespace kd

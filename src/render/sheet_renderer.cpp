@@ -171,10 +171,11 @@ void SheetRenderer::writeModel(RenderContext& ctx, RenderPass& pass) {
   Blattdefinition& sheet = *ctx.sheet;
   m_editor.terminalPlanModeCopy = static_cast<std::uint8_t>(m_editor.project->terminalPlanMode & 1);
   if (drawsPathBand(sheet, *ctx.anlage)) pass.bandTop = descriptionTop(pass, *ctx.anlage, sheet);
-  if (m_layers != nullptr) m_layers->prepare(ctx, pass);
-  if ((sheet.flags & SheetFlag::MirrorLineFixed) == 0) sheet.contactMirrorY = pass.bandTop - pass.tallestMirror;
+  // The running numbers start anew before the layers number the symbols.
   if (m_view.titleCounters != nullptr)
     for (auto& counter : *m_view.titleCounters) counter.second = 0;
+  if (m_layers != nullptr) m_layers->prepare(ctx, pass);
+  if ((sheet.flags & SheetFlag::MirrorLineFixed) == 0) sheet.contactMirrorY = pass.bandTop - pass.tallestMirror;
   // The continuation references of the busbar points are now current.
   sheet.flags |= SheetFlag::ReferencesCurrent;
 }

@@ -500,6 +500,26 @@ TEST_F(BusbarDrawing, MovableBusbarRunsTo80BeforeTheRightMargin) {
   EXPECT_EQ(point->busbar.length, 2970 - 50 - 80 - 100);
 }
 
+TEST_F(SheetContentLayersTest, RunningNumbersAreHandedOutBeforeDrawing) {
+  auto* definition = new Symboldefinition();
+  definition->objectId = 4242;
+  editor.project->symbols = definition;
+  anlage.titleFontSize = 10;
+  SymbolListendefinition* second = addPlacedSymbol(sheet, 4242, "K%C");
+  SymbolListendefinition* first = addPlacedSymbol(sheet, 4242, "K%C");
+  second->x = 600;
+  TitleCounters counters;
+  SheetContentLayerSet layers(editor, services);
+  layers.setTitleCounters(&counters);
+  layers.numberPlacedSymbols(context);
+  EXPECT_EQ(first->counter, 1);
+  EXPECT_EQ(second->counter, 2);
+  // Drawing reads the numbers handed out; it does not count on.
+  layers.drawPlacedSymbols(context, pass);
+  EXPECT_EQ(counters["K%C"], 2);
+  EXPECT_EQ(drawnText(*canvas, 0x000000), "K1K2");
+}
+
 class ContactMirrorDrawing : public SheetContentLayersTest {
  protected:
   ContactMirrorDrawing() {
