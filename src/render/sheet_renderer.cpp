@@ -1,0 +1,506 @@
+// The sheet renderer's layer order and frame layers (see sheet_renderer.h).
+#include "render/sheet_renderer.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "model/catalogue_records.h"
+#include "model/editor_state.h"
+#include "model/graph_data.h"
+#include "model/project_records.h"
+#include "model/sheet_records.h"
+#include "platform/qt/canvas.h"
+#include "platform/qt/qt_canvas.h"
+#include "render/drawing_primitives.h"
+#include "render/render_context.h"
+
+namespace kd {
+namespace {
+
+constexpr COLORREF kGrey = 0x808080;
+constexpr COLORREF kLightGrey = 0xBBBBBB;
+constexpr COLORREF kEditPaperOnWhite = 0xCCCCCC;
+constexpr COLORREF kAlphaFill = 0x550000;
+constexpr COLORREF kAlphaPen = 0xFF0000;
+// Only the low three bytes of the grip colour value count.
+constexpr COLORREF kGripColour = 0x80A05000 & 0x00FFFFFF;
+constexpr int kMaxPathColumns = 100;  // columns 1 to 99 are drawn
+constexpr double kPointInTenthMm = 3.5277777777777777;
+
+int px(const RenderContext& ctx, double x) { return static_cast<int>(x * ctx.scale + ctx.originX); }
+int py(const RenderContext& ctx, double y) { return static_cast<int>(y * ctx.scale + ctx.originY); }
+// Right and bottom edges of rectangles: one pixel more before truncation.
+int px1(const RenderContext& ctx, double x) { return static_cast<int>(x * ctx.scale + ctx.originX + 1.0); }
+int py1(const RenderContext& ctx, double y) { return static_cast<int>(y * ctx.scale + ctx.originY + 1.0); }
+
+bool isEditingSheet(const Blattdefinition& sheet) { return sheet.kind >= SheetKind::SymbolEditing; }
+
+// Each of red, green and blue less `amount`, at least 0.
+COLORREF darker(COLORREF colour, int amount) {
+  COLORREF result = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int channel = std::max(0, static_cast<int>((colour >> shift) & 0xFF) - amount);
+    result |= static_cast<COLORREF>(channel) << shift;
+  }
+  return result;
+}
+
+// Each channel less a sixteenth of itself: the grid colour of a paper colour.
+COLORREF gridColour(COLORREF paper) {
+  COLORREF result = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int channel = static_cast<int>((paper >> shift) & 0xFF);
+    result |= static_cast<COLORREF>(channel - channel / 16) << shift;
+  }
+  return result;
+}
+
+void line(Canvas& canvas, int x1, int y1, int x2, int y2) {
+  canvas.moveTo(x1, y1);
+  canvas.lineTo(x2, y2);
+}
+
+void penBlack(Canvas& canvas, int width) {
+  canvas.pen().setColor(kBlack);
+  canvas.pen().setStyle(PenStyle::Solid);
+  canvas.pen().setWidth(width);
+}
+
+// The current-path count of a sheet: its own, else the installation's.
+int pathCount(const Blattdefinition& sheet, const Anlagendefinition& anlage) {
+  return sheet.currentPathCount >= 0 ? sheet.currentPathCount : anlage.currentPathCount;
+}
+
+// The top of the current-path description line, in model units.
+int descriptionTop(const RenderPass& pass, const Anlagendefinition& anlage, const Blattdefinition& sheet) {
+  const int fontSize = anlage.pathDescriptionFontSize != 0 ? anlage.pathDescriptionFontSize : 6;
+  return static_cast<int>(pass.paperHeight - pass.titleHeight - pass.marginBottom -
+                          fontSize * kPointInTenthMm * sheet.descriptionLines);
+}
+
+bool drawsPathBand(const Blattdefinition& sheet, const Anlagendefinition& anlage) {
+  return sheet.kind == SheetKind::Schaltplan && pathCount(sheet, anlage) > 0;
+}
+
+}  // namespace
+
+BusbarTap* RenderPass::newTap(ObjectId busbarPoint) {
+  taps.push_back(std::make_unique<BusbarTap>());
+  taps.back()->busbarPoint = busbarPoint;
+  return taps.back().get();
+}
+
+SheetRenderer::SheetRenderer(EditorState& editor, const ElementDrawServices& elementServices,
+                             SheetContentLayers* layers)
+    : m_editor(editor), m_elementServices(elementServices), m_layers(layers) {
+  m_elementServices.editor = &editor;
+}
+
+int SheetRenderer::gridStep(int index, bool symbolEditing) {
+  static constexpr int kCoarse[] = {1, 10, 25, 35, 50, 70, 100, 140};
+  static constexpr int kFine[] = {1, 2, 5, 10, 25, 35, 50, 70, 100, 140};
+  if (symbolEditing) index += 10;
+  if (index >= 0 && index < 8) return kCoarse[index];
+  if (index >= 10 && index < 20) return kFine[index - 10];
+  return 0;
+}
+
+void SheetRenderer::RenderSheet(RenderContext* ctx) {
+  if (ctx == nullptr || ctx->canvas == nullptr || m_rendering) return;
+  m_rendering = true;
+  RenderPass pass;
+  setUp(*ctx, pass);
+  if (m_editor.project != nullptr && ctx->sheet != nullptr && ctx->anlage != nullptr) {
+    writeModel(*ctx, pass);
+    drawLayers(*ctx, pass);
+  }
+  m_rendering = false;
+}
+
+// Step 1: canvas, base pen width and, on screen, the view background; then
+// the pass state.
+void SheetRenderer::setUp(RenderContext& ctx, RenderPass& pass) {
+  Canvas& canvas = *ctx.canvas;
+  canvas.font().setName(m_editor.projectFontName);
+  canvas.brush().setColor(kGrey);
+  canvas.brush().setStyle(BrushStyle::Solid);
+  ctx.penWidth = std::max(1, static_cast<int>(2 * ctx.scale));
+  penBlack(canvas, 1);
+  if (ctx.onScreen != 0) canvas.rectangle(0, 0, m_view.viewWidth, m_view.viewHeight);
+  const Projektdefinition* project = m_editor.project.get();
+  if (project == nullptr || ctx.sheet == nullptr || ctx.anlage == nullptr) return;
+
+  const Blattdefinition& sheet = *ctx.sheet;
+  const Anlagendefinition& anlage = *ctx.anlage;
+  if (sheet.isPortrait()) {
+    pass.paperWidth = anlage.paperWidth;
+    pass.paperHeight = anlage.paperHeight;
+    pass.marginLeft = anlage.marginLeft;
+    pass.marginTop = anlage.marginTop;
+    pass.marginRight = anlage.marginRight;
+    pass.marginBottom = anlage.marginBottom;
+  } else {
+    // The portrait sheet turned by a quarter turn clockwise.
+    pass.paperWidth = anlage.paperHeight;
+    pass.paperHeight = anlage.paperWidth;
+    pass.marginLeft = anlage.marginBottom;
+    pass.marginTop = anlage.marginLeft;
+    pass.marginRight = anlage.marginTop;
+    pass.marginBottom = anlage.marginRight;
+  }
+  pass.titleBlock = anlage.titleBlock != nullptr ? anlage.titleBlock.get() : project->titleBlock.get();
+  pass.titleHeight = pass.titleBlock != nullptr ? pass.titleBlock->height : 0;
+  pass.bandTop = pass.paperHeight - pass.marginBottom - pass.titleHeight;
+  pass.topStack = anlage.currentPathHeight + pass.marginTop + 70;
+  pass.bottomStack = pass.paperHeight - pass.marginBottom - pass.titleHeight - 70;
+
+  const bool editsWithOptions =
+      sheet.kind == SheetKind::SymbolEditing || sheet.kind == SheetKind::ComponentEditing ||
+      (sheet.kind == SheetKind::TitleBlockEditing && ctx.onScreen == 0);
+  const SheetTabs* tabs = m_editor.Tab;
+  if (editsWithOptions && tabs != nullptr && tabs->TabCount() > 0 && tabs->SelectedTab() >= 0) {
+    if (const Ansichtsdefinition* tab = tabs->TabView(tabs->SelectedTab()))
+      pass.editOptions = static_cast<std::int32_t>(tab->options);
+  }
+}
+
+// The model writes drawing depends on, all outside the undo history.
+void SheetRenderer::writeModel(RenderContext& ctx, RenderPass& pass) {
+  Blattdefinition& sheet = *ctx.sheet;
+  m_editor.terminalPlanModeCopy = static_cast<std::uint8_t>(m_editor.project->terminalPlanMode & 1);
+  if (drawsPathBand(sheet, *ctx.anlage)) pass.bandTop = descriptionTop(pass, *ctx.anlage, sheet);
+  // The running numbers start anew before the layers number the symbols.
+  if (m_view.titleCounters != nullptr)
+    for (auto& counter : *m_view.titleCounters) counter.second = 0;
+  if (m_layers != nullptr) m_layers->prepare(ctx, pass);
+  if ((sheet.flags & SheetFlag::MirrorLineFixed) == 0) sheet.contactMirrorY = pass.bandTop - pass.tallestMirror;
+  // The continuation references of the busbar points are now current.
+  sheet.flags |= SheetFlag::ReferencesCurrent;
+}
+
+void SheetRenderer::drawLayers(RenderContext& ctx, RenderPass& pass) {
+  drawPaper(ctx, pass);
+  drawFrameHighlight(ctx, pass);
+  drawGrid(ctx, pass);
+  drawFrame(ctx, pass);
+  drawPathBand(ctx, pass);
+  if (m_layers != nullptr) {
+    m_layers->drawFreeGraphics(ctx, pass);
+    m_layers->layOutSheetObjects(ctx, pass);
+    m_layers->drawPlacedSymbols(ctx, pass);
+    m_layers->drawSheetConnections(ctx, pass);
+    if (ctx.sheet->kind == SheetKind::Schaltplan) m_layers->drawCircuitObjects(ctx, pass);
+  }
+  drawTitleBlock(ctx, pass);
+  drawListTables(ctx, pass);
+  drawResizeFrame(ctx, pass);
+}
+
+// Step 2: the paper; on editing sheets the area inside the margins.
+void SheetRenderer::drawPaper(RenderContext& ctx, RenderPass& pass) {
+  Canvas& canvas = *ctx.canvas;
+  const Blattdefinition& sheet = *ctx.sheet;
+  const COLORREF paper = m_editor.settings.block.sheetBackground;
+  const int w = pass.paperWidth;
+  const int h = pass.paperHeight;
+  if (isEditingSheet(sheet)) {
+    if (sheet.kind == SheetKind::TitleBlockEditing && ctx.onScreen != 0) {
+      canvas.brush().setColor(kLightGrey);
+      canvas.rectangle(px(ctx, 0), py(ctx, 0), px(ctx, w), py(ctx, h));
+    }
+    canvas.brush().setColor(paper == kWhite ? kEditPaperOnWhite : paper);
+    canvas.rectangle(px(ctx, pass.marginLeft), py(ctx, pass.marginTop), px1(ctx, w - pass.marginRight),
+                     py1(ctx, h - pass.marginBottom));
+  } else if (ctx.onScreen != 0) {
+    canvas.brush().setColor(paper);
+    canvas.rectangle(px(ctx, 0), py(ctx, 0), px(ctx, w), py(ctx, h));
+  } else {
+    canvas.brush().setColor(kWhite);
+  }
+  canvas.pen().setWidth(ctx.penWidth);
+}
+
+bool SheetRenderer::showsResizeFrame(const RenderContext& ctx) const {
+  return m_editor.selection.boundsValid && ctx.onScreen != 0 && m_view.resizeFrame;
+}
+
+// Step 3: without translucent drawing the selection's surroundings are
+// lightened in a shade of the paper instead.
+void SheetRenderer::drawFrameHighlight(RenderContext& ctx, RenderPass& pass) {
+  if (m_view.alphaBlend || !showsResizeFrame(ctx)) return;
+  Canvas& canvas = *ctx.canvas;
+  const SelectionState& bounds = m_editor.selection;
+  canvas.pen().setWidth(1);
+  const COLORREF paper = canvas.brush().color();
+  pass.frameFill = darker(paper, 20);
+  pass.framePen = darker(paper, 40);
+  canvas.brush().setColor(darker(paper, 5));
+  canvas.pen().setStyle(PenStyle::Clear);
+  canvas.rectangle(px(ctx, bounds.minX - 20), py(ctx, bounds.minY - 20), px(ctx, bounds.maxX + 20),
+                   py(ctx, bounds.maxY + 20));
+  canvas.brush().setColor(paper);
+  penBlack(canvas, 1);
+}
+
+// Step 4: the grid, on screen only.
+void SheetRenderer::drawGrid(RenderContext& ctx, const RenderPass& pass) {
+  const Blattdefinition& sheet = *ctx.sheet;
+  if (ctx.onScreen == 0 || !(m_view.gridShown || isEditingSheet(sheet))) return;
+  Canvas& canvas = *ctx.canvas;
+  canvas.pen().setWidth(1);
+  const int step = gridStep(m_editor.settings.block.gridIndex, sheet.kind == SheetKind::SymbolEditing);
+  const double g = static_cast<double>(ctx.scale) * step;
+  if (step == 0 || g < 5.0) return;
+
+  const bool anchored = m_editor.settings.block.marginIsOrigin != 0;
+  int offsetX = 0;
+  int offsetY = 0;
+  if (anchored) {
+    int originY = pass.marginTop;
+    if (sheet.currentPathCount > 0 || ctx.anlage->currentPathCount > 0) originY += ctx.anlage->currentPathHeight;
+    offsetX = static_cast<int>((pass.marginLeft % step) * ctx.scale);
+    offsetY = static_cast<int>((originY % step) * ctx.scale);
+  }
+  canvas.pen().setColor(gridColour(m_editor.settings.block.sheetBackground));
+  canvas.pen().setStyle(PenStyle::Solid);
+  const int right = std::min(px(ctx, pass.paperWidth), m_view.viewWidth) - 1;
+  const int bottom = std::min(py(ctx, pass.paperHeight), m_view.viewHeight) - 1;
+  const int first = anchored ? 0 : 1;
+  // Lines left of or above the view are skipped.
+  const auto firstVisible = [&](int origin) {
+    return std::max(first, origin < 0 ? static_cast<int>(-origin / g) : first);
+  };
+  for (int i = firstVisible(ctx.originX + offsetX);; ++i) {
+    const int x = static_cast<int>(i * g) + ctx.originX + offsetX;
+    if (x >= right) break;
+    line(canvas, x, ctx.originY + 1, x, bottom);
+  }
+  for (int i = firstVisible(ctx.originY + offsetY);; ++i) {
+    const int y = static_cast<int>(i * g) + ctx.originY + offsetY;
+    if (y >= bottom) break;
+    line(canvas, ctx.originX + 1, y, right, y);
+  }
+}
+
+// Step 5: the frame inside the margins and, on screen, the view border.
+void SheetRenderer::drawFrame(RenderContext& ctx, const RenderPass& pass) {
+  Canvas& canvas = *ctx.canvas;
+  const Blattdefinition& sheet = *ctx.sheet;
+  canvas.brush().setColor(kWhite);
+  penBlack(canvas, ctx.penWidth);
+  canvas.brush().setStyle(BrushStyle::Clear);
+  const bool hasMargin =
+      pass.marginLeft != 0 || pass.marginTop != 0 || pass.marginRight != 0 || pass.marginBottom != 0;
+  const std::int64_t kindOption = sheet.kindOption;
+  const bool withoutFrame = sheet.kind == SheetKind::Deckblatt && (kindOption & 0xFF) != 0;
+  if (sheet.kind < SheetKind::SymbolEditing && hasMargin && !withoutFrame) {
+    canvas.rectangle(px(ctx, pass.marginLeft), py(ctx, pass.marginTop),
+                     px1(ctx, pass.paperWidth - pass.marginRight), py1(ctx, pass.paperHeight - pass.marginBottom));
+  }
+  if (ctx.onScreen != 0) {
+    canvas.pen().setWidth(1);
+    canvas.rectangle(0, 0, m_view.viewWidth, m_view.viewHeight);
+  }
+  canvas.brush().setStyle(BrushStyle::Solid);
+}
+
+// Step 6: the current-path band of a circuit diagram with its numbers,
+// separators and descriptions.
+void SheetRenderer::drawPathBand(RenderContext& ctx, RenderPass& pass) {
+  Canvas& canvas = *ctx.canvas;
+  const Blattdefinition& sheet = *ctx.sheet;
+  const Anlagendefinition& anlage = *ctx.anlage;
+  canvas.pen().setWidth(std::max(1, ctx.penWidth / 2));
+  canvas.font().setColor(kBlack);
+  // The largest font size whose "A" stays below the band height.
+  const int bandPixels = static_cast<int>(anlage.currentPathHeight * ctx.scale);
+  int size = 1;
+  canvas.font().setSize(size);
+  bool grew = false;
+  while (canvas.textHeight("A") < bandPixels && size < 1000) {
+    canvas.font().setSize(++size);
+    grew = true;
+  }
+  if (grew) canvas.font().setSize(--size);
+  if (!drawsPathBand(sheet, anlage)) return;
+
+  const int count = pathCount(sheet, anlage);
+  const int w = pass.paperWidth;
+  const double cw = static_cast<double>(w - pass.marginLeft - pass.marginRight) / count;
+  const int cwPx = static_cast<int>(cw * ctx.scale);
+  int xs = static_cast<int>(pass.marginLeft * ctx.scale);
+  const int bandBottom = py(ctx, anlage.currentPathHeight + pass.marginTop);
+  line(canvas, ctx.originX + xs, bandBottom, px(ctx, w - pass.marginRight), bandBottom);
+  canvas.brush().setStyle(BrushStyle::Clear);
+
+  int number = (anlage.pathFlags & 1) != 0 ? 0 : 1;
+  const int fontSize = anlage.pathDescriptionFontSize != 0 ? anlage.pathDescriptionFontSize : 6;
+  const int yd = descriptionTop(pass, anlage, sheet);
+  pass.bandTop = yd;
+  const Pfadbeschreibungsdefinition* cursor = sheet.pathDescriptions;
+  for (int column = 1; column <= count && column < kMaxPathColumns; ++column) {
+    const int separatorX = ctx.originX + xs + cwPx;
+    if (column < count) {
+      line(canvas, separatorX, py(ctx, pass.marginTop), separatorX, bandBottom);
+      if ((sheet.flags & SheetFlag::SeparatorLines) != 0 && sheet.descriptionLines > 0) {
+        canvas.pen().setColor(kGrey);
+        line(canvas, separatorX, py(ctx, yd), separatorX,
+             py(ctx, pass.paperHeight - pass.marginBottom - pass.titleHeight - 10));
+        canvas.pen().setColor(kBlack);
+      }
+    }
+    const std::string text = std::to_string(number);
+    canvas.textOut(ctx.originX + xs + cwPx / 2 - canvas.textWidth(text) / 2, py(ctx, pass.marginTop), text);
+    if (cursor != nullptr && (cursor->pathNumber == -1 || cursor->pathNumber == column)) {
+      if (cursor->text != nullptr && cursor->textLength > 0) {
+        DrawRotatedText(m_elementServices.textReference, &canvas, cursor->text.get(), kTextTop, 0, kAlignCentre, 1,
+                        static_cast<int>(cw), fontSize, py(ctx, yd), ctx.originX + xs, cursor->textLength, ctx.scale);
+      }
+      cursor = cursor->next;
+    }
+    ++number;
+    xs = static_cast<int>((column * cw + pass.marginLeft) * ctx.scale);
+  }
+}
+
+// Step 12: the title block on drawing sheets other than the cover sheet,
+// scaled into the width between the margins when designed in relative
+// coordinates.
+void SheetRenderer::drawTitleBlock(RenderContext& ctx, const RenderPass& pass) {
+  Canvas& canvas = *ctx.canvas;
+  penBlack(canvas, ctx.penWidth);
+  ctx.placedSymbol = nullptr;
+  ctx.options = 0;
+  const std::uint8_t kind = ctx.sheet->kind;
+  const Schriftfelddefinition* block = pass.titleBlock;
+  if (kind < SheetKind::Inhaltsverzeichnis || kind > SheetKind::LastDrawingSheet || block == nullptr ||
+      block->elements.empty())
+    return;
+  const bool relative = (block->flags & 2) != 0;
+  const double fx = relative ? (pass.paperWidth - pass.marginLeft - pass.marginRight) * 0.0001 : 1.0;
+  const double fy = relative ? pass.titleHeight * 0.0001 : 1.0;
+  const int top = pass.paperHeight - pass.titleHeight - pass.marginBottom;
+  const ElementSource source = ElementSource::ofTitleBlock(block);
+  for (const GraphElement& element : block->elements) {
+    GraphElement copy = element.clone();
+    std::int32_t* xs[4] = {&copy.x1, &copy.x2, &copy.shape.x3, &copy.shape.x4};
+    std::int32_t* ys[4] = {&copy.y1, &copy.y2, &copy.shape.y3, &copy.shape.y4};
+    int points = 2;
+    if (copy.kind == ElementKind::Bezier || copy.kind == ElementKind::Viereck) points = 4;
+    if (copy.kind == ElementKind::Dreieck) points = 3;
+    for (int index = 0; index < points; ++index) {
+      *xs[index] = static_cast<std::int32_t>(*xs[index] * fx + pass.marginLeft);
+      *ys[index] = static_cast<std::int32_t>(*ys[index] * fy + top);
+    }
+    DrawGraphElements(m_elementServices, &ctx, &copy, 1, DrawMode::TitleBlock, 0, 0, source, false, 0, 1.0F, 0);
+  }
+}
+
+// Step 13: the generated list of a list sheet, in one or more blocks side by
+// side, each continuing the list where the one before ended.
+void SheetRenderer::drawListTables(RenderContext& ctx, const RenderPass& pass) {
+  const Blattdefinition& sheet = *ctx.sheet;
+  int listKind = 0;
+  switch (sheet.kind) {
+    case SheetKind::Inhaltsverzeichnis: listKind = 1; break;
+    case SheetKind::Querverweise: listKind = 2; break;
+    case SheetKind::Klemmenplan: listKind = 3; break;
+    case SheetKind::Sicherungsplan: listKind = 4; break;
+    case SheetKind::Artikelliste: listKind = 5; break;
+    default: return;
+  }
+  const int w = pass.paperWidth;
+  const int h = pass.paperHeight;
+  const int usable = w - pass.marginRight - pass.marginLeft;
+  GraphElement table;
+  table.kind = ElementKind::Tabelle;
+  table.x1 = pass.marginLeft + 50;
+  table.y1 = pass.marginTop + 100;
+  table.y2 = h - pass.marginBottom - 50 - pass.titleHeight;
+  table.table.rows = (h - pass.marginBottom - 50 - pass.marginTop - 100 - pass.titleHeight) / 50;
+  table.table.firstRow = 0;
+  table.table.tableKind = static_cast<std::uint8_t>(listKind);
+
+  int blocks = 1;
+  int step = 0;
+  if (listKind == 1) {
+    if (!sheet.isPortrait() && table.table.rows < ctx.anlage->sheetCount + 1) blocks = 2;
+    table.x2 = blocks == 2 ? table.x1 + (usable - 120) / 2 : w - pass.marginRight - 49;
+    step = (usable - 80) / 2;
+  } else if (listKind == 2) {
+    const std::int64_t kindOption = sheet.kindOption;
+    blocks = std::max(1, std::min<int>((usable - 120) / 800, static_cast<std::int8_t>(kindOption & 0xFF)));
+    table.x2 = table.x1 + (usable - 120) / blocks;
+    step = (usable - 80) / blocks;
+  } else {
+    table.x2 = table.x1 + usable - 120;
+  }
+  int rowOffset = 0;
+  for (int block = 0; block < blocks; ++block) {
+    rowOffset += table.table.rows - 1;
+    const DeviceRect rect{px(ctx, table.x1), py(ctx, table.y1), px(ctx, table.x2), py(ctx, table.y2)};
+    if (m_elementServices.drawListTable) m_elementServices.drawListTable(ctx, table, rect, ctx.sheet, false);
+    table.x1 += step;
+    table.x2 += step;
+    if (listKind == 3) rowOffset -= 2;
+    table.table.firstRow = rowOffset;
+  }
+}
+
+// Step 14: the resize frame around the selection, translucent where the
+// canvas can blend, else in two shades of the paper.
+void SheetRenderer::drawResizeFrame(RenderContext& ctx, const RenderPass& pass) {
+  if (!showsResizeFrame(ctx)) return;
+  Canvas& canvas = *ctx.canvas;
+  const SelectionState& s = m_editor.selection;
+  if (m_view.alphaBlend) {
+    DeviceRect box{std::max(-20, px(ctx, s.minX - 25)), std::max(-20, py(ctx, s.minY - 25)),
+                   std::min(m_view.viewWidth + 20, px(ctx, s.maxX + 25)),
+                   std::min(m_view.viewHeight + 20, py(ctx, s.maxY + 25))};
+    if (!box.isEmpty()) {
+      QImage image(box.width(), box.height(), QImage::Format_RGB32);
+      image.fill(Qt::black);
+      QtCanvas bitmap(&image, CanvasRole::Other, canvas.pixelsPerInch(), canvas.textMetrics());
+      const int width = std::max(1, static_cast<int>(2 * ctx.scale));
+      const int inset = width / 2;
+      bitmap.brush().setColor(kAlphaFill);
+      bitmap.pen().setColor(kAlphaPen);
+      bitmap.pen().setWidth(width);
+      bitmap.rectangle(inset, inset, box.width() - inset, box.height() - inset);
+      canvas.alphaBlend(box, image, DeviceRect{0, 0, box.width(), box.height()}, 32);
+    }
+  } else {
+    canvas.pen().setColor(pass.framePen);
+    canvas.brush().setColor(pass.frameFill);
+    canvas.pen().setStyle(PenStyle::Clear);
+    const auto band = [&](int x1, int y1, int x2, int y2) {
+      canvas.rectangle(px(ctx, x1), py(ctx, y1), px(ctx, x2), py(ctx, y2));
+    };
+    band(s.minX - 25, s.minY - 25, s.minX - 20, s.maxY + 25);
+    band(s.maxX + 20, s.minY - 25, s.maxX + 25, s.maxY + 25);
+    band(s.minX - 21, s.minY - 25, s.maxX + 21, s.minY - 20);
+    band(s.minX - 21, s.maxY + 20, s.maxX + 21, s.maxY + 25);
+    canvas.pen().setStyle(PenStyle::Solid);
+    canvas.pen().setWidth(1);
+    const auto stroke = [&](int x1, int y1, int x2, int y2) {
+      line(canvas, px(ctx, x1), py(ctx, y1), px(ctx, x2), py(ctx, y2));
+    };
+    stroke(s.minX - 25, s.minY - 25, s.minX - 20, s.minY - 20);
+    stroke(s.minX - 25, s.maxY + 25, s.minX - 20, s.maxY + 20);
+    stroke(s.maxX + 25, s.minY - 25, s.maxX + 20, s.minY - 20);
+  }
+  canvas.pen().setWidth(1);
+  const DevicePoint grip[3] = {{px(ctx, s.maxX + 25), py(ctx, s.maxY)},
+                               {px(ctx, s.maxX + 25), py(ctx, s.maxY + 25)},
+                               {px(ctx, s.maxX), py(ctx, s.maxY + 25)}};
+  canvas.pen().setStyle(PenStyle::Clear);
+  const Brush before = canvas.brush();
+  canvas.brush().setColor(kGripColour);
+  canvas.polygon(grip);
+  canvas.brush() = before;
+  penBlack(canvas, 1);
+}
+
+}  // namespace kd
