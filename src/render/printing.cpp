@@ -37,9 +37,32 @@ void QtPrintDevice::setPortrait(bool portrait) {
   m_canvas->setOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
 }
 
-bool QtPrintDevice::beginDoc() { return m_canvas->beginDoc(); }
+bool QtPrintDevice::writesFile() const { return !m_printer.outputFileName().isEmpty(); }
+
+bool QtPrintDevice::beginDoc() {
+  if (m_endPending && m_canvas->printing()) {
+    m_endPending = false;
+    m_canvas->newPage();  // in the orientation just set
+    return true;
+  }
+  m_endPending = false;
+  return m_canvas->beginDoc();
+}
+
 void QtPrintDevice::newPage() { m_canvas->newPage(); }
-void QtPrintDevice::endDoc() { m_canvas->endDoc(); }
+
+void QtPrintDevice::endDoc() {
+  if (writesFile()) {
+    m_endPending = true;
+    return;
+  }
+  m_canvas->endDoc();
+}
+
+void QtPrintDevice::endJob() {
+  m_endPending = false;
+  m_canvas->endDoc();
+}
 DeviceCaps QtPrintDevice::caps() { return m_canvas->deviceCaps(); }
 
 namespace {
@@ -296,14 +319,18 @@ PrintOutcome printSheets(EditorState& editor, SheetRenderer& renderer, PrintDevi
 
   PrintJob job(renderer, device, options, context);
   for (const SheetToPrint& item : collectSheets(editor, options, von, bis, referenceDate)) {
-    if (!job.print(item)) return job.outcome();
+    if (!job.print(item)) {
+      device.endJob();
+      return job.outcome();
+    }
   }
+  job.finish();
+  device.endJob();
   if (job.pages() == 0) {
     currentUiServices().messageBox(
         "Es gab keine Blätter die den Vorgaben entsprochen hätten.\nEs wurde nichts gedruckt!", kNotice, MB_OK);
     return PrintOutcome::NothingToPrint;
   }
-  job.finish();
   project->printedDate = dateOnly(currentClock().now());
   if (editor.undoHistory != nullptr) editor.undoHistory->MarkModified();
   return PrintOutcome::Printed;

@@ -63,13 +63,17 @@ class PrintDevice {
   virtual bool beginDoc() = 0;
   virtual void newPage() = 0;
   virtual void endDoc() = 0;
+  // Called once when the job is over, whatever its outcome.
+  virtual void endJob() {}
   // The printer's resolution and printable area; pixelsPerInchX 0 when the
   // printer reports no resolution.
   virtual DeviceCaps caps() = 0;
 };
 
 // A PrintDevice on a QPrinter (a real printer or a PDF file). The printer
-// must outlive the device.
+// must outlive the device. A printer that writes a file keeps one document
+// for the whole job, turning the page for a new orientation: a second
+// document would overwrite the pages already in the file.
 class QtPrintDevice final : public PrintDevice {
  public:
   explicit QtPrintDevice(QPrinter& printer);
@@ -81,10 +85,14 @@ class QtPrintDevice final : public PrintDevice {
   bool beginDoc() override;
   void newPage() override;
   void endDoc() override;
+  void endJob() override;
   DeviceCaps caps() override;
 
  private:
+  bool writesFile() const;
+
   QPrinter& m_printer;
+  bool m_endPending = false;
   std::unique_ptr<class PrinterCanvas> m_canvas;
 };
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -438,6 +439,24 @@ TEST_F(PrintingTest, PrintsTwoPagesIntoAPdfFile) {
   std::string head(4, '\0');
   file.read(head.data(), 4);
   EXPECT_EQ(head, "%PDF");
+}
+
+TEST_F(PrintingTest, PdfFileKeepsThePagesOfBothOrientations) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("druck.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  QtPrintDevice pdf(printer);
+  addSheet(first, 256, true);
+  addSheet(first, 512, false);
+  addSheet(first, 768, true);
+
+  EXPECT_EQ(printSheets(editor, *renderer, pdf, PrintJobOptions{}), PrintOutcome::Printed);
+
+  std::ifstream file(path.toStdString(), std::ios::binary);
+  const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(content.find("/Count 3"), std::string::npos);
 }
 
 // ------------------------------------------------------------ picture export
