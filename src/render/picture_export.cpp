@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "model/editor_state.h"
@@ -34,6 +36,13 @@ bool encodePicture(const QImage& image, bool asBitmap, std::vector<std::uint8_t>
   return true;
 }
 
+// One side of the bitmap; 0 (no bitmap can be made) for sizes beyond any
+// image rather than an overflowed int.
+int scaledSide(std::int32_t paperSide, int screenPixelsPerInch) {
+  const double pixels = std::trunc(paperSide * (1.0 / 254.0) * screenPixelsPerInch * 5);
+  return pixels > 0.0 && pixels < static_cast<double>(std::numeric_limits<int>::max()) ? static_cast<int>(pixels) : 0;
+}
+
 }  // namespace
 
 PictureSize pictureSizeFor(const Anlagendefinition& installation, bool portrait, int screenPixelsPerInch) {
@@ -42,8 +51,8 @@ PictureSize pictureSizeFor(const Anlagendefinition& installation, bool portrait,
   int width = paperWidth;
   int height = paperHeight;
   if (screenPixelsPerInch != 0) {
-    width = static_cast<int>(std::trunc(paperWidth * (1.0 / 254.0) * screenPixelsPerInch * 5));
-    height = static_cast<int>(std::trunc(paperHeight * (1.0 / 254.0) * screenPixelsPerInch * 5));
+    width = scaledSide(paperWidth, screenPixelsPerInch);
+    height = scaledSide(paperHeight, screenPixelsPerInch);
   }
   PictureSize size;
   size.width = portrait ? width : height;

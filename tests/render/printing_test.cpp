@@ -523,6 +523,19 @@ TEST_F(PrintingTest, PictureExportNeedsASheetAndAConfirmedDialog) {
   EXPECT_TRUE(layers.pages.empty());
 }
 
+TEST_F(PrintingTest, PictureTooLargeForMemoryIsReported) {
+  editor.currentInstallation = first;
+  editor.currentSheet = addSheet(first, 256);
+  first->paperWidth = 2'000'000'000;
+  first->paperHeight = 2'000'000'000;
+  ui.scriptFileDialog(FileDialogResult{"/tmp/never-written.bmp", 1});
+  EXPECT_EQ(exportSheetPicture(editor, *renderer, 96), PictureExportOutcome::OutOfMemory);
+  ASSERT_EQ(ui.messages().size(), 1U);
+  EXPECT_EQ(ui.messages()[0].text, "Nicht genug Speicher vorhanden");
+  EXPECT_EQ(ui.messages()[0].caption, "Fehler");
+  EXPECT_TRUE(layers.pages.empty());
+}
+
 TEST_F(PrintingTest, PictureExportReportsAnUnwritableFile) {
   editor.currentInstallation = first;
   editor.currentSheet = addSheet(first, 256);
