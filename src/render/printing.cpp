@@ -1,0 +1,339 @@
+// Print jobs: which sheets, in which order, and the page set-up of each.
+// Picture export lives in picture_export.cpp.
+#include "render/printing.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "model/editor_observers.h"
+#include "model/editor_state.h"
+#include "model/project_records.h"
+#include "model/sheet_number.h"
+#include "model/undo_history.h"
+#include "platform/core/clock.h"
+#include "platform/core/date_time.h"
+#include "platform/core/ui_services.h"
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_text.h"
+#include "render/render_context.h"
+#include "render/sheet_renderer.h"
+
+namespace kd {
+
+QtPrintDevice::QtPrintDevice(QPrinter& printer)
+    : m_printer(printer), m_canvas(std::make_unique<PrinterCanvas>(printer)) {}
+
+QtPrintDevice::~QtPrintDevice() = default;
+
+Canvas& QtPrintDevice::canvas() { return *m_canvas; }
+
+void QtPrintDevice::setTitle(const std::string& title) { m_printer.setDocName(fromCp1252(title)); }
+
+void QtPrintDevice::setPortrait(bool portrait) {
+  m_canvas->setOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+}
+
+bool QtPrintDevice::writesFile() const { return !m_printer.outputFileName().isEmpty(); }
+
+bool QtPrintDevice::beginDoc() {
+  if (m_endPending && m_canvas->printing()) {
+    m_endPending = false;
+    m_canvas->newPage();  // in the orientation just set
+    return true;
+  }
+  m_endPending = false;
+  return m_canvas->beginDoc();
+}
+
+void QtPrintDevice::newPage() { m_canvas->newPage(); }
+
+void QtPrintDevice::endDoc() {
+  if (writesFile()) {
+    m_endPending = true;
+    return;
+  }
+  m_canvas->endDoc();
+}
+
+void QtPrintDevice::endJob() {
+  m_endPending = false;
+  m_canvas->endDoc();
+}
+DeviceCaps QtPrintDevice::caps() { return m_canvas->deviceCaps(); }
+
+namespace {
+
+constexpr const char* kNotice = "Hinweis!";
+
+struct SheetToPrint {
+  Anlagendefinition* installation = nullptr;
+  Blattdefinition* sheet = nullptr;
+};
+
+// A sheet counts as changed on the date of its last change, or of its
+// creation while it was never changed.
+double lastChange(const Blattdefinition& sheet) {
+  return std::trunc(sheet.changedDate) == 0.0 ? sheet.createdDate : sheet.changedDate;
+}
+
+void collectFromInstallation(Anlagendefinition* installation, const PrintJobOptions& options, std::uint32_t von,
+                             std::uint32_t bis, double referenceDate, std::vector<SheetToPrint>& out) {
+  bool inRun = false;
+  for (Blattdefinition* sheet = installation->sheets; sheet != nullptr; sheet = sheet->next) {
+    switch (options.selection) {
+      case PrintSelection::VonBis:
+        // The run starts at the first sheet not below Von and ends at the
+        // first sheet above Bis.
+        if (!inRun && sheet->number < von) continue;
+        inRun = true;
+        if (sheet->number > bis) return;
+        break;
+      case PrintSelection::Seit:
+      case PrintSelection::Change:
+        if (lastChange(*sheet) < referenceDate) continue;
+        break;
+      default:
+        break;
+    }
+    out.push_back({installation, sheet});
+  }
+}
+
+std::vector<SheetToPrint> collectSheets(const EditorState& editor, const PrintJobOptions& options, std::uint32_t von,
+                                        std::uint32_t bis, double referenceDate) {
+  std::vector<SheetToPrint> sheets;
+  switch (options.selection) {
+    case PrintSelection::Blatt:
+      if (editor.currentSheet != nullptr && editor.currentInstallation != nullptr)
+        sheets.push_back({editor.currentInstallation, editor.currentSheet});
+      return sheets;
+    case PrintSelection::AlleO: {
+      // Tab order, once per tab; editing tabs name their editing
+      // installation and so only count without a chosen installation.
+      const int count = editor.Tab != nullptr ? editor.Tab->TabCount() : 0;
+      for (int index = 0; index < count; ++index) {
+        const Ansichtsdefinition* view = editor.Tab->TabView(index);
+        if (view == nullptr || view->sheet == nullptr || view->installation == nullptr) continue;
+        if (options.installation != nullptr && view->installation != options.installation) continue;
+        sheets.push_back({view->installation, view->sheet});
+      }
+      return sheets;
+    }
+    default:
+      break;
+  }
+  if (options.installation != nullptr) {
+    collectFromInstallation(options.installation, options, von, bis, referenceDate, sheets);
+  } else {
+    for (Anlagendefinition* installation = editor.project->installations; installation != nullptr;
+         installation = installation->next) {
+      collectFromInstallation(installation, options, von, bis, referenceDate, sheets);
+    }
+  }
+  return sheets;
+}
+
+// One print job from its first document to its end.
+class PrintJob {
+ public:
+  PrintJob(SheetRenderer& renderer, PrintDevice& device, const PrintJobOptions& options, RenderContext& context)
+      : m_renderer(renderer), m_device(device), m_options(options), m_context(context) {}
+
+  // Prints one sheet; false stops the job with `outcome` set.
+  bool print(const SheetToPrint& item);
+  void finish() {
+    if (m_docOpen) m_device.endDoc();
+    m_docOpen = false;
+  }
+  int pages() const { return m_pages; }
+  PrintOutcome outcome() const { return m_outcome; }
+
+ private:
+  bool beginDocument(bool portrait);
+  bool setUpPage(Anlagendefinition& installation);
+  bool fitToPaper();
+
+  SheetRenderer& m_renderer;
+  PrintDevice& m_device;
+  const PrintJobOptions& m_options;
+  RenderContext& m_context;
+  PrintOutcome m_outcome = PrintOutcome::Printed;
+
+  bool m_docOpen = false;
+  bool m_docHasPage = false;
+  bool m_portraitDoc = false;
+  bool m_needsSetup = true;
+  Anlagendefinition* m_setupFor = nullptr;
+  int m_pages = 0;
+  int m_fitAnswer = 0;  // the paper-size answer of this job, 0 = not asked yet
+
+  DeviceCaps m_caps;
+  int m_printableWidth = 0;   // tenths of a millimetre
+  int m_printableHeight = 0;
+  double m_scale = 0.0;       // device pixels per tenth of a millimetre
+  int m_width = 0, m_height = 0, m_top = 0, m_bottom = 0, m_left = 0, m_right = 0;
+};
+
+bool PrintJob::beginDocument(bool portrait) {
+  finish();
+  m_device.setPortrait(portrait);
+  if (!m_device.beginDoc()) {
+    currentUiServices().messageBox("Der Drucker konnte nicht geöffnet werden!", "Fehler!", MB_OK);
+    m_outcome = PrintOutcome::PrinterError;
+    return false;
+  }
+  m_docOpen = true;
+  m_docHasPage = false;
+  m_portraitDoc = portrait;
+  m_needsSetup = true;
+  m_caps = m_device.caps();
+  if (m_caps.pixelsPerInchX == 0) {
+    currentUiServices().messageBox("Die Auflösung des Druckers konnte nicht ermittelt werden!", "Fehler!", MB_OK);
+    finish();
+    m_outcome = PrintOutcome::PrinterError;
+    return false;
+  }
+  const double ppi = m_caps.pixelsPerInchX;
+  m_printableHeight = static_cast<int>(std::trunc(m_caps.vertRes / ppi * 254.0));
+  m_printableWidth = static_cast<int>(std::trunc(m_caps.horzRes / ppi * 254.0));
+  return true;
+}
+
+// The paper-size question, asked once per job unless the option answers it.
+bool PrintJob::fitToPaper() {
+  if (m_options.fitToPaper) return true;
+  if (m_fitAnswer == 0) {
+    if (m_width > m_printableWidth || m_height > m_printableHeight) {
+      m_fitAnswer = currentUiServices().messageBox(
+          "Das Papierformat des Druckers ist zu klein für für das zu druckende Format!\n"
+          "Soll der Ausdruck auf dieses Format verkleinert werden?",
+          "Achtung", MB_YESNOCANCEL | MB_ICONQUESTION);
+    } else {
+      return false;  // fits: not asked, and not kept for later installations
+    }
+  }
+  return m_fitAnswer == IDYES;
+}
+
+bool PrintJob::setUpPage(Anlagendefinition& installation) {
+  m_scale = m_caps.pixelsPerInchX * (1.0 / 254.0);
+  m_top = installation.marginTop;
+  m_bottom = installation.marginBottom;
+  m_left = installation.marginLeft;
+  m_right = installation.marginRight;
+  m_width = installation.paperWidth - m_left - m_right;
+  m_height = installation.paperHeight - m_top - m_bottom;
+  if (!m_portraitDoc) {
+    const int top = m_top, bottom = m_bottom, left = m_left, right = m_right;
+    m_top = left;
+    m_left = bottom;
+    m_bottom = right;
+    m_right = top;
+    std::swap(m_width, m_height);
+  }
+  m_context.anlage = &installation;
+  const bool fit = fitToPaper();
+  if (m_fitAnswer == IDCANCEL) {
+    finish();
+    m_outcome = PrintOutcome::Cancelled;
+    return false;
+  }
+  if (fit) {
+    const int fullHeight = m_height + m_top + m_bottom;
+    const int fullWidth = m_width + m_left + m_right;
+    if (fullHeight > 0 && fullWidth > 0) {
+      m_scale = std::min(static_cast<double>(m_caps.vertRes) / fullHeight,
+                         static_cast<double>(m_caps.horzRes) / fullWidth);
+    }
+  }
+  m_setupFor = &installation;
+  m_needsSetup = false;
+  return true;
+}
+
+bool PrintJob::print(const SheetToPrint& item) {
+  const bool portrait = item.sheet->isPortrait();
+  if (!m_docOpen || portrait != m_portraitDoc) {
+    if (!beginDocument(portrait)) return false;
+  }
+  if (m_needsSetup || item.installation != m_setupFor) {
+    if (!setUpPage(*item.installation)) return false;
+  }
+  // The paper's corner lies on the physical corner of the sheet of paper; a
+  // frame that would begin in the unprintable border moves into the
+  // printable area.
+  const int offTop = static_cast<int>(std::trunc(m_top * m_scale));
+  const int offLeft = static_cast<int>(std::trunc(m_left * m_scale));
+  m_context.originY = offTop < m_caps.physicalOffsetY ? -offTop : -m_caps.physicalOffsetY;
+  m_context.originX = offLeft < m_caps.physicalOffsetX ? -offLeft : -m_caps.physicalOffsetX;
+  m_context.scale = static_cast<float>(m_scale);
+  if (m_docHasPage) m_device.newPage();
+  m_docHasPage = true;
+  m_context.sheet = item.sheet;
+  m_renderer.RenderSheet(&m_context);
+  ++m_pages;
+  return true;
+}
+
+// The mode's own precondition; false (after its message) refuses the job.
+bool modeAllowsPrinting(const EditorState& editor, const PrintJobOptions& options) {
+  if (options.selection == PrintSelection::AlleO && (editor.Tab == nullptr || editor.Tab->TabCount() == 0)) {
+    currentUiServices().messageBox("Es ist kein Blatt geöffnet!", kNotice, MB_OK);
+    return false;
+  }
+  if (options.selection == PrintSelection::Change && editor.project->printedDate == 0.0) {
+    currentUiServices().messageBox(
+        "Es wurden noch keine Blätter des Projektes gedruckt\n"
+        "oder das Projekt wurde nach dem Drucken NICHT abgespeichert!\n"
+        "Diese Funktion ist nicht möglich!",
+        kNotice, MB_OK);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PrintOutcome printSheets(EditorState& editor, SheetRenderer& renderer, PrintDevice& device,
+                         const PrintJobOptions& options) {
+  Projektdefinition* project = editor.project.get();
+  if (project == nullptr) return PrintOutcome::Refused;
+  RenderContext context;
+  InitRenderContext(&context, &device.canvas(), nullptr, nullptr, project);
+  double referenceDate = project->printedDate;
+  device.setTitle("Kordala " + std::string(project->name, strnlen(project->name, sizeof project->name)));
+
+  std::uint32_t von = 0;
+  std::uint32_t bis = 0;
+  if (options.selection == PrintSelection::VonBis) {
+    von = ParseBlattNummer(options.von.c_str());
+    bis = ParseBlattNummer(options.bis.c_str());
+    if (von > bis) std::swap(von, bis);
+  }
+  if (options.selection == PrintSelection::Seit) referenceDate = options.date;
+  if (!modeAllowsPrinting(editor, options)) return PrintOutcome::Refused;
+
+  PrintJob job(renderer, device, options, context);
+  for (const SheetToPrint& item : collectSheets(editor, options, von, bis, referenceDate)) {
+    if (!job.print(item)) {
+      device.endJob();
+      return job.outcome();
+    }
+  }
+  job.finish();
+  device.endJob();
+  if (job.pages() == 0) {
+    currentUiServices().messageBox(
+        "Es gab keine Blätter die den Vorgaben entsprochen hätten.\nEs wurde nichts gedruckt!", kNotice, MB_OK);
+    return PrintOutcome::NothingToPrint;
+  }
+  project->printedDate = dateOnly(currentClock().now());
+  if (editor.undoHistory != nullptr) editor.undoHistory->MarkModified();
+  return PrintOutcome::Printed;
+}
+
+}  // namespace kd
