@@ -183,6 +183,17 @@ TEST_F(PartsTableTest, ListVariantsSumOrSingleUsesWithDesignations) {
                                                                      {"-K2", "Sch\xFCtz", "DILM7", "Firma X", "3RT"}}));
 }
 
+TEST_F(PartsTableTest, SymbolOfAnOwnerElsewhereAddsTheOwnersDesignation) {
+  installation->objectId = 1;
+  sheet->objectId = 2;
+  SymbolListendefinition* coil = addSymbol(sheet, "-K7", {});
+  SymbolListendefinition* contact = addSymbol(sheet, "13", {30});
+  contact->owner = std::make_unique<ObjectRef>(ObjectRef{coil->objectId, 2, 1});
+  // "%O" gives the owner's designation, a line break and its location (none
+  // here); the cell turns the break into a blank.
+  EXPECT_EQ(fill(PartsTableMode::ListRows, 2), (Rows{{"-K7 ", "Relais", "R4", "", ""}}));
+}
+
 TEST_F(PartsTableTest, TerminalsNameTheirStripOncePerComponent) {
   addStrip(installation, 1, "Leiste", "-X1");
   addStrip(installation, 2, "Leer", "");
