@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/table/table_model.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
@@ -458,6 +459,30 @@ void FillKlemmenTabelle(EditorState& state, ListenZeile** rows, Blattdefinition*
   if (newForm && *rows != nullptr) plan.count -= InitKlemmenBruecken(*rows);
   if (plan.count != 0)
     currentUiServices().messageBox("Fehler bei der Initialisierung der Klemmenbrücken", "Achtung", MB_OK);
+}
+
+void FillKlemmenTabelle(EditorState& state, TableModel& table, Blattdefinition* firstSheet,
+                        Klemmendefinition* strip, bool newForm) {
+  table.SetTabelle(1, 2, -1, 0);
+  table.SetCell(0, 0, "Klemme");
+  table.SetCell(0, 1, "Verwendung auf Blatt");
+  if (strip != nullptr) {
+    PlanContext plan{state, TextCodeServices{state, nullptr}, *strip, strip->owner, RenderContext{}, {}, 0};
+    InitRenderContext(&plan.render, nullptr, firstSheet, strip->owner, state.project.get());
+    PlanOrder order(newForm);
+    for (Klemmfolgedefinition* entry = strip->entries; entry != nullptr; entry = entry->next) {
+      Blattdefinition* sheet = nullptr;
+      Blattobjekt* point = entryPoint(*strip, *entry, &sheet);
+      if (point == nullptr) continue;
+      const std::string designation = terminalLabel(plan, *point, sheet);
+      const int row = order.place(point->terminal.number * 10 + point->terminal.level, designation);
+      if (table.InsertRow(row, nullptr, 1, -1, 0) < 0) continue;
+      table.SetCell(static_cast<unsigned>(row), 0, designation);
+      table.SetCell(static_cast<unsigned>(row), 1,
+                    std::string(fixedText(sheet->name)) + " (" + FormatBlattNummer(sheet->number) + ")");
+    }
+  }
+  table.FEndUpdate(false);
 }
 
 }  // namespace kd

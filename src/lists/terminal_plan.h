@@ -19,6 +19,7 @@
 namespace kd {
 
 class EditorState;
+class TableModel;
 struct Blattdefinition;
 struct Klemmendefinition;
 
@@ -56,6 +57,13 @@ std::int32_t BridgeLink(const ListenZeile& row);
 // added without a strip. Shows "Fehler bei der Initialisierung der
 // Klemmenbrücken" when bridges stay unmatched.
 void FillKlemmenTabelle(EditorState& state, ListenZeile** rows, Blattdefinition* firstSheet,
+                        Klemmendefinition* strip, bool newForm);
+
+// The usage table of a strip (mode 1): a header row "Klemme", "Verwendung
+// auf Blatt" and per terminal, in plan order, its designation and the name
+// and number of its sheet. Header only without a strip. Ends the table's
+// update.
+void FillKlemmenTabelle(EditorState& state, TableModel& table, Blattdefinition* firstSheet,
                         Klemmendefinition* strip, bool newForm);
 
 // Turns the bridge entries of the rows from `first` on (the first header

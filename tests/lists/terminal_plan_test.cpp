@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/table/table_model.h"
 #include "lists/list_generator.h"
+#include "platform/core/text_metrics.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/project_records.h"
@@ -90,6 +92,12 @@ class TerminalPlanTest : public ::testing::Test {
 
   Verbindungsdefinition* bridge(ObjectId a, ObjectId b) {
     return addWire(EndKind::TerminalPoint, a, EndKind::TerminalPoint, b, {{210, 1000}, {300, 1000}}, true);
+  }
+
+  void copyName(const char* name) {
+    std::size_t i = 0;
+    for (; name[i] != '\0'; ++i) sheet->name[i] = name[i];
+    sheet->name[i] = '\0';
   }
 
   ListenDaten* build(bool newForm = true) {
@@ -247,6 +255,23 @@ TEST_F(TerminalPlanTest, TerminalMovedToAnotherStripIsMarkedStale) {
   EXPECT_EQ(strip->entries->next->freeFlag, 1);
   moved->terminal.stripKey = strip->key;
   EXPECT_EQ(column(build(), 4), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(TerminalPlanTest, UsageTableListsTerminalsWithTheirSheet) {
+  FixedTextMetrics metrics{96, 50};
+  TableModel table(metrics);
+  FillKlemmenTabelle(state, table, sheet, nullptr, true);
+  EXPECT_EQ(table.GetRowCount(true, 0), 1);
+  EXPECT_EQ(table.GetCell(1, 0, 0), "Verwendung auf Blatt");
+  copyName("Steuerung");
+  addTerminal(1, "X1.2", 2);
+  addTerminal(2, "X1.1", 1);
+  FillKlemmenTabelle(state, table, sheet, strip, true);
+  ASSERT_EQ(table.GetRowCount(true, 0), 3);
+  EXPECT_EQ(table.GetCell(0, 0, 0), "Klemme");
+  EXPECT_EQ(table.GetCell(0, 1, 0), "X1.1");
+  EXPECT_EQ(table.GetCell(1, 1, 0), "Steuerung (1)");
+  EXPECT_EQ(table.GetCell(0, 2, 0), "X1.2");
 }
 
 TEST(TerminalBridges, InconsistentLinkIsReportedAsLogicError) {
