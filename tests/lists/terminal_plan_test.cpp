@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,6 +197,81 @@ TEST_F(TerminalPlanTest, VonAndNachZielBySide) {
   addWire(EndKind::TerminalPoint, 1, EndKind::Pin, 50, {{210, 1000}, {210, 500}});
   EXPECT_EQ(cellsOf(dataRows(build())[0]),
             (std::vector<std::string>{"", "K1", "", "1/1", "1", "", "K3", "", "1/3"}));
+}
+
+TEST_F(TerminalPlanTest, TargetTextsOfBusbarsOtherStripsAndFunctionColumn) {
+  Blattobjekt* point = addTerminal(1, "1", 1);
+  auto* description = appendToList(sheet->pathDescriptions, new Pfadbeschreibungsdefinition);
+  description->pathNumber = 1;
+  description->textLength = 6;
+  description->text.reset(new char[7]{'M', 'o', 't', 'o', 'r', '1', '\0'});
+  auto* busbar = appendToList(installation->busbars, new Schienendefinition);
+  busbar->objectId = 70;
+  std::copy_n("Netz", 5, busbar->name);
+  SetTextField(&busbar->abbreviation, "L1");
+  auto* busbarPoint = appendToList(sheet->sheetObjects, new Blattobjekt);
+  busbarPoint->objectId = 71;
+  busbarPoint->type = SheetObjectType::BusbarPoint;
+  busbarPoint->x = 420;
+  busbarPoint->busbar.busbarId = 70;
+  auto* other = appendToList(installation->terminalStrips, new Klemmendefinition);
+  other->key = 8;
+  other->owner = installation;
+  SetTextField(&other->designation, "X2");
+  auto* foreign = appendToList(sheet->sheetObjects, new Blattobjekt);
+  foreign->objectId = 80;
+  foreign->x = 600;
+  foreign->terminal.stripKey = 8;
+  SetTextField(&foreign->label, "X2.5");
+  addWire(EndKind::TerminalPoint, 1, EndKind::BusbarPoint, 71, {{210, 1000}, {210, 500}});
+  addWire(EndKind::TerminalPoint, 1, EndKind::TerminalPoint, 80, {{210, 1000}, {210, 1500}});
+  EXPECT_EQ(cellsOf(dataRows(build())[0]),
+            (std::vector<std::string>{"Motor1", "L1 (Netz)", "", "1/2", "1", "", "X2", "X2.5", "1/3"}));
+  point->function = std::make_unique<TextField>();
+  SetTextField(point->function.get(), "Pumpe");
+  EXPECT_EQ(cellsOf(dataRows(build())[0]).front(), "Pumpe");
+}
+
+TEST_F(TerminalPlanTest, CrossReferenceTargetComesFromTheMarkedSheet) {
+  auto* far = appendToList(state.project->installations, new Anlagendefinition);
+  far->objectId = 12;
+  far->paperWidth = 2100;
+  far->marginLeft = 200;
+  far->marginRight = 50;
+  far->currentPathCount = 10;
+  std::copy_n("=B", 3, far->shortForm);
+  auto* farSheet = new Blattdefinition;
+  farSheet->objectId = 22;
+  farSheet->number = 512;
+  farSheet->currentPathCount = -1;
+  farSheet->flags = SheetFlag::Portrait;
+  far->sheets = far->lastSheet = farSheet;
+  auto* target = appendToList(farSheet->sheetObjects, new Blattobjekt);
+  target->objectId = 91;
+  target->type = SheetObjectType::CrossReference;
+  auto* placed = appendToList(farSheet->placedSymbols, new SymbolListendefinition);
+  placed->objectId = 92;
+  placed->x = 420;
+  SetTextField(&placed->title, "K5");
+  auto* farWire = appendToList(farSheet->connections, new Verbindungsdefinition);
+  farWire->end1Kind = EndKind::CrossReference;
+  farWire->end1Target = 91;
+  farWire->end2Kind = EndKind::Pin;
+  farWire->end2Target = 92;
+
+  addTerminal(1, "1", 1);
+  auto* marker = appendToList(sheet->sheetObjects, new Blattobjekt);
+  marker->objectId = 90;
+  marker->type = SheetObjectType::CrossReference;
+  marker->crossReference.targetInstallationId = 12;
+  marker->crossReference.targetSheetId = 22;
+  marker->crossReference.targetMarkerId = 91;
+  addWire(EndKind::TerminalPoint, 1, EndKind::CrossReference, 90, {{210, 1000}, {210, 500}});
+  EXPECT_EQ(cellsOf(dataRows(build())[0]),
+            (std::vector<std::string>{"", "K5", "", "=B/2/2", "1", "", "", "", ""}));
+  // A marker whose target is gone still takes the side, with empty texts.
+  target->objectId = 93;
+  EXPECT_EQ(cellsOf(dataRows(build())[0]), (std::vector<std::string>{"", "", "", "1", "1", "", "", "", ""}));
 }
 
 TEST_F(TerminalPlanTest, BridgesOfAGroupBecomeAChainDownThePlan) {
