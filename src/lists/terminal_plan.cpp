@@ -455,7 +455,9 @@ void FillKlemmenTabelle(EditorState& state, ListenZeile** rows, Blattdefinition*
     const int position = order.place(point->terminal.number * 10 + point->terminal.level, designation);
     addTerminalRow(plan, rows, position + 2, *point, *sheet, designation, function, newForm);
   }
-  addPendingBridges(plan, *rows);
+  // The old form has no bridge column: bridges seen there are not linked,
+  // so they must not count as unmatched either.
+  if (newForm) addPendingBridges(plan, *rows);
   if (newForm && *rows != nullptr) plan.count -= InitKlemmenBruecken(*rows);
   if (plan.count != 0)
     currentUiServices().messageBox("Fehler bei der Initialisierung der Klemmenbrücken", "Achtung", MB_OK);

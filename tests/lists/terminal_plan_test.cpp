@@ -305,6 +305,10 @@ TEST_F(TerminalPlanTest, BridgeThroughJunctionIsRecordedFromBothEnds) {
   const std::vector<const ListenZeile*> rows = dataRows(data);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(BridgeLink(*rows[0]), 1);
+  // The old form links no bridges and reports none as unmatched.
+  data = build(false);
+  EXPECT_EQ(BridgeLink(*dataRows(data)[0]), 0);
+  EXPECT_EQ(dataRows(data)[1]->bridges, nullptr);
   EXPECT_TRUE(ui.messages().empty());
 }
 
