@@ -12,6 +12,7 @@
 #include "platform/core/text_metrics.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
+#include "model/graph_data.h"
 #include "model/project_records.h"
 #include "model/record_list.h"
 #include "model/sheet_records.h"
@@ -178,6 +179,31 @@ TEST_F(TerminalPlanTest, WireUpwardsShowsUnderVonZielAlsoWithTargetSwap) {
   EXPECT_EQ(cellsOf(dataRows(build())[0]), expected);
   point->terminal.flags = 0x08;
   EXPECT_EQ(cellsOf(dataRows(build())[0]), expected);
+}
+
+TEST_F(TerminalPlanTest, SymbolTargetShowsThePinLabelOfItsDefinition) {
+  auto* definition = new Symboldefinition;
+  definition->objectId = 601;
+  definition->drawing = std::make_unique<GraphDaten>();
+  GraphElement pin;
+  pin.kind = ElementKind::Kontakt;
+  pin.contact.pinNumber = 2;
+  pin.contact.labelText = 2;
+  GraphElement label;
+  label.kind = ElementKind::Text;
+  label.text.textNumber = 2;
+  definition->drawing->elements.push_back(std::move(pin));
+  definition->drawing->elements.push_back(std::move(label));
+  const char fields[] = "K\0A2\0";
+  definition->drawing->textBlock.assign(fields, fields + sizeof(fields) - 1);
+  state.project->symbols = definition;
+  addTerminal(1, "1", 1);
+  addSymbol(50, "K1", 215)->symbolId = 601;
+  Verbindungsdefinition* wire = addWire(EndKind::TerminalPoint, 1, EndKind::Pin, 50, {{210, 1000}, {210, 500}});
+  wire->end2Number = 2;
+  EXPECT_EQ(cellsOf(dataRows(build())[0]), (std::vector<std::string>{"", "K1", "A2", "1/1", "1", "", "", "", ""}));
+  wire->end2Number = 3;  // no such pin: no label
+  EXPECT_EQ(cellsOf(dataRows(build())[0])[2], "");
 }
 
 TEST_F(TerminalPlanTest, VonAndNachZielBySide) {
