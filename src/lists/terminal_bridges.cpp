@@ -1,7 +1,9 @@
-// Bridge entries of terminal-plan rows and their conversion into links.
+// Bridge entries of terminal-plan rows and their conversion into links
+// (InitKlemmenBruecken, RetargetBridges; terminal_plan.h).
+#include "lists/terminal_plan.h"
+
 #include <new>
 
-#include "lists/terminal_plan.h"
 #include "model/record_list.h"
 #include "platform/core/ui_services.h"
 
