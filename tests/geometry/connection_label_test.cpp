@@ -9,17 +9,6 @@
 namespace kd::test {
 namespace {
 
-using Points = std::vector<ModelPoint>;
-
-void setRoute(Verbindungsdefinition& connection, const Points& points) {
-  freeList(connection.routePoints);
-  for (const ModelPoint& point : points) {
-    auto* node = appendToList(connection.routePoints, new Verbindungspunkt);
-    node->x = point.x;
-    node->y = point.y;
-  }
-}
-
 // A label as the factory leaves it, with a text and every placement field
 // still at its initial value.
 std::unique_ptr<Bezeichnungsdefinition> freshLabel(std::uint32_t flags) {

@@ -11,25 +11,6 @@
 namespace kd::test {
 namespace {
 
-using Points = std::vector<ModelPoint>;
-
-Points routeOf(const Verbindungsdefinition& connection) {
-  Points points;
-  for (const Verbindungspunkt* node = connection.routePoints; node != nullptr; node = node->next) {
-    points.push_back({node->x, node->y});
-  }
-  return points;
-}
-
-void setRoute(Verbindungsdefinition& connection, const Points& points) {
-  freeList(connection.routePoints);
-  for (const ModelPoint& point : points) {
-    auto* node = appendToList(connection.routePoints, new Verbindungspunkt);
-    node->x = point.x;
-    node->y = point.y;
-  }
-}
-
 class ConnectionRouting : public ::testing::Test {
  protected:
   ConnectionRouting() {

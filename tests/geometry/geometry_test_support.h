@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "geometry/model_point.h"
 #include "model/editor_state.h"
@@ -15,6 +16,28 @@
 #include "model/text_field.h"
 
 namespace kd::test {
+
+using Points = std::vector<ModelPoint>;
+
+// A connection's route points, in order.
+inline Points routeOf(const Verbindungsdefinition& connection) {
+  Points points;
+  for (const Verbindungspunkt* node = connection.routePoints; node != nullptr; node = node->next) {
+    points.push_back({node->x, node->y});
+  }
+  return points;
+}
+
+// Replaces a connection's route points.
+inline void setRoute(Verbindungsdefinition& connection, const Points& points) {
+  freeList(connection.routePoints);
+  for (const ModelPoint& point : points) {
+    auto* node = appendToList(connection.routePoints, new Verbindungspunkt);
+    node->x = point.x;
+    node->y = point.y;
+  }
+}
+
 
 // An element of `kind` with up to four points, shown for every option
 // combination (or-mask -1, as the element factory creates it) on page 0.

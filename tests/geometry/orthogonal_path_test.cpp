@@ -6,34 +6,16 @@
 #include <random>
 #include <vector>
 
+#include "geometry_test_support.h"
 #include "model/record_list.h"
 
 namespace kd::test {
 namespace {
 
-using Points = std::vector<ModelPoint>;
-
 constexpr ExitDirections kUp = ExitDirection::Up;
 constexpr ExitDirections kRight = ExitDirection::Right;
 constexpr ExitDirections kDown = ExitDirection::Down;
 constexpr ExitDirections kLeft = ExitDirection::Left;
-
-Points routeOf(const Verbindungsdefinition& connection) {
-  Points points;
-  for (const Verbindungspunkt* node = connection.routePoints; node != nullptr; node = node->next) {
-    points.push_back({node->x, node->y});
-  }
-  return points;
-}
-
-void setRoute(Verbindungsdefinition& connection, const Points& points) {
-  freeList(connection.routePoints);
-  for (const ModelPoint& point : points) {
-    auto* node = appendToList(connection.routePoints, new Verbindungspunkt);
-    node->x = point.x;
-    node->y = point.y;
-  }
-}
 
 class OrthogonalPath : public ::testing::Test {
  protected:

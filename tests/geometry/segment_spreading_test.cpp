@@ -11,16 +11,6 @@
 namespace kd::test {
 namespace {
 
-using Points = std::vector<ModelPoint>;
-
-Points routeOf(const Verbindungsdefinition& connection) {
-  Points points;
-  for (const Verbindungspunkt* node = connection.routePoints; node != nullptr; node = node->next) {
-    points.push_back({node->x, node->y});
-  }
-  return points;
-}
-
 bool movedBySpreading(const Verbindungsdefinition& connection) {
   return (connection.flags & kRouteMovedBySpreading) != 0;
 }
