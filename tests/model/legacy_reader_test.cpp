@@ -18,6 +18,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/file_io.h"
 #include "support/scripted_ui_services.h"
+#include "wired_editor_test.h"
 
 namespace kd::test {
 namespace {
@@ -214,29 +215,9 @@ TEST(LegacyConversions, OldBusbarPointFieldsMoveToThePresentLayout) {
   ConvertOldSchienenobjekt(nullptr);
 }
 
-class LegacyProjectTest : public ::testing::Test {
+class LegacyProjectTest : public WiredEditorTest {
  protected:
-  LegacyProjectTest() {
-    char pattern[] = "/tmp/kd_legacy_XXXXXX";
-    m_folder = ::mkdtemp(pattern);
-    editor.PListe = &tree;
-    editor.Leitungsliste = &wireList;
-    editor.Stiftliste = &penList;
-    editor.Klemmliste = &stripList;
-    editor.Tab = &tabs;
-    editor.window = &window;
-  }
-  ~LegacyProjectTest() override { std::filesystem::remove_all(m_folder); }
-
-  bool load(const Bytes& bytes) {
-    const std::string path = m_folder + "/alt.kdr";
-    {
-      FileHandle out;
-      EXPECT_TRUE(out.create(path));
-      EXPECT_EQ(out.write(bytes.data(), bytes.size()), static_cast<long long>(bytes.size()));
-    }
-    return editor.LoadProjectFile(path.c_str(), false, nullptr);
-  }
+  bool load(const Bytes& bytes) { return editor.LoadProjectFile(file(bytes, "alt.kdr").c_str(), false, nullptr); }
   Projektdefinition& project() { return *editor.project; }
   Anlagendefinition& installation() { return *editor.project->installations; }
   Blattdefinition& sheet() { return *editor.project->installations->sheets; }
@@ -247,20 +228,6 @@ class LegacyProjectTest : public ::testing::Test {
     }
     return elements;
   }
-
-  FakeClock clock{46000.5};
-  ScopedClock scopedClock{clock};
-  ScriptedUiServices ui;
-  ElementTree tree;
-  ChoiceEntries wireList;
-  ChoiceEntries penList;
-  ChoiceEntries stripList;
-  RecordingTabs tabs;
-  RecordingWindow window;
-  EditorState editor;
-
- private:
-  std::string m_folder;
 };
 
 TEST_F(LegacyProjectTest, Version5FileLoadsWithOldKindsAndFieldsConverted) {

@@ -18,6 +18,7 @@
 #include "platform/core/file_io.h"
 #include "project_writer_support.h"
 #include "support/scripted_ui_services.h"
+#include "wired_editor_test.h"
 
 namespace kd::test {
 namespace {
@@ -114,31 +115,16 @@ std::vector<std::string> namesOf(const Anlagendefinition* installation) {
   return names;
 }
 
-class ProjectMergeTest : public ::testing::Test {
+class ProjectMergeTest : public WiredEditorTest {
  protected:
   ProjectMergeTest() {
-    char pattern[] = "/tmp/kd_merge_XXXXXX";
-    m_folder = ::mkdtemp(pattern);
-    editor.PListe = &tree;
-    editor.Leitungsliste = &wireList;
-    editor.Stiftliste = &penList;
-    editor.Klemmliste = &stripList;
-    editor.Tab = &tabs;
-    editor.window = &window;
     editor.NewProject();
     // The current catalogue already has "Taster" (under another name).
     editor.NewSymbol(&editor.project->symbols, "Taster alt", false, -1, -1, nullptr)->objectId = kTasterId;
     tree.SetDatenID(tree.GetLastInsert(), kTasterId);
   }
-  ~ProjectMergeTest() override { std::filesystem::remove_all(m_folder); }
-
-  std::string file(const Bytes& bytes, const std::string& name = "andere.kdr") {
-    const std::string path = m_folder + "/" + name;
-    FileHandle out;
-    EXPECT_TRUE(out.create(path));
-    EXPECT_EQ(out.write(bytes.data(), bytes.size()), static_cast<long long>(bytes.size()));
-    return path;
-  }
+  using WiredEditorTest::file;
+  std::string file(const Bytes& bytes) { return file(bytes, "andere.kdr"); }
   // Runs the command on the file with the given marks confirmed.
   void merge(const std::string& path, std::vector<bool> checked) {
     ui.scriptFileDialog(FileDialogResult{path, 1});
@@ -146,20 +132,6 @@ class ProjectMergeTest : public ::testing::Test {
     editor.Projekthinzufgen1Click();
   }
   std::uint32_t stamp() const { return editor.undoHistory->GetChangeStamp(); }
-
-  FakeClock clock{46000.5};
-  ScopedClock scopedClock{clock};
-  ScriptedUiServices ui;
-  ElementTree tree;
-  ChoiceEntries wireList;
-  ChoiceEntries penList;
-  ChoiceEntries stripList;
-  RecordingTabs tabs;
-  RecordingWindow window;
-  EditorState editor;
-
- private:
-  std::string m_folder;
 };
 
 TEST_F(ProjectMergeTest, CheckedInstallationsMoveToTheEndWithTheirBranchesAndMissingSymbols) {

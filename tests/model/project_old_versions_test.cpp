@@ -22,6 +22,7 @@
 #include "platform/core/file_io.h"
 #include "project_writer_support.h"
 #include "support/scripted_ui_services.h"
+#include "wired_editor_test.h"
 
 namespace kd::test {
 namespace {
@@ -185,48 +186,19 @@ Bytes oldFile(int version, const Content& installationContent, const Content& sh
 }
 
 // Public: the rows of the fix table check through it.
-class OldVersionTest : public ::testing::Test {
+class OldVersionTest : public WiredEditorTest {
  public:
   OldVersionTest() {
-    char pattern[] = "/tmp/kd_oldversions_XXXXXX";
-    m_folder = ::mkdtemp(pattern);
-    editor.PListe = &tree;
-    editor.Leitungsliste = &wireList;
-    editor.Stiftliste = &penList;
-    editor.Klemmliste = &stripList;
-    editor.Tab = &tabs;
-    editor.window = &window;
     editor.settings.block.currentPathTextHeight = kSettingsPathFont;
   }
-  ~OldVersionTest() override { std::filesystem::remove_all(m_folder); }
-
-  std::string path(const std::string& name) const { return m_folder + "/" + name; }
   bool load(const Bytes& bytes) {
-    const std::string target = path("alt.kdr");
-    FileHandle out;
-    EXPECT_TRUE(out.create(target));
-    EXPECT_EQ(out.write(bytes.data(), bytes.size()), static_cast<long long>(bytes.size()));
-    out.close();
+    const std::string target = file(bytes, "alt.kdr");
     window = RecordingWindow();
     return editor.LoadProjectFile(target.c_str(), false, nullptr);
   }
   Anlagendefinition& installation() const { return *editor.project->installations; }
   Blattdefinition& sheet() const { return *editor.project->installations->sheets; }
   GraphElement& firstElement() const { return *sheet().graphics->element; }
-
-  FakeClock clock{46000.5};
-  ScopedClock scopedClock{clock};
-  ScriptedUiServices ui;
-  ElementTree tree;
-  ChoiceEntries wireList;
-  ChoiceEntries penList;
-  ChoiceEntries stripList;
-  RecordingTabs tabs;
-  RecordingWindow window;
-  EditorState editor;
-
- private:
-  std::string m_folder;
 };
 
 std::vector<ObjectId> idLinks(const IdListendefinition* link) {

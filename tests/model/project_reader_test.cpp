@@ -23,6 +23,7 @@
 #include "platform/core/file_io.h"
 #include "project_writer_support.h"
 #include "support/scripted_ui_services.h"
+#include "wired_editor_test.h"
 
 namespace kd::test {
 namespace {
@@ -76,46 +77,14 @@ void assignFromBytes(TextField &field, const char *bytes, std::size_t size) {
   field.length = static_cast<std::int32_t>(size);
 }
 
-class ProjectReaderTest : public ::testing::Test {
+class ProjectReaderTest : public WiredEditorTest {
  protected:
-  ProjectReaderTest() {
-    char pattern[] = "/tmp/kd_reader_XXXXXX";
-    m_folder = ::mkdtemp(pattern);
-    editor.PListe = &tree;
-    editor.Leitungsliste = &wireList;
-    editor.Stiftliste = &penList;
-    editor.Klemmliste = &stripList;
-    editor.Tab = &tabs;
-    editor.window = &window;
-  }
-  ~ProjectReaderTest() override { std::filesystem::remove_all(m_folder); }
-
-  std::string file(const Bytes &bytes, const std::string &name = "plan.kdr") {
-    const std::string path = m_folder + "/" + name;
-    FileHandle out;
-    EXPECT_TRUE(out.create(path));
-    EXPECT_EQ(out.write(bytes.data(), bytes.size()), static_cast<long long>(bytes.size()));
-    return path;
-  }
+  using WiredEditorTest::file;
+  std::string file(const Bytes &bytes) { return file(bytes, "plan.kdr"); }
   bool load(const Bytes &bytes, bool isTemplate = false) {
     return editor.LoadProjectFile(file(bytes).c_str(), isTemplate, nullptr);
   }
   std::vector<RecordedMessageBox> messages() const { return ui.messages(); }
-  const std::string &folder() const { return m_folder; }
-
-  FakeClock clock{46000.5};
-  ScopedClock scopedClock{clock};
-  ScriptedUiServices ui;
-  ElementTree tree;
-  ChoiceEntries wireList;
-  ChoiceEntries penList;
-  ChoiceEntries stripList;
-  RecordingTabs tabs;
-  RecordingWindow window;
-  EditorState editor;
-
- private:
-  std::string m_folder;
 };
 
 Bytes goldenFile() {
