@@ -54,7 +54,7 @@ void forEachVisiblePin(const EditorState& state, const SymbolListendefinition& p
     const ModelPoint direction = geometry.points[1];
     PlacedPin pin;
     pin.pin = element.contact.pinNumber;
-    pin.position = {placed.x + contact.x, placed.y + contact.y};
+    pin.position = {clampToInt32(std::int64_t{placed.x} + contact.x), clampToInt32(std::int64_t{placed.y} + contact.y)};
     pin.directions = pinDirections(contact.x, contact.y, direction.x, direction.y, placed.bounds);
     pin.busbarAllowed = (element.contact.flags & kBusbarAllowed) != 0;
     visit(pin);
@@ -90,8 +90,8 @@ class AutoConnector {
                                               : state.project != nullptr         ? state.project->titleBlock.get()
                                                                                  : nullptr;
     const std::int32_t titleHeight = titleBlock != nullptr ? titleBlock->height : 0;
-    const std::int32_t band = installation.currentPathHeight;
-    m_middle = (m_height - band - top - bottom - titleHeight) / 2 + band + top;
+    const std::int64_t band = installation.currentPathHeight;
+    m_middle = clampToInt32((std::int64_t{m_height} - band - top - bottom - titleHeight) / 2 + band + top);
   }
 
   void runSymbol(SymbolListendefinition& placed) {
@@ -155,8 +155,10 @@ class AutoConnector {
     Blattobjekt* terminal =
         FindBlockingObject(m_sheet.sheetObjects, start.terminal, pin.x, pin.y, edge.x, edge.y, true);
     if (symbol != nullptr && terminal != nullptr) {
-      const std::int32_t toTerminal = std::abs(along({terminal->x, terminal->y}, direction) - along(pin, direction));
-      const std::int32_t toSymbol = std::abs(along({symbol->x, symbol->y}, direction) - along(pin, direction));
+      const std::int64_t toTerminal =
+          std::llabs(std::int64_t{along({terminal->x, terminal->y}, direction)} - along(pin, direction));
+      const std::int64_t toSymbol =
+          std::llabs(std::int64_t{along({symbol->x, symbol->y}, direction)} - along(pin, direction));
       if (toTerminal < toSymbol) symbol = nullptr;
     }
     if (symbol != nullptr) {
@@ -330,17 +332,20 @@ AutoDirections pinDirections(std::int32_t contactX, std::int32_t contactY, std::
     }
     return result;
   }
-  const std::int32_t dyB = box[3] - contactY;
-  const std::int32_t dyT = contactY - box[1];
-  const std::int32_t dxR = box[2] - contactX;
-  const std::int32_t dxL = contactX - box[0];
-  if (std::abs(dyB - (box[3] - box[1]) / 2) < 2 && std::abs(dxR - (box[2] - box[0]) / 2) <= 2) {
+  // 64-bit distances: a damaged box or contact may lie further apart than
+  // 32 bits hold.
+  const std::int64_t dyB = std::int64_t{box[3]} - contactY;
+  const std::int64_t dyT = std::int64_t{contactY} - box[1];
+  const std::int64_t dxR = std::int64_t{box[2]} - contactX;
+  const std::int64_t dxL = std::int64_t{contactX} - box[0];
+  if (std::llabs(dyB - (std::int64_t{box[3]} - box[1]) / 2) < 2 &&
+      std::llabs(dxR - (std::int64_t{box[2]} - box[0]) / 2) <= 2) {
     result.bits = AutoDirections::All;
     return result;
   }
-  const std::int32_t dy = dyT < dyB ? -dyT : dyB;
-  const std::int32_t dx = dxL < dxR ? -dxL : dxR;
-  if (std::abs(dx) < std::abs(dy)) {
+  const std::int64_t dy = dyT < dyB ? -dyT : dyB;
+  const std::int64_t dx = dxL < dxR ? -dxL : dxR;
+  if (std::llabs(dx) < std::llabs(dy)) {
     result.bits = dx <= 0 ? AutoDirections::Left : AutoDirections::Right;
   } else {
     result.bits = dy <= 0 ? AutoDirections::Up : AutoDirections::Down;

@@ -97,15 +97,28 @@ void RenewPastedIds(EditorState& state, std::span<SymbolListendefinition* const>
 
 // Drags bend `bendNumber` (the segment from route point k to k + 1) of a
 // hand route by (dx, dy), the neighbouring bends following along their
-// other segments. Without `preview` the moved points are written; with it
-// nothing changes and, when `previewRoute` is given, the moved route is
-// stored there for the sheet view to draw. True when a route point changed
+// other segments; the first and last segments keep at least 20 and ends on
+// busbar points stay on the bar, which may shorten the delta. Without
+// `preview` the moved points are written; with it nothing changes and, when
+// `previewRoute` is given, the moved route is stored there for the sheet
+// view to draw. `applied` (when given) receives the displacement of the
+// dragged bend after those limits, (0, 0) when nothing moves: that, not the
+// requested delta, is what the caller records with `TUndo::RecordShift`, so
+// that undo puts the route back exactly. True when a route point changed
 // (or, in preview, would change).
 bool DragConnectionSegment(EditorState& state, Verbindungsdefinition* connection, std::int32_t bendNumber, bool preview,
-                           std::int32_t dy, std::int32_t dx, std::vector<ModelPoint>* previewRoute = nullptr);
+                           std::int32_t dy, std::int32_t dx, std::vector<ModelPoint>* previewRoute = nullptr,
+                           ModelPoint* applied = nullptr);
+
+// Replays a recorded segment drag (negated for undo): moves bend
+// `bendNumber` and its neighbours by exactly (dx, dy), without the limits
+// of a mouse drag, which already shaped the recorded displacement. True
+// when a route point changed.
+bool ReplayConnectionSegmentDrag(EditorState& state, Verbindungsdefinition* connection, std::int32_t bendNumber,
+                                 std::int32_t dy, std::int32_t dx);
 
 // Makes `state.dragConnectionSegment` (undo and redo of a segment drag)
-// call DragConnectionSegment on the state.
+// replay the recorded drag on the state.
 void installSegmentDragHook(EditorState& state);
 
 // Appends copies of up to `count` points of the chain starting at `first`,

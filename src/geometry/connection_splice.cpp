@@ -44,10 +44,12 @@ std::uint8_t contactSides(ModelPoint contact, ModelPoint direction, const std::i
     if (contact.y == direction.y) return contact.x < direction.x ? kSideLeft : kSideRight;
     return contact.y < direction.y ? kSideTop : kSideBottom;
   }
-  const std::int32_t dB = box[3] - contact.y;
-  const std::int32_t dT = contact.y - box[1];
+  // 64-bit distances: a damaged box or contact may lie further apart than
+  // 32 bits hold.
+  const std::int64_t dB = std::int64_t{box[3]} - contact.y;
+  const std::int64_t dT = std::int64_t{contact.y} - box[1];
   std::uint8_t sides = 0;
-  std::int32_t m = dT;
+  std::int64_t m = dT;
   if (dT == dB) {
     sides = kSideTop | kSideBottom;
   } else if (dT < dB) {
@@ -56,8 +58,8 @@ std::uint8_t contactSides(ModelPoint contact, ModelPoint direction, const std::i
     sides = kSideBottom;
     m = dB;
   }
-  const std::int32_t dR = box[2] - contact.x;
-  const std::int32_t dL = contact.x - box[0];
+  const std::int64_t dR = std::int64_t{box[2]} - contact.x;
+  const std::int64_t dL = std::int64_t{contact.x} - box[0];
   if (dR <= m || dL <= m) {
     if (dR < m || dL < m) sides = 0;
     if (dR == dL) {
@@ -79,15 +81,15 @@ std::vector<SpliceContact> spliceContacts(const EditorState& state, const Symbol
     SpliceContact contact;
     contact.pin = element.contact.pinNumber;
     contact.sides = contactSides(geometry.points[0], geometry.points[1], placed.bounds);
-    contact.x = placed.x + geometry.points[0].x;
-    contact.y = placed.y + geometry.points[0].y;
+    contact.x = clampToInt32(std::int64_t{placed.x} + geometry.points[0].x);
+    contact.y = clampToInt32(std::int64_t{placed.y} + geometry.points[0].y);
     contacts.push_back(contact);
   }
   return contacts;
 }
 
-std::int32_t crossingDistance(const CrossingRecord& crossing, const SpliceContact& contact) {
-  return std::abs(crossing.key - (crossing.horizontal ? contact.y : contact.x));
+std::int64_t crossingDistance(const CrossingRecord& crossing, const SpliceContact& contact) {
+  return std::llabs(std::int64_t{crossing.key} - (crossing.horizontal ? contact.y : contact.x));
 }
 
 // The side a slot of a crossing wants: top/left slot (first) or bottom/right.
@@ -373,8 +375,10 @@ bool InsertSymbolIntoConnections(EditorState& state, Verbindungsdefinition* conn
     auto* placed = static_cast<SymbolListendefinition*>(object);
     target.id = placed->objectId;
     crossings =
-        CollectCrossingConnections(state.currentSheet, placed->x + placed->bounds[0], placed->y + placed->bounds[1],
-                                   placed->x + placed->bounds[2], placed->y + placed->bounds[3]);
+        CollectCrossingConnections(state.currentSheet, clampToInt32(std::int64_t{placed->x} + placed->bounds[0]),
+                                   clampToInt32(std::int64_t{placed->y} + placed->bounds[1]),
+                                   clampToInt32(std::int64_t{placed->x} + placed->bounds[2]),
+                                   clampToInt32(std::int64_t{placed->y} + placed->bounds[3]));
     if (!crossings.empty() && !AssignSplicePins(state, *placed, crossings)) {
       currentUiServices().messageBox(
           "Das Symbol kann hier nicht automatisch in die Verbindung\nintegriert werden. Bitte dies manuell "
@@ -412,8 +416,8 @@ int CopyPointList(Verbindungspunkt** out, const Verbindungspunkt* first, int cou
   int copied = 0;
   for (const Verbindungspunkt* point = first; point != nullptr && copied < count; point = point->next) {
     auto* copy = new Verbindungspunkt;
-    copy->x = point->x + dx;
-    copy->y = point->y + dy;
+    copy->x = clampToInt32(std::int64_t{point->x} + dx);
+    copy->y = clampToInt32(std::int64_t{point->y} + dy);
     *tail = copy;
     tail = &copy->next;
     ++copied;

@@ -9,11 +9,10 @@
 
 namespace kd {
 
-void installGeometryHooks(EditorState& state, const TextMetrics& metrics,
-                          std::function<std::int32_t()> symbolPage) {
-    installSymbolBoxHook(state, metrics);
-    installSelectionBoundsHook(state, std::move(symbolPage));
-    installSegmentDragHook(state);
+void installGeometryHooks(EditorState& state, const TextMetrics& metrics, std::function<std::int32_t()> symbolPage) {
+  installSymbolBoxHook(state, metrics);
+  installSelectionBoundsHook(state, std::move(symbolPage));
+  installSegmentDragHook(state);
 }
 
 }  // namespace kd

@@ -19,7 +19,6 @@ class TextMetrics;
 // Installs every geometry hook on `state`. `metrics` measures the texts of a
 // symbol's box and must outlive `state`'s hooks; `symbolPage` (may be empty:
 // page 0) names the page the symbol editor shows.
-void installGeometryHooks(EditorState& state, const TextMetrics& metrics,
-                          std::function<std::int32_t()> symbolPage);
+void installGeometryHooks(EditorState& state, const TextMetrics& metrics, std::function<std::int32_t()> symbolPage);
 
 }  // namespace kd

@@ -173,6 +173,7 @@ class PathBuilder {
   Point64 nextPoint(const Point64& current);
   std::int64_t legWithinReach(const Point64& current, int along, int across, std::int64_t rem);
   void followBusbarEnd(const Point64& current);
+  bool hasRange(int axis) const { return m_range[axis] != 0; }
   bool endIsFollowingBusbar() const {
     return m_connection.end2Kind == EndKind::BusbarPoint && m_connection.end2Number == 1;
   }
@@ -185,6 +186,8 @@ class PathBuilder {
   Point64 m_approach;       // E'
   Point64 m_trueEnd;        // E before an end offset step
   Point64 m_unoffsetStart;  // S before a start offset step
+  // Upper bounds of the end's attach range; only meaningful where
+  // hasRange says so (0 is the value for "no range", never a coordinate).
   std::int64_t m_range[2] = {0, 0};
   std::int64_t m_stub = 0;  // signed stub of the current leg (the start stub at first)
   std::int64_t m_endStub = 0;
@@ -210,7 +213,7 @@ bool PathBuilder::chooseStraight() {
   const Point64& s = m_start;
   const Point64& e = m_end;
   bool chosen = false;
-  if (s.y == e.y || (e.y < s.y && s.y < m_range[kAxisY])) {
+  if (s.y == e.y || (hasRange(kAxisY) && e.y < s.y && s.y < m_range[kAxisY])) {
     if (s.x < e.x && m_startExits.has(ExitDirection::Right) && m_endExits.has(ExitDirection::Left)) {
       m_startExits = ExitDirection::Right;
       chosen = true;
@@ -222,7 +225,7 @@ bool PathBuilder::chooseStraight() {
       m_vertical = false;
       m_stub = m_endStub = 0;
     }
-  } else if (s.x == e.x || (e.x < s.x && s.x < m_range[kAxisX])) {
+  } else if (s.x == e.x || (hasRange(kAxisX) && e.x < s.x && s.x < m_range[kAxisX])) {
     if (s.y < e.y && m_startExits.has(ExitDirection::Down) && m_endExits.has(ExitDirection::Up)) {
       m_startExits = ExitDirection::Down;
       chosen = true;
@@ -479,7 +482,8 @@ Point64 PathBuilder::nextPoint(const Point64& current) {
     s = -s;
     rem = -rem;
   }
-  if (s >= 0 && rem >= 0 && m_approach.at(across) <= current.at(across) && current.at(across) <= m_range[across]) {
+  if (s >= 0 && rem >= 0 && hasRange(across) && m_approach.at(across) <= current.at(across) &&
+      current.at(across) <= m_range[across]) {
     // The leg already lies within the end's attach range: slide the end onto
     // it.
     m_approach.at(across) = m_end.at(across) = current.at(across);
@@ -516,7 +520,7 @@ std::int64_t PathBuilder::legWithinReach(const Point64& current, int along, int 
       m_nextStub = kTurnBackStub;
       return position + m_stub;
     }
-    if (approach < bound && bound < position) approach = end = bound;
+    if (hasRange(along) && approach < bound && bound < position) approach = end = bound;
     return end;
   }
   if (rem < 0) return approach;
@@ -530,6 +534,7 @@ std::int64_t PathBuilder::legWithinReach(const Point64& current, int along, int 
     if (absolute(half) < absolute(m_stub)) half = m_stub;
     return position + half;
   }
+  if (!hasRange(along)) return approach;
   if (approach < bound && bound < position + m_stub) {
     approach = end = bound;
   } else {

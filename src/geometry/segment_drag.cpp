@@ -38,12 +38,29 @@ std::int32_t coordinate(const ModelPoint& point, Axis axis) {
 
 // Clamps a move `delta` of a point at `moving` so that it keeps at least
 // kMinEndSegment from `fixed` on the same side (never moving closer when it
-// already is nearer).
+// already is nearer). The distance is taken in 64 bits: damaged coordinates
+// may lie further apart than 32 bits hold.
 std::int32_t keepDistance(std::int32_t moving, std::int32_t fixed, std::int32_t delta) {
-  const std::int32_t distance = fixed - moving;
-  if (distance > 0) return std::min(delta, std::max(distance - kMinEndSegment, 0));
-  if (distance < 0) return std::max(delta, std::min(distance + kMinEndSegment, 0));
+  const std::int64_t distance = std::int64_t{fixed} - moving;
+  if (distance > 0)
+    return clampToInt32(std::min<std::int64_t>(delta, std::max<std::int64_t>(distance - kMinEndSegment, 0)));
+  if (distance < 0)
+    return clampToInt32(std::max<std::int64_t>(delta, std::min<std::int64_t>(distance + kMinEndSegment, 0)));
   return delta;
+}
+
+// A coordinate moved by `delta`, saturated at the 32-bit limits.
+std::int32_t shifted(std::int32_t value, std::int32_t delta) {
+  return clampToInt32(std::int64_t{value} + delta);
+}
+
+// The axis a neighbour of the bend moves along: across its outer segment's
+// direction, so that the outer segment keeps its orientation. An outer
+// segment of no length says nothing; then the neighbour follows the bend
+// across the inner segment, which must stay orthogonal.
+Axis neighbourAxis(ModelPoint point, ModelPoint outer, ModelPoint inner) {
+  if (point == outer && point != inner) return axisAcross(point, inner);
+  return axisAlong(point, outer);
 }
 
 struct DragInput {
@@ -72,17 +89,17 @@ bool takePoints(Verbindungsdefinition& connection, std::int32_t bendNumber, Drag
 }
 
 // The x range a wire end may take on a busbar point.
-void clampOnBusbar(const EditorState& state, const Blattobjekt* busbar, std::int32_t pin, std::int32_t& x) {
+void clampOnBusbar(const EditorState& state, const Blattobjekt* busbar, std::int32_t pin, std::int64_t& x) {
   if (busbar == nullptr) return;
-  const std::int32_t length = busbar->busbar.length;
+  const std::int64_t far = std::int64_t{busbar->x} + busbar->busbar.length;
   if (pin == 1) {
     const std::int32_t left = state.currentSheet != nullptr
                                   ? EditorState::defaultBusbarPointX(state.currentInstallation, state.currentSheet)
                                   : kFeedLeftMinimum;
-    x = std::max(std::min(x, busbar->x + length - kFeedEndInset), left == 0 ? kFeedLeftMinimum : left);
+    x = std::max<std::int64_t>(std::min(x, far - kFeedEndInset), left == 0 ? kFeedLeftMinimum : left);
     return;
   }
-  x = std::max(std::min(x, busbar->x + length - kBusbarInset), busbar->x + kBusbarInset);
+  x = std::max(std::min(x, far - kBusbarInset), std::int64_t{busbar->x} + kBusbarInset);
 }
 
 // A junction end: the new coordinate along the drag, the other one from the
@@ -111,9 +128,15 @@ ModelPoint placeOnJunction(const Blattdefinition* sheet, ObjectId target, ModelP
   return {extreme->x, extreme->y};
 }
 
-// The moved copies of the taken points, or an empty vector when nothing moves.
+// How a drag is applied: a drag by the mouse keeps the limits; the replay of
+// a recorded drag (undo and redo) moves by exactly the recorded displacement,
+// which the limits already shaped when it was first made.
+enum class DragMode { Limited, Replay };
+
+// The moved copies of the taken points, or an empty vector when nothing
+// moves; `applied` receives the displacement of the dragged bend.
 std::vector<ModelPoint> movedPoints(EditorState& state, const Verbindungsdefinition& connection, const DragInput& input,
-                                    std::int32_t dx, std::int32_t dy) {
+                                    std::int32_t dx, std::int32_t dy, DragMode mode, ModelPoint& applied) {
   const auto& nodes = input.nodes;
   const std::size_t last = nodes.size() - 1;
   const std::size_t bend = input.bend;
@@ -131,12 +154,12 @@ std::vector<ModelPoint> movedPoints(EditorState& state, const Verbindungsdefinit
     if (bend - 1 == 0) {
       if (startRule) before = axisAcross(points[0], points[1]);
     } else if (bend - 2 >= input.base) {
-      before = axisAlong(points[bend - 1], points[bend - 2]);
+      before = neighbourAxis(points[bend - 1], points[bend - 2], points[bend]);
     }
   }
   Axis after = Axis::None;
   if (bend + 2 <= lastTaken) {
-    after = axisAlong(points[bend + 1], points[bend + 2]);
+    after = neighbourAxis(points[bend + 1], points[bend + 2], points[bend]);
   } else if (endRule) {
     after = axisAcross(points[bend], points[bend + 1]);
   }
@@ -144,58 +167,70 @@ std::vector<ModelPoint> movedPoints(EditorState& state, const Verbindungsdefinit
                            (before == Axis::Y || after == Axis::Y) ? dy : 0};
   auto component = [&delta](Axis axis) -> std::int32_t& { return axis == Axis::X ? delta[0] : delta[1]; };
 
-  if (bend + 2 == last && after != Axis::None) {
-    component(after) =
-        keepDistance(coordinate(points[bend + 1], after), coordinate(points[last], after), component(after));
-  }
-  if (input.taken < 5) {
-    const std::size_t first = input.base;
-    const std::size_t second = first + 1;
-    const Axis axis = axisAcross(points[first], points[second]) == Axis::X ? Axis::Y : Axis::X;
-    const bool secondMoves =
-        (second == bend) || (second == bend - 1 && before == axis) || (second == bend + 1 && after == axis);
-    const bool firstMoves = (first == bend) || (first + 1 == bend && before == axis);
-    if (secondMoves && !firstMoves) {
-      component(axis) =
-          keepDistance(coordinate(points[second], axis), coordinate(points[first], axis), component(axis));
-    }
-  }
   const Blattdefinition* sheet = state.currentSheet;
-  if (endRule && connection.end2Kind == EndKind::BusbarPoint && after == Axis::X) {
-    std::int32_t x = points[last].x + delta[0];
-    clampOnBusbar(state, EditorState::FindSheetObject(sheet, 0, connection.end2Target), connection.end2Number, x);
-    delta[0] = x - points[last].x;
-  }
-  if (startRule && before == Axis::X) {
-    std::int32_t x = points[0].x + delta[0];
-    clampOnBusbar(state, EditorState::FindSheetObject(sheet, 0, connection.end1Target), connection.end1Number, x);
-    delta[0] = x - points[0].x;
+  if (mode == DragMode::Limited) {
+    if (bend + 2 == last && after != Axis::None) {
+      component(after) =
+          keepDistance(coordinate(points[bend + 1], after), coordinate(points[last], after), component(after));
+    }
+    if (input.taken < 5) {
+      const std::size_t first = input.base;
+      const std::size_t second = first + 1;
+      const Axis axis = axisAcross(points[first], points[second]) == Axis::X ? Axis::Y : Axis::X;
+      const bool secondMoves =
+          (second == bend) || (second == bend - 1 && before == axis) || (second == bend + 1 && after == axis);
+      const bool firstMoves = (first == bend) || (first + 1 == bend && before == axis);
+      if (secondMoves && !firstMoves) {
+        component(axis) =
+            keepDistance(coordinate(points[second], axis), coordinate(points[first], axis), component(axis));
+      }
+    }
+    if (endRule && connection.end2Kind == EndKind::BusbarPoint && after == Axis::X) {
+      std::int64_t x = std::int64_t{points[last].x} + delta[0];
+      clampOnBusbar(state, EditorState::FindSheetObject(sheet, 0, connection.end2Target), connection.end2Number, x);
+      delta[0] = clampToInt32(x - points[last].x);
+    }
+    if (startRule && before == Axis::X) {
+      std::int64_t x = std::int64_t{points[0].x} + delta[0];
+      clampOnBusbar(state, EditorState::FindSheetObject(sheet, 0, connection.end1Target), connection.end1Number, x);
+      delta[0] = clampToInt32(x - points[0].x);
+    }
   }
   if (delta[0] == 0 && delta[1] == 0) return {};
 
-  points[bend].x += delta[0];
-  points[bend].y += delta[1];
-  if (before != Axis::None) coordinate(points[bend - 1], before) += component(before);
-  if (after != Axis::None) coordinate(points[bend + 1], after) += component(after);
+  const ModelPoint bendBefore = points[bend];
+  points[bend].x = shifted(points[bend].x, delta[0]);
+  points[bend].y = shifted(points[bend].y, delta[1]);
+  // What the bend really moved (less than the delta where a coordinate
+  // saturated), kept negatable so that undo can replay it backwards.
+  applied = {clampToInt32(std::max<std::int64_t>(std::int64_t{points[bend].x} - bendBefore.x, -kMaxCoordinate)),
+             clampToInt32(std::max<std::int64_t>(std::int64_t{points[bend].y} - bendBefore.y, -kMaxCoordinate))};
+  if (before != Axis::None)
+    coordinate(points[bend - 1], before) = shifted(coordinate(points[bend - 1], before), component(before));
+  if (after != Axis::None)
+    coordinate(points[bend + 1], after) = shifted(coordinate(points[bend + 1], after), component(after));
   if (endRule && connection.end2Kind == EndKind::Junction && after != Axis::None) {
     points[last] = placeOnJunction(sheet, connection.end2Target, points[last], after);
   }
   return points;
 }
 
-}  // namespace
-
-bool DragConnectionSegment(EditorState& state, Verbindungsdefinition* connection, std::int32_t bendNumber, bool preview,
-                           std::int32_t dy, std::int32_t dx, std::vector<ModelPoint>* previewRoute) {
+// Drags or replays; see DragConnectionSegment.
+bool dragSegment(EditorState& state, Verbindungsdefinition* connection, std::int32_t bendNumber, bool preview,
+                 std::int32_t dy, std::int32_t dx, DragMode mode, std::vector<ModelPoint>* previewRoute,
+                 ModelPoint* applied) {
+  if (applied != nullptr) *applied = {};
   if (connection == nullptr) return false;
   DragInput input;
   if (!takePoints(*connection, bendNumber, input)) return false;
-  const std::vector<ModelPoint> moved = movedPoints(state, *connection, input, dx, dy);
+  ModelPoint displacement;
+  const std::vector<ModelPoint> moved = movedPoints(state, *connection, input, dx, dy, mode, displacement);
   if (moved.empty()) return false;
   bool changed = false;
   for (std::size_t index = 0; index < moved.size(); ++index) {
     changed = changed || moved[index].x != input.nodes[index]->x || moved[index].y != input.nodes[index]->y;
   }
+  if (applied != nullptr && changed) *applied = displacement;
   if (preview) {
     if (previewRoute != nullptr) *previewRoute = moved;
     return changed;
@@ -207,10 +242,27 @@ bool DragConnectionSegment(EditorState& state, Verbindungsdefinition* connection
   return changed;
 }
 
+}  // namespace
+
+bool DragConnectionSegment(EditorState& state, Verbindungsdefinition* connection, std::int32_t bendNumber, bool preview,
+                           std::int32_t dy, std::int32_t dx, std::vector<ModelPoint>* previewRoute,
+                           ModelPoint* applied) {
+  return dragSegment(state, connection, bendNumber, preview, dy, dx, DragMode::Limited, previewRoute, applied);
+}
+
+bool ReplayConnectionSegmentDrag(EditorState& state, Verbindungsdefinition* connection, std::int32_t bendNumber,
+                                 std::int32_t dy, std::int32_t dx) {
+  return dragSegment(state, connection, bendNumber, false, dy, dx, DragMode::Replay, nullptr, nullptr);
+}
+
 void installSegmentDragHook(EditorState& state) {
   state.dragConnectionSegment = [&state](Verbindungsdefinition* connection, std::int32_t bendNumber, bool preview,
                                          std::int32_t dy, std::int32_t dx) {
-    DragConnectionSegment(state, connection, bendNumber, preview, dy, dx);
+    if (preview) {
+      DragConnectionSegment(state, connection, bendNumber, true, dy, dx);
+    } else {
+      ReplayConnectionSegmentDrag(state, connection, bendNumber, dy, dx);
+    }
   };
 }
 

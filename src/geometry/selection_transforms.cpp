@@ -470,7 +470,7 @@ bool keepsBoxOrdered(std::uint8_t kind, bool turning) {
     case ElementKind::Tabelle:
       return true;
     case ElementKind::Gruppenauswahl:
-      return turning;
+      return true;
     case ElementKind::Text:
       return !turning;
     default:
@@ -525,8 +525,10 @@ bool mirrorElement(TUndo& undo, GraphElement& element, std::array<ModelPoint, 4>
     }
     return true;
   }
+  // A group header's box is mirrored with its members (selected with it), so
+  // that the group is found where it is drawn.
   const int count = turnedPointCount(element.kind);
-  if (count == 0 || element.kind == ElementKind::Gruppenauswahl) return false;
+  if (count == 0) return false;
   if (element.kind == ElementKind::Textbox) {
     undo.SetByte22(reinterpret_cast<std::int8_t*>(&element.textBox.alignment),
                    std::abs(static_cast<int>(element.textBox.alignment) - 2));

@@ -57,7 +57,8 @@ enum class SelectionTransform : std::uint8_t {
 // Turns or mirrors the selection about the centre of its box. With
 // `keepOrientation` (Shift held) placed symbols move around the centre but
 // keep their orientation byte. Hand routes between transformed objects go
-// along exactly once. Re-entry while the command runs returns at once;
+// along exactly once. A selected group's header box turns and mirrors with
+// its members. Re-entry while the command runs returns at once;
 // nothing happens without a current sheet.
 void TransformSelection(EditorState& state, SelectionTransform operation, bool keepOrientation);
 

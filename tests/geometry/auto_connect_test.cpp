@@ -127,6 +127,28 @@ TEST(AutoConnectDirections, PinsLeaveAwayFromTheirDirectionPointOrTowardTheNeare
             AutoDirections::Down | AutoDirections::Left);
 }
 
+// A damaged box that spans the whole coordinate range: its distances no
+// longer fit 32 bits and are measured in 64.
+TEST(AutoConnectDirections, PointContactsInABoxSpanningTheWholeRange) {
+  const std::int32_t box[4] = {kMinCoordinate, kMinCoordinate, kMaxCoordinate, kMaxCoordinate};
+  struct Row {
+    const char* name;
+    ModelPoint contact;
+    std::uint8_t expected;
+  };
+  const Row rows[] = {
+      {"near the right edge", {kMaxCoordinate - 10, 0}, AutoDirections::Right},
+      {"near the left edge", {kMinCoordinate + 10, 0}, AutoDirections::Left},
+      {"near the top", {0, kMinCoordinate + 5}, AutoDirections::Up},
+      {"near the bottom", {7, kMaxCoordinate - 5}, AutoDirections::Down},
+      {"in the centre", {0, 0}, AutoDirections::All},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(pinDirections(row.contact.x, row.contact.y, row.contact.x, row.contact.y, box).bits, row.expected);
+  }
+}
+
 TEST_F(AutoConnection, FacingPinsAreJoinedOnPlacementOrWhileKeyAIsHeldOnMoves) {
   addPinDown(1, 100, 100);
   SymbolListendefinition* dropped = addPinUp(2, 100, 300);
@@ -267,6 +289,20 @@ TEST_F(AutoConnection, SelectionRunSkipsSelectedTargetsAndNeedsASheet) {
   EXPECT_EQ(endsOf(*sheet)[0].first, (End{EndKind::Pin, lower->objectId, 1}));
   state.currentSheet = nullptr;
   EXPECT_EQ(AutoConnect(state, {true, false}, kAutoConnectSymbol, lower, true, nullptr, false), 0);
+}
+
+// Pins of symbols placed at the largest x of a damaged file, and an
+// installation whose sizes overflow the middle line's sum: positions
+// saturate, the facing pins are still joined.
+TEST_F(AutoConnection, PinsPastTheLargestCoordinateSaturate) {
+  installation->paperWidth = kMaxCoordinate;
+  installation->currentPathHeight = kMinCoordinate;
+  installation->marginLeft = kMaxCoordinate;
+  addSymbol(1, kMaxCoordinate - 5, 100, {{1, {15, 20}, {15, 10}}});
+  SymbolListendefinition* dropped = addSymbol(2, kMaxCoordinate - 5, 300, {{1, {15, -20}, {15, -10}}});
+  EXPECT_EQ(run(kAutoConnectSymbol, dropped, true, {true, false}), 1);
+  ASSERT_EQ(endsOf(*sheet).size(), 1u);
+  EXPECT_EQ(endsOf(*sheet)[0], (std::pair<End, End>{{EndKind::Pin, 2, 1}, {EndKind::Pin, 1, 1}}));
 }
 
 }  // namespace

@@ -545,6 +545,185 @@ TEST_F(ConnectionMaintenance, UndoOfARecordedSegmentDragPutsTheRouteBack) {
   EXPECT_EQ(routeOf(*wire), (Points{{0, 0}, {0, 100}, {260, 100}, {260, 300}, {400, 300}}));
 }
 
+// Undo used to replay the requested delta, so a drag the limits had
+// shortened came back too far (the (80, ...) instead of (200, ...)).
+// The drag reports the displacement it applied; that is recorded, and undo
+// and redo replay exactly that.
+TEST_F(ConnectionMaintenance, UndoOfALimitedSegmentDragRestoresTheRouteExactly) {
+  Blattobjekt* busbar = addObject(70, SheetObjectType::BusbarPoint, 150, 300);
+  busbar->busbar.length = 100;
+  struct Row {
+    const char* name;
+    End start, end;
+    Points route;
+    std::int32_t bend, dx, dy;
+    ModelPoint applied;
+    Points dragged;
+  };
+  const End pin1{EndKind::Pin, 1, 1}, pin2{EndKind::Pin, 2, 1};
+  const Points five{{0, 0}, {0, 100}, {200, 100}, {200, 300}, {400, 300}};
+  const Points six{{0, 0}, {0, 100}, {200, 100}, {200, 300}, {400, 300}, {400, 500}};
+  const Points toBar{{0, 0}, {0, 100}, {200, 100}, {200, 300}};
+  const Points fromBar{{200, 300}, {200, 100}, {0, 100}, {0, 0}};
+  const Points seven{{0, 0}, {0, 100}, {200, 100}, {200, 300}, {400, 300}, {400, 400}, {600, 400}};
+  const Row rows[] = {
+      {"the first segment keeps 20",
+       pin1,
+       pin2,
+       five,
+       1,
+       0,
+       -95,
+       {0, -80},
+       {{0, 0}, {0, 20}, {200, 20}, {200, 300}, {400, 300}}},
+      {"the last segment keeps 20",
+       pin1,
+       pin2,
+       five,
+       2,
+       300,
+       0,
+       {180, 0},
+       {{0, 0}, {0, 100}, {380, 100}, {380, 300}, {400, 300}}},
+      {"a middle segment stops short of the last one",
+       pin1,
+       pin2,
+       six,
+       3,
+       0,
+       400,
+       {0, 180},
+       {{0, 0}, {0, 100}, {200, 100}, {200, 480}, {400, 480}, {400, 500}}},
+      {"an end on a busbar stays on the bar",
+       pin1,
+       {EndKind::BusbarPoint, 70, 0},
+       toBar,
+       2,
+       100,
+       0,
+       {42, 0},
+       {{0, 0}, {0, 100}, {242, 100}, {242, 300}}},
+      {"a wire fed from a busbar stays on the bar",
+       {EndKind::BusbarPoint, 70, 0},
+       pin1,
+       fromBar,
+       1,
+       -300,
+       0,
+       {-42, 0},
+       {{158, 300}, {158, 100}, {0, 100}, {0, 0}}},
+      {"a busbar point that follows the wire keeps 80 from the edge",
+       pin1,
+       {EndKind::BusbarPoint, 70, 1},
+       toBar,
+       2,
+       -300,
+       0,
+       {-120, 0},
+       {{0, 0}, {0, 100}, {80, 100}, {80, 300}}},
+      {"a drag that folds a segment to no length",
+       pin1,
+       pin2,
+       seven,
+       3,
+       -200,
+       0,
+       {-200, 0},
+       {{0, 0}, {0, 100}, {0, 100}, {0, 300}, {400, 300}, {400, 400}, {600, 400}}},
+  };
+  ObjectId id = 500;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Verbindungsdefinition* wire = addConnection(id++, row.start, row.end, kHand, row.route);
+    ModelPoint applied{1, 1};
+    undoGroup([&] {
+      ASSERT_TRUE(DragConnectionSegment(state, wire, row.bend, false, row.dy, row.dx, nullptr, &applied));
+      state.undoHistory->SetRouteState(&wire->routeState, RouteState::HandRouteMoved);
+      state.undoHistory->RecordShift(wire, row.bend, applied.x, applied.y);
+    });
+    EXPECT_EQ(applied, row.applied);
+    EXPECT_EQ(routeOf(*wire), row.dragged);
+    state.Undo();
+    EXPECT_EQ(routeOf(*wire), row.route);
+    state.Redo();
+    EXPECT_EQ(routeOf(*wire), row.dragged);
+    state.Undo();
+    EXPECT_EQ(routeOf(*wire), row.route);
+  }
+  // A drag that moves nothing reports no displacement.
+  Verbindungsdefinition* still = addConnection(id, pin1, pin2, kHand, five);
+  ModelPoint applied{1, 1};
+  EXPECT_FALSE(DragConnectionSegment(state, still, 1, false, 0, 70, nullptr, &applied));
+  EXPECT_EQ(applied, (ModelPoint{0, 0}));
+}
+
+// Damaged files can put symbols and routes at the ends of the 32-bit range;
+// the sums of a splice and a drag saturate there instead of overflowing.
+TEST_F(ConnectionMaintenance, SplicesAndDragsAtTheEndsOfTheCoordinateRangeSaturate) {
+  constexpr std::int32_t kEdge = kMaxCoordinate - 5;
+  const End start{EndKind::Pin, 90, 1}, end{EndKind::Pin, 91, 1};
+  {
+    SCOPED_TRACE("a symbol whose box and contacts reach past the largest x");
+    SymbolListendefinition* placed =
+        addSymbol(1, kEdge, 0, {-10, -20, 10, 20}, {{1, {10, -20}, {10, -10}}, {2, {10, 20}, {10, 10}}});
+    addConnection(500, start, end, kHand, {{kEdge, kMinCoordinate}, {kEdge, kMaxCoordinate}});
+    undoGroup([&] { EXPECT_TRUE(InsertSymbolIntoConnections(state, nullptr, placed, nullptr, 0, kEdge, 1)); });
+    const auto list = connectionsOf(*sheet);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(routeOf(*list[0]), (Points{{kEdge, 0}, {kEdge, kMaxCoordinate}}));
+    EXPECT_EQ(startOf(*list[0]), (End{EndKind::Pin, 1, 2}));
+    EXPECT_EQ(routeOf(*list[1]), (Points{{kEdge, kMinCoordinate}, {kEdge, 0}}));
+    EXPECT_EQ(endOf(*list[1]), (End{EndKind::Pin, 1, 1}));
+    freeList(sheet->connections);
+  }
+  {
+    SCOPED_TRACE("a terminal point on a wire across the whole range");
+    Blattobjekt* terminal = addObject(60, SheetObjectType::TerminalPoint, 0, 7);
+    Verbindungsdefinition* wire = addConnection(501, start, end, kHand, {{kMinCoordinate, 7}, {kMaxCoordinate, 7}});
+    undoGroup([&] {
+      EXPECT_TRUE(InsertSymbolIntoConnections(state, wire, terminal, wire->routePoints, 7, 0, kSpliceTerminal));
+    });
+    const auto list = connectionsOf(*sheet);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(routeOf(*list[0]), (Points{{0, 7}, {kMaxCoordinate, 7}}));
+    EXPECT_EQ(routeOf(*list[1]), (Points{{kMinCoordinate, 7}, {0, 7}}));
+    freeList(sheet->connections);
+  }
+  struct Row {
+    const char* name;
+    Points route;
+    std::int32_t dx;
+    ModelPoint applied;
+    Points dragged;
+  };
+  const Row rows[] = {
+      {"the last segment spans the whole range",
+       {{0, 0}, {0, 100}, {kMinCoordinate, 100}, {kMinCoordinate, 300}, {kMaxCoordinate, 300}},
+       10,
+       {10, 0},
+       {{0, 0}, {0, 100}, {kMinCoordinate + 10, 100}, {kMinCoordinate + 10, 300}, {kMaxCoordinate, 300}}},
+      {"a drag past the smallest x stops there",
+       {{0, 0}, {0, 100}, {-100, 100}, {-100, 300}, {kMaxCoordinate, 300}},
+       kMinCoordinate,
+       {kMinCoordinate + 100, 0},
+       {{0, 0}, {0, 100}, {kMinCoordinate, 100}, {kMinCoordinate, 300}, {kMaxCoordinate, 300}}},
+  };
+  ObjectId id = 510;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Verbindungsdefinition* wire = addConnection(id++, start, end, kHand, row.route);
+    ModelPoint applied;
+    undoGroup([&] {
+      ASSERT_TRUE(DragConnectionSegment(state, wire, 2, false, 0, row.dx, nullptr, &applied));
+      state.undoHistory->RecordShift(wire, 2, applied.x, applied.y);
+    });
+    EXPECT_EQ(applied, row.applied);
+    EXPECT_EQ(routeOf(*wire), row.dragged);
+    state.Undo();
+    EXPECT_EQ(routeOf(*wire), row.route);
+  }
+}
+
 TEST(ConnectionPointCopy, CopiesUpToCountShiftedBehindExistingPoints) {
   Verbindungsdefinition source;
   setRoute(source, {{0, 0}, {10, 0}, {10, 20}});

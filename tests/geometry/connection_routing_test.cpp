@@ -312,6 +312,64 @@ TEST_F(ConnectionRouting, RoutesNewRoutesWithoutUndo) {
   EXPECT_TRUE(ui.beeps().empty());
 }
 
+// "No attach range" is the value 0; it used to be compared as a coordinate,
+// so ends at negative coordinates slid onto 0 or took a straight run they
+// do not face, and the route missed its pin. Pin-to-pin routes of the
+// worked examples, routed from real placed pins at the sheet's coordinates
+// and shifted to negative ones: the same route, shifted, from pin to pin.
+TEST_F(ConnectionRouting, PinToPinRoutesDoNotDependOnWhereTheSheetsOriginLies) {
+  // A pin 20 from its symbol's position in the direction it points to.
+  struct Pin {
+    ModelPoint outer, inner;
+  };
+  const Pin right{{20, 0}, {10, 0}}, left{{-20, 0}, {-10, 0}}, up{{0, -20}, {0, -10}}, down{{0, 20}, {0, 10}};
+  struct Row {
+    const char* name;
+    ModelPoint startAt;
+    Pin start;
+    ModelPoint endAt;
+    Pin end;
+    std::uint8_t endFlags;  // 0x01: a visible contact, which ends like a terminal
+    bool occupiedStart;     // an earlier wire already leaves the start pin
+    Points expected;
+  };
+  const Row rows[] = {
+      {"facing pins", {100, 200}, right, {400, 200}, left, 0, false, {{120, 200}, {380, 200}}},
+      {"L-shaped", {100, 200}, right, {400, 400}, up, 0, false, {{120, 200}, {400, 200}, {400, 380}}},
+      {"L down to the left", {400, 200}, down, {100, 500}, right, 0, false, {{400, 220}, {400, 500}, {120, 500}}},
+      {"Z-shaped", {100, 200}, down, {300, 600}, up, 0, false, {{100, 220}, {100, 400}, {300, 400}, {300, 580}}},
+      {"Z upward", {100, 400}, right, {400, 100}, left, 0, false, {{120, 400}, {250, 400}, {250, 100}, {380, 100}}},
+      {"terminal-like end", {100, 200}, right, {400, 400}, up, 0x01, false, {{120, 200}, {400, 200}, {400, 372}}},
+      // An earlier wire leaves the start to the right.
+      {"slanted step", {100, 200}, right, {400, 400}, up, 0, true, {{120, 200}, {140, 210}, {400, 210}, {400, 380}}},
+  };
+  const ModelPoint shifts[] = {{0, 0}, {-5000, -7000}, {-300, -250}, {-250, 0}};
+  ObjectId id = 1;
+  for (const Row& row : rows) {
+    for (const ModelPoint& shift : shifts) {
+      SCOPED_TRACE(::testing::Message() << row.name << " shifted by " << shift.x << ", " << shift.y);
+      const ObjectId startId = id++, endId = id++;
+      addPinSymbol(startId, row.startAt.x + shift.x, row.startAt.y + shift.y, row.start.outer, row.start.inner);
+      addPinSymbol(endId, row.endAt.x + shift.x, row.endAt.y + shift.y, row.end.outer, row.end.inner, row.endFlags);
+      if (row.occupiedStart) {
+        const ObjectId otherId = id++;
+        addPinSymbol(otherId, 600 + shift.x, 200 + shift.y, left.outer, left.inner);
+        Verbindungsdefinition* earlier =
+            addConnection(EndKind::Pin, startId, EndKind::Pin, otherId, RouteState::RouteAnew, 1, 1);
+        RouteConnection(state, *sheet, *earlier);
+        ASSERT_EQ(routeOf(*earlier).front(), (ModelPoint{120 + shift.x, 200 + shift.y}));
+      }
+      Verbindungsdefinition* connection =
+          addConnection(EndKind::Pin, startId, EndKind::Pin, endId, RouteState::RouteAnew, 1, 1);
+      RouteConnection(state, *sheet, *connection);
+      Points expected = row.expected;
+      for (ModelPoint& point : expected) point = {point.x + shift.x, point.y + shift.y};
+      EXPECT_EQ(routeOf(*connection), expected);
+      freeList(sheet->connections);
+    }
+  }
+}
+
 TEST_F(ConnectionRouting, MissingEndGivesStateFourWithOneBeep) {
   Symboldefinition* definition = addDefinition(*state.project, 77);
   addPlaced(*sheet, definition->objectId, 0, 0)->objectId = 5;

@@ -327,18 +327,22 @@ TEST_F(OrthogonalPath, RoutesAreBoundedAndRepeatable) {
 // An end that never settles (a following busbar point met with an end stub,
 // so that every vertical leg pushes it 50 further right) ends at the 12th
 // point, short of the end.
+// (This once used an end at negative coordinates, which only failed to
+// settle because "no attach range", 0, was taken for the line y = 0: its
+// route ran to y = 0. Such an end now settles in three points.)
 TEST_F(OrthogonalPathBusbar, RouteEndsAtTheTwelfthPoint) {
-  Blattobjekt* bar = addBusbarPoint(-400, -250, 400);
+  Blattobjekt* bar = addBusbarPoint(600, 200, 400);
   Verbindungsdefinition* connection = addConnection(EndKind::Pin, 1, 1, EndKind::BusbarPoint, 40, 1);
-  RouteEnds toBar = ends({150, 400}, ExitDirections(7), 13, {-400, -250}, ExitDirections(7), 260);
+  RouteEnds toBar = ends({400, 750}, ExitDirections(7), 38, {600, 200}, ExitDirections(7), 264);
   toBar.startTerminalLike = true;
   toBar.endBusbar = bar;
   const Points points = route(*connection, toBar);
   ASSERT_EQ(points.size(), 12u);
-  EXPECT_EQ(points[0], (ModelPoint{150, 392}));
-  EXPECT_EQ(points[1], (ModelPoint{150, 0}));
-  EXPECT_EQ(points[11], (ModelPoint{400, 0}));
-  EXPECT_EQ(bar->x, 500);
+  EXPECT_EQ(points[0], (ModelPoint{408, 750}));
+  EXPECT_EQ(points[1], (ModelPoint{600, 750}));
+  EXPECT_EQ(points[2], (ModelPoint{600, 464}));
+  EXPECT_EQ(points[11], (ModelPoint{850, 464}));
+  EXPECT_EQ(bar->x, 900);
   EXPECT_EQ(connection->routeState, RouteState::RoutedAutomatically);
 }
 

@@ -6,6 +6,9 @@
 #include <map>
 #include <vector>
 
+#include "geometry/element_transform.h"
+#include "geometry/graph_hit_test.h"
+#include "geometry/graphic_groups.h"
 #include "geometry_test_support.h"
 #include "model/undo_history.h"
 
@@ -443,13 +446,77 @@ TEST_F(SelectionTransforms, MirroringATextMovesItsFrameAndSwapsItsSides) {
   EXPECT_EQ((BoundingBox{upright->x1, upright->y1, upright->x2, upright->y2}), (BoundingBox{0, 0, 10, 40}));
 }
 
-TEST_F(SelectionTransforms, GroupHeadersTurnButDoNotMirror) {
+// A group header's box used to stay put when the group was mirrored, so the
+// group was drawn in one place and found in another. It now mirrors (and
+// turns) with its members.
+TEST_F(SelectionTransforms, GroupHeadersTurnAndMirror) {
   GraphElement* header = graphic(makeElement(ElementKind::Gruppenauswahl, {{0, 0}, {100, 40}}));
   header->group.memberCount = 0;
+  graphic(makeElement(ElementKind::Linie, {{200, 100}, {300, 100}}));
+  // Centre (150, 50) for every step.
   TransformSelection(state, SelectionTransform::MirrorHorizontal, false);
-  EXPECT_EQ((BoundingBox{header->x1, header->y1, header->x2, header->y2}), (BoundingBox{0, 0, 100, 40}));
+  EXPECT_EQ((BoundingBox{header->x1, header->y1, header->x2, header->y2}), (BoundingBox{0, 60, 100, 100}));
+  TransformSelection(state, SelectionTransform::MirrorVertical, false);
+  EXPECT_EQ((BoundingBox{header->x1, header->y1, header->x2, header->y2}), (BoundingBox{200, 60, 300, 100}));
   TransformSelection(state, SelectionTransform::Turn, false);
-  EXPECT_EQ((BoundingBox{header->x1, header->y1, header->x2, header->y2}), (BoundingBox{30, -30, 70, 70}));
+  EXPECT_EQ((BoundingBox{header->x1, header->y1, header->x2, header->y2}), (BoundingBox{100, 100, 140, 200}));
+}
+
+TEST_F(SelectionTransforms, AMirroredGroupIsFoundWhereItIsDrawn) {
+  graphic(makeElement(ElementKind::Linie, {{0, 0}, {100, 0}}));
+  graphic(makeElement(ElementKind::Viereck, {{20, 10}, {80, 10}, {80, 40}, {20, 40}}));
+  GroupGraphElements(state);
+  ASSERT_EQ(sheet->graphics->element->kind, ElementKind::Gruppenauswahl);
+  GraphListNode* group = sheet->graphics;
+  const GraphElement& header = *group->element;
+  // A loose line puts the centre of the selection at (200, 100).
+  graphic(makeElement(ElementKind::Linie, {{300, 200}, {400, 200}}));
+
+  auto membersBox = [&] {
+    BoxAccumulator box;
+    GraphListNode* member = group->next;
+    for (int index = 0; index < header.group.memberCount; ++index, member = member->next) {
+      const auto points = elementPoints(*member->element);
+      const int count = member->element->kind == ElementKind::Viereck ? 4 : 2;
+      for (int point = 0; point < count; ++point) box.add(points[point]);
+    }
+    return box.box();
+  };
+  // The sheet editor's outline test stands in as the box over the points.
+  const GraphElementHitTest boxTest = [](std::int32_t x, std::int32_t y, const GraphElementStored& element,
+                                         std::int32_t tolerance, std::int32_t) {
+    const auto points = elementPoints(element);
+    const int count = element.kind == ElementKind::Viereck ? 4 : 2;
+    BoxAccumulator box;
+    for (int index = 0; index < count; ++index) box.add(points[index]);
+    const BoundingBox bounds = box.box(tolerance);
+    return x >= bounds.x1 && x <= bounds.x2 && y >= bounds.y1 && y <= bounds.y2;
+  };
+  auto foundAt = [&](std::int32_t x, std::int32_t y) {
+    GraphHit hit;
+    FindGraphElementAt(state, sheet->graphics, x, y, 0, 1.0f, false, &hit, false, boxTest);
+    return hit.outlineNode;
+  };
+  ASSERT_EQ(foundAt(50, 20), group);
+
+  struct Step {
+    const char* name;
+    SelectionTransform operation;
+    BoundingBox box;
+    ModelPoint before, after;
+  };
+  const Step steps[] = {
+      {"horizontally", SelectionTransform::MirrorHorizontal, {0, 160, 100, 200}, {50, 20}, {50, 180}},
+      {"vertically", SelectionTransform::MirrorVertical, {300, 160, 400, 200}, {50, 180}, {350, 180}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    TransformSelection(state, step.operation, false);
+    EXPECT_EQ((BoundingBox{header.x1, header.y1, header.x2, header.y2}), step.box);
+    EXPECT_EQ(membersBox(), step.box);
+    EXPECT_EQ(foundAt(step.after.x, step.after.y), group);
+    EXPECT_EQ(foundAt(step.before.x, step.before.y), nullptr);
+  }
 }
 
 TEST_F(SelectionTransforms, NothingSelectedMeansNoStepAndNoCentre) {
