@@ -10,8 +10,8 @@
 // into its back image. Mouse and keys arrive as our own values.
 //
 // Owns its cells, colours and widths. Holds a non-owning pointer to the
-// search panel (Suchelement), valid until it is set again or the table is
-// gone. Messages and beeps go through the UI services. Texts are
+// search panel (Suchelement), valid until it is set again, the table is gone
+// or the panel goes (it tells the table). Messages and beeps go through the UI services. Texts are
 // Windows-1252 bytes; sizes are device pixels.
 #pragma once
 
@@ -57,7 +57,7 @@ inline constexpr TColor kGridYellow = RGB(255, 255, 0);
 inline constexpr TColor kGridPurple = RGB(128, 0, 128);
 inline constexpr TColor kGridSilver = RGB(192, 192, 192);
 
-class TTabelle {
+class TTabelle : private SearchContractUser {
  public:
   explicit TTabelle(const TextMetrics& metrics);
   // Unbinds from the search panel, which may outlive the table.
@@ -191,6 +191,8 @@ class TTabelle {
 
   const TextMetrics* m_metrics;
   Font m_font;
+  void searchContractGone(SearchContract& panel) override;
+
   SearchContract* m_search = nullptr;
   bool m_neueZeile = false;
 
