@@ -79,6 +79,8 @@ class TTabelle : private SearchContractUser {
   Font& font() { return m_font; }
 
   std::function<void(TTabelle&, int row)> OnSelectCell;
+  // sortCol counts columns from 1 here (the table control's OnSortCell
+  // counts them from 0); owners of either know which they hold.
   std::function<void(TTabelle&, char sortCol, bool abwaerts)> OnSortCell;
   std::function<void(TTabelle&)> OnDoppelKlick;
   std::function<void(TTabelle&, bool grafik)> OnModeChange;
