@@ -10,8 +10,8 @@
 // into its back image. Mouse and keys arrive as our own values.
 //
 // Owns its cells, colours and widths. Holds a non-owning pointer to the
-// search panel (Suchelement), valid until it is set again or the table is
-// gone. Messages and beeps go through the UI services. Texts are
+// search panel (Suchelement), valid until it is set again, the table is gone
+// or the panel goes (it tells the table). Messages and beeps go through the UI services. Texts are
 // Windows-1252 bytes; sizes are device pixels.
 #pragma once
 
@@ -57,7 +57,7 @@ inline constexpr TColor kGridYellow = RGB(255, 255, 0);
 inline constexpr TColor kGridPurple = RGB(128, 0, 128);
 inline constexpr TColor kGridSilver = RGB(192, 192, 192);
 
-class TTabelle {
+class TTabelle : private SearchContractUser {
  public:
   explicit TTabelle(const TextMetrics& metrics);
   // Unbinds from the search panel, which may outlive the table.
@@ -79,6 +79,8 @@ class TTabelle {
   Font& font() { return m_font; }
 
   std::function<void(TTabelle&, int row)> OnSelectCell;
+  // sortCol counts columns from 1 here (the table control's OnSortCell
+  // counts them from 0); owners of either know which they hold.
   std::function<void(TTabelle&, char sortCol, bool abwaerts)> OnSortCell;
   std::function<void(TTabelle&)> OnDoppelKlick;
   std::function<void(TTabelle&, bool grafik)> OnModeChange;
@@ -137,6 +139,12 @@ class TTabelle {
   void setTopRow(int row);
   // The largest useful top row: the last rows just fill the control.
   int maxTopRow() const;
+  // The first column shown: columns scroll whole, from the left (the grid
+  // has no fixed columns). The largest useful one shows the last column at
+  // the right edge; 0 when all columns fit.
+  int LeftCol() const { return m_leftCol; }
+  void setLeftCol(int col);
+  int maxLeftCol() const;
   // The control's client size (the widget forwards resizes: EvGroesse).
   void setSize(int width, int height);
   void setFocused(bool focused);
@@ -177,10 +185,11 @@ class TTabelle {
   int columnBorderAt(int x) const;
   bool typeAheadMatches(std::string_view cell) const;
   int searchPass(int from, int to, int& longestPrefix, bool& exact);
-  void drawTitleMarks(Canvas& canvas, int col, const DeviceRect& rect);
+  int drawTitleMarks(Canvas& canvas, int col, const DeviceRect& rect);
   void layoutChart();
   int chartLabelWidth(int firstCol, int endCol) const;
-  void drawChartCell(Canvas& canvas, int col, int row, const DeviceRect& rect, bool bold);
+  // titleShift: how far a title row's text moves right for its mark.
+  void drawChartCell(Canvas& canvas, int col, int row, const DeviceRect& rect, bool bold, int titleShift);
   void drawChartLabels(Canvas& canvas, int row, int firstCol, int endCol, const DeviceRect& rect);
   std::string titleOf(int col) const;
   struct PrintLayout;
@@ -191,11 +200,14 @@ class TTabelle {
 
   const TextMetrics* m_metrics;
   Font m_font;
+  void searchContractGone(SearchContract& panel) override;
+
   SearchContract* m_search = nullptr;
   bool m_neueZeile = false;
 
   StringList m_cells;
   int m_realCols = 5;
+  int m_leftCol = 0;
   int m_colCount = 5;
   int m_rowCount = 5;
   int m_visibleCols = -1;

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <memory>
+
+#include "controls/input/t_baum.h"
+#include "controls/input/t_suchfeld.h"
+#include "controls/table/table_glyphs.h"
 #include "platform/core/cp1252.h"
 #include "platform/qt/recording_canvas.h"
 #include "support/scripted_ui_services.h"
@@ -25,12 +32,8 @@ class FakeSearchPanel final : public SearchContract {
   bool GetVon() const override { return continuing; }
   int Vergleich(const char* candidateText) override {
     const std::string_view candidate = candidateText != nullptr ? candidateText : "";
-    auto fold = [](char c) {
-      const auto code = static_cast<unsigned char>(c);
-      return (code >= 65 && code <= 122) || code == 228 || code == 246 || code == 252 ? (code & ~0x20) : code;
-    };
     std::size_t n = 0;
-    while (n < text.size() && n < candidate.size() && fold(text[n]) == fold(candidate[n])) ++n;
+    while (n < text.size() && n < candidate.size() && foldSearchChar(text[n]) == foldSearchChar(candidate[n])) ++n;
     if (n == text.size() && n == candidate.size()) return static_cast<int>(n | kVergleichFull);
     if (n == text.size()) return static_cast<int>(n | kVergleichBegins);
     return static_cast<int>(n);
@@ -390,6 +393,37 @@ TEST(GridTableSearch, ATableThatGoesAwayUnbindsItselfFromItsPanel) {
   EXPECT_FALSE(panel.hasClient());
 }
 
+TEST(GridTableSearch, APanelThatGoesFirstIsNeverCalledAgain) {
+  // Regression: a search panel destroyed before the tree and the table that
+  // named it left them a dangling pointer, called on the next key or focus.
+  // Now the panel tells every control that names it when it goes.
+  FixedTextMetrics metrics{96, 50};
+  ScriptedUiServices ui;
+  auto panel = std::make_unique<TSuchfeld>();
+  auto tree = std::make_unique<TBaum>();
+  auto table = std::make_unique<TTabelle>(metrics);
+  tree->Add(nullptr, "Kabel", nullptr, 1, true);
+  tree->setSuchelement(panel.get());
+  table->setSuchelement(panel.get());
+  tree->show();
+  tree->setFocus();
+  QApplication::processEvents();
+  table->setFocused(true);
+  ASSERT_TRUE(panel->hasClient());
+
+  panel.reset();
+  EXPECT_EQ(tree->suchelement(), nullptr);
+  EXPECT_EQ(table->Suchelement(), nullptr);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"));
+  QApplication::sendEvent(tree.get(), &key);
+  table->keyPress('k');
+  table->setFocused(false);
+  table->setFocused(true);
+  table->SetTabelle(2, 1, 1);
+  tree.reset();
+  table.reset();
+}
+
 TEST_F(GridTableTest, FocusBindsTheSearchPanel) {
   FakeSearchPanel panel;
   const PanelBinding binding(table, panel);
@@ -502,6 +536,9 @@ TEST_F(GridTablePaint, NewRecordLineIsRedTwelvePointText) {
 }
 
 TEST_F(GridTablePaint, TitleRowMarksSortAndSearchColumnAndPressedCell) {
+  // Regression: the marks were drawn as shapes at the right of the title,
+  // over its text. Now the 8 x 12 glyphs are copied transparently at
+  // (left + 4, top + (height - 12) / 2) and the title moves right to left + 14.
   FakeSearchPanel panel;
   const PanelBinding binding(table, panel);
   table.Sortierung = true;
@@ -509,26 +546,49 @@ TEST_F(GridTablePaint, TitleRowMarksSortAndSearchColumnAndPressedCell) {
   table.WSort_Spalte(1);
   panel.send(4 + 1);  // search column = sort column: purple title
   table.paint(canvas);
-  auto polygons = canvas.recordsOf(CanvasOp::Polygon);
-  ASSERT_EQ(polygons.size(), 1u);
-  EXPECT_GE(polygons[0].points[0].x, table.cellRect(1, 0).left);
-  EXPECT_LT(polygons[0].points[2].x, table.cellRect(1, 0).right);
-  EXPECT_EQ(polygons[0].points[1].y, table.cellRect(1, 0).top + 4) << "ascending: the tip points up";
+  const DeviceRect sorted = table.cellRect(1, 0);
+  auto glyphs = canvas.recordsOf(CanvasOp::DrawImage);
+  ASSERT_EQ(glyphs.size(), 1u);
+  EXPECT_EQ(glyphs[0].rect.left, sorted.left + 4);
+  EXPECT_EQ(glyphs[0].rect.top, sorted.top + (sorted.height() - 12) / 2);
+  EXPECT_EQ(glyphs[0].imageSize, (DeviceSize{8, 12}));
+  EXPECT_EQ(glyphs[0].transparentColor, std::optional<COLORREF>(kWhite));
+  EXPECT_EQ(cellTexts()[1].text, "B");
+  EXPECT_EQ(cellTexts()[1].points.front().x, sorted.left + 14);
   EXPECT_EQ(cellTexts()[1].font.color(), kGridPurple);
-  EXPECT_TRUE(canvas.recordsOf(CanvasOp::Ellipse).empty());
+  EXPECT_EQ(cellTexts()[0].points.front().x, table.cellRect(0, 0).left + 2) << "no mark, no shift";
 
   panel.send(4 + 2);
   table.mouseDown(GridMouseButton::Right, table.cellRect(0, 0).left + 3, 3);
   canvas.clearRecords();
   table.paint(canvas);
-  const auto ellipses = canvas.recordsOf(CanvasOp::Ellipse);
-  ASSERT_EQ(ellipses.size(), 1u) << "the search column's mark";
-  EXPECT_LT(ellipses[0].rect.right, table.cellRect(0, 0).right);
+  glyphs = canvas.recordsOf(CanvasOp::DrawImage);
+  ASSERT_EQ(glyphs.size(), 2u) << "the sort glyph and the search column's glyph";
+  EXPECT_EQ(glyphs[0].rect.left, table.cellRect(0, 0).left + 4);
+  EXPECT_EQ(cellTexts()[0].points.front().x, table.cellRect(0, 0).left + 14);
   const auto frames = canvas.recordsOf(CanvasOp::FrameRect);
   ASSERT_EQ(frames.size(), 1u);
   const DeviceRect title = table.cellRect(0, 0);
   EXPECT_EQ(frames[0].rect, (DeviceRect{title.left + 1, title.top + 1, title.right - 1, title.bottom - 1}));
   EXPECT_EQ(frames[0].brush.color(), kBlack);
+}
+
+TEST(TableGlyphs, ArrowsPointDownForAscendingAndUpForDescendingTheDotIsRound) {
+  const QImage& down = tableGlyph(TableGlyph::SortAscending);
+  const QImage& up = tableGlyph(TableGlyph::SortDescending);
+  const QImage& dot = tableGlyph(TableGlyph::SearchColumn);
+  for (const QImage* image : {&down, &up, &dot}) {
+    EXPECT_EQ(image->size(), QSize(8, 12));
+    EXPECT_EQ(image->pixelColor(0, 0), QColor(255, 255, 255)) << "white background, left out when drawn";
+  }
+  // The tip is one pair of pixels; the wide end of the head is the full width.
+  EXPECT_EQ(down.pixelColor(3, 9), QColor(255, 0, 0));
+  EXPECT_EQ(down.pixelColor(0, 9), QColor(255, 255, 255));
+  EXPECT_EQ(down.pixelColor(0, 6), QColor(255, 0, 0));
+  EXPECT_EQ(up.pixelColor(3, 2), QColor(255, 0, 0));
+  EXPECT_EQ(up.pixelColor(0, 5), QColor(255, 0, 0));
+  EXPECT_EQ(dot.pixelColor(3, 5), QColor(255, 0, 0));
+  EXPECT_EQ(dot.pixelColor(0, 0), QColor(255, 255, 255));
 }
 
 }  // namespace
@@ -766,6 +826,32 @@ TEST(GridTableWidget, ScrollBarAppearsWhenRowsDoNotFitAndScrollsThem) {
   EXPECT_EQ(table.TopRow(), 3);
   table.keyDown(GridKey::Home);
   EXPECT_EQ(widget.verticalScrollBar().value(), 1) << "the bar follows the table";
+}
+
+TEST(GridTableWidget, ColumnsWiderThanTheControlScrollWholeColumns) {
+  // Regression: the grid had no horizontal scrolling, so columns beyond the
+  // right edge could not be reached. A bar appears, and its maximum shows
+  // the last column at the right edge.
+  GridTableWidget widget;
+  widget.resize(300, 200);
+  widget.show();
+  TTabelle& table = widget.table();
+  table.SetTabelle(3, 10, 10);
+  for (int col = 0; col < 10; ++col) table.setColWidth(col, 60);
+  table.FEndUpdate(false);
+  ASSERT_TRUE(widget.horizontalScrollBar().isVisibleTo(&widget));
+  EXPECT_EQ(table.maxLeftCol(), 6);  // four 61-pixel columns fit in 300
+  EXPECT_EQ(widget.horizontalScrollBar().maximum(), 6);
+  widget.horizontalScrollBar().setValue(6);
+  EXPECT_EQ(table.LeftCol(), 6);
+  EXPECT_TRUE(table.cellRect(5, 1).isEmpty());
+  EXPECT_EQ(table.cellRect(6, 1).left, 0);
+  EXPECT_LE(table.cellRect(9, 1).right, 300);
+
+  table.SetTabelle(3, 2, 2);  // two columns fit: no bar, back at the first
+  table.FEndUpdate(false);
+  EXPECT_EQ(table.LeftCol(), 0);
+  EXPECT_FALSE(widget.horizontalScrollBar().isVisibleTo(&widget));
 }
 
 }  // namespace
