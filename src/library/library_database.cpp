@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <set>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "geometry/graphic_groups.h"
@@ -34,23 +35,16 @@ std::uint64_t parseNumber(const char* text) {
   return negative ? ~value + 1 : value;
 }
 
-std::string decimal(std::uint64_t value) {
-  char buffer[25];
-  UInt64ToText(buffer, sizeof buffer, value);
-  return buffer;
-}
-
 // The seven words after the 12-character text, the byte after the group ID
 // and the flags word travel in the 48-byte summary of column Symbol.
 constexpr std::size_t kSummarySize = 48;
 constexpr std::size_t kSummaryWordsOffset = offsetof(SymboldefinitionStored, titleX);
 
-void copySummary(const char* summary, Symboldefinition& symbol) {
+// Only a summary of all 48 bytes is read; a NULL, shorter or unbounded one leaves the fields as they are.
+void copySummary(const char* summary, std::size_t length, Symboldefinition& symbol) {
   std::memset(symbol.defaultTitle, 0, sizeof symbol.defaultTitle);
-  if (summary == nullptr) return;
-  std::size_t length = 0;
-  while (length < sizeof symbol.defaultTitle && summary[length] != '\0') ++length;
-  std::memcpy(symbol.defaultTitle, summary, length);
+  if (summary == nullptr || length < kSummarySize) return;
+  std::memcpy(symbol.defaultTitle, summary, FieldLength(summary, sizeof symbol.defaultTitle));
   auto* stored = reinterpret_cast<unsigned char*>(static_cast<SymboldefinitionStored*>(&symbol));
   std::memcpy(stored + kSummaryWordsOffset, summary + 12, 28);
   symbol.field96 = static_cast<std::uint8_t>(summary[40]);
@@ -82,32 +76,6 @@ void freeRecordList(Record*& head) {
 const char* kComponentRootNames[3] = {"Favoriten", "Benutzerbauteile", "Standardbauteile"};
 
 }  // namespace
-
-char* UInt64ToText(char* buffer, int size, std::uint64_t value) {
-  if (buffer == nullptr || size < 1) return buffer;
-  char digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  int written = 0;
-  while (written < count && written < size - 1) {
-    buffer[written] = digits[count - 1 - written];
-    ++written;
-  }
-  buffer[written] = '\0';
-  return buffer + written;
-}
-
-std::string QuotedSqlText(const std::string& text) {
-  std::string quoted = "\"";
-  for (char byte : text) {
-    if (byte == '\\' || byte == '"' || byte == '\0') quoted += '\\';
-    quoted += byte;
-  }
-  return quoted + "\"";
-}
 
 LibraryDatabase::LibraryDatabase(EditorState& editor) : m_editor(editor) {
   m_editor.librarySymbols = &m_symbols;
@@ -171,6 +139,10 @@ bool LibraryDatabase::Sql(const std::string& statement, std::int32_t length) {
 
 char** LibraryDatabase::NextRow() { return m_getZeile != nullptr ? m_getZeile() : nullptr; }
 
+const std::uint32_t* LibraryDatabase::RowLengths() {
+  return m_getZeilenLaengen != nullptr ? m_getZeilenLaengen() : nullptr;
+}
+
 void LibraryDatabase::LoadDatabaseLibrary(const std::string& folder) {
   const std::string path = (folder.empty() ? programFolder() : folder) + kEngineFileName;
   if (::access(path.c_str(), R_OK) != 0) {
@@ -200,6 +172,8 @@ bool LibraryDatabase::bindEntryPoints() {
   m_getZeile = m_library.function<RowFunction>("_GetZeile");
   m_getLastId = m_library.function<LastIdFunction>("_GetLastID");
   m_getRowCount = m_library.function<RowCountFunction>("_GetRowCount");
+  // Optional: without it no BLOB can be bounded, and the loaders report every BLOB as damaged.
+  m_getZeilenLaengen = m_library.function<RowLengthsFunction>("_GetZeilenLaengen");
   return m_connect != nullptr && m_getDbError != nullptr && m_getErrorNr != nullptr && m_sqlSize != nullptr &&
          m_getZeile != nullptr && m_getLastId != nullptr && m_getRowCount != nullptr;
 }
@@ -320,17 +294,7 @@ void LibraryDatabase::loadGroups() {
   }
 }
 
-// The engine hands a NULL column out as an empty text and tells no BLOB's length; a NULL summary must not be
-// read as 48 bytes, so the rows without one are asked for first.
-std::set<std::uint64_t> LibraryDatabase::symbolsWithoutSummary() {
-  std::set<std::uint64_t> ids;
-  if (!Sql("SELECT ID FROM Symbole WHERE Symbol=NULL")) return ids;
-  while (char** row = NextRow()) ids.insert(parseNumber(row[0]));
-  return ids;
-}
-
 void LibraryDatabase::loadSymbols() {
-  const std::set<std::uint64_t> withoutSummary = symbolsWithoutSummary();
   if (!Sql("SELECT Name,HauptID,GruppeID,ID,Symbol,Favorit,Ge\xE4ndert FROM Symbole")) {
     ShowDatabaseError(0);
     return;
@@ -341,7 +305,8 @@ void LibraryDatabase::loadSymbols() {
     Symboldefinition* symbol = m_editor.NewSymbol(&m_symbols, row[0], false, -1, -1, nullptr);
     if (symbol == nullptr) continue;
     symbol->objectId = parseNumber(row[3]);
-    copySummary(withoutSummary.count(symbol->objectId) != 0 ? nullptr : row[4], *symbol);
+    const std::uint32_t* lengths = RowLengths();
+    copySummary(row[4], lengths != nullptr ? lengths[4] : 0, *symbol);
     symbol->libraryGroupId = row[2] != nullptr ? static_cast<std::int64_t>(parseNumber(row[2])) : -1;
     symbol->changeDate = dateFromBits(parseNumber(row[6]));
     const std::uint64_t groupId = static_cast<std::uint64_t>(symbol->libraryGroupId);
@@ -491,7 +456,7 @@ void LibraryDatabase::ToggleFavourite(TreeControl* tree, bool remove) {
   }
   const std::uint64_t id = symbol != nullptr ? symbol->objectId : component->objectId;
   if (!Sql(std::string("UPDATE ") + (symbols ? "Symbole" : "Bauteile") + " SET Favorit=" + (remove ? "0" : "1") +
-           " WHERE ID=" + decimal(id))) {
+           " WHERE ID=" + DecimalText(id))) {
     ShowDatabaseError(0);
     return;
   }
@@ -522,7 +487,7 @@ std::string DeleteStatement(std::uint8_t table, std::uint64_t id) {
   // The table name sits in a slot of nine blanks, so shorter names keep blanks behind them.
   std::string statement = "DELETE FROM " + std::string(9, ' ') + " WHERE ID=";
   statement.replace(12, std::strlen(kTables[table]), kTables[table]);
-  return statement + decimal(id);
+  return statement + DecimalText(id);
 }
 
 bool LibraryDatabase::DeleteFromDatabase(std::uint8_t table, std::uint64_t id) {
@@ -567,76 +532,101 @@ int LibraryDatabase::UpgradeComponentGroups() {
     // roots. Only the missing roots are added, numbered by the engine; every row and reference stays.
     for (int k = 0; k < 3; ++k) {
       if (found[k]) continue;
-      if (!Sql(std::string("INSERT INTO Gruppen VALUES(") + kComponentRootNames[k] + ",4," + decimal(k * 100 + 100) +
-               ",0,NULL)")) {
+      if (!Sql(std::string("INSERT INTO Gruppen VALUES(") + kComponentRootNames[k] + ",4," +
+               DecimalText(static_cast<std::uint64_t>(k) * 100 + 100) + ",0,NULL)")) {
         ShowDatabaseError(0);
         break;
       }
     }
+    reloadLibrary();
     return 1;
   }
-  if (!Sql("DELETE FROM Gruppen WHERE ID>3")) {
-    ShowDatabaseError(0);
-    return 1;
-  }
-  for (int k = 0; k < 3; ++k) {
-    if (!Sql(std::string("INSERT INTO Gruppen VALUES(") + kComponentRootNames[k] + ",4," + decimal(k * 100 + 100) +
-             ",0," + decimal(static_cast<std::uint64_t>(k) + 4) + ")")) {
-      ShowDatabaseError(0);
-      break;
+  // The groups move up first, so IDs 4 to 6 are free for the roots; a failed statement stops the upgrade
+  // with every group still in the table under its old or its new ID.
+  if (renumberGroups(missing)) {
+    bool inserted = true;
+    for (int k = 0; k < 3 && inserted; ++k) {
+      inserted = Sql(std::string("INSERT INTO Gruppen VALUES(") + kComponentRootNames[k] + ",4," +
+                     DecimalText(static_cast<std::uint64_t>(k) * 100 + 100) + ",0," +
+                     DecimalText(static_cast<std::uint64_t>(k) + 4) + ")");
+      if (!inserted) ShowDatabaseError(0);
     }
+    if (inserted) remapReferences(missing);
   }
-  reinsertGroups(missing);
+  reloadLibrary();
   return 1;
 }
 
-bool LibraryDatabase::reinsertGroups(std::uint64_t missing) {
-  struct Remembered {
-    Gruppendefinition* group;
-    std::uint64_t oldId;
-  };
-  std::vector<Remembered> remembered;
-  for (Gruppendefinition* group = m_groups; group != nullptr; group = group->next) {
-    remembered.push_back({group, group->id});
+bool LibraryDatabase::renumberGroups(std::uint64_t missing) {
+  // Every group above 3 moves, read from the table itself: a row without a name is not in the library list
+  // but its ID must not stay where a root goes.
+  if (!Sql("SELECT ID,OwnerID FROM Gruppen")) {
+    ShowDatabaseError(0);
+    return false;
   }
-  for (const Remembered& entry : remembered) {
-    Gruppendefinition& group = *entry.group;
-    if (entry.oldId <= 3 || group.name.empty()) continue;
-    const std::uint64_t owner = group.ownerId > 3 ? group.ownerId + missing : group.ownerId;
-    if (!Sql("INSERT INTO Gruppen VALUES(" + QuotedSqlText(group.name) + "," + decimal(group.art) + ",0," +
-             decimal(owner) + "," + decimal(entry.oldId + missing) + ")")) {
+  std::map<std::uint64_t, std::uint64_t, std::greater<>> owners;  // old ID -> owner, highest ID first
+  while (char** row = NextRow()) {
+    const std::uint64_t id = parseNumber(row[0]);
+    if (id > 3) owners.emplace(id, parseNumber(row[1]));
+  }
+  m_upgradedGroups.clear();
+  // Descending: each group's new ID is above every ID still waiting, so no two rows ever share one.
+  for (const auto& [oldId, owner] : owners) {
+    const std::uint64_t newOwner = owner > 3 ? owner + missing : owner;
+    if (!Sql("UPDATE Gruppen SET ID=" + DecimalText(oldId + missing) + ",OwnerID=" + DecimalText(newOwner) +
+             " WHERE ID=" + DecimalText(oldId))) {
       ShowDatabaseError(0);
       return false;
     }
-    group.id = entry.oldId + missing;
-  }
-  auto currentId = [&](std::uint64_t oldId) -> const Gruppendefinition* {
-    if (oldId <= 3) return nullptr;
-    for (const Remembered& entry : remembered) {
-      if (entry.oldId == oldId) return entry.group;
-    }
-    return nullptr;
-  };
-  for (Symboldefinition* symbol = m_symbols; symbol != nullptr; symbol = symbol->next) {
-    const Gruppendefinition* group = currentId(static_cast<std::uint64_t>(symbol->libraryGroupId));
-    if (group == nullptr) continue;
-    if (!Sql("UPDATE Symbole SET GruppeID=" + decimal(group->id) + " WHERE ID=" + decimal(symbol->objectId))) {
-      ShowDatabaseError(0);
-      break;
-    }
-  }
-  for (Bauteildefinition* component = m_components; component != nullptr; component = component->next) {
-    const Gruppendefinition* group = currentId(static_cast<std::uint64_t>(component->libraryGroupId));
-    if (group == nullptr) continue;
-    std::string statement = "UPDATE Bauteile SET GruppeID=" + decimal(group->id);
-    const auto maker = static_cast<std::uint64_t>(component->manufacturerId);
-    if (maker > 3) statement += ",HerstellerID=" + decimal(maker + missing);
-    if (!Sql(statement + " WHERE ID=" + decimal(component->objectId))) {
-      ShowDatabaseError(0);
-      break;
-    }
+    m_upgradedGroups.insert(oldId);
   }
   return true;
+}
+
+void LibraryDatabase::remapReferences(std::uint64_t missing) {
+  auto moved = [&](std::uint64_t id) { return id > 3 && m_upgradedGroups.count(id) != 0; };
+  for (Symboldefinition* symbol = m_symbols; symbol != nullptr; symbol = symbol->next) {
+    const auto group = static_cast<std::uint64_t>(symbol->libraryGroupId);
+    if (!moved(group)) continue;
+    if (!Sql("UPDATE Symbole SET GruppeID=" + DecimalText(group + missing) + " WHERE ID=" +
+             DecimalText(symbol->objectId))) {
+      ShowDatabaseError(0);
+      return;
+    }
+    symbol->libraryGroupId = static_cast<std::int64_t>(group + missing);
+  }
+  // A maker is raised whether or not the component has a group.
+  for (Bauteildefinition* component = m_components; component != nullptr; component = component->next) {
+    const auto group = static_cast<std::uint64_t>(component->libraryGroupId);
+    const auto maker = static_cast<std::uint64_t>(component->manufacturerId);
+    std::string assignments;
+    if (moved(group)) assignments = "GruppeID=" + DecimalText(group + missing);
+    if (moved(maker)) assignments += (assignments.empty() ? "HerstellerID=" : ",HerstellerID=") + DecimalText(maker + missing);
+    if (assignments.empty()) continue;
+    if (!Sql("UPDATE Bauteile SET " + assignments + " WHERE ID=" + DecimalText(component->objectId))) {
+      ShowDatabaseError(0);
+      return;
+    }
+    if (moved(group)) component->libraryGroupId = static_cast<std::int64_t>(group + missing);
+    if (moved(maker)) component->manufacturerId = static_cast<std::int64_t>(maker + missing);
+  }
+}
+
+// The lists and trees are read again from the tables, so they are exactly those of the next start.
+void LibraryDatabase::reloadLibrary() {
+  for (TreeControl* tree : {m_editor.BListe, m_editor.TeilListe}) {
+    if (tree != nullptr) tree->Delete(nullptr);
+  }
+  m_symbolFavourites = m_componentFavourites = nullptr;
+  freeLists();
+  m_groupCount = 0;
+  if (!Sql("SELECT Gruppe,HauptID,OwnerID,ID,Art FROM Gruppen")) {
+    ShowDatabaseError(0);
+    return;
+  }
+  loadGroups();
+  loadSymbols();
+  loadComponents();
 }
 
 }  // namespace kd

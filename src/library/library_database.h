@@ -19,6 +19,9 @@
 #include <set>
 #include <string>
 
+#include <string_view>
+
+#include "library/sql_text.h"
 #include "platform/core/dynamic_library.h"
 
 namespace kd {
@@ -48,7 +51,7 @@ enum GroupArt : std::uint8_t {
   kComponentRoot = 4,
 };
 
-// Tables of DeleteFromDatabase.
+// Tables of DeleteFromDatabase and SelectDaten.
 enum LibraryTable : std::uint8_t { kTableGruppen = 0, kTableSymbole = 1, kTableBauteile = 2 };
 
 // Column bits of the save operations.
@@ -70,20 +73,6 @@ inline constexpr std::uint64_t kNoGroupId = ~std::uint64_t{0};
 
 // The engine's file name in the program's folder.
 inline constexpr const char* kEngineFileName = "libtabulex.so";
-
-// Writes the unsigned decimal digits of value into buffer (at most size - 1
-// digits: a longer number keeps its leading digits) and a NUL; returns the
-// NUL. Nothing without a buffer or with size below 1 (then returns buffer).
-char* UInt64ToText(char* buffer, int size, std::uint64_t value);
-
-// The text as a double-quoted literal of the engine: backslash, quote and
-// NUL bytes are escaped with a backslash, so the text stays one value.
-std::string QuotedSqlText(const std::string& text);
-
-// Copies length bytes of in to out, each backslash, double quote and NUL
-// preceded by a backslash; the bytes written (no terminator), 0 without a
-// buffer or with a length below 1. out needs room for 2 * length bytes.
-int EscapeBlob(char* out, const char* in, int length);
 
 // The component's "Ver1" Daten image: sizes, symbol link and three texts.
 std::string BuildComponentBlob(const Bauteildefinition& component);
@@ -123,27 +112,47 @@ class LibraryDatabase {
   void ToggleFavourite(TreeControl* tree, bool remove);
   bool DeleteFromDatabase(std::uint8_t table, std::uint64_t id);
   // Attaches the drawing of the symbol's Daten BLOB; null on an unsupported
-  // or damaged BLOB (a partly read drawing stays attached).
+  // or damaged BLOB (then the record keeps the drawing it had). Every part
+  // is bounded by the length the engine returned, never by a length word
+  // inside the BLOB; without the engine's row lengths every BLOB counts as
+  // damaged.
   Symboldefinition* LoadSymbolFromDatabase(Symboldefinition* symbol, std::uint64_t id);
+  // A row the engine refuses (a symbol of more than about 800 elements
+  // exceeds its row limit) gives message 0 and false; the stored row stays.
   bool SaveSymbolToDatabase(std::uint8_t mask, Symboldefinition* symbol, bool insert, bool favourite,
                             std::uint64_t mainId);
-  // Reads the component's Daten BLOB into it; null on an unsupported version.
+  // Reads the component's Daten BLOB into it; null on an unsupported version
+  // or a BLOB whose lengths do not fit in what the engine returned (the
+  // record is then unchanged).
   Bauteildefinition* LoadComponentFromDatabase(Bauteildefinition* component, std::uint64_t id);
   // UPDATE of the masked columns, or INSERT of the whole row (ComponentColumn,
   // GroupColumn bits); true when sent and done or when the ID is 0.
   bool SaveComponentToDatabase(std::uint8_t mask, Bauteildefinition* component, bool insert, bool favourite,
                                std::uint64_t mainId);
+  // False without a statement for an Art outside 0 to 4.
   bool SaveGroupToDatabase(std::uint8_t mask, Gruppendefinition* group, bool insert, std::uint64_t mainId);
+  // Adds the three component roots to an older library: its groups are
+  // renumbered in place (no row is deleted or written again), references
+  // follow in the tables and in memory, and the trees are rebuilt.
   int UpgradeComponentGroups();
 
   // Runs one statement (length -1 unless given); true on success.
   bool Sql(const std::string& statement, std::int32_t length = -1);
   // The next row of the last SELECT, or null.
   char** NextRow();
-  // The Daten BLOB of row `id` of `table` as the engine returns it, or null
-  // when the statement failed, the row is missing or holds NULL (which
-  // arrives as an empty text; every BLOB begins with its magic).
-  const char* SelectDaten(const char* table, std::uint64_t id);
+  // The Daten BLOB of row `id` of table Symbole or Bauteile as the engine
+  // returned it: absent when the statement failed, the row is missing or
+  // holds NULL (which arrives as an empty text; every BLOB begins with its
+  // magic); unbounded when the engine does not report row lengths.
+  struct StoredBlob {
+    bool present = false;
+    bool bounded = false;
+    std::string_view bytes;  // the whole BLOB when bounded
+  };
+  StoredBlob SelectDaten(LibraryTable table, std::uint64_t id);
+  // The byte lengths of the row NextRow returned last, or null (engine
+  // without that optional export, or no current row).
+  const std::uint32_t* RowLengths();
 
   // Called once the engine is loaded, before its entry points are looked
   // up: the start-up window shows its "Datenbank initialisieren" labels and
@@ -166,18 +175,20 @@ class LibraryDatabase {
   using RowFunction = char** (*)();
   using LastIdFunction = std::uint64_t (*)();
   using RowCountFunction = std::int32_t (*)();
+  using RowLengthsFunction = const std::uint32_t* (*)();
 
   bool bindEntryPoints();
   void createSchema();
   void loadGroups();
-  std::set<std::uint64_t> symbolsWithoutSummary();
   void loadSymbols();
   bool loadComponents();
   Gruppendefinition* appendGroup(std::uint64_t id, std::uint64_t ownerId, const char* name, std::uint8_t art);
   Gruppendefinition* findGroup(std::uint64_t id, bool skipSelfOwned) const;
   TreeElement* insertSorted(TreeControl* tree, TreeElement* parent, int position, const char* name,
                             const void* data, std::uint64_t id, bool copyName);
-  bool reinsertGroups(std::uint64_t missing);
+  bool renumberGroups(std::uint64_t missing);
+  void remapReferences(std::uint64_t missing);
+  void reloadLibrary();
   void freeLists();
 
   EditorState& m_editor;
@@ -189,6 +200,8 @@ class LibraryDatabase {
   RowFunction m_getZeile = nullptr;
   LastIdFunction m_getLastId = nullptr;
   RowCountFunction m_getRowCount = nullptr;
+  RowLengthsFunction m_getZeilenLaengen = nullptr;  // optional
+  std::set<std::uint64_t> m_upgradedGroups;  // old IDs of the groups the last upgrade renumbered
   bool m_available = false;
   std::string m_productName;
 

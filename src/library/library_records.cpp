@@ -2,6 +2,7 @@
 // statements of components and groups (see library_database.h).
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "library/library_database.h"
@@ -12,33 +13,13 @@ namespace {
 
 constexpr std::size_t kTextLimit = 40;  // text fields hold at most 39 characters
 
-std::string decimalText(std::uint64_t value) {
-  char buffer[25];
-  UInt64ToText(buffer, sizeof buffer, value);
-  return buffer;
-}
-
-std::string quoted(const char* bytes, std::size_t length) {
-  std::string out(2 * length + 2, '\0');
-  out[0] = '"';
-  const int written = EscapeBlob(out.data() + 1, bytes, static_cast<int>(length));
-  out.resize(static_cast<std::size_t>(written) + 1);
-  return out + '"';
-}
-
-std::size_t fieldLength(const char* field, std::size_t size) {
-  std::size_t length = 0;
-  while (length < size && field[length] != '\0') ++length;
-  return length;
-}
-
 template <typename Value>
 void put(std::string& out, Value value) {
   out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 template <typename Value>
-Value take(const std::string& blob, std::size_t at) {
+Value take(std::string_view blob, std::size_t at) {
   Value value;
   std::memcpy(&value, blob.data() + at, sizeof value);
   return value;
@@ -56,26 +37,16 @@ std::string saveStatement(const char* table, bool insert, const std::vector<std:
     if (!insert) statement += fragment;
     statement += value;
   }
-  return statement + (insert ? ")" : " WHERE ID=" + decimalText(id));
+  return statement + (insert ? ")" : " WHERE ID=" + DecimalText(id));
 }
 
 }  // namespace
-
-int EscapeBlob(char* out, const char* in, int length) {
-  if (out == nullptr || in == nullptr || length <= 0) return 0;
-  int written = 0;
-  for (int index = 0; index < length; ++index) {
-    if (in[index] == '\\' || in[index] == '"' || in[index] == '\0') out[written++] = '\\';
-    out[written++] = in[index];
-  }
-  return written;
-}
 
 std::string BuildComponentBlob(const Bauteildefinition& component) {
   const char* texts[3] = {component.type, component.articleNumber, component.internalNumber};
   std::size_t lengths[3];
   std::size_t size = 63;
-  for (int index = 0; index < 3; ++index) size += lengths[index] = fieldLength(texts[index], kTextLimit - 1);
+  for (int index = 0; index < 3; ++index) size += lengths[index] = FieldLength(texts[index], kTextLimit - 1);
   std::string blob = "Ver1";
   put(blob, static_cast<std::int32_t>(size));
   put(blob, static_cast<std::int32_t>(size));
@@ -94,11 +65,19 @@ std::string BuildComponentBlob(const Bauteildefinition& component) {
   return blob;
 }
 
-const char* LibraryDatabase::SelectDaten(const char* table, std::uint64_t id) {
-  if (!Sql(std::string("SELECT Daten FROM ") + table + " WHERE ID=" + decimalText(id))) return nullptr;
+LibraryDatabase::StoredBlob LibraryDatabase::SelectDaten(LibraryTable table, std::uint64_t id) {
+  StoredBlob blob;
+  // The table comes from the enum, never from a text: nothing but these two names reaches the FROM clause.
+  const char* name = table == kTableSymbole ? "Symbole" : table == kTableBauteile ? "Bauteile" : nullptr;
+  if (name == nullptr || !Sql(std::string("SELECT Daten FROM ") + name + " WHERE ID=" + DecimalText(id))) return blob;
   char** row = NextRow();
-  if (row == nullptr || row[0] == nullptr || row[0][0] == '\0') return nullptr;
-  return row[0];
+  if (row == nullptr || row[0] == nullptr || row[0][0] == '\0') return blob;
+  blob.present = true;
+  if (const std::uint32_t* lengths = RowLengths()) {
+    blob.bounded = true;
+    blob.bytes = std::string_view(row[0], lengths[0]);
+  }
+  return blob;
 }
 
 Bauteildefinition* LibraryDatabase::LoadComponentFromDatabase(Bauteildefinition* component, std::uint64_t id) {
@@ -107,17 +86,50 @@ Bauteildefinition* LibraryDatabase::LoadComponentFromDatabase(Bauteildefinition*
     return component;
   }
   if (component == nullptr) return nullptr;
-  const char* data = SelectDaten("Bauteile", id);
-  if (data == nullptr) return component;
-  // The BLOB's own length word bounds it; the row text holds at least the twelve header bytes when valid.
-  if (std::strncmp(data, "Ver1", 4) != 0) {
+  const StoredBlob stored = SelectDaten(kTableBauteile, id);
+  if (!stored.present) return component;
+  // Without the engine's length nothing can be read safely; a BLOB shorter than its header or one whose
+  // length word claims more than arrived is damaged. Nothing of the record changes then.
+  if (stored.bounded && stored.bytes.size() >= 4 && stored.bytes.substr(0, 4) != "Ver1") {
     ShowDatabaseError(6);
     return nullptr;
   }
-  std::string blob(data, 12);
-  const auto size = take<std::int32_t>(blob, 4);
-  if (size != take<std::int32_t>(blob, 8) || size < 48) return component;
-  blob.assign(data, static_cast<std::size_t>(size));
+  if (!stored.bounded || stored.bytes.size() < 12) {
+    ShowDatabaseError(7);
+    return nullptr;
+  }
+  const auto size = take<std::int32_t>(stored.bytes, 4);
+  if (size != take<std::int32_t>(stored.bytes, 8) || size < 48) return component;
+  if (static_cast<std::size_t>(size) > stored.bytes.size()) {
+    ShowDatabaseError(7);
+    return nullptr;
+  }
+  const std::string_view blob = stored.bytes.substr(0, static_cast<std::size_t>(size));
+  // The texts are checked first: a length that does not fit in what remains leaves the record unchanged.
+  // A missing marker or a text of 40 or more ends the reading with what was read so far.
+  char texts[3][kTextLimit] = {};
+  int textsRead = 0;
+  std::size_t at = 48;
+  for (int index = 0; index < 3; ++index) {
+    if (at + 5 > blob.size() || blob[at] != 'c') {
+      ShowDatabaseError(7);
+      break;
+    }
+    const auto length = take<std::uint32_t>(blob, at + 1);
+    at += 5;
+    if (length > blob.size() - at) {
+      ShowDatabaseError(7);
+      return nullptr;
+    }
+    if (length >= kTextLimit) {
+      textsRead = index + 1;  // this field is emptied
+      if (index < 2) ShowDatabaseError(7);
+      break;
+    }
+    std::memcpy(texts[index], blob.data() + at, length);
+    at += length;
+    textsRead = index + 1;
+  }
   component->width = take<std::int32_t>(blob, 12);
   component->height = take<std::int32_t>(blob, 16);
   component->depth = take<std::int32_t>(blob, 20);
@@ -126,27 +138,7 @@ Bauteildefinition* LibraryDatabase::LoadComponentFromDatabase(Bauteildefinition*
   component->field220 = take<std::int32_t>(blob, 36);
   component->symbolId = take<ObjectId>(blob, 40);
   char* fields[3] = {component->type, component->articleNumber, component->internalNumber};
-  std::size_t at = 48;
-  for (int index = 0; index < 3; ++index) {
-    if (at + 5 > blob.size() || blob[at] != 'c') {
-      ShowDatabaseError(7);
-      break;
-    }
-    const auto length = take<std::int32_t>(blob, at + 1);
-    at += 5;
-    if (length < 0 || static_cast<std::size_t>(length) >= kTextLimit) {
-      fields[index][0] = '\0';
-      if (index < 2) ShowDatabaseError(7);
-      break;
-    }
-    if (at + static_cast<std::size_t>(length) > blob.size()) {
-      ShowDatabaseError(7);
-      break;
-    }
-    std::memcpy(fields[index], blob.data() + at, static_cast<std::size_t>(length));
-    fields[index][length] = '\0';
-    at += static_cast<std::size_t>(length);
-  }
+  for (int index = 0; index < textsRead; ++index) std::memcpy(fields[index], texts[index], kTextLimit);
   return component;
 }
 
@@ -163,24 +155,23 @@ bool LibraryDatabase::SaveComponentToDatabase(std::uint8_t mask, Bauteildefiniti
   auto add = [&](std::uint8_t bit, const char* fragment, auto makeValue) {
     if ((mask & bit) != 0) columns.emplace_back(fragment, makeValue());
   };
-  add(kComponentId, "ID=", [&] { return decimalText(component->objectId); });
+  add(kComponentId, "ID=", [&] { return DecimalText(component->objectId); });
   add(kComponentName, "Name=", [&] {
-    const std::size_t length = fieldLength(component->name, sizeof component->name);
-    return length == 0 ? std::string("\"Unbekannt\"") : quoted(component->name, length);
+    return FieldLength(component->name, sizeof component->name) == 0 ? std::string("\"Unbekannt\"")
+                                                                     : QuotedSqlField(component->name, sizeof component->name);
   });
-  add(kComponentMainId, "HauptID=", [&] { return decimalText(mainId); });
-  add(kComponentGroupId, "GruppeID=", [&] { return decimalText(static_cast<std::uint64_t>(component->libraryGroupId)); });
+  add(kComponentMainId, "HauptID=", [&] { return DecimalText(mainId); });
+  add(kComponentGroupId, "GruppeID=", [&] { return DecimalText(static_cast<std::uint64_t>(component->libraryGroupId)); });
   add(kComponentMakerId, "HerstellerID=",
-      [&] { return decimalText(static_cast<std::uint64_t>(component->manufacturerId)); });
+      [&] { return DecimalText(static_cast<std::uint64_t>(component->manufacturerId)); });
   add(kComponentChanged, "Ge\xE4ndert=", [&] {
     std::uint64_t bits;
     std::memcpy(&bits, &component->changeDate, sizeof bits);
-    return decimalText(bits);
+    return DecimalText(bits);
   });
   add(kComponentFavourite, "Favorit=", [&] { return std::string(favourite ? "1" : "0"); });
   add(kComponentData, "Daten=", [&] {
-    const std::string blob = BuildComponentBlob(*component);
-    return quoted(blob.data(), blob.size());
+    return QuotedSqlText(BuildComponentBlob(*component));
   });
   const std::string statement = saveStatement("Bauteile", insert, columns, component->objectId);
   if (!Sql(statement, static_cast<std::int32_t>(statement.size() + 1))) {
@@ -197,6 +188,8 @@ bool LibraryDatabase::SaveGroupToDatabase(std::uint8_t mask, Gruppendefinition* 
     return false;
   }
   if (group == nullptr || (mask == 0 && !insert)) return false;
+  // Art is one of the five kinds; anything else would not be one decimal digit and names no kind.
+  if (group->art > kComponentRoot) return false;
   if (group->id == 0) return true;
   if (insert) mask = 0xFF;
   std::vector<std::pair<std::string, std::string>> columns;
@@ -205,13 +198,13 @@ bool LibraryDatabase::SaveGroupToDatabase(std::uint8_t mask, Gruppendefinition* 
   };
   add(kGroupName, "Gruppe=", [&] {
     std::size_t limit = group->nameLength > 0 ? static_cast<std::size_t>(group->nameLength) : 0;
-    const std::size_t length = fieldLength(group->name.c_str(), std::min(limit, group->name.size()));
-    return length == 0 ? std::string("\"NULL\"") : quoted(group->name.data(), length);
+    const std::size_t length = FieldLength(group->name.c_str(), std::min(limit, group->name.size()));
+    return length == 0 ? std::string("\"NULL\"") : QuotedSqlField(group->name.c_str(), length);
   });
-  add(kGroupArt, "Art=", [&] { return std::string(1, static_cast<char>('0' + group->art)); });
-  add(kGroupMainId, "HauptID=", [&] { return decimalText(mainId); });
-  add(kGroupOwnerId, "OwnerID=", [&] { return decimalText(group->ownerId); });
-  add(kGroupId, "ID=", [&] { return decimalText(group->id); });
+  add(kGroupArt, "Art=", [&] { return DecimalText(group->art); });
+  add(kGroupMainId, "HauptID=", [&] { return DecimalText(mainId); });
+  add(kGroupOwnerId, "OwnerID=", [&] { return DecimalText(group->ownerId); });
+  add(kGroupId, "ID=", [&] { return DecimalText(group->id); });
   const std::string statement = saveStatement("Gruppen", insert, columns, group->id);
   if (!Sql(statement, static_cast<std::int32_t>(statement.size() + 1))) {
     ShowDatabaseError(0);

@@ -1,6 +1,8 @@
 // Symbol rows of the library: the 48-byte summary, the Daten BLOB with the drawing, loading it by ID and the
 // save statement of symbols (see library_database.h).
 #include <cstring>
+#include <new>
+#include <string_view>
 #include <vector>
 
 #include "library/library_database.h"
@@ -15,20 +17,6 @@ constexpr std::size_t kHeaderSize = 12;
 constexpr std::size_t kDrawingHeaderSize = 48;
 constexpr std::size_t kElementSize = 80;
 constexpr std::size_t kPenStoredSize = sizeof(StiftdefinitionStored);  // the pen image is these bytes and a slot
-
-std::string decimalText(std::uint64_t value) {
-  char buffer[25];
-  UInt64ToText(buffer, sizeof buffer, value);
-  return buffer;
-}
-
-std::string quoted(const char* bytes, std::size_t length) {
-  std::string out(2 * length + 2, '\0');
-  out[0] = '"';
-  const int written = EscapeBlob(out.data() + 1, bytes, static_cast<int>(length));
-  out.resize(static_cast<std::size_t>(written) + 1);
-  return out + '"';
-}
 
 void putWord(std::string& out, std::int32_t value) { out.append(reinterpret_cast<const char*>(&value), 4); }
 std::int32_t present(bool yes) { return yes ? 1 : 0; }
@@ -80,13 +68,15 @@ void writeDrawing(std::string& out, const GraphDaten& drawing) {
   }
 }
 
-// Reads parts of a BLOB, never beyond its stored length.
+// Reads parts of a BLOB, never beyond its stored length. Every count and length is checked against what
+// remains before anything is allocated for it.
 class BlobReader {
  public:
-  explicit BlobReader(const std::string& blob) : m_blob(blob) {}
+  explicit BlobReader(std::string_view blob) : m_blob(blob) {}
+  std::size_t remaining() const { return m_blob.size() - m_position; }
   bool bytes(void* target, std::size_t size) {
-    if (size > m_blob.size() - m_position) return false;
-    std::memcpy(target, m_blob.data() + m_position, size);
+    if (size > remaining()) return false;
+    if (size > 0) std::memcpy(target, m_blob.data() + m_position, size);
     m_position += size;
     return true;
   }
@@ -94,9 +84,9 @@ class BlobReader {
   // A text of `length` bytes into a field, after its length word, which must equal `length`.
   bool text(TextField& field, std::int32_t length) {
     std::int32_t stored = 0;
-    if (!word(stored) || stored != length || length < 0) return false;
+    if (!word(stored) || stored != length || length < 0 || static_cast<std::size_t>(length) > remaining()) return false;
     auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(length) + 1);
-    if (!bytes(buffer.get(), static_cast<std::size_t>(length))) return false;
+    bytes(buffer.get(), static_cast<std::size_t>(length));
     buffer[length] = '\0';
     field.text = std::move(buffer);
     field.length = length;
@@ -104,7 +94,7 @@ class BlobReader {
   }
 
  private:
-  const std::string& m_blob;
+  std::string_view m_blob;
   std::size_t m_position = kHeaderSize;
 };
 
@@ -119,9 +109,12 @@ Record* appendNew(Record*& head) {
 // Each list ends after the entry whose next slot was zero.
 bool readLists(BlobReader& reader, GraphDaten& drawing, const std::int32_t* header) {
   for (bool more = header[8] != 0; more;) {
+    if (reader.remaining() < kPenStoredSize + 4) return false;
     Stiftdefinition* pen = appendNew(drawing.pens);
     std::int32_t next = 0;
-    if (!reader.bytes(static_cast<StiftdefinitionStored*>(pen), kPenStoredSize) || !reader.word(next)) return false;
+    reader.bytes(static_cast<StiftdefinitionStored*>(pen), kPenStoredSize);
+    reader.word(next);
+    pen->name[sizeof pen->name - 1] = '\0';  // the name ends within its 20 bytes
     more = next != 0;
   }
   for (bool more = header[9] != 0; more;) {
@@ -176,7 +169,7 @@ bool readDrawing(BlobReader& reader, GraphDaten& drawing, int version) {
   drawing.field0 = header[0];
   drawing.field4 = header[1];
   if (header[5] != 0) {
-    if (header[2] < 0) return false;
+    if (header[2] < 0 || static_cast<std::size_t>(header[2]) > reader.remaining() / kElementSize) return false;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(header[2]) * kElementSize);
     if (!reader.bytes(bytes.data(), bytes.size())) return false;
     if (version == 1) {
@@ -185,14 +178,16 @@ bool readDrawing(BlobReader& reader, GraphDaten& drawing, int version) {
     drawing.elements = decodeElementArray(bytes);
   }
   std::int32_t length = 0;
-  if (!reader.word(length) || length != header[3] || length < 0) return false;
+  if (!reader.word(length) || length != header[3] || length < 0 || static_cast<std::size_t>(length) > reader.remaining())
+    return false;
   drawing.textBlock.resize(static_cast<std::size_t>(length));
   if (!reader.bytes(drawing.textBlock.data(), drawing.textBlock.size())) return false;
   if (!reader.word(length)) return false;
   if (header[7] != 0) {
-    if (length != header[4] || length < 0) return false;
+    if (length != header[4] || length < 0 || static_cast<std::size_t>(length) > reader.remaining()) return false;
     drawing.pageNames.resize(static_cast<std::size_t>(length));
-    if (!reader.bytes(drawing.pageNames.data(), drawing.pageNames.size())) return false;
+    reader.bytes(drawing.pageNames.data(), drawing.pageNames.size());
+    if (!drawing.pageNames.empty()) drawing.pageNames.back() = '\0';  // the last name ends within the block
   } else if (length != 0 || header[4] != 0) {
     return false;
   }
@@ -229,27 +224,48 @@ Symboldefinition* LibraryDatabase::LoadSymbolFromDatabase(Symboldefinition* symb
     return symbol;
   }
   if (symbol == nullptr) return nullptr;
-  const char* data = SelectDaten("Symbole", id);
-  if (data == nullptr) return symbol;
-  int version = 0;
-  if (std::strncmp(data, "Ver1", 4) == 0) version = 1;
-  if (std::strncmp(data, "Ver2", 4) == 0) version = 2;
-  if (version == 0) {
-    ShowDatabaseError(4);
-    return nullptr;
-  }
-  std::int32_t lengths[2];
-  std::memcpy(lengths, data + 4, sizeof lengths);
-  if (lengths[0] != lengths[1] || lengths[0] < static_cast<std::int32_t>(kDrawingHeaderSize)) {
-    return symbol;
-  }
-  const std::string blob(data, static_cast<std::size_t>(lengths[0]));
-  symbol->drawing = std::make_unique<GraphDaten>();
-  BlobReader reader(blob);
-  if (!readDrawing(reader, *symbol->drawing, version)) {
+  const StoredBlob stored = SelectDaten(kTableSymbole, id);
+  if (!stored.present) return symbol;
+  // Without the engine's length nothing can be read safely: the BLOB counts as damaged.
+  if (!stored.bounded) {
     ShowDatabaseError(5);
     return nullptr;
   }
+  const std::string_view data = stored.bytes;
+  int version = 0;
+  if (data.substr(0, 4) == "Ver1") version = 1;
+  if (data.substr(0, 4) == "Ver2") version = 2;
+  if (version == 0 && data.size() >= 4) {
+    ShowDatabaseError(4);
+    return nullptr;
+  }
+  if (data.size() < kHeaderSize) {
+    ShowDatabaseError(5);
+    return nullptr;
+  }
+  std::int32_t lengths[2];
+  std::memcpy(lengths, data.data() + 4, sizeof lengths);
+  if (lengths[0] != lengths[1] || lengths[0] < static_cast<std::int32_t>(kDrawingHeaderSize)) {
+    return symbol;
+  }
+  if (static_cast<std::size_t>(lengths[0]) > data.size()) {
+    ShowDatabaseError(5);
+    return nullptr;
+  }
+  // Read into a drawing of its own: a damaged BLOB leaves the record's drawing as it was.
+  bool read = false;
+  auto drawing = std::make_unique<GraphDaten>();
+  try {
+    BlobReader reader(data.substr(0, static_cast<std::size_t>(lengths[0])));
+    read = readDrawing(reader, *drawing, version);
+  } catch (const std::bad_alloc&) {
+    read = false;
+  }
+  if (!read) {
+    ShowDatabaseError(5);
+    return nullptr;
+  }
+  symbol->drawing = std::move(drawing);
   return symbol;
 }
 
@@ -271,28 +287,25 @@ bool LibraryDatabase::SaveSymbolToDatabase(std::uint8_t mask, Symboldefinition* 
     if (!insert) statement += fragment;
     statement += value;
   };
-  std::size_t nameLength = 0;
-  while (nameLength < sizeof symbol->name && symbol->name[nameLength] != '\0') ++nameLength;
+  const std::size_t nameLength = FieldLength(symbol->name, sizeof symbol->name);
   std::uint64_t changed;
   std::memcpy(&changed, &symbol->changeDate, sizeof changed);
-  add(kSymbolId, "ID=", decimalText(symbol->objectId));
+  add(kSymbolId, "ID=", DecimalText(symbol->objectId));
   // An empty name is left out of an update; an insert, which needs every value, stores "Unbekannt".
-  add(kSymbolName, "Name=", nameLength > 0 ? quoted(symbol->name, nameLength) : insert ? "\"Unbekannt\"" : "");
-  add(kSymbolMainId, "HauptID=", decimalText(mainId));
-  add(kSymbolGroupId, "GruppeID=", decimalText(static_cast<std::uint64_t>(symbol->libraryGroupId)));
-  add(kSymbolChanged, "Ge\xE4ndert=", "\"" + decimalText(changed) + "\"");
+  add(kSymbolName, "Name=", nameLength > 0 ? QuotedSqlField(symbol->name, sizeof symbol->name) : insert ? "\"Unbekannt\"" : "");
+  add(kSymbolMainId, "HauptID=", DecimalText(mainId));
+  add(kSymbolGroupId, "GruppeID=", DecimalText(static_cast<std::uint64_t>(symbol->libraryGroupId)));
+  add(kSymbolChanged, "Ge\xE4ndert=", "\"" + DecimalText(changed) + "\"");
   add(kSymbolFavourite, "Favorit=", favourite ? "1" : "0");
   if ((mask & kSymbolSummary) != 0) {
-    const std::string summary = BuildSymbolSummary(*symbol);
-    add(kSymbolSummary, "Symbol=", quoted(summary.data(), summary.size()));
+    add(kSymbolSummary, "Symbol=", QuotedSqlText(BuildSymbolSummary(*symbol)));
   }
   if ((mask & kSymbolData) != 0) {
-    const std::string blob = BuildSymbolBlob(*symbol);
-    add(kSymbolData, "Daten=", quoted(blob.data(), blob.size()));
+    add(kSymbolData, "Daten=", QuotedSqlText(BuildSymbolBlob(*symbol)));
   }
   // An update whose only column was an empty name has nothing to change: nothing is sent.
   if (first) return true;
-  statement += insert ? ")" : " WHERE ID=" + decimalText(symbol->objectId);
+  statement += insert ? ")" : " WHERE ID=" + DecimalText(symbol->objectId);
   if (!Sql(statement, static_cast<std::int32_t>(statement.size() + 1))) {
     ShowDatabaseError(0);
     return false;

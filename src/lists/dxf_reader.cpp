@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -19,10 +20,6 @@ constexpr std::array<std::string_view, 11> kDxfKeywords = {
 constexpr double kRadiansPerDegree = 0.01745329251;
 // Handle length of a cubic Bezier quarter circle per unit radius.
 constexpr double kBezierCircle = 0.55228474981;
-// Digits of a fraction beyond these change nothing a double can hold, and
-// would overflow the 64-bit power of ten.
-constexpr int kMaxFractionDigits = 18;
-
 bool endsNumber(char character) { return character == ' ' || character == ';'; }
 
 // Frees a list of entities one by one: a long chain of owning pointers
@@ -83,11 +80,13 @@ void TImport::reset() {
   m_bufferCount = 0;
   m_bufferPosition = 0;
   m_fileEnded = false;
+  m_afterCarriageReturn = false;
   m_totalEntities = 0;
   m_first.name.clear();
   m_first.baseX = m_first.baseY = 0.0;
   m_first.minX = m_first.minY = kDxfExtentMinStart;
   m_first.maxX = m_first.maxY = kDxfExtentMaxStart;
+  m_first.extentSet[0] = m_first.extentSet[1] = false;
   m_first.entityCount = 0;
   m_first.error = 0;
   m_first.lastEntity = nullptr;
@@ -115,31 +114,39 @@ int TImport::Keyword(std::string_view value) {
 }
 
 double TImport::ParseNumber(std::string_view text) {
-  double integerPart = 0.0;
-  std::uint64_t numerator = 0;
-  std::uint64_t powerOfTen = 1;
-  int fractionDigits = 0;
-  bool inFraction = false;
-  bool negative = false;
-  for (char character : text) {
-    if (endsNumber(character)) break;
-    if (character >= '0' && character <= '9') {
-      const int digit = character - '0';
-      if (!inFraction) {
-        integerPart = integerPart * 10.0 + digit;
-      } else if (fractionDigits < kMaxFractionDigits) {
-        numerator = numerator * 10 + static_cast<std::uint64_t>(digit);
-        powerOfTen *= 10;
-        ++fractionDigits;
-      }
-    } else if ((character == '.' || character == ',') && !inFraction) {
-      inFraction = true;
-    } else if (character == '-') {
-      negative = true;
+  // The parts are gathered into one plain form and converted once, so long fractions and exponents never
+  // overflow an integer and the result is the nearest double.
+  std::size_t at = 0;
+  auto digitAt = [&](std::size_t index) { return index < text.size() && text[index] >= '0' && text[index] <= '9'; };
+  while (at < text.size() && text[at] == ' ') ++at;
+  std::string plain;
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
+    if (text[at] == '-') plain += '-';
+    ++at;
+  }
+  bool anyDigit = false;
+  for (; digitAt(at); ++at, anyDigit = true) plain += text[at];
+  if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+    plain += '.';
+    for (++at; digitAt(at); ++at, anyDigit = true) plain += text[at];
+  }
+  if (!anyDigit) return 0.0;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    std::size_t exponent = at + 1;
+    std::string sign;
+    if (exponent < text.size() && (text[exponent] == '-' || text[exponent] == '+')) {
+      if (text[exponent] == '-') sign = "-";
+      ++exponent;
+    }
+    if (digitAt(exponent)) {
+      plain += 'e' + sign;
+      for (; digitAt(exponent); ++exponent) plain += text[exponent];
     }
   }
-  const double result = integerPart + static_cast<double>(numerator) / static_cast<double>(powerOfTen);
-  return negative ? -result : result;
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  (void)end;
+  return error == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 
 std::int32_t TImport::ParseInt(std::string_view text) {
@@ -172,17 +179,19 @@ int TImport::nextByte() {
   return m_buffer[m_bufferPosition++];
 }
 
-// One line up to its carriage return: line feeds are ignored, blanks at its
-// start skipped, and only the first 100 characters kept. False when the
-// file ends before the carriage return.
+// One line up to its end: a line feed, a carriage return, or both as one end.
+// Blanks at its start are skipped and only the first 100 characters kept.
+// False when the file ends before the line does.
 bool TImport::readLine(std::string& line) {
   line.clear();
   bool atStart = true;
   for (;;) {
     const int byte = nextByte();
     if (byte < 0) return false;
-    if (byte == '\r') return true;
-    if (byte == '\n') continue;
+    const bool lineFeedOfPair = byte == '\n' && m_afterCarriageReturn;
+    m_afterCarriageReturn = byte == '\r';
+    if (lineFeedOfPair) continue;
+    if (byte == '\r' || byte == '\n') return true;
     if (atStart && byte == ' ') continue;
     atStart = false;
     if (line.size() < kMaxLineLength) line.push_back(static_cast<char>(byte));
@@ -213,6 +222,11 @@ bool TImport::ReadGroup() {
 void TImport::UpdateExtent(double value, int axis) {
   double& maximum = axis == 0 ? m_current->maxX : m_current->maxY;
   double& minimum = axis == 0 ? m_current->minX : m_current->minY;
+  if (!m_current->extentSet[axis]) {
+    m_current->extentSet[axis] = true;
+    minimum = maximum = value;
+    return;
+  }
   if (value > maximum) maximum = value;
   if (value < minimum) minimum = value;
 }
@@ -350,10 +364,12 @@ void TImport::ReadPolyline() {
     }
   }
   if (vertexCount <= 1) return;
+  // Only bit 0 closes a polyline; the other bits (128: line-type pattern) do not.
+  const bool closed = (flags & 1) != 0;
   const auto& read = vertices.points();
   const std::size_t readCount = read.size();
   double points[4][2]{};
-  if (flags != 0 && (readCount == 3 || readCount == 4)) {
+  if (closed && (readCount == 3 || readCount == 4)) {
     for (std::size_t index = 0; index < readCount; ++index) {
       points[index][0] = read[index][0];
       points[index][1] = read[index][1];
@@ -366,7 +382,7 @@ void TImport::ReadPolyline() {
     AddEntity(1, 0, line, nullptr);
   };
   for (std::size_t index = 0; index + 1 < readCount; ++index) addLine(read[index], read[index + 1]);
-  if (flags != 0 && readCount > 2) addLine(read[readCount - 1], read[0]);
+  if (closed && readCount > 2) addLine(read[readCount - 1], read[0]);
 }
 
 void TImport::ReadCircle() {
@@ -517,10 +533,14 @@ void TImport::ReadInsert() {
   const DxfBlock* block = m_first.next.get();
   while (block != nullptr && block->name != name) block = block->next.get();
   if (block == nullptr || block->entities == nullptr) return;
-  UpdateExtent(block->minX + x, 0);
-  UpdateExtent(block->maxX + x, 0);
-  UpdateExtent(block->minY + y, 1);
-  UpdateExtent(block->maxY + y, 1);
+  if (block->extentSet[0]) {
+    UpdateExtent(block->minX + x, 0);
+    UpdateExtent(block->maxX + x, 0);
+  }
+  if (block->extentSet[1]) {
+    UpdateExtent(block->minY + y, 1);
+    UpdateExtent(block->maxY + y, 1);
+  }
   // Only the entities the block has now: a block inserted into itself
   // must not copy what this insertion appends.
   const std::int32_t count = block->entityCount;

@@ -36,8 +36,9 @@ struct DxfEntity {
   std::unique_ptr<DxfEntity> next;
 };
 
-// The start values of a block's extents: the minima start high and the
-// maxima at 0, so a drawing is always fitted together with the origin side.
+// The extents a block reports on an axis no point has reached yet. The
+// first point of an axis sets both its minimum and its maximum, so a drawing
+// far from the origin fills the target box.
 inline constexpr double kDxfExtentMinStart = 99999.0;
 inline constexpr double kDxfExtentMaxStart = 0.0;
 
@@ -49,6 +50,7 @@ struct DxfBlock {
   double maxX = kDxfExtentMaxStart;
   double minY = kDxfExtentMinStart;
   double maxY = kDxfExtentMaxStart;
+  bool extentSet[2] = {false, false};  // x, y: a point has set the extents
   std::unique_ptr<DxfEntity> entities;
   std::int32_t entityCount = 0;
   std::uint8_t error = 0;  // used in the first block only
@@ -107,15 +109,16 @@ class TImport {
 
   // 1 to 11 when the value is one of the keywords exactly, else 0.
   static int Keyword(std::string_view value);
-  // Reads up to the first blank, ";" or the end: digits before the first
-  // "." or "," form the integer part, digits after it the fraction; a "-"
-  // anywhere negates; every other character is skipped. Empty: 0.
+  // Optional blanks, an optional sign, digits with an optional "." or ","
+  // fraction and an optional exponent (e or E, optional sign, digits); the
+  // rest is ignored. No digits: 0; a value beyond the double range: 0.
   static double ParseNumber(std::string_view text);
-  // Digits as ParseNumber reads them, without a fraction; saturates at the
-  // int32 range.
+  // Reads up to the first blank, ";" or the end: its digits, a "-" anywhere
+  // negates, every other character is skipped; saturates at the int32 range.
   static std::int32_t ParseInt(std::string_view text);
 
-  // The next group (code and value lines); false, with the error byte set,
+  // The next group (code and value lines, each ended by a line feed, a
+  // carriage return or both); false, with the error byte set,
   // when the file ends first. Load drives it; the current group stays readable.
   bool ReadGroup();
   std::int32_t code() const { return m_code; }
@@ -147,6 +150,7 @@ class TImport {
   std::size_t m_bufferCount = 0;
   std::size_t m_bufferPosition = 0;
   bool m_fileEnded = false;
+  bool m_afterCarriageReturn = false;  // a line feed right after it ends no further line
   std::int32_t m_code = -1;
   std::string m_value;
   std::int32_t m_totalEntities = 0;

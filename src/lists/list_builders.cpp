@@ -180,8 +180,10 @@ void buildFuseList(ListBuildContext& context, ListenDaten& data) {
         addCell(row, placed->function->view());
         continue;
       }
+      // A symbol outside every current path gets an empty function cell, so every row has three cells and
+      // the flat buffer splits by the column count.
       const int path = EditorState::GetStrompfad(placed->x, &installation, 1, sheet);
-      if (path >= 0) addCell(row, pathDescription(*sheet, path));
+      addCell(row, path >= 0 ? pathDescription(*sheet, path) : std::string_view());
     }
   }
 }
@@ -192,10 +194,12 @@ void buildTerminalPlanFrame(ListBuildContext& context, ListenDaten& data, Klemme
   if (newForm) {
     data.columns.reset(new (std::nothrow) ListenSpalte[9]);
     if (data.columns != nullptr) {
-      data.columns[1].alignment = 1;
-      data.columns[3].alignment = 1;
-      data.columns[6].alignment = 1;
-      data.columns[4].alignment = multiLevel ? 2 : 1;
+      // Terminal numbers, paths and the "Nach Ziel" terminal are centred; the bridge column leans right
+      // when the level letters stand in it.
+      data.columns[2].alignment = 1;
+      data.columns[4].alignment = 1;
+      data.columns[7].alignment = 1;
+      data.columns[5].alignment = multiLevel ? 2 : 1;
     }
     appendHeaderRow(&data.rows, {designation, " ", " ", " ", " ", " ", " ", " ", " "});
     appendHeaderRow(&data.rows, {" ", "Von Ziel", " ", " ", " ", multiLevel ? "Brücken "_w1252 : std::string_view(" "), "Nach Ziel",
@@ -210,7 +214,8 @@ void buildTerminalPlanFrame(ListBuildContext& context, ListenDaten& data, Klemme
   }
   if (context.hooks.fillTerminalRows) context.hooks.fillTerminalRows(&data.rows, 2, context.installation.sheets, strip);
   if (!newForm || data.columns == nullptr || !context.hooks.measureText) return;
-  for (int column : {0, 2, 5, 7}) {
+  // The designation and path columns of both targets are the ones the printout balances.
+  for (int column : {1, 3, 6, 8}) {
     int widest = 0;
     for (const ListenZeile* row = data.rows; row != nullptr; row = row->next) {
       const ListenZelle* cell = row->cells;

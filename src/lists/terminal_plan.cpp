@@ -463,6 +463,17 @@ void FillKlemmenTabelle(EditorState& state, ListenZeile** rows, Blattdefinition*
     currentUiServices().messageBox("Fehler bei der Initialisierung der Klemmenbrücken", "Achtung", MB_OK);
 }
 
+std::function<void(ListenZeile** rows, int mode, Blattdefinition* firstSheet, Klemmendefinition* strip)>
+MakeTerminalRowsHook(EditorState& state) {
+  return [&state](ListenZeile** rows, int, Blattdefinition* firstSheet, Klemmendefinition* strip) {
+    if (rows == nullptr) return;
+    int cells = 0;
+    for (const ListenZelle* cell = *rows != nullptr ? (*rows)->cells : nullptr; cell != nullptr; cell = cell->next)
+      ++cells;
+    FillKlemmenTabelle(state, rows, firstSheet, strip, cells == 9);
+  };
+}
+
 void FillKlemmenTabelle(EditorState& state, TableModel& table, Blattdefinition* firstSheet,
                         Klemmendefinition* strip, bool newForm) {
   table.SetTabelle(1, 2, -1, 0);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "model/list_rows.h"
 #include "model/object_id.h"
@@ -58,6 +59,12 @@ std::int32_t BridgeLink(const ListenZeile& row);
 // Klemmenbrücken" when bridges stay unmatched.
 void FillKlemmenTabelle(EditorState& state, ListenZeile** rows, Blattdefinition* firstSheet,
                         Klemmendefinition* strip, bool newForm);
+
+// The list generator's terminal-rows hook (ListHooks::fillTerminalRows),
+// filling through `state`. The form follows the header rows the generator
+// made: nine cells in the first one mean the new form.
+std::function<void(ListenZeile** rows, int mode, Blattdefinition* firstSheet, Klemmendefinition* strip)>
+MakeTerminalRowsHook(EditorState& state);
 
 // The usage table of a strip (mode 1): a header row "Klemme", "Verwendung
 // auf Blatt" and per terminal, in plan order, its designation and the name

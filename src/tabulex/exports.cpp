@@ -1,4 +1,4 @@
-// The fourteen exported C functions: thin shims that route every call to the one engine and its current
+// The exported C functions (fourteen and the optional _GetZeilenLaengen): thin shims that route every call to the one engine and its current
 // connection and catch every exception (none may cross the C interface). The engine is created when the
 // library is loaded and destroyed (writing pending rows) when it is unloaded or the process ends.
 // Nothing else in the library is visible (exports.map).
@@ -118,6 +118,12 @@ char** _GetZeile(void) {
   if (g_engine == nullptr) return nullptr;
   tabulex::Connection* connection = current();
   return connection == nullptr ? nullptr : connection->result.nextRow();
+}
+
+const uint32_t* _GetZeilenLaengen(void) {
+  if (g_engine == nullptr) return nullptr;
+  tabulex::Connection* connection = current();
+  return connection == nullptr ? nullptr : connection->result.currentLengths();
 }
 
 int32_t _GetRowCount(void) {

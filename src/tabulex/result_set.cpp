@@ -34,6 +34,7 @@ void ResultSet::clear() {
   m_namePointers.clear();
   m_rows.clear();
   m_cursor = kNoCursor;
+  m_current = nullptr;
 }
 
 void ResultSet::setColumns(const std::vector<std::string>& names) {
@@ -54,7 +55,9 @@ void ResultSet::insertSorted(std::unique_ptr<ResultRow> row) {
 }
 
 char** ResultSet::nextRow() {
+  m_current = nullptr;
   if (m_cursor == kNoCursor || m_cursor >= m_rows.size()) return nullptr;
+  m_current = m_rows[m_cursor].get();
   return m_rows[m_cursor++]->texts();
 }
 

@@ -20,6 +20,8 @@ class ResultRow {
   std::string_view text(std::size_t column) const;
   bool isAbsent(std::size_t column) const { return m_texts[column] == nullptr; }
   char** texts() { return m_texts.data(); }
+  // One byte length per column (0 for an absent entry): a text may hold NUL bytes (BLOB data).
+  const uint32_t* lengths() const { return m_lengths.data(); }
   int64_t sortKey = 0;
 
  private:
@@ -40,10 +42,18 @@ class ResultSet {
   void insertSorted(std::unique_ptr<ResultRow> row);
   int32_t rowCount() const { return static_cast<int32_t>(m_rows.size()); }
   const ResultRow& row(std::size_t index) const { return *m_rows[index]; }
-  void rewind() { m_cursor = 0; }
-  void dropCursor() { m_cursor = kNoCursor; }
+  void rewind() {
+    m_cursor = 0;
+    m_current = nullptr;
+  }
+  void dropCursor() {
+    m_cursor = kNoCursor;
+    m_current = nullptr;
+  }
   // The texts of the row at the cursor, advancing it; null at the end and without a cursor.
   char** nextRow();
+  // The byte lengths of the row nextRow returned last; null before the first row and after the last.
+  const uint32_t* currentLengths() const { return m_current != nullptr ? m_current->lengths() : nullptr; }
 
  private:
   static constexpr std::size_t kNoCursor = static_cast<std::size_t>(-1);
@@ -52,6 +62,7 @@ class ResultSet {
   std::vector<char*> m_namePointers;
   std::vector<std::unique_ptr<ResultRow>> m_rows;
   std::size_t m_cursor = kNoCursor;
+  const ResultRow* m_current = nullptr;
 };
 
 }  // namespace tabulex

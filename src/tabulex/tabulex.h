@@ -1,7 +1,8 @@
 /*
  * Tabulex: the small single-user SQL engine, loaded by Kordala as libtabulex.so.
  *
- * This is the whole public interface: fourteen plain C functions. Every text passed in or out is Windows-1252.
+ * This is the whole public interface: fourteen plain C functions and one optional fifteenth, _GetZeilenLaengen
+ * (a host that must also run with an engine without it looks it up and does without). Every text passed in or out is Windows-1252.
  * Statements end at the first NUL that is not escaped by a backslash inside a double-quoted value, so a
  * statement may carry escaped NUL bytes (BLOB data).
  *
@@ -56,6 +57,12 @@ char** _GetSpalten(void);
 /* The next result row: an array of _GetSPCount() texts (an entry is null for a column of a LEFT JOIN table
  * that contributed no row), owned by the engine; advances the row cursor. Null when no row is left. */
 char** _GetZeile(void);
+
+/* Optional. The byte lengths of the row the last _GetZeile returned, one per column (0 for an absent entry):
+ * a text may hold NUL bytes (BLOB data), so its terminator does not tell where it ends. Owned by the engine,
+ * valid until the next _GetZeile or statement; null when no row is current (before the first _GetZeile of a
+ * result, after the one that returned null, without a connection). */
+const uint32_t* _GetZeilenLaengen(void);
 
 /* Number of rows produced by the last statement; 0 without a connection. */
 int32_t _GetRowCount(void);

@@ -5,7 +5,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -218,6 +220,7 @@ TEST_F(LibraryDatabaseTest, StartUpTakesSummaryGroupIdAndChangeDateFromTheRow) {
   saved.changeDate = 45100.75;
   ASSERT_TRUE(database->SaveSymbolToDatabase(0, &saved, true, false, 300));
   run("INSERT INTO Symbole VALUES(322,Ohne,300,NULL,NULL,0,NULL,NULL)");
+  run("INSERT INTO Symbole VALUES(323,Kurz,300,NULL,NULL,0,\"-K1\",NULL)");  // a summary of three bytes
   columns = 1;
   EXPECT_EQ(query("SELECT ID FROM Symbole WHERE Symbol=NULL"), (std::vector<std::string>{"322"}));
   restart();
@@ -234,8 +237,11 @@ TEST_F(LibraryDatabaseTest, StartUpTakesSummaryGroupIdAndChangeDateFromTheRow) {
   EXPECT_EQ(loaded->objectId, 321u);
   ASSERT_NE(loaded->next, nullptr);
   EXPECT_EQ(loaded->next->changeDate, 0.0);
+  ASSERT_NE(loaded->next->next, nullptr);
+  EXPECT_STREQ(loaded->next->next->defaultTitle, "");
+  EXPECT_EQ(loaded->next->next->titleX, 0);
   // Group 12 does not exist and a NULL group names none: both land under "Keine Zuordnung".
-  EXPECT_EQ(children(symbols.firstRoot(), symbols), (std::vector<std::string>{"Ohne", "Sicherung"}));
+  EXPECT_EQ(children(symbols.firstRoot(), symbols), (std::vector<std::string>{"Kurz", "Ohne", "Sicherung"}));
 }
 
 TEST_F(LibraryDatabaseTest, GroupsWhoseOwnersFormACycleStillLoad) {
@@ -275,13 +281,64 @@ TEST_F(LibraryDatabaseTest, UpgradeAddsComponentRootsAndShiftsGroupIds) {
   run("INSERT INTO Bauteile VALUES(77,Motor,200,6,5,0,0,NULL)");
   restart();
   columns = 5;
-  EXPECT_EQ(query("SELECT Gruppe,Art,HauptID,OwnerID,ID FROM Gruppen"),
+  EXPECT_EQ(query("SELECT Gruppe,Art,HauptID,OwnerID,ID FROM Gruppen ORDER BY ID"),
             (std::vector<std::string>{"Favoriten|3|100|0|1", "Benutzersymbole|3|200|0|2", "Standardsymbole|3|300|0|3",
                                       "Favoriten|4|100|0|4", "Benutzerbauteile|4|200|0|5",
                                       "Standardbauteile|4|300|0|6", "Sch\"utz|1|0|0|7", "Hersteller|2|0|0|8",
                                       "Unter|1|0|7|9"}));
   columns = 2;
   EXPECT_EQ(query("SELECT GruppeID,HerstellerID FROM Bauteile"), (std::vector<std::string>{"9|8"}));
+}
+
+// Every node of the tree, depth first: indentation, name, id, open and bold flags.
+std::vector<std::string> dump(const ElementTree& tree) {
+  std::vector<std::string> lines;
+  std::function<void(const TreeElement*, int)> walk = [&](const TreeElement* node, int depth) {
+    for (; node != nullptr; node = node->nextSibling) {
+      lines.push_back(std::string(2 * depth, ' ') + node->name() + " #" + std::to_string(node->id) +
+                      (node->open ? " open" : "") + (node->region ? " bold" : ""));
+      walk(node->firstChild, depth + 1);
+    }
+  };
+  walk(tree.firstRoot(), 0);
+  return lines;
+}
+
+TEST_F(LibraryDatabaseTest, UpgradeRenumbersInPlaceAndTheTreesEqualThoseOfTheNextStart) {
+  start({IDYES});
+  run("DELETE FROM Gruppen WHERE Art=4");
+  run("INSERT INTO Gruppen VALUES(Werk,2,0,0,4)");
+  run("INSERT INTO Gruppen VALUES(\"a\\\"b\\\\c\",1,0,0,5)");
+  run("INSERT INTO Gruppen VALUES(Unter,1,0,5,6)");
+  run("INSERT INTO Gruppen VALUES(Schalter,0,0,0,8)");
+  run("INSERT INTO Bauteile VALUES(77,Motor,200,NULL,4,0,0,NULL)");  // maker 4, no group
+  run("INSERT INTO Bauteile VALUES(78,Pumpe,200,6,4,0,1,NULL)");
+  run("INSERT INTO Symbole VALUES(1001,Taster,200,8,0,1,NULL,NULL)");
+  restart();
+  columns = 5;
+  EXPECT_EQ(query("SELECT Gruppe,Art,HauptID,OwnerID,ID FROM Gruppen WHERE ID>3 ORDER BY ID"),
+            (std::vector<std::string>{"Favoriten|4|100|0|4", "Benutzerbauteile|4|200|0|5",
+                                      "Standardbauteile|4|300|0|6", "Werk|2|0|0|7", "a\"b\\c|1|0|0|8",
+                                      "Unter|1|0|8|9", "Schalter|0|0|0|11"}));
+  columns = 3;
+  EXPECT_EQ(query("SELECT ID,GruppeID,HerstellerID FROM Bauteile"), (std::vector<std::string>{"77||7", "78|9|7"}));
+  columns = 2;
+  EXPECT_EQ(query("SELECT ID,GruppeID FROM Symbole"), (std::vector<std::string>{"1001|11"}));
+  const Bauteildefinition* motor = database->components();
+  ASSERT_NE(motor, nullptr);
+  EXPECT_EQ(motor->manufacturerId, 7);
+  ASSERT_NE(motor->next, nullptr);
+  EXPECT_EQ(motor->next->libraryGroupId, 9);
+  EXPECT_EQ(database->symbols()->libraryGroupId, 11);
+  const std::vector<std::string> symbolTree = dump(symbols);
+  const std::vector<std::string> componentTree = dump(components);
+  EXPECT_NE(std::find(componentTree.begin(), componentTree.end(), "  Werk #7"), componentTree.end());
+  EXPECT_EQ(ui.messages().size(), 1u);
+
+  restart();
+  EXPECT_EQ(dump(symbols), symbolTree);
+  EXPECT_EQ(dump(components), componentTree);
+  EXPECT_EQ(ui.messages().size(), 1u);
 }
 
 TEST_F(LibraryDatabaseTest, ComponentsHangUnderTheirMakerAndNestedGroupsFollowOwners) {

@@ -307,5 +307,128 @@ TEST_F(LibraryRecordsTest, SymbolLoadOfNoDrawingOldVersionForeignAndDamagedBlobs
   EXPECT_EQ(ui.messages().size(), 3u);
 }
 
+std::string withWord(std::string blob, std::size_t at, std::uint32_t value) {
+  std::memcpy(blob.data() + at, &value, 4);
+  return blob;
+}
+
+// Damaged rows inserted as raw Daten values: each load ends with message 5 (symbol) or 7 (component) and
+// null, or leaves the record unchanged without a message where only the two length words disagree.
+TEST_F(LibraryRecordsTest, DamagedBlobsAreBoundedByTheStoredLength) {
+  auto insertBlob = [&](const char* table, std::uint64_t id, const std::string& blob) {
+    const std::string values = std::string(table) == "Symbole" ? ",S,200,0,0,0,NULL," : ",B,200,0,0,0,0,";
+    const std::string statement =
+        std::string("INSERT INTO ") + table + " VALUES(" + std::to_string(id) + values + QuotedSqlText(blob) + ")";
+    ASSERT_TRUE(database->Sql(statement, static_cast<std::int32_t>(statement.size() + 1)));
+  };
+  const std::string drawn = BuildSymbolBlob(*drawnSymbol());
+  Bauteildefinition plainComponent;
+  std::strcpy(plainComponent.type, "T");
+  const std::string component = BuildComponentBlob(plainComponent);
+  const std::string huge = withWord(withWord(std::string(60, 'x'), 4, 0x7FFFFF00), 8, 0x7FFFFF00);
+  struct Case {
+    const char* what;
+    const char* table;
+    std::string blob;
+    int message;  // -1: record unchanged, no message
+  };
+  const Case cases[] = {
+      {"huge length words", "Symbole", "Ver2" + huge.substr(4), 5},
+      {"L beyond the row", "Symbole", withWord(withWord(drawn.substr(0, 72), 4, 2000), 8, 2000), 5},
+      {"0x7FFFFFFF elements", "Symbole", withWord(drawn, 12 + 8, 0x7FFFFFFF), 5},
+      {"text block longer than the rest", "Symbole",
+       withWord(withWord(drawn, 12 + 12, 0x7FFFFFF0), 12 + 48 + 160, 0x7FFFFFF0), 5},
+      {"four bytes", "Symbole", "Ver2", 5},
+      {"length words differ", "Symbole", withWord(drawn, 8, 13), -1},
+      {"huge length words", "Bauteile", "Ver1" + huge.substr(4), 7},
+      {"S and text length beyond the row", "Bauteile",
+       withWord(withWord(withWord(component, 4, 900), 8, 900), 49, 800), 7},
+      {"text length beyond S", "Bauteile", withWord(component, 49, 0x7FFFFFF0), 7},
+      {"eleven bytes", "Bauteile", component.substr(0, 11), 7},
+  };
+  std::uint64_t id = 100;
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(std::string(testCase.table) + ": " + testCase.what);
+    insertBlob(testCase.table, ++id, testCase.blob);
+    const std::size_t before = ui.messages().size();
+    if (std::string(testCase.table) == "Symbole") {
+      Symboldefinition loaded;
+      Symboldefinition* result = database->LoadSymbolFromDatabase(&loaded, id);
+      EXPECT_EQ(loaded.drawing, nullptr);  // nothing partly read stays attached
+      EXPECT_EQ(result, testCase.message < 0 ? &loaded : nullptr);
+    } else {
+      Bauteildefinition loaded;
+      loaded.width = 5;
+      Bauteildefinition* result = database->LoadComponentFromDatabase(&loaded, id);
+      EXPECT_EQ(loaded.width, 5);
+      EXPECT_STREQ(loaded.type, "");
+      EXPECT_EQ(result, testCase.message < 0 ? &loaded : nullptr);
+    }
+    if (testCase.message < 0) {
+      EXPECT_EQ(ui.messages().size(), before);
+    } else {
+      ASSERT_EQ(ui.messages().size(), before + 1);
+      EXPECT_EQ(ui.messages().back().text,
+                testCase.message == 5
+                    ? "Fehler im Datenformat des Symbols!\nLaden des Symbols ist nicht m\xC3\xB6glich!"
+                    : "Fehler im Datenformat des Bauteils!\nLaden des Bauteils ist nicht m\xC3\xB6glich!");
+    }
+  }
+}
+
+TEST_F(LibraryRecordsTest, PenNamesAndPageNamesEndWithinTheirBytes) {
+  auto symbol = drawnSymbol();
+  std::memset(symbol->drawing->pens->name, 'P', sizeof symbol->drawing->pens->name);
+  symbol->drawing->pageNames = {'S', '1'};
+  ASSERT_TRUE(database->SaveSymbolToDatabase(0, symbol.get(), true, false, 300));
+  Symboldefinition loaded;
+  ASSERT_EQ(database->LoadSymbolFromDatabase(&loaded, 900), &loaded);
+  EXPECT_EQ(std::string(loaded.drawing->pens->name), std::string(19, 'P'));
+  EXPECT_EQ(std::string(loaded.drawing->pageNames.begin(), loaded.drawing->pageNames.end()), std::string("S\0", 2));
+}
+
+// The engine refuses a row of 65,535 bytes or more: about 800 elements are the most a library symbol holds.
+TEST_F(LibraryRecordsTest, SymbolOfTooManyElementsIsRefusedAndTheRowKeepsItsContent) {
+  auto symbol = drawnSymbol();
+  symbol->drawing->elements.resize(700);
+  for (std::size_t index = 0; index < 700; ++index) symbol->drawing->elements[index].penKey = static_cast<int>(index);
+  ASSERT_TRUE(database->SaveSymbolToDatabase(0, symbol.get(), true, false, 300));
+  Symboldefinition loaded;
+  ASSERT_EQ(database->LoadSymbolFromDatabase(&loaded, 900), &loaded);
+  EXPECT_EQ(BuildSymbolBlob(loaded), BuildSymbolBlob(*symbol));
+
+  symbol->drawing->elements.resize(820);
+  EXPECT_FALSE(database->SaveSymbolToDatabase(kSymbolData, symbol.get(), false, false, 0));
+  ASSERT_EQ(ui.messages().size(), 2u);
+  EXPECT_EQ(ui.messages().back().text.rfind("Fehler beim Zugriff auf die Datenbank!\n", 0), 0u);
+  EXPECT_GT(ui.messages().back().text.size(), std::string("Fehler beim Zugriff auf die Datenbank!\n").size());
+  Symboldefinition again;
+  ASSERT_EQ(database->LoadSymbolFromDatabase(&again, 900), &again);
+  EXPECT_EQ(again.drawing->elements.size(), 700u);
+}
+
+TEST_F(LibraryRecordsTest, GroupArtOutsideTheFiveKindsIsRefusedWithoutAStatement) {
+  Gruppendefinition group;
+  group.id = 7;
+  group.name = "G";
+  group.nameLength = 1;
+  for (std::uint8_t art : {5, 0xD0, 0xF2, 0xFC}) {
+    group.art = art;
+    EXPECT_FALSE(database->SaveGroupToDatabase(0, &group, true, 0)) << int(art);
+    group.id = 4;  // an existing root: an update must not touch it either
+    EXPECT_FALSE(database->SaveGroupToDatabase(kGroupArt, &group, false, 0)) << int(art);
+    group.id = 7;
+  }
+  EXPECT_EQ(single("SELECT Gruppe FROM Gruppen WHERE ID=7"), "none");
+  EXPECT_EQ(single("SELECT Art FROM Gruppen WHERE ID=4"), "4");
+  EXPECT_EQ(ui.messages().size(), 1u);
+  for (std::uint8_t art = 0; art <= 4; ++art) {
+    group.art = art;
+    group.id = 10 + art;
+    ASSERT_TRUE(database->SaveGroupToDatabase(0, &group, true, 0));
+    EXPECT_EQ(single("SELECT Art FROM Gruppen WHERE ID=" + std::to_string(group.id)), std::to_string(art));
+  }
+}
+
 }  // namespace
 }  // namespace kd

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,17 @@ TEST_F(DxfImportTest, DegenerateAndHostileDrawingsPlaceBoundedElements) {
   ImportDxfFile(editor, tall.path());
   EXPECT_EQ(elements().size(), 3u);
   EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(DxfImportTest, DrawingFarFromTheOriginFillsTheBox) {
+  TempDxfFile file(dxfEntities({{0, "LINE"}, {10, "1000000"}, {20, "-500"}, {11, "1000010"}, {21, "-500"}}));
+  ImportDxfFile(editor, file.path());
+  const DxfTargetBox box = DxfTargetBoxOf(editor);
+  ASSERT_EQ(elements().size(), 1u);
+  const GraphElement& line = *elements()[0]->element;
+  EXPECT_EQ(std::min(line.x1, line.x2), box.x0);
+  EXPECT_EQ(std::max(line.x1, line.x2), box.x0 + box.width);
+  EXPECT_EQ(line.y1, box.y0);
 }
 
 TEST_F(DxfImportTest, ImportsTheFixtureDrawingIntoTheBox) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -48,18 +49,21 @@ TEST(DxfKeywordTable, MatchesExactKeywordsOnly) {
   }
 }
 
-TEST(DxfNumbers, ParseNumberReadsUpToBlankOrSemicolon) {
+TEST(DxfNumbers, ParseNumberReadsSignDigitsFractionAndExponent) {
   struct Case {
     const char* text;
     double expected;
   } cases[] = {
-      {"12.5", 12.5},     {"-2,25", -2.25},   {"3-", -3.0},      {"1.5 7", 1.5},    {"2;9", 2.0},
-      {"1e5", 15.0},      {"", 0.0},          {"0.5.5", 0.55},   {"abc", 0.0},      {".75", 0.75},
-      {"1.00000000000000000000000009", 1.0},  // digits beyond 18 in the fraction are dropped
+      {"6.123233995736766E-17", 6.123233995736766e-17}, {"1.5E+2", 150.0}, {"1e5", 100000.0},
+      {"-3,5", -3.5},     {"12", 12.0},       {"abc", 0.0},      {"", 0.0},         {"  -4.25", -4.25},
+      {"+2", 2.0},        {"3-", 3.0},        {"1.5 7", 1.5},    {"2;9", 2.0},      {"0.5.5", 0.5},
+      {".75", 0.75},      {"1e", 1.0},        {"2E-x", 2.0},     {"-", 0.0},        {"1e999", 0.0},
+      {"1.00000000000000000000000009", 1.0},
   };
   for (const Case& entry : cases) EXPECT_DOUBLE_EQ(TImport::ParseNumber(entry.text), entry.expected) << entry.text;
-  // A hundred digits stay a finite number.
+  // A hundred digits, and as many in a fraction, stay finite numbers.
   EXPECT_TRUE(std::isfinite(TImport::ParseNumber(std::string(100, '9'))));
+  EXPECT_DOUBLE_EQ(TImport::ParseNumber("0." + std::string(100, '9')), 1.0);
 }
 
 TEST(DxfNumbers, ParseIntSkipsOtherCharactersAndSaturates) {
@@ -71,12 +75,11 @@ TEST(DxfNumbers, ParseIntSkipsOtherCharactersAndSaturates) {
   EXPECT_EQ(TImport::ParseInt("-99999999999999999999"), -std::numeric_limits<std::int32_t>::max());
 }
 
-TEST(DxfGroups, SkipBlanksAndLineFeedsAndCutLongLines) {
+TEST(DxfGroups, SkipBlanksAndCutLongLines) {
   Loaded loaded;
-  // Blanks before a code or value, stray line feeds and a comment far longer
-  // than a line may be.
-  load(loaded, "  0\r\n  SECTION\r\n\n\n  2\r\nENTITIES\r\n999\r\n" + std::string(500, 'c') +
-                   "\r\n  0\r\n   LINE\n\r\n 10\r\n 1\r\n 20\r\n2\r\n 11\r\n3\r\n 21\r\n4\r\n"
+  // Blanks before a code or value and a comment far longer than a line may be.
+  load(loaded, "  0\r\n  SECTION\r\n  2\r\nENTITIES\r\n999\r\n" + std::string(500, 'c') +
+                   "\r\n  0\r\n   LINE\r\n 10\r\n 1\r\n 20\r\n2\r\n 11\r\n3\r\n 21\r\n4\r\n"
                    "  0\r\nEOF\r\n");
   EXPECT_EQ(loaded.result.error, 0);
   ASSERT_EQ(kinds(loaded), std::vector<int>{1});
@@ -91,13 +94,6 @@ TEST(DxfGroups, CodeWithOtherThanDigitsIsAnError) {
   Loaded loaded;
   load(loaded, dxfText({{0, "SECTION"}, {2, "ENTITIES"}}) + "1x\r\nA\r\n" +
                    dxfText({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "5"}, {0, "EOF"}}));
-  EXPECT_EQ(loaded.result.error, 1);
-  EXPECT_TRUE(loaded.entities.empty());
-}
-
-TEST(DxfGroups, LineFeedsOnlyReadNoGroupAndReportTheError) {
-  Loaded loaded;
-  load(loaded, "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n5\n21\n5\n0\nEOF\n");
   EXPECT_EQ(loaded.result.error, 1);
   EXPECT_TRUE(loaded.entities.empty());
 }
@@ -133,17 +129,27 @@ TEST(DxfLine, NeedsAllFourCoordinatesButWidensByEachOneRead) {
   EXPECT_DOUBLE_EQ(loaded.result.maxY, 100.0);
 }
 
-TEST(DxfExtents, StartAtZeroMaximumAndHighMinimum) {
+TEST(DxfExtents, TheFirstPointSetsMinimumAndMaximum) {
   Loaded negative;
   load(negative, dxfEntities({{0, "LINE"}, {10, "-50"}, {20, "-40"}, {11, "-10"}, {21, "-20"}}));
-  EXPECT_DOUBLE_EQ(negative.result.maxX, 0.0);
-  EXPECT_DOUBLE_EQ(negative.result.maxY, 0.0);
   EXPECT_DOUBLE_EQ(negative.result.minX, -50.0);
+  EXPECT_DOUBLE_EQ(negative.result.maxX, -10.0);
+  EXPECT_DOUBLE_EQ(negative.result.minY, -40.0);
+  EXPECT_DOUBLE_EQ(negative.result.maxY, -20.0);
 
   Loaded far;
   load(far, dxfEntities({{0, "LINE"}, {10, "200000"}, {20, "150000"}, {11, "300000"}, {21, "160000"}}));
-  EXPECT_DOUBLE_EQ(far.result.minX, 99999.0);
+  EXPECT_DOUBLE_EQ(far.result.minX, 200000.0);
   EXPECT_DOUBLE_EQ(far.result.maxX, 300000.0);
+  EXPECT_DOUBLE_EQ(far.result.minY, 150000.0);
+
+  // An inserted block widens only by the extents it has.
+  Loaded inserted;
+  load(inserted, dxfText({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {0, "LINE"}, {10, "1"}, {20, "2"},
+                          {11, "3"}, {21, "4"}, {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
+                          {0, "INSERT"}, {2, "B"}, {10, "500"}, {20, "600"}, {0, "ENDSEC"}, {0, "EOF"}}));
+  EXPECT_DOUBLE_EQ(inserted.result.minX, 501.0);
+  EXPECT_DOUBLE_EQ(inserted.result.maxY, 604.0);
 }
 
 TEST(DxfPolyline, ProducesLinesTrianglesAndQuadrilaterals) {
@@ -163,6 +169,9 @@ TEST(DxfPolyline, ProducesLinesTrianglesAndQuadrilaterals) {
       {"count zero", "0", "0", 3, {}},
       {"beyond the count", "0", "2", 5, {1}},
       {"huge count", "128", "2147483647", 2, {1}},
+      {"flag 128 four", "128", "4", 4, {1, 1, 1}},  // only bit 0 closes
+      {"flag 128 five", "128", "5", 5, {1, 1, 1, 1}},
+      {"flag 129 four", "129", "4", 4, {3}},
   };
   for (const Case& entry : cases) {
     DxfGroups groups{{0, "LWPOLYLINE"}, {70, entry.flags}, {90, entry.count}};
@@ -395,6 +404,36 @@ TEST(DxfFixture, ReadsTheHandWrittenDrawing) {
   EXPECT_DOUBLE_EQ(result.minX, 0.0);
   EXPECT_DOUBLE_EQ(result.maxX, 400.0);
   EXPECT_DOUBLE_EQ(result.maxY, 300.0);
+}
+
+TEST(DxfGroups, LineFeedCarriageReturnAndBothEndLinesAlike) {
+  const std::string crLf = std::string(kSampleDrawing);
+  std::string lf, cr;
+  for (std::size_t at = 0; at < crLf.size(); ++at) {
+    if (crLf.compare(at, 2, "\r\n") != 0) {
+      lf += crLf[at];
+      cr += crLf[at];
+      continue;
+    }
+    lf += '\n';
+    cr += '\r';
+    ++at;
+  }
+  Loaded reference;
+  load(reference, crLf);
+  ASSERT_EQ(reference.result.error, 0);
+  ASSERT_EQ(reference.entities.size(), 6u);
+  for (const std::string& content : {lf, cr}) {
+    Loaded loaded;
+    load(loaded, content);
+    EXPECT_EQ(loaded.result.error, 0);
+    ASSERT_EQ(kinds(loaded), kinds(reference));
+    for (std::size_t index = 0; index < loaded.entities.size(); ++index) {
+      EXPECT_EQ(std::memcmp(loaded.entities[index]->points, reference.entities[index]->points,
+                            sizeof reference.entities[index]->points), 0)
+          << index;
+    }
+  }
 }
 
 }  // namespace

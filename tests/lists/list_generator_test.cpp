@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -229,8 +230,17 @@ TEST_F(ListGeneratorTest, FuseListGivesEveryFuseItsRowAndTheFunctionOrPathDescri
   addSymbol(sheet, 4, "F5", 1);  // not in the fuse overview
   ListenDaten* data = build(ListenArt::FuseList);
   EXPECT_EQ(data->columnCount, 3);
-  EXPECT_EQ(rowsOf(data), (Rows{{"Sicherung", "Wert", "Funktion"}, {"F0", ""}, {"F1", "", "Pumpe"},
-                                {"F1", "B16", "Licht"}}));
+  const Rows expected{{"Sicherung", "Wert", "Funktion"}, {"F0", "", ""}, {"F1", "", "Pumpe"}, {"F1", "B16", "Licht"}};
+  EXPECT_EQ(rowsOf(data), expected);
+  // The flat buffer splits into rows by the column count, also for the fuse outside every path.
+  Rows split;
+  std::size_t at = 0;
+  for (int cell = 0; at <= static_cast<std::size_t>(data->flatLength); ++cell) {
+    if (cell % 3 == 0) split.emplace_back();
+    split.back().emplace_back(data->flat.get() + at);
+    at += split.back().back().size() + 1;
+  }
+  EXPECT_EQ(split, expected);
 }
 
 TEST_F(ListGeneratorTest, TerminalPlanHeadersInBothFormsAndKeyZero) {
@@ -241,10 +251,16 @@ TEST_F(ListGeneratorTest, TerminalPlanHeadersInBothFormsAndKeyZero) {
   project.terminalPlanMode = 1;
   int filled = 0;
   ListHooks hooks;
-  hooks.fillTerminalRows = [&](ListenZeile**, int mode, Blattdefinition*, Klemmendefinition* given) {
+  // Two data rows: the first has the widest "Kennung" of "Von Ziel", the second the widest "Pfad" of "Nach Ziel".
+  hooks.fillTerminalRows = [&](ListenZeile** rows, int mode, Blattdefinition*, Klemmendefinition* given) {
     EXPECT_EQ(mode, 2);
     EXPECT_EQ(given, strip);
     ++filled;
+    for (const auto& texts : {std::vector<const char*>{"Licht", "-K1:13/14", "1", "3.2", "1", "", "-H1", "X", "2"},
+                              std::vector<const char*>{"", "-K2", "1", "3.4", "2", "", "-H2", "X", "12.345"}}) {
+      ListenZeile* row = InsertListRow(rows, nullptr, false, -1);
+      for (const char* text : texts) AddListCell(row, *text != '\0' ? text : nullptr, nullptr, int(std::strlen(text)));
+    }
   };
   hooks.measureText = [](const char*, int length) { return length; };
   ListenDaten* data = build(ListenArt::TerminalPlan, 4, 0, hooks);
@@ -256,14 +272,22 @@ TEST_F(ListGeneratorTest, TerminalPlanHeadersInBothFormsAndKeyZero) {
   EXPECT_EQ(rows[1], (std::vector<std::string>{" ", "Von Ziel", " ", " ", " ", "Br\xFC" "cken ", "Nach Ziel", " ", " "}));
   EXPECT_EQ(rows[2], (std::vector<std::string>{"Funktion", "Kennung", "KL", "Pfad", "Nr", "", "Kennung", "KL", "Pfad"}));
   ASSERT_NE(data->columns, nullptr);
-  EXPECT_EQ(data->columns[4].alignment, 2);
-  EXPECT_EQ(data->columns[1].alignment, 1);
-  EXPECT_EQ(data->columns[0].alignment, 0);
-  EXPECT_EQ(data->columns[0].widestRow, data->rows->next->next);  // "Funktion"
-  EXPECT_EQ(data->columns[7].widestRow, data->rows->next->next);  // "KL" wider than " "
+  const std::vector<int> alignments{0, 0, 1, 0, 1, 2, 0, 1, 0};
+  for (int column = 0; column < 9; ++column) EXPECT_EQ(data->columns[column].alignment, alignments[column]) << column;
+  const ListenZeile* first = data->rows->next->next->next;
+  EXPECT_EQ(data->columns[1].widestRow, first);          // "-K1:13/14"
+  EXPECT_EQ(data->columns[3].widestRow, data->rows->next->next);  // the header's "Pfad" beats "3.2"
+  EXPECT_EQ(data->columns[6].widestRow, data->rows->next);  // "Nach Ziel"
+  EXPECT_EQ(data->columns[8].widestRow, first->next);    // "12.345"
+  for (int column : {0, 2, 4, 5, 7}) EXPECT_EQ(data->columns[column].widestRow, nullptr) << column;
 
   EXPECT_EQ(build(ListenArt::TerminalPlan, 4, 0, hooks), data);  // not rebuilt
   EXPECT_EQ(filled, 1);
+
+  strip->levelCount = 1;  // single level: the bridge column is centred too
+  moveStamp();
+  ASSERT_EQ(build(ListenArt::TerminalPlan, 4, 0, hooks), data);
+  EXPECT_EQ(data->columns[5].alignment, 1);
 
   project.terminalPlanMode = 0;
   ListenDaten* none = build(ListenArt::TerminalPlan, 0, 0, hooks);

@@ -232,12 +232,14 @@ TEST_F(PartsTableTest, TerminalListHasOneRowPerTerminalPointWithItsStrip) {
   addTerminal(sheet, 1, "4", {});
   addTerminal(sheet, 2, "5", {});
   addTerminal(sheet, 3, "6", {});
+  addTerminal(sheet, 1, "%A-X1", {});  // the installation code needs the terminal's installation
   auto* busbar = appendToList(sheet->sheetObjects, new Blattobjekt);
   busbar->type = SheetObjectType::BusbarPoint;
   EXPECT_EQ(fillExport(ExportListKind::Terminals), (Rows{{"Anlage", "Ort", "Klemmleiste", "Klemmenindex"},
                                                          {"=A1", "+S1", "-X1", "4"},
                                                          {"=A1", "+S1", "Nur Name", "5"},
-                                                         {"=A1", "+S1", "", "6"}}));
+                                                         {"=A1", "+S1", "", "6"},
+                                                         {"=A1", "+S1", "-X1", "=A1-X1"}}));
   state.project.reset();
   EXPECT_EQ(fillExport(ExportListKind::Terminals), (Rows{{"Anlage", "Ort", "Klemmleiste", "Klemmenindex"}}));
 }

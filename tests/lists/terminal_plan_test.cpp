@@ -104,11 +104,9 @@ class TerminalPlanTest : public ::testing::Test {
 
   ListenDaten* build(bool newForm = true) {
     state.project->terminalPlanMode = newForm ? 1 : 0;
+    // The program's own hook: it takes the form from the header rows the generator made.
     ListHooks hooks;
-    hooks.fillTerminalRows = [this, newForm](ListenZeile** rows, int, Blattdefinition* first,
-                                             Klemmendefinition* given) {
-      FillKlemmenTabelle(state, rows, first, given, newForm);
-    };
+    hooks.fillTerminalRows = MakeTerminalRowsHook(state);
     state.undoHistory->MarkModified();
     return BuildList(state, state.project.get(), installation, ListenArt::TerminalPlan, strip->key, 0, hooks);
   }

@@ -10,9 +10,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(Exports, ExportsExactlyTheFourteenInterfaceNames) {
+TEST(Exports, ExportsExactlyTheFourteenInterfaceNamesAndTheRowLengths) {
   TempFolder folder;
-  EXPECT_EQ(runHost(folder.path(), "exports\n"), Lines{"14"});
+  EXPECT_EQ(runHost(folder.path(), "exports\n"), Lines{"15"});
   FILE* pipe = ::popen(("nm -D --defined-only '" + programFolder() + "libtabulex.so'").c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::vector<std::string> names;
@@ -24,8 +24,20 @@ TEST(Exports, ExportsExactlyTheFourteenInterfaceNames) {
   ::pclose(pipe);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (Lines{"GetVerbindung", "SetVerbindung", "_Connect", "_GetDBError", "_GetErrorNr", "_GetLastID",
-                          "_GetLastZeit", "_GetRowCount", "_GetSPCount", "_GetSpalten", "_GetZeile", "_SQL",
-                          "_SQLSize", "_ServerShutDown"}));
+                          "_GetLastZeit", "_GetRowCount", "_GetSPCount", "_GetSpalten", "_GetZeile", "_GetZeilenLaengen",
+                          "_SQL", "_SQLSize", "_ServerShutDown"}));
+}
+
+TEST(Exports, RowLengthsTellWhereABlobWithNulQuoteAndBackslashEnds) {
+  TempFolder folder;
+  writeFile(folder.path() + "Tabulex.ini", "DB_Pfad \"" + folder.path() + "\"\r\n");
+  // The value a<NUL>"\b escaped: a, backslash NUL, backslash quote, backslash backslash, b.
+  const std::string insert = std::string("INSERT INTO T VALUES(1,\"a\\\0\\\"\\\\b\")", 34);
+  Lines output = runHost(folder.path(),
+                         "lengths\nconnect root pokel\nsql CREATE TABLE T (ID INT,B BLOB)\nsqlhex " + hex(insert) +
+                             "\nsql SELECT B,ID FROM T\nlengths\nnext\nlengths\nnext\nlengths\n"
+                             "sql SELECT B FROM T WHERE ID=1\nnext\nsql SHOW VERSION\nlengths\n");
+  EXPECT_EQ(output, (Lines{"~", "1", "1", "1", "1", "~", "row", "5 1", "end", "~", "1", "row", "1", "~"}));
 }
 
 TEST(Exports, WithoutIniFileTheFirstErrorIs21ThenCallsWithoutLoginReport13) {

@@ -4,7 +4,9 @@
  *   connect USER PASS       "<id>"          connect_server USER PASS   "<result>"
  *   sql TEXT                "<0|1>"         err                        "<number> <hex text>"
  *   rows                    "<columns> <rowcount>", one line per column name and per row ("~" = absent)
- *   lastid                  "<id>"          shutdown                   "<result>" */
+ *   lastid                  "<id>"          shutdown                   "<result>"
+ *   sqlhex HEX              "<0|1>": the statement's bytes in hexadecimal, sent with their length
+ *   next                    "row" or "end"  lengths                    the current row's byte lengths, or "~" */
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdint.h>
@@ -15,7 +17,8 @@
 static void *g_library;
 static const char *const kNames[] = {"_Connect",    "_SQL",         "_SQLSize",      "_GetErrorNr",  "_GetDBError",
                                      "_GetSPCount", "_GetSpalten",  "_GetZeile",     "_GetRowCount", "_GetLastID",
-                                     "_GetLastZeit", "_ServerShutDown", "GetVerbindung", "SetVerbindung"};
+                                     "_GetLastZeit", "_ServerShutDown", "GetVerbindung", "SetVerbindung",
+                                     "_GetZeilenLaengen"};
 
 static void *symbol(const char *name) { return dlsym(g_library, name); }
 
@@ -73,6 +76,22 @@ int main(void) {
         }
       }
       printf("%s\n", ((char **(*)(void))symbol("_GetZeile"))() == NULL ? "end" : "more");
+    } else if (strncmp(line, "sqlhex ", 7) == 0) {
+      char bytes[2048];
+      int32_t count = 0;
+      unsigned value;
+      for (const char *digit = line + 7; count < (int32_t)sizeof bytes && sscanf(digit, "%2x", &value) == 1; digit += 2)
+        bytes[count++] = (char)value;
+      printf("%d\n", ((uint8_t(*)(const char *, int32_t))symbol("_SQLSize"))(bytes, count));
+    } else if (strcmp(line, "next") == 0) {
+      printf("%s\n", ((char **(*)(void))symbol("_GetZeile"))() != NULL ? "row" : "end");
+    } else if (strcmp(line, "lengths") == 0) {
+      const uint32_t *lengths = ((const uint32_t *(*)(void))symbol("_GetZeilenLaengen"))();
+      int32_t columns = ((int32_t(*)(void))symbol("_GetSPCount"))();
+      if (lengths == NULL) fputs("~", stdout);
+      for (int32_t column = 0; lengths != NULL && column < columns; ++column)
+        printf(column + 1 < columns ? "%u " : "%u", lengths[column]);
+      printf("\n");
     } else if (strcmp(line, "lastid") == 0) {
       printf("%llu\n", (unsigned long long)((uint64_t(*)(void))symbol("_GetLastID"))());
     } else if (strcmp(line, "shutdown") == 0) {
