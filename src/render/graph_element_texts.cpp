@@ -151,8 +151,10 @@ void circleContactLabel(ElementCall& call, const GraphElement& contact) {
       continue;
     }
     const PlacedElement placed = PlacedElementGeometry(text, call.orientation, call.scaleFactor, call.page);
-    const DevicePoint a = call.toDevice(wide(call.xOffset) + placed.points[0].x, wide(call.yOffset) + placed.points[0].y);
-    const DevicePoint b = call.toDevice(wide(call.xOffset) + placed.points[1].x, wide(call.yOffset) + placed.points[1].y);
+    const DevicePoint a =
+        call.toDevice(wide(call.xOffset) + placed.points[0].x, wide(call.yOffset) + placed.points[0].y);
+    const DevicePoint b =
+        call.toDevice(wide(call.xOffset) + placed.points[1].x, wide(call.yOffset) + placed.points[1].y);
     call.canvas->pen().setWidth(1);
     call.canvas->pen().setColor(kGreen);
     DrawDashedEllipse(call.canvas, 1, context.scale, DeviceRect{a.x, a.y, b.x, b.y}.normalized());

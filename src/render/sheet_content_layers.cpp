@@ -91,7 +91,8 @@ void SheetContentLayerSet::layOutBusbarPoints(RenderContext& ctx, RenderPass& pa
       // overflow the stacks.
       if ((positioning & 1) != 0) {
         object->y = clampToInt(static_cast<long long>(pass.bottomStack) + offset);
-        pass.bottomStack = clampToInt(static_cast<long long>(pass.bottomStack) - (static_cast<long long>(spacing) - offset));
+        pass.bottomStack =
+            clampToInt(static_cast<long long>(pass.bottomStack) - (static_cast<long long>(spacing) - offset));
       } else {
         object->y = clampToInt(static_cast<long long>(pass.topStack) + offset);
         pass.topStack = clampToInt(static_cast<long long>(pass.topStack) + spacing + offset);
@@ -178,7 +179,6 @@ void SheetContentLayerSet::drawFreeGraphics(RenderContext& ctx, RenderPass& pass
 
 namespace kd {
 namespace {
-
 
 // Model values are passed as reals (wide()) so that no int sum overflows;
 // the results are clamped like every conversion of the drawing code.
