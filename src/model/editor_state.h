@@ -467,8 +467,10 @@ class EditorState {
   // slot stays empty. Null arguments: false, nothing changes.
   bool LoadTitleBlockFile(const char* path, std::unique_ptr<Schriftfelddefinition>* slot);
   // Writes the slot's title block through a temporary file. Shows nothing;
-  // false when there is nothing to write or the file could not be written.
-  bool SaveTitleBlockFile(const char* path, std::unique_ptr<Schriftfelddefinition>* slot);
+  // false when there is nothing to write or the file could not be written
+  // (then `errorText`, when given, receives the system's reason).
+  bool SaveTitleBlockFile(const char* path, std::unique_ptr<Schriftfelddefinition>* slot,
+                          std::string* errorText = nullptr);
 
   // An entry of the title-block dialogs' lists.
   struct TitleBlockChoice {
@@ -501,12 +503,16 @@ class EditorState {
   bool IsTitleBlockBeingEdited(const Schriftfelddefinition* titleBlock) const;
   // Gives the project or an installation of it a title block: the built-in
   // one, one read from a file, or (a file without a name) none. Refused with
-  // a warning, and false, while a tab edits the target's title block.
+  // a warning, and false, while a tab edits the target's title block. A file
+  // that cannot be read is reported by LoadTitleBlockFile and changes
+  // nothing: the target keeps its title block, the project is not modified,
+  // and the result is false.
   bool AssignTitleBlock(const TitleBlockAssignment& assignment);
   // "Schriftfeld": the dialog, then AssignTitleBlock and a repaint.
   void Schriftfeld1Click(const AssignTitleBlockDialog& runDialog);
   // "Schriftfeld speichern": the current installation's own title block, else
-  // the project's, into a file the user names.
+  // the project's, into a file the user names. A file that cannot be written
+  // is reported with its name; nothing else changes.
   void Schriftfeldspeichern1Click();
   // The list "Wahl": "Projekt" when the project has a title block, then every
   // installation with its own; the current installation's entry preselected.

@@ -29,6 +29,8 @@ constexpr const char* kDamagedText = "Fehler beim laden der Schriftfeld-Daten";
 constexpr const char* kBeingEditedText =
     "Das Schriftfeld wird gerade bearbeitet und kann deshalb nicht ge\xC3\xA4ndert werden";
 constexpr const char* kBeingEditedCaption = "Achtung";
+constexpr const char* kSaveFailedText = "Das Schriftfeld konnte nicht gespeichert werden:\n";
+constexpr const char* kSaveFailedCaption = "Fehler";
 
 void warn(const std::string& text, const char* caption) {
   currentUiServices().messageBox(text, caption, MB_OK | MB_ICONWARNING);
@@ -91,12 +93,12 @@ bool EditorState::LoadTitleBlockFile(const char* path, std::unique_ptr<Schriftfe
   return false;
 }
 
-bool EditorState::SaveTitleBlockFile(const char* path, std::unique_ptr<Schriftfelddefinition>* slot) {
+bool EditorState::SaveTitleBlockFile(const char* path, std::unique_ptr<Schriftfelddefinition>* slot,
+                                     std::string* errorText) {
   if (path == nullptr || slot == nullptr || *slot == nullptr) return false;
   const std::vector<std::uint8_t> bytes = encodeTitleBlockFile(**slot);
   // Through a temporary file: a failed write leaves an existing file as it was.
-  TempFileWriter writer;
-  return writer.begin(path) && writer.write(bytes.data(), bytes.size()) && writer.commit();
+  return writeFileThroughTemp(path, bytes.data(), bytes.size(), 0644, errorText);
 }
 
 // ------------------------------------------------------------ assigning
@@ -133,7 +135,13 @@ bool EditorState::AssignTitleBlock(const TitleBlockAssignment& assignment) {
   if (assignment.source == TitleBlockSource::Vorgabeschriftfeld) {
     CreateDefaultTitleBlock(target);
   } else if (!assignment.fileName.empty()) {
-    LoadTitleBlockFile(assignment.fileName.c_str(), target);
+    // Read into a fresh slot: a file that cannot be read (its message is
+    // shown) must not cost the target the title block it has, nor mark the
+    // project modified.
+    std::unique_ptr<Schriftfelddefinition> loaded;
+    if (!LoadTitleBlockFile(assignment.fileName.c_str(), &loaded)) return false;
+    FreeSchriftfeld(target);
+    *target = std::move(loaded);
   } else {
     // An installation without its own title block uses the project's.
     FreeSchriftfeld(target);
@@ -164,7 +172,14 @@ void EditorState::Schriftfeldspeichern1Click() {
   request.defaultExtension = kTitleBlockFileExtension;
   request.filter = kTitleBlockFileFilter;
   const std::optional<FileDialogResult> chosen = currentUiServices().saveFileDialog(request);
-  if (chosen) SaveTitleBlockFile(chosen->path.c_str(), slot);
+  if (!chosen || slot == nullptr || *slot == nullptr) return;
+  std::string errorText;
+  if (!SaveTitleBlockFile(chosen->path.c_str(), slot, &errorText)) {
+    // A title block that could not be written is not passed over in silence.
+    std::string text = kSaveFailedText + chosen->path;
+    if (!errorText.empty()) text += "\n" + errorText;
+    currentUiServices().messageBox(text, kSaveFailedCaption, MB_OK | MB_ICONERROR);
+  }
 }
 
 EditorState::TitleBlockChoices EditorState::EditableTitleBlocks() const {

@@ -105,10 +105,18 @@ std::uint8_t applyPen(Canvas& canvas, const Projektdefinition* project, int penK
   return style;
 }
 
+// A junction dot, filled in the wire's own colour. The fill is set here
+// rather than taken from the brush left by whatever was drawn before, so a
+// sheet looks the same whatever precedes its connections; the brush is given
+// back afterwards.
 void junctionDot(Canvas& canvas, const Mapping& map, const Point64& at) {
   const DevicePoint topLeft = map(at.x - kDotRadius, at.y - kDotRadius);
   const DevicePoint bottomRight = map(at.x + kDotRadius, at.y + kDotRadius);
+  const Brush before = canvas.brush();
+  canvas.brush().setStyle(BrushStyle::Solid);
+  canvas.brush().setColor(canvas.pen().color());
   canvas.ellipse(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+  canvas.brush() = before;
 }
 
 void drawSegment(Canvas& canvas, std::uint8_t style, float scale, DevicePoint from, DevicePoint to) {
@@ -120,6 +128,17 @@ void drawSegment(Canvas& canvas, std::uint8_t style, float scale, DevicePoint fr
   }
 }
 
+// The tap record of one end: with two records chained the first is the
+// start's and the second the end's; a single record belongs to the end whose
+// busbar point it names. The other end then has no tap of its own (its
+// busbar takes none) and gets its junction dot, instead of overwriting the
+// tap of the end that has one.
+BusbarTap* tapOfEnd(BusbarTap* taps, ObjectId target, bool secondEnd) {
+  if (taps == nullptr) return nullptr;
+  if (taps->next != nullptr) return secondEnd ? taps->next : taps;
+  return taps->busbarPoint == target ? taps : nullptr;
+}
+
 // What sits at the second end: the tap's x and side, the slanted stroke of
 // a side junction, or a junction dot. `drawnEnd` is the (shortened) pixel
 // the wire was drawn to, `beforePixel` the pixel of the point before it.
@@ -127,8 +146,8 @@ void finishSecondEnd(Canvas& canvas, const Verbindungsdefinition& connection, Bu
                      const Point64& end, const Point64& before, DevicePoint drawnEnd, DevicePoint beforePixel) {
   const bool busbarEnd = connection.end2Kind == EndKind::BusbarPoint && connection.end2Number != 1;
   if (!busbarEnd && connection.end2Kind != EndKind::Junction) return;
-  if (connection.end2Kind == EndKind::BusbarPoint && taps != nullptr) {
-    BusbarTap* tap = taps->next != nullptr ? taps->next : taps;
+  BusbarTap* tap = busbarEnd ? tapOfEnd(taps, connection.end2Target, true) : nullptr;
+  if (tap != nullptr) {
     tap->x = static_cast<std::int32_t>(end.x);
     tap->side = drawnEnd.y <= beforePixel.y ? 1 : 0;
   } else if (connection.end2Kind == EndKind::Junction && (connection.flags & kStrokeBits) != 0) {
@@ -176,9 +195,9 @@ void drawRoute(Canvas& canvas, const Verbindungsdefinition& connection, std::uin
     }
   }
   if (connection.end1Kind == EndKind::BusbarPoint && connection.end1Number != 1) {
-    if (taps != nullptr) {
-      taps->x = first->x;
-      taps->side = first->next->y > first->y ? 1 : 0;
+    if (BusbarTap* tap = tapOfEnd(taps, connection.end1Target, false)) {
+      tap->x = first->x;
+      tap->side = first->next->y > first->y ? 1 : 0;
     } else {
       junctionDot(canvas, map, pointOf(*first));
     }

@@ -54,8 +54,10 @@ struct ConnectionDrawServices {
 // asks for red on the off-screen sheet image; on the sheet view itself (the
 // drag preview) the route is always blue; printers and pictures never get
 // selection colours. taps: the connection's busbar taps (the first end's
-// first, a second one chained), or null. Nothing is drawn when ctx, its
-// canvas or the connection is missing.
+// first, a second one chained), or null; a single tap is the end's whose
+// busbar point it names, and a busbar end without a tap of its own gets a
+// junction dot. Junction dots are filled in the pen's colour. Nothing is
+// drawn when ctx, its canvas or the connection is missing.
 void DrawConnection(const ConnectionDrawServices& services, RenderContext* ctx, const Verbindungsdefinition* connection,
                     std::uint8_t endFlags, BusbarTap* taps, int penKey, int dx, int dy, bool marked, float scale,
                     int ox, int oy);

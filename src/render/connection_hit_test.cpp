@@ -145,7 +145,7 @@ bool HitTestLabel(const LabelMeasure& measure, const char* text, int anchorX, st
   if (text == nullptr || *text == '\0' || measure.canvas == nullptr) return false;
   Canvas& canvas = *measure.canvas;
   const int labelHeight =
-      truncToInt(static_cast<double>(labelSize(measure, kind)) * 254 / 72 * static_cast<double>(measure.zoom));
+      fontSizeOf(static_cast<double>(labelSize(measure, kind)) * 254 / 72 * static_cast<double>(measure.zoom));
   if (canvas.font().height() != labelHeight) canvas.font().setHeight(labelHeight);
   long long height = canvas.textHeight("A");
   const bool upright = (label.textFlags & 1) != 0;

@@ -17,6 +17,8 @@
 #include "model/sheet_records.h"
 #include "platform/qt/canvas.h"
 #include "platform/qt/qt_image.h"
+#include "platform/qt/qt_text_metrics.h"
+#include "render/device_math.h"
 #include "render/graph_elements_internal.h"
 #include "render/render_context.h"
 #include "render/title_block_variables.h"
@@ -128,8 +130,8 @@ void drawTextElement(ElementCall& call, const GraphElement& element) {
   }
   if (isOffCanvas(canvas, corners[0], corners[2])) return;
   if (text.empty() || element.x2 == element.x1) return;
-  const int width = static_cast<int>(static_cast<float>(std::abs(element.x2 - element.x1)) * call.scaleFactor);
-  const int height = static_cast<int>(static_cast<float>(element.y2 - element.y1) * call.scaleFactor);
+  const int width = truncToInt(std::abs(wide(element.x2) - element.x1) * call.scaleFactor);
+  const int height = truncToInt((wide(element.y2) - element.y1) * call.scaleFactor);
   DrawRotatedText(call.services->textReference, &canvas, text.c_str(), 0, angle, call.placed.alignment, height, width,
                   element.text.fixedSize, corners[0].y, corners[0].x, static_cast<int>(text.size()),
                   call.context->scale);
@@ -149,8 +151,10 @@ void circleContactLabel(ElementCall& call, const GraphElement& contact) {
       continue;
     }
     const PlacedElement placed = PlacedElementGeometry(text, call.orientation, call.scaleFactor, call.page);
-    const DevicePoint a = call.toDevice(call.xOffset + placed.points[0].x, call.yOffset + placed.points[0].y);
-    const DevicePoint b = call.toDevice(call.xOffset + placed.points[1].x, call.yOffset + placed.points[1].y);
+    const DevicePoint a =
+        call.toDevice(wide(call.xOffset) + placed.points[0].x, wide(call.yOffset) + placed.points[0].y);
+    const DevicePoint b =
+        call.toDevice(wide(call.xOffset) + placed.points[1].x, wide(call.yOffset) + placed.points[1].y);
     call.canvas->pen().setWidth(1);
     call.canvas->pen().setColor(kGreen);
     DrawDashedEllipse(call.canvas, 1, context.scale, DeviceRect{a.x, a.y, b.x, b.y}.normalized());
@@ -165,8 +169,8 @@ void drawContact(ElementCall& call, const GraphElement& element) {
   const RenderContext& context = *call.context;
   const COLORREF savedPen = canvas.pen().color();
   const bool circleBit = (element.contact.flags & 0x01U) != 0;
-  const double x = call.xOffset + call.placed.points[0].x;
-  const double y = call.yOffset + call.placed.points[0].y;
+  const double x = wide(call.xOffset) + call.placed.points[0].x;
+  const double y = wide(call.yOffset) + call.placed.points[0].y;
   if (circleBit || context.onScreen != 0) {
     if (!circleBit) {
       if (call.marking) {
@@ -178,8 +182,8 @@ void drawContact(ElementCall& call, const GraphElement& element) {
     const int lineWidth = canvas.pen().width();
     canvas.pen().setWidth(call.startPenWidth);
     const DevicePoint topLeft = call.toDevice(x - 8, y - 8);
-    const int right = static_cast<int>((x + 8) * context.scale + context.originX + 1.0);
-    const int bottom = static_cast<int>((y + 8) * context.scale + context.originY + 1.0);
+    const int right = truncToInt((x + 8) * context.scale + context.originX + 1.0);
+    const int bottom = truncToInt((y + 8) * context.scale + context.originY + 1.0);
     canvas.ellipse(topLeft.x, topLeft.y, right, bottom);
     canvas.pen().setWidth(lineWidth);
   }
@@ -196,7 +200,7 @@ void drawContact(ElementCall& call, const GraphElement& element) {
         fromX += p2.x > p1.x ? 8 : -8;
       }
     }
-    const DevicePoint from = call.toDevice(call.xOffset + fromX, call.yOffset + fromY);
+    const DevicePoint from = call.toDevice(wide(call.xOffset) + fromX, wide(call.yOffset) + fromY);
     canvas.moveTo(from.x, from.y);
     canvas.lineTo(call.device[1].x, call.device[1].y);
   }
@@ -209,8 +213,8 @@ void drawReference(ElementCall& call, const GraphElement& element) {
   const float scale = call.context->scale;
   canvas.pen().setColor(element.page == call.page ? kPurple : kGrey);
   canvas.pen().setWidth(1);
-  const int r = std::max(1, static_cast<int>(8 * scale));
-  const int a = std::max(3, static_cast<int>(11 * scale));
+  const int r = std::max(1, truncToInt(8.0 * scale));
+  const int a = std::max(3, truncToInt(11.0 * scale));
   const DevicePoint p = call.device[0];
   canvas.moveTo(p.x - a, p.y);
   canvas.lineTo(p.x + a, p.y);
@@ -228,14 +232,14 @@ void drawPositionBox(ElementCall& call, const GraphElement& element) {
   canvas.pen().setWidth(1);
   canvas.brush().setColor(own);
   canvas.brush().setStyle(BrushStyle::Solid);
-  const std::int32_t pageX = call.page >= 1 ? call.page * element.pageStepX : 0;
-  const std::int32_t pageY = call.page >= 1 ? call.page * element.pageStepY : 0;
-  const std::int32_t baseX = element.x1 + call.xOffset;
-  const std::int32_t baseY = element.y1 + call.yOffset;
+  const double pageX = call.page >= 1 ? wide(call.page) * element.pageStepX : 0;
+  const double pageY = call.page >= 1 ? wide(call.page) * element.pageStepY : 0;
+  const double baseX = wide(element.x1) + call.xOffset;
+  const double baseY = wide(element.y1) + call.yOffset;
   const DevicePoint far = call.toDevice(baseX + pageX + 40, baseY + pageY + 20);
   const DeviceRect box{call.device[0].x, call.device[0].y, far.x, far.y};
   canvas.rectangle(box);
-  canvas.font().setSize(static_cast<int>(12 * scale));
+  canvas.font().setSize(fontSizeOf(12.0 * scale));
   clearBrush(canvas);
   if (call.marking) {
     canvas.font().setColor(canvas.role() == CanvasRole::SheetView ? (title ? kSelectionBlue : kYellow) : kSelectionRed);
@@ -309,7 +313,7 @@ bool drawPicture(ElementCall& call, const GraphElement& element, const DeviceRec
   }
   if (call.context->onScreen == 0) return false;
   const char* word = logo ? "Logo" : "Bild";
-  if (logo) canvas.font().setSize(static_cast<int>(16 * call.context->scale));
+  if (logo) canvas.font().setSize(fontSizeOf(16.0 * call.context->scale));
   const int x = (box.right - box.left) / 2 + box.left - canvas.textWidth(word) / 2;
   const int y = (box.bottom - box.top) / 2 + box.top - canvas.textHeight("A") / 2;
   canvas.textRect(box, x, y, word);
@@ -350,23 +354,55 @@ void alignLine(BoxLayout& layout, std::uint8_t alignment, int w) {
   }
 }
 
+// The text box's font size: its size in points times the drawing scale
+// times 3, and the resolution that size is turned into pixels by. On screen
+// that is the canvas's own. Other devices take the display's resolution:
+// the scale already carries the device's own resolution (a picture export
+// draws at five times the screen's, a printer at its own), and converting
+// once more by the canvas's pixels per inch would leave a picture's texts at
+// a fifth of their size and blow a printer's up. So every device shows the
+// text box in the same proportion to the sheet as the screen does.
+struct TextBoxFontSize {
+  int points = 0;
+  int pixelsPerInch = 96;
+};
+
+TextBoxFontSize textBoxFontSize(const ElementCall& call, const GraphElement& element) {
+  const Canvas& canvas = *call.canvas;
+  TextBoxFontSize size;
+  size.points = fontSizeOf(static_cast<float>(element.textBox.fontSize) * call.context->scale * 3);
+  if (call.context->onScreen != 0) {
+    size.pixelsPerInch = canvas.deviceCaps().pixelsPerInchY;
+  } else {
+    const TextReference& reference = call.services->textReference;
+    const TextMetrics& display = reference.display != nullptr ? *reference.display : currentTextMetrics();
+    size.pixelsPerInch = display.pixelsPerInch() > 0 ? display.pixelsPerInch() : 96;
+  }
+  return size;
+}
+
 // True when a font of the text box's own was made (own face or turned); the
 // canvas font must then be restored from the spare font afterwards.
-bool chooseTextBoxFont(ElementCall& call, const GraphElement& element, int angle, int size) {
+bool chooseTextBoxFont(ElementCall& call, const GraphElement& element, int angle, const TextBoxFontSize& size) {
   Canvas& canvas = *call.canvas;
   canvas.font().setColor(static_cast<COLORREF>(element.textBox.colour));
   const unsigned style = (element.textBox.bold != 0 ? kFontBold : 0U) | (element.textBox.italic != 0 ? kFontItalic : 0U);
   const bool ownFace = element.font != nullptr && !element.font->name.empty();
+  const int pixels = fontSizeOf(static_cast<double>(size.pixelsPerInch) * size.points / 72);
   if (ownFace || angle != 0) {
     call.spareFont->assign(canvas.font());
     if (ownFace) canvas.font().setName(element.font->name);
-    canvas.font().setHeight(-(canvas.deviceCaps().pixelsPerInchY * size / 72));
+    canvas.font().setHeight(-pixels);
     canvas.font().setEscapement(angle);
     canvas.font().setStyle(style);
     return true;
   }
   canvas.font().setStyle(style);
-  canvas.font().setSize(size);
+  if (call.context->onScreen != 0) {
+    canvas.font().setSize(size.points);
+  } else {
+    canvas.font().setHeight(-pixels);
+  }
   return false;
 }
 
@@ -379,10 +415,7 @@ bool drawTextBoxLines(ElementCall& call, const GraphElement& element, const Devi
   BoxLayout layout;
   layout.box = box;
   layout.angle = element.textBox.angle * 10;
-  const int size = call.context->onScreen != 0
-                       ? static_cast<int>(static_cast<float>(element.textBox.fontSize) * call.context->scale * 3)
-                       : element.textBox.fontSize;
-  const bool ownFont = chooseTextBoxFont(call, element, layout.angle, size);
+  const bool ownFont = chooseTextBoxFont(call, element, layout.angle, textBoxFontSize(call, element));
   layout.y = (layout.angle == 0 || layout.angle == 2700) ? box.top + 5 : box.bottom - 5;
   layout.x = (layout.angle == 0 || layout.angle == 900) ? box.left + 5 : box.right - 5;
   for (std::size_t i = 0; i < element.lines->count(); ++i) {

@@ -14,6 +14,7 @@
 #include "model/project_records.h"
 #include "platform/core/colorref.h"
 #include "platform/qt/canvas.h"
+#include "render/device_math.h"
 #include "render/graph_elements_internal.h"
 #include "render/render_context.h"
 
@@ -103,7 +104,7 @@ void choosePen(ElementCall& call, const GraphElement& element) {
     }
     if (call.keptPen != nullptr) {
       canvas.pen().setColor(static_cast<COLORREF>(call.keptPen->colour));
-      canvas.pen().setWidth(std::max(1, static_cast<int>(static_cast<float>(call.keptPen->width) * scale)));
+      canvas.pen().setWidth(std::max(1, truncToInt(static_cast<float>(call.keptPen->width) * scale)));
       call.lineStyle = call.keptPen->style;
       call.penRecordApplies = true;
     } else {
@@ -248,8 +249,8 @@ void drawCylinderSide(Canvas& canvas, const GraphElement& element, const DeviceR
   const int dy = element.shape.drawValue36;
   const COLORREF savedPen = canvas.pen().color();
   const COLORREF brushColour = canvas.brush().color();
-  const int rx = static_cast<int>((box.right - box.left) * 0.5);
-  const int ry = static_cast<int>((box.bottom - box.top) * 0.5);
+  const int rx = truncToInt((wide(box.right) - box.left) * 0.5);
+  const int ry = truncToInt((wide(box.bottom) - box.top) * 0.5);
   const int cx = box.left + rx;
   const int cy = box.top + ry;
   const double step = (rx <= 0 && ry <= 0) ? 0.1 : 1.0 / std::max(rx, ry);
@@ -342,7 +343,8 @@ void drawOne(ElementCall& call, const GraphElement& element) {
       call.device[i] = DevicePoint{};
       continue;
     }
-    call.device[i] = call.toDevice(call.xOffset + call.placed.points[i].x, call.yOffset + call.placed.points[i].y);
+    call.device[i] =
+        call.toDevice(wide(call.xOffset) + call.placed.points[i].x, wide(call.yOffset) + call.placed.points[i].y);
   }
   choosePen(call, element);
   chooseColours(call, element);

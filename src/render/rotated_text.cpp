@@ -310,8 +310,8 @@ void DrawRotatedText(const TextReference& reference, Canvas* dc, const char* tex
   const int dpi = metrics.pixelsPerInch() > 0 ? metrics.pixelsPerInch() : 96;
 
   const int drawHeight = fontSize != 0
-                             ? truncToInt(std::abs(fontSize) * 254.0 * (1.0 / 96) * scale)
-                             : truncToInt(static_cast<double>(layout.lastReferenceHeight) * 254 / dpi * scale);
+                             ? fontSizeOf(std::abs(static_cast<double>(fontSize)) * 254.0 * (1.0 / 96) * scale)
+                             : fontSizeOf(static_cast<double>(layout.lastReferenceHeight) * 254 / dpi * scale);
   const Font former = dc->font();
   Font font = baseFont(reference.screenFont, angle);
   font.setHeight(-std::max(drawHeight, 1));

@@ -14,6 +14,7 @@
 #include "model/project_records.h"
 #include "model/sheet_records.h"
 #include "platform/qt/canvas.h"
+#include "render/device_math.h"
 #include "render/render_context.h"
 #include "render/title_block_variables.h"
 
@@ -37,7 +38,7 @@ void findContinuation(const Anlagendefinition& anlage, const Blattdefinition* st
     const Blattobjekt* found = EditorState::FindSheetObject(other, busbarId, kNoObject);
     if (found == nullptr) continue;
     number = static_cast<std::int32_t>(other->number);
-    const std::int32_t x = backwards ? found->x + found->busbar.length : found->x;
+    const long long x = backwards ? static_cast<long long>(found->x) + found->busbar.length : found->x;
     path = static_cast<std::int16_t>(ContinuationPath(anlage, *other, x));
     return;
   }
@@ -46,17 +47,20 @@ void findContinuation(const Anlagendefinition& anlage, const Blattdefinition* st
 
 }  // namespace
 
-int ContinuationPath(const Anlagendefinition& anlage, const Blattdefinition& sheet, std::int32_t x) {
+int ContinuationPath(const Anlagendefinition& anlage, const Blattdefinition& sheet, long long x) {
   const int count = sheet.currentPathCount != -1 ? sheet.currentPathCount : anlage.currentPathCount;
   if (count <= 0) return -1;
-  const int usable = sheet.isPortrait() ? anlage.paperWidth - anlage.marginLeft - anlage.marginRight
-                                        : anlage.paperHeight - anlage.marginTop - anlage.marginBottom;
-  const int left = sheet.isPortrait() ? anlage.marginLeft : anlage.marginBottom;
-  const int columnWidth = usable / count;
+  // 64 bits: sizes and coordinates near the ends of their range must not
+  // overflow.
+  const long long usable = sheet.isPortrait()
+                               ? static_cast<long long>(anlage.paperWidth) - anlage.marginLeft - anlage.marginRight
+                               : static_cast<long long>(anlage.paperHeight) - anlage.marginTop - anlage.marginBottom;
+  const long long left = sheet.isPortrait() ? anlage.marginLeft : anlage.marginBottom;
+  const long long columnWidth = usable / count;
   // Columns narrower than a unit give no path rather than a division by 0.
   if (columnWidth <= 0) return -1;
-  const int path = (x - left) / columnWidth;
-  return (anlage.pathFlags & 1) != 0 ? path : path + 1;
+  const long long path = (x - left) / columnWidth;
+  return clampToInt((anlage.pathFlags & 1) != 0 ? path : path + 1);
 }
 
 SheetContentLayerSet::SheetContentLayerSet(EditorState& editor, const ElementDrawServices& elementServices)
@@ -83,19 +87,23 @@ void SheetContentLayerSet::layOutBusbarPoints(RenderContext& ctx, RenderPass& pa
     const std::uint8_t positioning = object->busbar.positioning;
     const std::int32_t offset = object->busbar.stackOffset;
     if ((positioning & 2) == 0) {
+      // 64 bits, clamped: many points or a damaged spacing must not
+      // overflow the stacks.
       if ((positioning & 1) != 0) {
-        object->y = pass.bottomStack + offset;
-        pass.bottomStack -= spacing - offset;
+        object->y = clampToInt(static_cast<long long>(pass.bottomStack) + offset);
+        pass.bottomStack =
+            clampToInt(static_cast<long long>(pass.bottomStack) - (static_cast<long long>(spacing) - offset));
       } else {
-        object->y = pass.topStack + offset;
-        pass.topStack += spacing + offset;
+        object->y = clampToInt(static_cast<long long>(pass.topStack) + offset);
+        pass.topStack = clampToInt(static_cast<long long>(pass.topStack) + spacing + offset);
       }
     }
     updateReferences(ctx, *object);
     // On circuit diagrams a movable busbar runs to 80 before the right margin.
     if (ctx.sheet->kind == SheetKind::Schaltplan && (positioning & 2) == 0 &&
         EditorState::FindSchiene(ctx.anlage, object->busbar.busbarId) != nullptr)
-      object->busbar.length = pass.paperWidth - pass.marginRight - 80 - object->x;
+      object->busbar.length =
+          clampToInt(static_cast<long long>(pass.paperWidth) - pass.marginRight - 80 - object->x);
   }
 }
 
@@ -172,9 +180,10 @@ void SheetContentLayerSet::drawFreeGraphics(RenderContext& ctx, RenderPass& pass
 namespace kd {
 namespace {
 
-
-int px(const RenderContext& ctx, double x) { return static_cast<int>(x * ctx.scale + ctx.originX); }
-int py(const RenderContext& ctx, double y) { return static_cast<int>(y * ctx.scale + ctx.originY); }
+// Model values are passed as reals (wide()) so that no int sum overflows;
+// the results are clamped like every conversion of the drawing code.
+int px(const RenderContext& ctx, double x) { return truncToInt(x * ctx.scale + ctx.originX); }
+int py(const RenderContext& ctx, double y) { return truncToInt(y * ctx.scale + ctx.originY); }
 
 bool ownerComplete(const SymbolListendefinition& placed) {
   return placed.owner != nullptr && placed.owner->objectId != 0 && placed.owner->sheetId != 0 &&
@@ -206,8 +215,8 @@ void SheetContentLayerSet::drawPlacedSymbols(RenderContext& ctx, RenderPass& /*p
       // The box in red, on every target: the definition is missing.
       canvas.pen().setColor(kRed);
       canvas.brush().setStyle(BrushStyle::Clear);
-      canvas.rectangle(px(ctx, placed->x + placed->bounds[0]), py(ctx, placed->y + placed->bounds[1]),
-                       px(ctx, placed->x + placed->bounds[2]), py(ctx, placed->y + placed->bounds[3]));
+      canvas.rectangle(px(ctx, wide(placed->x) + placed->bounds[0]), py(ctx, wide(placed->y) + placed->bounds[1]),
+                       px(ctx, wide(placed->x) + placed->bounds[2]), py(ctx, wide(placed->y) + placed->bounds[3]));
       canvas.pen().setColor(kBlack);
       continue;
     }
@@ -260,7 +269,7 @@ void SheetContentLayerSet::drawSymbolTexts(RenderContext& ctx, SymbolListendefin
     canvas.brush().setStyle(BrushStyle::Clear);
     DrawRotatedText(reference, &canvas, title.c_str(), kTextDesignation, (placed.titleUpright & 1) != 0 ? 900 : 0,
                     static_cast<std::uint8_t>(placed.titleAlignment), 0, 0, ctx.anlage->titleFontSize,
-                    py(ctx, placed.y + placed.titleY), px(ctx, placed.x + placed.titleX),
+                    py(ctx, wide(placed.y) + placed.titleY), px(ctx, wide(placed.x) + placed.titleX),
                     static_cast<int>(title.size()), ctx.scale);
   }
   if (!placed.value.hasText()) return;
@@ -270,7 +279,7 @@ void SheetContentLayerSet::drawSymbolTexts(RenderContext& ctx, SymbolListendefin
   canvas.brush().setStyle(BrushStyle::Clear);
   DrawRotatedText(reference, &canvas, value.c_str(), kTextDesignation, (placed.valueUpright & 1) != 0 ? 900 : 0,
                   static_cast<std::uint8_t>(placed.valueAlignment), 0, 0, ctx.anlage->valueFontSize,
-                  py(ctx, placed.y + placed.valueY), px(ctx, placed.x + placed.valueX), 0, ctx.scale);
+                  py(ctx, wide(placed.y) + placed.valueY), px(ctx, wide(placed.x) + placed.valueX), 0, ctx.scale);
 }
 
 }  // namespace kd
@@ -364,19 +373,22 @@ constexpr COLORREF kSilver = 0xC0C0C0;
 
 // A circle of radius r (model units) about (x, y), right and bottom edges one
 // pixel more.
-void circle(Canvas& canvas, const RenderContext& ctx, std::int32_t x, std::int32_t y, std::int32_t r) {
-  canvas.ellipse(static_cast<int>((x - r) * ctx.scale + ctx.originX), static_cast<int>((y - r) * ctx.scale + ctx.originY),
-                 static_cast<int>((x + r) * ctx.scale + ctx.originX + 1.0),
-                 static_cast<int>((y + r) * ctx.scale + ctx.originY + 1.0));
+void circle(Canvas& canvas, const RenderContext& ctx, double x, double y, double r) {
+  canvas.ellipse(truncToInt((x - r) * ctx.scale + ctx.originX), truncToInt((y - r) * ctx.scale + ctx.originY),
+                 truncToInt((x + r) * ctx.scale + ctx.originX + 1.0),
+                 truncToInt((y + r) * ctx.scale + ctx.originY + 1.0));
 }
 
 void drawCrossReferenceMarker(Canvas& canvas, const RenderContext& ctx, const Blattobjekt& marker, bool marked) {
   const std::int32_t x = marker.x;
   const std::int32_t y = marker.y;
   const bool pointsLeft = marker.crossReference.direction != 0;
-  const std::int32_t base = pointsLeft ? x + 24 : x;
-  const std::int32_t tip = pointsLeft ? x : x + 24;
-  ModelPoint points[3] = {{base, y - 8}, {base, y + 8}, {tip, y}};
+  // Clamped: a marker at the end of the coordinate range keeps its arrow
+  // inside it.
+  const std::int32_t beside = clampToInt(x + 24LL);
+  const std::int32_t base = pointsLeft ? beside : x;
+  const std::int32_t tip = pointsLeft ? x : beside;
+  ModelPoint points[3] = {{base, clampToInt(y - 8LL)}, {base, clampToInt(y + 8LL)}, {tip, y}};
   const std::int32_t angle = marker.crossReference.angle;
   if (angle != 0) RotatePoints(4, points, x, y, angle);
   DevicePoint device[3];
@@ -459,7 +471,7 @@ void SheetContentLayerSet::drawCircuitObjects(RenderContext& ctx, RenderPass& pa
         canvas.pen().setWidth(baseWidth);
         canvas.pen().setColor(marked ? kRed : kBlack);
         canvas.moveTo(px(ctx, object->x), py(ctx, object->y));
-        canvas.lineTo(px(ctx, object->x + object->busbar.length), py(ctx, object->y));
+        canvas.lineTo(px(ctx, wide(object->x) + object->busbar.length), py(ctx, object->y));
       }
       continue;
     }
@@ -472,9 +484,9 @@ void SheetContentLayerSet::drawCircuitObjects(RenderContext& ctx, RenderPass& pa
       const std::int32_t height = object->mirror.height;
       canvas.pen().setColor(kGrey);
       canvas.brush().setStyle(BrushStyle::Clear);
-      canvas.rectangle(px(ctx, object->x - 55), py(ctx, line - 17),
-                       static_cast<int>((object->x + 55) * ctx.scale + ctx.originX + 1.0),
-                       static_cast<int>((line + height - 17) * ctx.scale + ctx.originY + 1.0));
+      canvas.rectangle(px(ctx, wide(object->x) - 55), py(ctx, wide(line) - 17),
+                       truncToInt((wide(object->x) + 55) * ctx.scale + ctx.originX + 1.0),
+                       truncToInt((wide(line) + height - 17) * ctx.scale + ctx.originY + 1.0));
     }
     canvas.font().setColor(marked ? kRed : kBlack);
     drawObjectLabel(ctx, *object, object->label.c_str(), const_cast<Blattobjekt*>(object), 4);
@@ -488,7 +500,8 @@ void SheetContentLayerSet::drawObjectLabel(RenderContext& ctx, const Blattobjekt
   if (text.empty()) return;
   DrawRotatedText(m_elementServices.textReference, ctx.canvas, text.c_str(), kTextDesignation,
                   (object.labelUpright & 1) != 0 ? 900 : 0, object.labelAlignment, 0, 0, ctx.anlage->titleFontSize,
-                  py(ctx, object.y + object.labelY), px(ctx, object.x + object.labelX), static_cast<int>(text.size()),
+                  py(ctx, wide(object.y) + object.labelY), px(ctx, wide(object.x) + object.labelX),
+                  static_cast<int>(text.size()),
                   ctx.scale);
 }
 
@@ -506,7 +519,7 @@ void SheetContentLayerSet::drawBusbar(RenderContext& ctx, const RenderPass& pass
   } else if (const Stiftdefinition* pen =
                  ctx.project != nullptr ? EditorState::FindStift(ctx.project->pens, busbar.penKey, -1) : nullptr) {
     canvas.pen().setColor(static_cast<COLORREF>(pen->colour));
-    canvas.pen().setWidth(std::max(1, static_cast<int>(pen->width * ctx.scale)));
+    canvas.pen().setWidth(std::max(1, truncToInt(pen->width * static_cast<double>(ctx.scale))));
     style = pen->style;
   }
   const bool marked = point.selected != 0 && ctx.onScreen != 0;
@@ -519,33 +532,33 @@ void SheetContentLayerSet::drawBusbar(RenderContext& ctx, const RenderPass& pass
   const std::int32_t nextSheet = point.busbar.nextSheetNumber;
   const bool fedHere = busbar.terminals != 0 && busbar.feedSheetId == ctx.sheet->objectId;
   const bool autoEndHere = busbar.autoEnd != 0 && nextSheet == 0;
-  int sx = px(ctx, x + (fedHere ? 8 : 0));
+  int sx = px(ctx, wide(x) + (fedHere ? 8 : 0));
   const int sy = py(ctx, y);
   bool hasTaps = false;
   for (const BusbarTap* tap = pass.tapHead; tap != nullptr; tap = tap->next) {
     if (tap->busbarPoint != point.objectId) continue;
     hasTaps = true;
-    const int tx = busbar.terminals != 0 && busbar.loopThrough == 0 ? px(ctx, tap->x - 8) : px(ctx, tap->x);
+    const int tx = busbar.terminals != 0 && busbar.loopThrough == 0 ? px(ctx, wide(tap->x) - 8) : px(ctx, tap->x);
     busbarPiece(canvas, ctx, style, sx, tx, sy);
     if (busbar.loopThrough == 0 || (autoEndHere && tap->last != 0)) {
       if (busbar.terminals != 0) {
         circle(canvas, ctx, tap->x, y, 8);
-        sx = px(ctx, tap->x + 8);
+        sx = px(ctx, wide(tap->x) + 8);
       } else if (!(autoEndHere && tap->last != 0)) {
         canvas.brush().setColor(kBlack);
         circle(canvas, ctx, tap->x, y, 6);
         canvas.brush().setStyle(BrushStyle::Clear);
       }
     } else {
-      const int strokeEnd = px(ctx, tap->x + 25);
-      if (strokeEnd < (x + length) * ctx.scale + ctx.originX) {
-        canvas.moveTo(tx, py(ctx, tap->side != 0 ? y + 25 : y - 25));
+      const int strokeEnd = px(ctx, wide(tap->x) + 25);
+      if (strokeEnd < (wide(x) + length) * ctx.scale + ctx.originX) {
+        canvas.moveTo(tx, py(ctx, tap->side != 0 ? wide(y) + 25 : wide(y) - 25));
         canvas.lineTo(strokeEnd, sy);
       }
       sx = strokeEnd;
     }
   }
-  const int end = px(ctx, x + length);
+  const int end = px(ctx, wide(x) + length);
   if ((!hasTaps || nextSheet != 0 || busbar.autoEnd == 0) && sx < end) busbarPiece(canvas, ctx, style, sx, end, sy);
 
   if (fedHere && busbar.feedPoint != 0) circle(canvas, ctx, x, y, 8);
@@ -557,16 +570,16 @@ void SheetContentLayerSet::drawBusbarReferences(RenderContext& ctx, const Blatto
                                                 const Schienendefinition& busbar) {
   Canvas& canvas = *ctx.canvas;
   canvas.font().setHeight(
-      static_cast<int>(ctx.anlage->titleFontSize * kPointInTenthMm * 0.6666666666666666 * ctx.scale));
+      fontSizeOf(ctx.anlage->titleFontSize * kPointInTenthMm * 0.6666666666666666 * ctx.scale));
   const int halfHeight = canvas.textHeight("M") / 2;
-  const std::int32_t x = point.x;
-  const std::int32_t y = point.y;
-  const std::int32_t length = point.busbar.length;
-  const int textY = static_cast<int>(y * ctx.scale + ctx.originY - halfHeight);
+  const double x = point.x;
+  const double y = point.y;
+  const double length = point.busbar.length;
+  const int textY = truncToInt(y * ctx.scale + ctx.originY - halfHeight);
   if (point.busbar.previousSheetNumber > 0) {
     const std::string text = referenceText(point.busbar.previousSheetNumber, point.busbar.previousPath);
     const double start = (x - 5) * ctx.scale + ctx.originX;
-    canvas.textOut(static_cast<int>(start - canvas.textWidth(text)), textY, text);
+    canvas.textOut(truncToInt(start - canvas.textWidth(text)), textY, text);
     if (busbar.withArrows != 0)
       filledTriangle(canvas, {toDevice(ctx, x, y + 5), toDevice(ctx, x + 20, y), toDevice(ctx, x, y - 5)});
   }
@@ -628,7 +641,7 @@ void SheetContentLayerSet::drawContactRows(RenderContext& ctx, const Blattobjekt
     const GraphDaten* drawing = contactMirrorDrawing(drawings, row->kind);
     if (drawing == nullptr) break;
     const bool changeover = row->kind == ContactKind::Changeover;
-    if (changeover && rowCounter > 0) y += 20;
+    if (changeover && rowCounter > 0) y = clampToInt(y + 20LL);
     std::unique_ptr<ZielTextList> found;
     const Alternativtextdefinition* texts = row->texts;
     if (texts == nullptr) {
@@ -642,11 +655,12 @@ void SheetContentLayerSet::drawContactRows(RenderContext& ctx, const Blattobjekt
       const std::string place = ExpandTextCodes(codes, "%o", 0, ctx.anlage, ctx.sheet, nullptr, row, 24, 0);
       if (!place.empty())
         DrawRotatedText(m_elementServices.textReference, ctx.canvas, place.c_str(), kTextDesignation, 0, kAlignLeft,
-                        0, 0, 10, py(ctx, y - 16), px(ctx, mirror.x + 70), static_cast<int>(place.size()), ctx.scale);
+                        0, 0, 10, py(ctx, wide(y) - 16), px(ctx, wide(mirror.x) + 70), static_cast<int>(place.size()),
+                        ctx.scale);
     }
-    if (changeover) y += 5;
+    if (changeover) y = clampToInt(y + 5LL);
     ++rowCounter;
-    y += 30;
+    y = clampToInt(y + 30LL);
     const Spiegelkontaktdefinition* next = row->next;
     run = next != nullptr && next->contact.objectId == row->contact.objectId ? run + 1 : 1;
   }

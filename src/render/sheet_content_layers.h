@@ -32,7 +32,7 @@ struct SymbolListendefinition;
 // The path (column) of a sheet in which model x lies, counted as the
 // installation counts (from 0 or 1); -1 when the sheet has no paths or its
 // columns are narrower than one unit.
-int ContinuationPath(const Anlagendefinition& anlage, const Blattdefinition& sheet, std::int32_t x);
+int ContinuationPath(const Anlagendefinition& anlage, const Blattdefinition& sheet, long long x);
 
 // Puts `tap` into the pass's tap list: grouped by busbar point, by x within
 // its group (equal x after earlier taps); the group's last tap carries the

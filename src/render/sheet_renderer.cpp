@@ -13,6 +13,7 @@
 #include "model/sheet_records.h"
 #include "platform/qt/canvas.h"
 #include "platform/qt/qt_canvas.h"
+#include "render/device_math.h"
 #include "render/drawing_primitives.h"
 #include "render/render_context.h"
 
@@ -29,11 +30,15 @@ constexpr COLORREF kGripColour = 0x80A05000 & 0x00FFFFFF;
 constexpr int kMaxPathColumns = 100;  // columns 1 to 99 are drawn
 constexpr double kPointInTenthMm = 3.5277777777777777;
 
-int px(const RenderContext& ctx, double x) { return static_cast<int>(x * ctx.scale + ctx.originX); }
-int py(const RenderContext& ctx, double y) { return static_cast<int>(y * ctx.scale + ctx.originY); }
+// Model values are passed as reals (wide()) so that no int sum overflows;
+// the results are clamped like every conversion of the drawing code.
+int px(const RenderContext& ctx, double x) { return truncToInt(x * ctx.scale + ctx.originX); }
+int py(const RenderContext& ctx, double y) { return truncToInt(y * ctx.scale + ctx.originY); }
 // Right and bottom edges of rectangles: one pixel more before truncation.
-int px1(const RenderContext& ctx, double x) { return static_cast<int>(x * ctx.scale + ctx.originX + 1.0); }
-int py1(const RenderContext& ctx, double y) { return static_cast<int>(y * ctx.scale + ctx.originY + 1.0); }
+int px1(const RenderContext& ctx, double x) { return truncToInt(x * ctx.scale + ctx.originX + 1.0); }
+int py1(const RenderContext& ctx, double y) { return truncToInt(y * ctx.scale + ctx.originY + 1.0); }
+// A device pixel plus a pixel distance, clamped.
+int shifted(int pixel, double by) { return truncToInt(wide(pixel) + by); }
 
 bool isEditingSheet(const Blattdefinition& sheet) { return sheet.kind >= SheetKind::SymbolEditing; }
 
@@ -76,8 +81,8 @@ int pathCount(const Blattdefinition& sheet, const Anlagendefinition& anlage) {
 // The top of the current-path description line, in model units.
 int descriptionTop(const RenderPass& pass, const Anlagendefinition& anlage, const Blattdefinition& sheet) {
   const int fontSize = anlage.pathDescriptionFontSize != 0 ? anlage.pathDescriptionFontSize : 6;
-  return static_cast<int>(pass.paperHeight - pass.titleHeight - pass.marginBottom -
-                          fontSize * kPointInTenthMm * sheet.descriptionLines);
+  return truncToInt(wide(pass.paperHeight) - pass.titleHeight - pass.marginBottom -
+                    fontSize * kPointInTenthMm * sheet.descriptionLines);
 }
 
 bool drawsPathBand(const Blattdefinition& sheet, const Anlagendefinition& anlage) {
@@ -126,7 +131,7 @@ void SheetRenderer::setUp(RenderContext& ctx, RenderPass& pass) {
   canvas.font().setName(m_editor.projectFontName);
   canvas.brush().setColor(kGrey);
   canvas.brush().setStyle(BrushStyle::Solid);
-  ctx.penWidth = std::max(1, static_cast<int>(2 * ctx.scale));
+  ctx.penWidth = std::max(1, truncToInt(2.0 * ctx.scale));
   penBlack(canvas, 1);
   if (ctx.onScreen != 0) canvas.rectangle(0, 0, m_view.viewWidth, m_view.viewHeight);
   const Projektdefinition* project = m_editor.project.get();
@@ -152,9 +157,9 @@ void SheetRenderer::setUp(RenderContext& ctx, RenderPass& pass) {
   }
   pass.titleBlock = anlage.titleBlock != nullptr ? anlage.titleBlock.get() : project->titleBlock.get();
   pass.titleHeight = pass.titleBlock != nullptr ? pass.titleBlock->height : 0;
-  pass.bandTop = pass.paperHeight - pass.marginBottom - pass.titleHeight;
-  pass.topStack = anlage.currentPathHeight + pass.marginTop + 70;
-  pass.bottomStack = pass.paperHeight - pass.marginBottom - pass.titleHeight - 70;
+  pass.bandTop = clampToInt(static_cast<long long>(pass.paperHeight) - pass.marginBottom - pass.titleHeight);
+  pass.topStack = clampToInt(static_cast<long long>(anlage.currentPathHeight) + pass.marginTop + 70);
+  pass.bottomStack = clampToInt(static_cast<long long>(pass.bandTop) - 70);
 
   const bool editsWithOptions =
       sheet.kind == SheetKind::SymbolEditing || sheet.kind == SheetKind::ComponentEditing ||
@@ -211,8 +216,8 @@ void SheetRenderer::drawPaper(RenderContext& ctx, RenderPass& pass) {
       canvas.rectangle(px(ctx, 0), py(ctx, 0), px(ctx, w), py(ctx, h));
     }
     canvas.brush().setColor(paper == kWhite ? kEditPaperOnWhite : paper);
-    canvas.rectangle(px(ctx, pass.marginLeft), py(ctx, pass.marginTop), px1(ctx, w - pass.marginRight),
-                     py1(ctx, h - pass.marginBottom));
+    canvas.rectangle(px(ctx, pass.marginLeft), py(ctx, pass.marginTop), px1(ctx, wide(w) - pass.marginRight),
+                     py1(ctx, wide(h) - pass.marginBottom));
   } else if (ctx.onScreen != 0) {
     canvas.brush().setColor(paper);
     canvas.rectangle(px(ctx, 0), py(ctx, 0), px(ctx, w), py(ctx, h));
@@ -238,8 +243,8 @@ void SheetRenderer::drawFrameHighlight(RenderContext& ctx, RenderPass& pass) {
   pass.framePen = darker(paper, 40);
   canvas.brush().setColor(darker(paper, 5));
   canvas.pen().setStyle(PenStyle::Clear);
-  canvas.rectangle(px(ctx, bounds.minX - 20), py(ctx, bounds.minY - 20), px(ctx, bounds.maxX + 20),
-                   py(ctx, bounds.maxY + 20));
+  canvas.rectangle(px(ctx, wide(bounds.minX) - 20), py(ctx, wide(bounds.minY) - 20), px(ctx, wide(bounds.maxX) + 20),
+                   py(ctx, wide(bounds.maxY) + 20));
   canvas.brush().setColor(paper);
   penBlack(canvas, 1);
 }
@@ -252,35 +257,39 @@ void SheetRenderer::drawGrid(RenderContext& ctx, const RenderPass& pass) {
   canvas.pen().setWidth(1);
   const int step = gridStep(m_editor.settings.block.gridIndex, sheet.kind == SheetKind::SymbolEditing);
   const double g = static_cast<double>(ctx.scale) * step;
-  if (step == 0 || g < 5.0) return;
+  // (Also no grid for a scale that is not a number.)
+  if (step == 0 || !(g >= 5.0)) return;
 
   const bool anchored = m_editor.settings.block.marginIsOrigin != 0;
   int offsetX = 0;
   int offsetY = 0;
   if (anchored) {
-    int originY = pass.marginTop;
+    long long originY = pass.marginTop;
     if (sheet.currentPathCount > 0 || ctx.anlage->currentPathCount > 0) originY += ctx.anlage->currentPathHeight;
-    offsetX = static_cast<int>((pass.marginLeft % step) * ctx.scale);
-    offsetY = static_cast<int>((originY % step) * ctx.scale);
+    offsetX = truncToInt((pass.marginLeft % step) * static_cast<double>(ctx.scale));
+    offsetY = truncToInt((originY % step) * static_cast<double>(ctx.scale));
   }
   canvas.pen().setColor(gridColour(m_editor.settings.block.sheetBackground));
   canvas.pen().setStyle(PenStyle::Solid);
   const int right = std::min(px(ctx, pass.paperWidth), m_view.viewWidth) - 1;
   const int bottom = std::min(py(ctx, pass.paperHeight), m_view.viewHeight) - 1;
-  const int first = anchored ? 0 : 1;
-  // Lines left of or above the view are skipped.
-  const auto firstVisible = [&](int origin) {
-    return std::max(first, origin < 0 ? static_cast<int>(-origin / g) : first);
+  const long long first = anchored ? 0 : 1;
+  // Lines left of or above the view are skipped. Reals and 64 bits: an
+  // absurd zoom or scroll position must not overflow the sums.
+  const auto firstVisible = [&](double origin) {
+    return origin < 0 ? std::max(first, static_cast<long long>(-origin / g)) : first;
   };
-  for (int i = firstVisible(ctx.originX + offsetX);; ++i) {
-    const int x = static_cast<int>(i * g) + ctx.originX + offsetX;
+  const double startX = wide(ctx.originX) + offsetX;
+  for (long long i = firstVisible(startX);; ++i) {
+    const double x = std::trunc(static_cast<double>(i) * g) + startX;
     if (x >= right) break;
-    line(canvas, x, ctx.originY + 1, x, bottom);
+    line(canvas, truncToInt(x), shifted(ctx.originY, 1), truncToInt(x), bottom);
   }
-  for (int i = firstVisible(ctx.originY + offsetY);; ++i) {
-    const int y = static_cast<int>(i * g) + ctx.originY + offsetY;
+  const double startY = wide(ctx.originY) + offsetY;
+  for (long long i = firstVisible(startY);; ++i) {
+    const double y = std::trunc(static_cast<double>(i) * g) + startY;
     if (y >= bottom) break;
-    line(canvas, ctx.originX + 1, y, right, y);
+    line(canvas, shifted(ctx.originX, 1), truncToInt(y), right, truncToInt(y));
   }
 }
 
@@ -297,7 +306,8 @@ void SheetRenderer::drawFrame(RenderContext& ctx, const RenderPass& pass) {
   const bool withoutFrame = sheet.kind == SheetKind::Deckblatt && (kindOption & 0xFF) != 0;
   if (sheet.kind < SheetKind::SymbolEditing && hasMargin && !withoutFrame) {
     canvas.rectangle(px(ctx, pass.marginLeft), py(ctx, pass.marginTop),
-                     px1(ctx, pass.paperWidth - pass.marginRight), py1(ctx, pass.paperHeight - pass.marginBottom));
+                     px1(ctx, wide(pass.paperWidth) - pass.marginRight),
+                     py1(ctx, wide(pass.paperHeight) - pass.marginBottom));
   }
   if (ctx.onScreen != 0) {
     canvas.pen().setWidth(1);
@@ -315,7 +325,7 @@ void SheetRenderer::drawPathBand(RenderContext& ctx, RenderPass& pass) {
   canvas.pen().setWidth(std::max(1, ctx.penWidth / 2));
   canvas.font().setColor(kBlack);
   // The largest font size whose "A" stays below the band height.
-  const int bandPixels = static_cast<int>(anlage.currentPathHeight * ctx.scale);
+  const int bandPixels = truncToInt(anlage.currentPathHeight * static_cast<double>(ctx.scale));
   int size = 1;
   canvas.font().setSize(size);
   bool grew = false;
@@ -328,11 +338,11 @@ void SheetRenderer::drawPathBand(RenderContext& ctx, RenderPass& pass) {
 
   const int count = pathCount(sheet, anlage);
   const int w = pass.paperWidth;
-  const double cw = static_cast<double>(w - pass.marginLeft - pass.marginRight) / count;
-  const int cwPx = static_cast<int>(cw * ctx.scale);
-  int xs = static_cast<int>(pass.marginLeft * ctx.scale);
-  const int bandBottom = py(ctx, anlage.currentPathHeight + pass.marginTop);
-  line(canvas, ctx.originX + xs, bandBottom, px(ctx, w - pass.marginRight), bandBottom);
+  const double cw = (wide(w) - pass.marginLeft - pass.marginRight) / count;
+  const int cwPx = truncToInt(cw * ctx.scale);
+  int xs = truncToInt(pass.marginLeft * static_cast<double>(ctx.scale));
+  const int bandBottom = py(ctx, wide(anlage.currentPathHeight) + pass.marginTop);
+  line(canvas, shifted(ctx.originX, xs), bandBottom, px(ctx, wide(w) - pass.marginRight), bandBottom);
   canvas.brush().setStyle(BrushStyle::Clear);
 
   int number = (anlage.pathFlags & 1) != 0 ? 0 : 1;
@@ -341,27 +351,28 @@ void SheetRenderer::drawPathBand(RenderContext& ctx, RenderPass& pass) {
   pass.bandTop = yd;
   const Pfadbeschreibungsdefinition* cursor = sheet.pathDescriptions;
   for (int column = 1; column <= count && column < kMaxPathColumns; ++column) {
-    const int separatorX = ctx.originX + xs + cwPx;
+    const int separatorX = shifted(ctx.originX, wide(xs) + cwPx);
     if (column < count) {
       line(canvas, separatorX, py(ctx, pass.marginTop), separatorX, bandBottom);
       if ((sheet.flags & SheetFlag::SeparatorLines) != 0 && sheet.descriptionLines > 0) {
         canvas.pen().setColor(kGrey);
         line(canvas, separatorX, py(ctx, yd), separatorX,
-             py(ctx, pass.paperHeight - pass.marginBottom - pass.titleHeight - 10));
+             py(ctx, wide(pass.paperHeight) - pass.marginBottom - pass.titleHeight - 10));
         canvas.pen().setColor(kBlack);
       }
     }
     const std::string text = std::to_string(number);
-    canvas.textOut(ctx.originX + xs + cwPx / 2 - canvas.textWidth(text) / 2, py(ctx, pass.marginTop), text);
+    canvas.textOut(shifted(ctx.originX, wide(xs) + cwPx / 2 - canvas.textWidth(text) / 2), py(ctx, pass.marginTop),
+                   text);
     if (cursor != nullptr && (cursor->pathNumber == -1 || cursor->pathNumber == column)) {
       if (cursor->text != nullptr && cursor->textLength > 0) {
         DrawRotatedText(m_elementServices.textReference, &canvas, cursor->text.get(), kTextTop, 0, kAlignCentre, 1,
-                        static_cast<int>(cw), fontSize, py(ctx, yd), ctx.originX + xs, cursor->textLength, ctx.scale);
+                        truncToInt(cw), fontSize, py(ctx, yd), shifted(ctx.originX, xs), cursor->textLength, ctx.scale);
       }
       cursor = cursor->next;
     }
     ++number;
-    xs = static_cast<int>((column * cw + pass.marginLeft) * ctx.scale);
+    xs = truncToInt((column * cw + pass.marginLeft) * ctx.scale);
   }
 }
 
@@ -381,7 +392,7 @@ void SheetRenderer::drawTitleBlock(RenderContext& ctx, const RenderPass& pass) {
   const bool relative = (block->flags & 2) != 0;
   const double fx = relative ? (pass.paperWidth - pass.marginLeft - pass.marginRight) * 0.0001 : 1.0;
   const double fy = relative ? pass.titleHeight * 0.0001 : 1.0;
-  const int top = pass.paperHeight - pass.titleHeight - pass.marginBottom;
+  const double top = wide(pass.paperHeight) - pass.titleHeight - pass.marginBottom;
   const ElementSource source = ElementSource::ofTitleBlock(block);
   for (const GraphElement& element : block->elements) {
     GraphElement copy = element.clone();
@@ -391,8 +402,8 @@ void SheetRenderer::drawTitleBlock(RenderContext& ctx, const RenderPass& pass) {
     if (copy.kind == ElementKind::Bezier || copy.kind == ElementKind::Viereck) points = 4;
     if (copy.kind == ElementKind::Dreieck) points = 3;
     for (int index = 0; index < points; ++index) {
-      *xs[index] = static_cast<std::int32_t>(*xs[index] * fx + pass.marginLeft);
-      *ys[index] = static_cast<std::int32_t>(*ys[index] * fy + top);
+      *xs[index] = truncToInt(*xs[index] * fx + pass.marginLeft);
+      *ys[index] = truncToInt(*ys[index] * fy + top);
     }
     DrawGraphElements(m_elementServices, &ctx, &copy, 1, DrawMode::TitleBlock, 0, 0, source, false, 0, 1.0F, 0);
   }
@@ -411,41 +422,46 @@ void SheetRenderer::drawListTables(RenderContext& ctx, const RenderPass& pass) {
     case SheetKind::Artikelliste: listKind = 5; break;
     default: return;
   }
-  const int w = pass.paperWidth;
-  const int h = pass.paperHeight;
-  const int usable = w - pass.marginRight - pass.marginLeft;
+  // 64 bits: the sums of a damaged installation's sizes must not overflow.
+  const long long w = pass.paperWidth;
+  const long long h = pass.paperHeight;
+  const long long usable = w - pass.marginRight - pass.marginLeft;
   GraphElement table;
   table.kind = ElementKind::Tabelle;
-  table.x1 = pass.marginLeft + 50;
-  table.y1 = pass.marginTop + 100;
-  table.y2 = h - pass.marginBottom - 50 - pass.titleHeight;
-  table.table.rows = (h - pass.marginBottom - 50 - pass.marginTop - 100 - pass.titleHeight) / 50;
+  table.x1 = clampToInt(pass.marginLeft + 50LL);
+  table.y1 = clampToInt(pass.marginTop + 100LL);
+  table.y2 = clampToInt(h - pass.marginBottom - 50 - pass.titleHeight);
+  // A sheet too short for one row still gets one: a table of no or fewer
+  // rows would give the list's blocks a negative step through the list.
+  table.table.rows =
+      std::max(1, clampToInt((h - pass.marginBottom - 50 - pass.marginTop - 100 - pass.titleHeight) / 50));
   table.table.firstRow = 0;
   table.table.tableKind = static_cast<std::uint8_t>(listKind);
 
   int blocks = 1;
   int step = 0;
   if (listKind == 1) {
-    if (!sheet.isPortrait() && table.table.rows < ctx.anlage->sheetCount + 1) blocks = 2;
-    table.x2 = blocks == 2 ? table.x1 + (usable - 120) / 2 : w - pass.marginRight - 49;
-    step = (usable - 80) / 2;
+    if (!sheet.isPortrait() && table.table.rows < ctx.anlage->sheetCount + 1LL) blocks = 2;
+    table.x2 = clampToInt(blocks == 2 ? table.x1 + (usable - 120) / 2 : w - pass.marginRight - 49);
+    step = clampToInt((usable - 80) / 2);
   } else if (listKind == 2) {
     const std::int64_t kindOption = sheet.kindOption;
-    blocks = std::max(1, std::min<int>((usable - 120) / 800, static_cast<std::int8_t>(kindOption & 0xFF)));
-    table.x2 = table.x1 + (usable - 120) / blocks;
-    step = (usable - 80) / blocks;
+    blocks = static_cast<int>(
+        std::max<long long>(1, std::min<long long>((usable - 120) / 800, static_cast<std::int8_t>(kindOption & 0xFF))));
+    table.x2 = clampToInt(table.x1 + (usable - 120) / blocks);
+    step = clampToInt((usable - 80) / blocks);
   } else {
-    table.x2 = table.x1 + usable - 120;
+    table.x2 = clampToInt(table.x1 + usable - 120);
   }
-  int rowOffset = 0;
+  long long rowOffset = 0;
   for (int block = 0; block < blocks; ++block) {
     rowOffset += table.table.rows - 1;
     const DeviceRect rect{px(ctx, table.x1), py(ctx, table.y1), px(ctx, table.x2), py(ctx, table.y2)};
     if (m_elementServices.drawListTable) m_elementServices.drawListTable(ctx, table, rect, ctx.sheet, false);
-    table.x1 += step;
-    table.x2 += step;
+    table.x1 = clampToInt(static_cast<long long>(table.x1) + step);
+    table.x2 = clampToInt(static_cast<long long>(table.x2) + step);
     if (listKind == 3) rowOffset -= 2;
-    table.table.firstRow = rowOffset;
+    table.table.firstRow = clampToInt(rowOffset);
   }
 }
 
@@ -456,14 +472,14 @@ void SheetRenderer::drawResizeFrame(RenderContext& ctx, const RenderPass& pass) 
   Canvas& canvas = *ctx.canvas;
   const SelectionState& s = m_editor.selection;
   if (m_view.alphaBlend) {
-    DeviceRect box{std::max(-20, px(ctx, s.minX - 25)), std::max(-20, py(ctx, s.minY - 25)),
-                   std::min(m_view.viewWidth + 20, px(ctx, s.maxX + 25)),
-                   std::min(m_view.viewHeight + 20, py(ctx, s.maxY + 25))};
+    DeviceRect box{std::max(-20, px(ctx, wide(s.minX) - 25)), std::max(-20, py(ctx, wide(s.minY) - 25)),
+                   std::min(m_view.viewWidth + 20, px(ctx, wide(s.maxX) + 25)),
+                   std::min(m_view.viewHeight + 20, py(ctx, wide(s.maxY) + 25))};
     if (!box.isEmpty()) {
       QImage image(box.width(), box.height(), QImage::Format_RGB32);
       image.fill(Qt::black);
       QtCanvas bitmap(&image, CanvasRole::Other, canvas.pixelsPerInch(), canvas.textMetrics());
-      const int width = std::max(1, static_cast<int>(2 * ctx.scale));
+      const int width = std::max(1, truncToInt(2.0 * ctx.scale));
       const int inset = width / 2;
       bitmap.brush().setColor(kAlphaFill);
       bitmap.pen().setColor(kAlphaPen);
@@ -475,26 +491,27 @@ void SheetRenderer::drawResizeFrame(RenderContext& ctx, const RenderPass& pass) 
     canvas.pen().setColor(pass.framePen);
     canvas.brush().setColor(pass.frameFill);
     canvas.pen().setStyle(PenStyle::Clear);
-    const auto band = [&](int x1, int y1, int x2, int y2) {
+    const auto band = [&](double x1, double y1, double x2, double y2) {
       canvas.rectangle(px(ctx, x1), py(ctx, y1), px(ctx, x2), py(ctx, y2));
     };
-    band(s.minX - 25, s.minY - 25, s.minX - 20, s.maxY + 25);
-    band(s.maxX + 20, s.minY - 25, s.maxX + 25, s.maxY + 25);
-    band(s.minX - 21, s.minY - 25, s.maxX + 21, s.minY - 20);
-    band(s.minX - 21, s.maxY + 20, s.maxX + 21, s.maxY + 25);
+    const double minX = s.minX, minY = s.minY, maxX = s.maxX, maxY = s.maxY;
+    band(minX - 25, minY - 25, minX - 20, maxY + 25);
+    band(maxX + 20, minY - 25, maxX + 25, maxY + 25);
+    band(minX - 21, minY - 25, maxX + 21, minY - 20);
+    band(minX - 21, maxY + 20, maxX + 21, maxY + 25);
     canvas.pen().setStyle(PenStyle::Solid);
     canvas.pen().setWidth(1);
-    const auto stroke = [&](int x1, int y1, int x2, int y2) {
+    const auto stroke = [&](double x1, double y1, double x2, double y2) {
       line(canvas, px(ctx, x1), py(ctx, y1), px(ctx, x2), py(ctx, y2));
     };
-    stroke(s.minX - 25, s.minY - 25, s.minX - 20, s.minY - 20);
-    stroke(s.minX - 25, s.maxY + 25, s.minX - 20, s.maxY + 20);
-    stroke(s.maxX + 25, s.minY - 25, s.maxX + 20, s.minY - 20);
+    stroke(minX - 25, minY - 25, minX - 20, minY - 20);
+    stroke(minX - 25, maxY + 25, minX - 20, maxY + 20);
+    stroke(maxX + 25, minY - 25, maxX + 20, minY - 20);
   }
   canvas.pen().setWidth(1);
-  const DevicePoint grip[3] = {{px(ctx, s.maxX + 25), py(ctx, s.maxY)},
-                               {px(ctx, s.maxX + 25), py(ctx, s.maxY + 25)},
-                               {px(ctx, s.maxX), py(ctx, s.maxY + 25)}};
+  const DevicePoint grip[3] = {{px(ctx, wide(s.maxX) + 25), py(ctx, s.maxY)},
+                               {px(ctx, wide(s.maxX) + 25), py(ctx, wide(s.maxY) + 25)},
+                               {px(ctx, s.maxX), py(ctx, wide(s.maxY) + 25)}};
   canvas.pen().setStyle(PenStyle::Clear);
   const Brush before = canvas.brush();
   canvas.brush().setColor(kGripColour);

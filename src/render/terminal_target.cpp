@@ -165,12 +165,13 @@ bool GetTerminalTarget(const TextCodeServices& services, TerminalTarget* result,
   result->x = point->x;
   if (point->type != SheetObjectType::TerminalPoint) {
     const Schienendefinition* busbar = EditorState::FindSchiene(anlage, point->busbar.busbarId);
-    if (busbar != nullptr) result->designation = std::string(fixedText(busbar->name));
+    // A busbar is named by the potential it carries, its abbreviation ("L1").
+    if (busbar != nullptr) result->designation = std::string(busbar->abbreviation.view());
     return true;
   }
   const Klemmendefinition* strip =
       EditorState::FindKlemme(anlage, static_cast<std::uint32_t>(point->terminal.stripKey));
-  if (strip != nullptr) result->designation = std::string(fixedText(strip->name));
+  if (strip != nullptr) result->designation = std::string(strip->designation.view());
   result->contactText = ExpandTextCodes(services, point->label.c_str(), 0, nullptr, nullptr, nullptr, point,
                                         TextCodeObject::SheetObject, 0);
   result->terminalPoint = point;

@@ -213,7 +213,9 @@ bool CodeExpander::terminalStrip(const Blattobjekt& point) {
       return true;
     }
   }
-  m_result += fixedText(strip->name);
+  // The strip is named by its designation ("Titel"), not by its name; a
+  // strip whose designation is switched off adds nothing.
+  m_result += strip->designation.view();
   return true;
 }
 

@@ -204,6 +204,43 @@ TEST_F(TitleBlockCommandsTest, SaveCommandTakesTheInstallationsOwnTitleBlockElse
   EXPECT_FALSE(fileExists(path("keins.kff")));
 }
 
+// Regression: a title block that could not be written was passed over in
+// silence. The message names the file; nothing else changes.
+TEST_F(TitleBlockCommandsTest, FailedSaveTellsTheUserAndNamesTheFile) {
+  const std::string locked = path("gesperrt");
+  std::filesystem::create_directory(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const std::string notAFolder = file({'x'}, "datei");
+  struct Case {
+    const char* name;
+    std::string target;
+    bool needsPermissions;  // the super-user writes into any folder
+  };
+  const Case cases[] = {
+      {"folder without write permission", locked + "/schrift.kff", true},
+      {"folder that is a file", notAFolder + "/schrift.kff", false},
+  };
+  const Bytes before = encodeTitleBlockFile(*editor.project->titleBlock);
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    if (entry.needsPermissions && ::geteuid() == 0) continue;
+    const std::uint32_t stampBefore = stamp();
+    const std::size_t shown = ui.messages().size();
+    ui.scriptFileDialog(FileDialogResult{entry.target, 1});
+    editor.Schriftfeldspeichern1Click();
+    ASSERT_EQ(ui.messages().size(), shown + 1);
+    const std::string& text = ui.messages().back().text;
+    EXPECT_EQ(text.rfind("Das Schriftfeld konnte nicht gespeichert werden:\n" + entry.target, 0), 0U) << text;
+    EXPECT_EQ(ui.messages().back().caption, "Fehler");
+    EXPECT_EQ(ui.messages().back().flags, MB_OK | MB_ICONERROR);
+    EXPECT_FALSE(fileExists(entry.target));
+    EXPECT_EQ(stamp(), stampBefore);
+    EXPECT_EQ(encodeTitleBlockFile(*editor.project->titleBlock), before);
+  }
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locked), {}), 0);
+}
+
 // ------------------------------------------------------------ assigning
 
 TEST_F(TitleBlockCommandsTest, AssignDialogListsTheProjectAndEveryInstallation) {
@@ -247,6 +284,50 @@ TEST_F(TitleBlockCommandsTest, AssignsBuiltInFileOrNoTitleBlockAndMarksTheProjec
   EXPECT_NE(stamp(), before);
   EXPECT_EQ(window.repaints, repaints + 4);
   EXPECT_TRUE(ui.messages().empty());
+}
+
+// Regression: a failed load freed the target's title block first and
+// marked the project modified, so a file of another kind cost a sheet its
+// title block. The old block stays, untouched, and the project unmodified.
+TEST_F(TitleBlockCommandsTest, FailedFileAssignmentKeepsTheOldTitleBlock) {
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"missing file", path("fehlt.kff"), "No such file or directory"},
+      {"file of another kind", file({'K', 'D', '1', '6', 0, 0, 0, 0}, "projekt.kdr"),
+       "Datenformat der Datei ist nicht korrekt"},
+      {"damaged file", file({'F', 'u', 's', 's', '0', '2', 'c', 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5},
+                            "kaputt.kff"),
+       "Fehler beim laden der Schriftfeld-Daten"},
+  };
+  second->titleBlock = smallTitleBlock();
+  for (const Case& entry : cases) {
+    for (Anlagendefinition* installation : {static_cast<Anlagendefinition*>(nullptr), second}) {
+      SCOPED_TRACE(std::string(entry.name) + (installation == nullptr ? " (project)" : " (installation)"));
+      std::unique_ptr<Schriftfelddefinition>& slot =
+          installation == nullptr ? editor.project->titleBlock : installation->titleBlock;
+      Schriftfelddefinition* old = slot.get();
+      const Bytes bytes = encodeTitleBlockFile(*old);
+      const std::uint32_t before = stamp();
+      const std::size_t shown = ui.messages().size();
+      const int repaints = window.repaints;
+      editor.Schriftfeld1Click([&](const EditorState::TitleBlockChoices&) {
+        return std::optional(
+            EditorState::TitleBlockAssignment{installation, EditorState::TitleBlockSource::AusDatei, entry.path});
+      });
+      EXPECT_EQ(slot.get(), old);
+      EXPECT_EQ(encodeTitleBlockFile(*slot), bytes);
+      EXPECT_EQ(stamp(), before);
+      ASSERT_EQ(ui.messages().size(), shown + 1);
+      EXPECT_EQ(ui.messages().back().text, entry.text);
+      EXPECT_EQ(window.repaints, repaints + 1);
+      EXPECT_FALSE(editor.AssignTitleBlock({installation, EditorState::TitleBlockSource::AusDatei, entry.path}));
+      EXPECT_EQ(slot.get(), old);
+    }
+  }
 }
 
 TEST_F(TitleBlockCommandsTest, TitleBlockBeingEditedIsNotReplaced) {

@@ -297,6 +297,63 @@ TEST_F(ConnectionDrawing, SingleTapAtTheEndAndFeedingEndsWriteNothing) {
   EXPECT_TRUE(ellipsesOf(*canvas).empty());
 }
 
+// Regression: a dot took whatever brush earlier drawing had left (hollow
+// after a clear brush, black or white after others); it is filled in the
+// wire's colour whatever came before, and the brush is given back.
+TEST_F(ConnectionDrawing, JunctionDotsAreFilledInTheWiresColourWhateverTheBrushWas) {
+  auto* pen = new Stiftdefinition;
+  pen->key = 5;
+  pen->colour = 0x00C000;
+  pen->width = 1;
+  state.project->pens = pen;
+  setRoute(connection, {{0, 0}, {100, 0}});
+  connection.end2Kind = EndKind::Junction;
+  const Brush earlier[] = {[] { Brush b; b.setStyle(BrushStyle::Clear); return b; }(),
+                           [] { Brush b; b.setColor(kWhite); return b; }(),
+                           [] { Brush b; b.setColor(0x123456); return b; }()};
+  for (int penKey : {0, 5}) {
+    for (const Brush& before : earlier) {
+      useCanvas(CanvasRole::Printer);
+      canvas->brush() = before;
+      draw(0, nullptr, penKey);
+      const std::vector<CanvasRecord> dots = canvas->recordsOf(CanvasOp::Ellipse);
+      ASSERT_EQ(dots.size(), 1U);
+      EXPECT_EQ(dots[0].brush.style(), BrushStyle::Solid);
+      EXPECT_EQ(dots[0].brush.color(), penKey == 0 ? kBlack : COLORREF{0x00C000});
+      EXPECT_EQ(dots[0].pen.color(), dots[0].brush.color());
+      EXPECT_EQ(canvas->brush(), before);
+    }
+  }
+}
+
+// Regression: a wire from a plain busbar point (no tap of its own) to a
+// busbar with terminals (one tap, for its end) had the tap overwritten with
+// the start's x and side, and the start got no dot.
+TEST_F(ConnectionDrawing, SingleTapBelongsToTheEndWhoseBusbarPointItNames) {
+  setRoute(connection, {{300, 200}, {300, 400}, {900, 400}, {900, 600}});
+  connection.end1Kind = EndKind::BusbarPoint;
+  connection.end1Target = 11;
+  connection.end1Number = 2;
+  connection.end2Kind = EndKind::BusbarPoint;
+  connection.end2Target = 12;
+  connection.end2Number = 3;
+  BusbarTap atEnd;
+  atEnd.busbarPoint = 12;
+  draw(kShortenEnd, &atEnd);
+  EXPECT_EQ(atEnd.x, 900);
+  EXPECT_EQ(atEnd.side, 0);  // the wire reaches the busbar from above
+  EXPECT_EQ(ellipsesOf(*canvas), (std::vector<DeviceRect>{{294, 194, 306, 206}}));
+
+  // The mirror case: the tap is the start's, the plain end gets the dot.
+  useCanvas(CanvasRole::Printer);
+  BusbarTap atStart;
+  atStart.busbarPoint = 11;
+  draw(kShortenStart, &atStart);
+  EXPECT_EQ(atStart.x, 300);
+  EXPECT_EQ(atStart.side, 1);
+  EXPECT_EQ(ellipsesOf(*canvas), (std::vector<DeviceRect>{{894, 594, 906, 606}}));
+}
+
 TEST_F(ConnectionDrawing, NothingWithoutContextCanvasOrConnection) {
   setRoute(connection, {{0, 0}, {100, 0}});
   DrawConnection(services, nullptr, &connection, 0, nullptr, 0, 0, 0, false, 1.0F, 0, 0);

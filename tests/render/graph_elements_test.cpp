@@ -534,6 +534,49 @@ TEST_F(GraphElements, TextBoxCentresLinesAtAngleZero) {
   EXPECT_EQ(ops(CanvasOp::Rectangle).at(0).rect, (DeviceRect{100, 100, 400, 300}));
 }
 
+// Regression: off screen the text box took its size in points at the
+// canvas's resolution, so a picture export (drawn at five times the screen's
+// scale on a canvas that reports the screen's resolution) showed it at a
+// fifth of its size. Its font height per unit of scale is now the same on
+// screen, in a picture and on a printer.
+TEST_F(GraphElements, TextBoxFontKeepsItsProportionToTheSheetOnEveryDevice) {
+  struct Device {
+    const char* name;
+    CanvasRole role;
+    int pixelsPerInch;
+    float scale;
+    int height;
+  };
+  const Device devices[] = {
+      {"screen", CanvasRole::OffscreenSheet, 96, 96.0F / 254.0F, -17},       // 13 points
+      {"picture", CanvasRole::Picture, 96, 5 * 96.0F / 254.0F, -90},         // 68 points at 96
+      {"printer", CanvasRole::Printer, 600, 600.0F / 254.0F, -113},          // 85 points at 96
+      {"fitted printer", CanvasRole::Printer, 600, 300.0F / 254.0F, -56},    // 42 points at 96
+  };
+  for (const bool ownFace : {false, true}) {
+    for (const Device& device : devices) {
+      SCOPED_TRACE(std::string(device.name) + (ownFace ? ", own face" : ""));
+      canvas = std::make_unique<RecordingCanvas>(device.role, device.pixelsPerInch, DeviceSize{1000, 1000}, metrics);
+      context.canvas = canvas.get();
+      context.onScreen = isOnScreenSheet(device.role) ? 1 : 0;
+      context.scale = device.scale;
+      GraphElement element = shape(ElementKind::Textbox, {100, 100, 400, 300});
+      element.lines = std::make_unique<StringList>();
+      element.lines->add("Zeile");
+      element.textBox.fontSize = 12;
+      if (ownFace) {
+        element.font = std::make_unique<Schriftdefinition>();
+        element.font->name = "Courier New";
+      }
+      draw(element);
+      const int height = ops(CanvasOp::TextRect).at(0).font.height();
+      // The own-face font converts in whole pixels, setSize rounds.
+      EXPECT_NEAR(height, device.height, 1);
+      EXPECT_NEAR(height / device.scale, -17 / (96.0F / 254.0F), 0.1 * 17 / (96.0F / 254.0F));
+    }
+  }
+}
+
 TEST_F(GraphElements, EmptyTextBoxShowsItsFrameOnScreenOnly) {
   GraphElement element = shape(ElementKind::Textbox, {100, 100, 400, 300});
   draw(element);
@@ -681,7 +724,9 @@ TEST_F(GraphElements, TextBoxWithItsOwnFontRestoresTheCanvasFont) {
   draw(element);
   const CanvasRecord line = ops(CanvasOp::TextRect).at(0);
   EXPECT_EQ(line.font.name(), "Courier New");
-  EXPECT_EQ(line.font.height(), -16);  // 12 points at 96 pixels per inch, on paper unscaled
+  // 12 x scale 1 x 3 = 36 points at the display's 96 pixels per inch: the
+  // same proportion to the sheet as on screen.
+  EXPECT_EQ(line.font.height(), -48);
   EXPECT_TRUE(line.font.isBold());
   EXPECT_EQ(canvas->font().name(), "Arial");
 

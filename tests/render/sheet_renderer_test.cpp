@@ -305,6 +305,28 @@ TEST_F(SheetRendererTest, TerminalPlanBlocksContinueTwoRowsEarlier) {
   EXPECT_EQ(tables[0].rect.right, 50 + 2970 - 120);
 }
 
+// Regression: a list sheet too short for one row got a row count of 0 or
+// less, and the blocks of a cross-reference sheet stepped backwards through
+// the list. Every block gets at least one row.
+TEST_F(SheetRendererTest, ListSheetTooShortForOneRowStillGetsOne) {
+  anlage.paperWidth = 300;  // landscape: 300 high
+  giveTitleBlock(150);
+  setMargins(10, 0, 0, 10);
+  for (const std::uint8_t kind : {SheetKind::Inhaltsverzeichnis, SheetKind::Querverweise, SheetKind::Klemmenplan,
+                                  SheetKind::Sicherungsplan, SheetKind::Artikelliste}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    sheet.kind = kind;
+    sheet.kindOption = 3;
+    tables.clear();
+    render();
+    ASSERT_FALSE(tables.empty());
+    for (const TableCall& table : tables) {
+      EXPECT_EQ(table.element.table.rows, 1);
+      EXPECT_GE(table.element.table.firstRow, kind == SheetKind::Klemmenplan ? -2 : 0);
+    }
+  }
+}
+
 TEST_F(SheetRendererTest, PathNumbersStartAtZeroOrOneAndStopAt99Columns) {
   anlage.currentPathHeight = 50;
   sheet.currentPathCount = 10;

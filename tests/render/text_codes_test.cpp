@@ -59,9 +59,12 @@ class TextCodes : public ::testing::Test {
     installation->lastSheet = sheet;
     return sheet;
   }
-  void addStrip(Anlagendefinition* installation, const char* name, std::int32_t key, std::int32_t levels) {
+  // A strip is named "Klemme <key>" and designated `designation` (none when
+  // empty), as the factory makes them: labels must show the designation.
+  void addStrip(Anlagendefinition* installation, const char* designation, std::int32_t key, std::int32_t levels) {
     auto* strip = new Klemmendefinition;
-    CopyFixedText(name, strip->name);
+    CopyFixedText(("Klemme " + std::to_string(key)).c_str(), strip->name);
+    if (designation[0] != '\0') SetTextField(&strip->designation, designation);
     strip->key = key;
     strip->levelCount = levels;
     Klemmendefinition** tail = &installation->terminalStrips;
@@ -294,6 +297,31 @@ TEST_F(CrossReferenceCodes, MarkerShowsTheTerminalAtTheOtherEnd) {
   EXPECT_EQ(target.x, 700);
   EXPECT_EQ(target.terminalPoint, terminal);
   EXPECT_EQ(target.flag, 1);
+}
+
+// Regression: a busbar target was named by the busbar's name ("Schiene 1");
+// it is named by the potential it carries, its abbreviation.
+TEST_F(CrossReferenceCodes, BusbarTargetIsNamedByItsPotential) {
+  auto* busbar = new Schienendefinition;
+  CopyFixedText("Schiene 1", busbar->name);
+  busbar->objectId = 701;
+  SetTextField(&busbar->abbreviation, "L1");
+  anlage->busbars = busbar;
+  auto* point = new Blattobjekt;
+  point->objectId = 502;
+  point->type = SheetObjectType::BusbarPoint;
+  point->x = 450;
+  point->busbar.busbarId = 701;
+  append(sheet12, point);
+  connect(EndKind::BusbarPoint, 502, 2, EndKind::CrossReference, 402, -1);
+  TerminalTarget target;
+  ASSERT_TRUE(GetTerminalTarget(services, &target, sheet12, linked, anlage));
+  EXPECT_EQ(target.designation, "L1");
+  EXPECT_EQ(target.contactText, "");
+  EXPECT_EQ(target.x, 450);
+  EXPECT_EQ(target.terminalPoint, nullptr);
+  // The location is the linked marker's (x 350, path 4).
+  EXPECT_EQ(expand("%O", marker, TextCodeObject::SheetObject), "L1\n12/4");
 }
 
 TEST_F(CrossReferenceCodes, MissingLinkedMarkerShowsAQuestionMark) {
