@@ -82,7 +82,7 @@ class ChunkFormatHandler : public ChunkRecordNames {
   std::string recordName(const ChunkStackEntry& /*entry*/) const override { return {}; }
 };
 
-// The two readers of the container differ in two details of the framing.
+// The readers of the container differ in details of the framing.
 struct ChunkReadRules {
   // Project files report a length word whose halves disagree with code 10;
   // the backup reader takes its length as 0 without a report.
@@ -93,8 +93,9 @@ struct ChunkReadRules {
   bool checksumFaultClearsErrorState = true;
   // Project files hold one outermost chunk whose END is the last thing in
   // the stream: anything read after that END (a tag, an END, stray bytes)
-  // is reported once, with code 5 and the outermost chunk's tag.
-  bool oneOutermostChunk = true;
+  // is reported once, with code 5 and the outermost chunk's tag. Off for
+  // streams that may hold several chunks side by side.
+  bool oneOutermostChunk = false;
 };
 
 class ChunkReader {

@@ -904,7 +904,7 @@ ProjectReadResult readProjectChunks(EditorState& editor, ChunkInput& input, cons
   }
   ProjectChunkFormat format(editor, target, conversion);
   {
-    ChunkReader reader(input, format, report);
+    ChunkReader reader(input, format, report, ChunkReadRules{.oneOutermostChunk = true});
     result.streamComplete = reader.run();
     result.damaged = reader.damageCount() > 0;
   }

@@ -122,8 +122,12 @@ void TUndo::PurgeEntriesInto(std::span<const MemoryRange> ranges) {
   for (auto& history : m_histories) {
     auto& entries = history->entries;
     m_purgeEntryVisits += entries.size();
-    const auto firstDropped = std::stable_partition(
-        entries.begin(), entries.end(), [&range](const auto& entry) { return !entryPointsInto(*entry, range); });
+    const auto keeps = [&range](const auto& entry) { return !entryPointsInto(*entry, range); };
+    // Most histories lose nothing: partition (which takes a buffer as large
+    // as the history) only from the first entry that goes.
+    const auto firstHit = std::find_if_not(entries.begin(), entries.end(), keeps);
+    if (firstHit == entries.end()) continue;
+    const auto firstDropped = std::stable_partition(firstHit, entries.end(), keeps);
     if (firstDropped == entries.end()) continue;
     for (auto it = firstDropped; it != entries.end(); ++it) {
       // An object inside the range is the model's, whatever the flag says:

@@ -88,6 +88,9 @@ TEST(ChunkReader, ReadsFromAFileAndReportsTheInputPosition) {
   std::filesystem::remove_all(pattern);
 }
 
+// The rules of project files: one outermost chunk, closed at the end.
+constexpr ChunkReadRules kProjectRules{.oneOutermostChunk = true};
+
 // Framing faults that a reader passes over. They were once passed over in
 // silence (a damaged lead byte dropped a whole subtree without a word); now
 // each run of skipped bytes is reported once (code 9), and so is a stream
@@ -96,10 +99,14 @@ TEST(ChunkReader, ReportsStrayBytesOncePerRunAndAnEndOutsideTheProject) {
   const Bytes stream = concat({kEnd, kEnd, bytesOf("ABCD"), Bytes{1, 2, 3, 4}, rawChunk("PRJ", bytesOf("p")),
                                rawChunk("LTG", bytesOf("l")), kEnd, kEnd, kEnd});
   ReadResult result;
-  readStream(stream, result);
+  readStream(stream, result, kProjectRules);
   EXPECT_TRUE(result.clean);
   EXPECT_EQ(result.lines(), (Lines{message(LoadErrorCode::UnknownObject, "\x99" "END"), "In den Projektdaten:",
                                    message(LoadErrorCode::MissingEnd, ChunkTag::PRJ)}));
+  // A stream that may hold several outermost chunks has no such end.
+  ReadResult several;
+  readStream(stream, several);
+  EXPECT_EQ(several.lines(), Lines{message(LoadErrorCode::UnknownObject, "\x99" "END")});
   ASSERT_EQ(result.format.records().size(), 2u);
   EXPECT_EQ(result.format.records()[1].tag, ChunkTag::LTG);
   EXPECT_EQ(result.format.closedTags, (std::vector<ChunkTag>{ChunkTag::LTG, ChunkTag::PRJ}));
@@ -136,7 +143,7 @@ TEST(ChunkReader, ChunksLeftOpenAtTheEndAreReportedInnermostFirst) {
   // Bytes after the outermost END, too short for a tag, are reported once.
   const Bytes trailing = concat({rawChunk("PRJ", bytesOf("p")), kEnd, Bytes{0x99, 'E'}});
   ReadResult tail;
-  readStream(trailing, tail);
+  readStream(trailing, tail, kProjectRules);
   EXPECT_EQ(tail.lines(), (Lines{"In den Projektdaten:", message(LoadErrorCode::MissingEnd, ChunkTag::PRJ)}));
 }
 
