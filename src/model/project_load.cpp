@@ -47,7 +47,8 @@ std::string headerText(const ProjectFileHeader& header) {
 
 // What the header says about a file before anything is read from it: a
 // message for a file this program does not read, else nothing.
-std::optional<LoadOutcome> refusalOf(FileHandle& file, bool intoCurrent, bool haveLegacyReader, ProjectFileHeader& header) {
+std::optional<LoadOutcome> refusalOf(FileHandle& file, bool intoCurrent, bool haveLegacyReader,
+                                     ProjectFileHeader& header) {
   std::uint8_t headerBytes[4] = {};
   const bool haveHeader = file.read(headerBytes, sizeof headerBytes) == static_cast<long long>(sizeof headerBytes);
   header = parseProjectFileHeader(std::span<const std::uint8_t, 4>(headerBytes));
@@ -131,7 +132,8 @@ bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique
     return false;
   }
   ProjectFileHeader header;
-  if (const std::optional<LoadOutcome> refusal = refusalOf(file, current, static_cast<bool>(loadLegacyProject), header)) {
+  const bool haveLegacyReader = static_cast<bool>(loadLegacyProject);
+  if (const std::optional<LoadOutcome> refusal = refusalOf(file, current, haveLegacyReader, header)) {
     showFailure(*refusal);
     return false;
   }

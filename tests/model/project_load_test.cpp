@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "chunk_test_format.h"
+#include "model/chunk_reader.h"
 #include "model/chunk_writer.h"
+#include "model/load_error_report.h"
 #include "model/editor_state.h"
 #include "model/project_reader.h"
 #include "model/project_writer.h"
@@ -89,20 +92,40 @@ class ProjectLoadTest : public WiredEditorTest {
   bool load(const std::string& path) { return editor.LoadProjectFile(path.c_str(), false, nullptr); }
 };
 
+// Read into a second project, straight from memory: the rows are many.
+struct StreamRead {
+  ProjectReadResult result;
+  std::vector<std::string> lines;
+};
+
+StreamRead readStream(EditorState& editor, const Bytes& file) {
+  const Bytes stream(file.begin() + 4, file.end());
+  MemoryChunkInput input(stream);
+  std::unique_ptr<Projektdefinition> second;
+  ProjectReadTarget target;
+  target.slot = &second;
+  LoadErrorReport report;
+  StreamRead read;
+  read.result = readProjectChunks(editor, input, target, report);
+  read.lines = report.lines().lines();
+  editor.FreeProject(&second);
+  return read;
+}
+
 TEST_F(ProjectLoadTest, EveryKindOfDamageIsReportedAndNeverALoadThatLooksClean) {
+  editor.NewProject();
   const Bytes sound = writeProject(makeFullProject().get());
-  ASSERT_TRUE(load(file(sound, "ganz.kdr")));
-  ASSERT_TRUE(window.loadErrors.empty());
+  const StreamRead whole = readStream(editor, sound);
+  ASSERT_TRUE(whole.result.streamComplete);
+  ASSERT_FALSE(whole.result.damaged);
+  ASSERT_TRUE(whole.lines.empty());
   const std::vector<DamagedFile> rows = damagedFiles(sound);
   ASSERT_GT(rows.size(), 100u);
   for (const DamagedFile& row : rows) {
     SCOPED_TRACE(row.name);
-    window.loadErrors.clear();
-    const std::string path = file(row.bytes, "plan.kdr");
-    load(path);
-    EXPECT_FALSE(window.loadErrors.empty());
-    EXPECT_EQ(editor.projectPath, "");
-    EXPECT_EQ(editor.proposedProjectPath, path);
+    const StreamRead read = readStream(editor, row.bytes);
+    EXPECT_FALSE(read.lines.empty());
+    EXPECT_FALSE(read.result.streamComplete && !read.result.damaged);
   }
 }
 

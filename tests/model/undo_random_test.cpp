@@ -259,8 +259,9 @@ class RandomEditing {
   void deleteScratchInstallation(std::size_t index) {
     Anlagendefinition* installation = m_scratchInstallations[index];
     m_scratchInstallations.erase(m_scratchInstallations.begin() + static_cast<std::ptrdiff_t>(index));
-    std::erase_if(m_scratchSheets,
-                  [installation](const Blattdefinition* sheet) { return sheet->installationId == installation->objectId; });
+    std::erase_if(m_scratchSheets, [installation](const Blattdefinition* sheet) {
+      return sheet->installationId == installation->objectId;
+    });
     m_editor.DeleteAnlage(m_editor.project.get(), installation);
   }
 
