@@ -282,9 +282,14 @@ Bilddefinition* EditorState::NewBild(Projektdefinition* owner, const char* name)
 }
 
 Platzhaltergruppendefinition* EditorState::NewPlatzhaltergruppe(const char* name, bool tree) {
-  if (project == nullptr) return nullptr;
+  return NewPlatzhaltergruppe(project.get(), name, tree);
+}
+
+Platzhaltergruppendefinition* EditorState::NewPlatzhaltergruppe(Projektdefinition* owner, const char* name,
+                                                                bool tree) {
+  if (owner == nullptr) return nullptr;
   auto* group = new Platzhaltergruppendefinition;
-  const int number = appendNumbered(project->placeholderGroups, group);
+  const int number = appendNumbered(owner->placeholderGroups, group);
   std::string text;
   if (name != nullptr && *name != '\0') {
     text = name;
@@ -294,13 +299,16 @@ Platzhaltergruppendefinition* EditorState::NewPlatzhaltergruppe(const char* name
     text += static_cast<char>('0' + number % 10);
   }
   CopyFixedText(text.c_str(), group->name, true);
-  if (tree && PListe != nullptr) {
-    // The name may fill all eight bytes without a terminator, so the node
-    // keeps a copy instead of borrowing the field.
-    const std::string shown(fixedText(group->name));
-    PListe->Add(rootBranch(ProjectBranch::Platzhaltergruppen), shown.c_str(), group, 0, true);
-  }
+  if (tree && isCurrentProject(owner)) addPlaceholderGroupNode(group);
   return group;
+}
+
+void EditorState::addPlaceholderGroupNode(Platzhaltergruppendefinition* group) {
+  if (PListe == nullptr) return;
+  // The name may fill all eight bytes without a terminator, so the node
+  // keeps a copy instead of borrowing the field.
+  const std::string shown(fixedText(group->name));
+  PListe->Add(rootBranch(ProjectBranch::Platzhaltergruppen), shown.c_str(), group, 0, true);
 }
 
 }  // namespace kd

@@ -52,7 +52,39 @@ bool ChunkReader::run() {
   }
   const bool splitLeftOpen = m_split.entry != nullptr;
   if (splitLeftOpen) abandonSplit();
-  return !m_truncated && !splitLeftOpen && !m_errorState;
+  const bool chunksLeftOpen = !m_stack.empty();
+  reportOpenChunks();
+  return !m_truncated && !splitLeftOpen && !chunksLeftOpen && !m_errorState;
+}
+
+// A stream that ends while chunks are open lost at least their END tags
+// (a file cut after any END still looks whole up to there).
+void ChunkReader::reportOpenChunks() {
+  while (!m_stack.empty()) {
+    report(*m_stack.back(), LoadErrorCode::MissingEnd);
+    m_stack.pop_back();
+  }
+}
+
+bool ChunkReader::pastOutermostEnd() {
+  if (!m_rules.oneOutermostChunk || !m_outermostClosed) return false;
+  if (!m_pastEndReported) {
+    m_pastEndReported = true;
+    report(*m_outermost, LoadErrorCode::MissingEnd);
+  }
+  return true;
+}
+
+// Bytes that are no tag (a damaged lead byte, a stray END before the first
+// chunk, a stream that stops inside a tag): one line per run of them, with
+// the first four bytes as the object text.
+void ChunkReader::skipBytes(const ChunkTagBytes& bytes) {
+  if (pastOutermostEnd() || m_skipping) return;
+  m_skipping = true;
+  ChunkStackEntry skipped;
+  skipped.tagBytes = bytes;
+  skipped.below = top();
+  report(skipped, LoadErrorCode::UnknownObject);
 }
 
 bool ChunkReader::readExactly(std::uint8_t* buffer, std::size_t count) {
@@ -77,6 +109,12 @@ std::unique_ptr<ChunkStackEntry> ChunkReader::newEntry(const ChunkTagBytes& tagB
 
 void ChunkReader::push(std::unique_ptr<ChunkStackEntry> entry) {
   entry->below = top();
+  if (m_stack.empty() && m_outermost == nullptr) {
+    m_outermost = std::make_unique<ChunkStackEntry>();
+    m_outermost->type = entry->type;
+    m_outermost->tagBytes = entry->tagBytes;
+    m_outermost->level = entry->level;
+  }
   m_stack.push_back(std::move(entry));
 }
 
@@ -87,6 +125,8 @@ void ChunkReader::popTop() {
 }
 
 void ChunkReader::report(const ChunkStackEntry& entry, LoadErrorCode code, std::string_view objectText) {
+  // Code 12 notes a conversion of an older file, not damage.
+  if (code != LoadErrorCode::TerminalLevels) ++m_damageCount;
   m_report.add(&entry, code, objectText, &m_format);
 }
 
@@ -102,15 +142,40 @@ std::size_t ChunkReader::copyPayload(const ChunkStackEntry& entry, std::span<con
 // Returns false when the stream has ended.
 bool ChunkReader::readOneChunk() {
   m_format.beforeChunk(m_input.position());
-  ChunkTagBytes tagBytes;
-  if (!readExactly(tagBytes.data(), tagBytes.size())) return false;
+  ChunkTagBytes tagBytes{};
+  const std::size_t tagByteCount = m_input.read(tagBytes.data(), tagBytes.size());
+  if (tagByteCount < tagBytes.size()) {
+    if (tagByteCount > 0) skipBytes(tagBytes);  // the stream stops inside a tag
+    return false;
+  }
   if (loadLe32(tagBytes.data()) == kEndTagValue) {
+    if (m_stack.empty() && !m_split.entry) {
+      // Nothing to close: before the first chunk stray bytes, after the
+      // outermost one the stream going on past its end.
+      if (m_outermost == nullptr) {
+        skipBytes(tagBytes);
+      } else {
+        pastOutermostEnd();
+      }
+      return true;
+    }
+    m_skipping = false;
     closeChunk();
     return true;
   }
   std::uint8_t lengthBytes[4];
-  if (!readExactly(lengthBytes, sizeof lengthBytes)) return false;
-  if (tagBytes[0] != kChunkTagLead) return true;
+  if (!readExactly(lengthBytes, sizeof lengthBytes)) {
+    // The stream stops inside a chunk's framing: open chunks are reported
+    // at the end, bytes outside every chunk here.
+    if (m_stack.empty()) skipBytes(tagBytes);
+    return false;
+  }
+  if (tagBytes[0] != kChunkTagLead) {
+    skipBytes(tagBytes);
+    return true;
+  }
+  m_skipping = false;
+  pastOutermostEnd();
 
   // A piece under another tag cuts a split chunk short (checked before its
   // piece word is read, so that the interrupting chunk is read as itself).
@@ -272,6 +337,7 @@ void ChunkReader::closeChunk() {
     std::unique_ptr<ChunkStackEntry> closed = std::move(m_stack.back());
     m_stack.pop_back();
     m_format.chunkClosed(*this, *closed);
+    if (m_stack.empty()) m_outermostClosed = true;
   }
   m_errorState = false;
 }

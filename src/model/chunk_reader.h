@@ -82,7 +82,7 @@ class ChunkFormatHandler : public ChunkRecordNames {
   std::string recordName(const ChunkStackEntry& /*entry*/) const override { return {}; }
 };
 
-// The two readers of the container differ in two details of the framing.
+// The readers of the container differ in details of the framing.
 struct ChunkReadRules {
   // Project files report a length word whose halves disagree with code 10;
   // the backup reader takes its length as 0 without a report.
@@ -91,6 +91,11 @@ struct ChunkReadRules {
   // the error state when the chunk is complete; the backup reader reports it
   // with code 9 as well and keeps the failure mark until the next END.
   bool checksumFaultClearsErrorState = true;
+  // Project files hold one outermost chunk whose END is the last thing in
+  // the stream: anything read after that END (a tag, an END, stray bytes)
+  // is reported once, with code 5 and the outermost chunk's tag. Off for
+  // streams that may hold several chunks side by side.
+  bool oneOutermostChunk = false;
 };
 
 class ChunkReader {
@@ -100,10 +105,16 @@ class ChunkReader {
   ChunkReader(const ChunkReader&) = delete;
   ChunkReader& operator=(const ChunkReader&) = delete;
 
-  // Reads chunks until fewer than four bytes remain for a tag. Returns true
-  // when the stream ended cleanly: no chunk cut off, no split chunk left
-  // incomplete and the error state clear (the last chunk read soundly).
+  // Reads chunks until fewer than four bytes remain for a tag. Every chunk
+  // still open then is reported (code 5, innermost first). Returns true
+  // when the stream ended cleanly: no chunk cut off or left open, no split
+  // chunk left incomplete and the error state clear (the last chunk read
+  // soundly). Damage that the reader passed over is in the report; see
+  // reportCount().
   bool run();
+  // Damage reported through this reader so far (by the reader and by the
+  // format through report()): every code but 12, which notes a conversion.
+  std::size_t damageCount() const { return m_damageCount; }
 
   // For the format, during makeRecord and chunkClosed.
   ChunkStackEntry* top() { return m_stack.empty() ? nullptr : m_stack.back().get(); }
@@ -134,6 +145,11 @@ class ChunkReader {
 
   bool readOneChunk();
   void closeChunk();
+  void skipBytes(const ChunkTagBytes& bytes);
+  // True when the stream goes on after the outermost chunk was closed (the
+  // first time: reported).
+  bool pastOutermostEnd();
+  void reportOpenChunks();
   bool readPiece(std::unique_ptr<ChunkStackEntry> entry, std::uint16_t length);
   bool readPayloadAndChecksum(ChunkStackEntry& entry, std::size_t byteOffset, std::uint16_t length,
                               bool& damagedByChecksum);
@@ -157,6 +173,13 @@ class ChunkReader {
   std::vector<std::uint8_t> m_payload;
   bool m_errorState = false;
   bool m_truncated = false;
+  std::size_t m_damageCount = 0;
+  // Inside a run of bytes skipped while looking for a tag (reported once).
+  bool m_skipping = false;
+  // The outermost chunk, once one was opened: its END must end the stream.
+  std::unique_ptr<ChunkStackEntry> m_outermost;
+  bool m_outermostClosed = false;
+  bool m_pastEndReported = false;
 };
 
 }  // namespace kd

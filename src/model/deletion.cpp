@@ -34,8 +34,28 @@ void forgetList(Record* head, Forget forget) {
 
 void EditorState::forgetUndoOf(const void* begin, std::size_t size) {
   if (begin == nullptr) return;
-  if (undo != nullptr) undo->PurgeEntriesInto(begin, size);
+  m_pendingPurge.push_back({begin, size});
+  if (m_purgeDepth == 0) flushUndoPurge();
   dropReferencesTo(begin);
+}
+
+void EditorState::flushUndoPurge() {
+  // A purge frees what the dropped entries owned, and those frees add
+  // ranges of their own: they are purged in the next round.
+  ++m_purgeDepth;
+  while (!m_pendingPurge.empty()) {
+    const std::vector<MemoryRange> ranges = std::exchange(m_pendingPurge, {});
+    if (undo != nullptr) undo->PurgeEntriesInto(ranges);
+  }
+  --m_purgeDepth;
+}
+
+void EditorState::openUndoFreeingScope(bool open) {
+  if (open) {
+    ++m_purgeDepth;
+  } else if (--m_purgeDepth == 0) {
+    flushUndoPurge();
+  }
 }
 
 void EditorState::dropReferencesTo(const void* record) {
@@ -80,6 +100,7 @@ void deleteOneOrAll(Record** headCell, Record* record, Forget forget) {
 }  // namespace
 
 Symboldefinition* EditorState::DeleteSymbol(Symboldefinition* head, ObjectId id) {
+  const PurgeBatch batch(*this);
   auto forget = [this](Symboldefinition* symbol) {
     forgetUndoOfRecord(symbol);
     forgetUndoOfRecord(symbol->drawing.get());
@@ -94,6 +115,7 @@ Symboldefinition* EditorState::DeleteSymbol(Symboldefinition* head, ObjectId id)
 }
 
 Bauteildefinition* EditorState::DeleteBauteil(Bauteildefinition* head, ObjectId id) {
+  const PurgeBatch batch(*this);
   auto forget = [this](Bauteildefinition* component) { forgetUndoOfRecord(component); };
   if (id == 0) {
     deleteOneOrAll<Bauteildefinition>(&head, nullptr, forget);
@@ -105,6 +127,7 @@ Bauteildefinition* EditorState::DeleteBauteil(Bauteildefinition* head, ObjectId 
 }
 
 void EditorState::DeleteLeitung(Projektdefinition* owner, std::int32_t key) {
+  const PurgeBatch batch(*this);
   if (owner == nullptr) return;
   auto forget = [this](Leitungsdefinition* wire) { forgetUndoOfRecord(wire); };
   const bool current = isCurrentProject(owner);
@@ -122,6 +145,7 @@ void EditorState::DeleteLeitung(Projektdefinition* owner, std::int32_t key) {
 }
 
 void EditorState::DeleteStift(Stiftdefinition** headCell, std::int32_t key) {
+  const PurgeBatch batch(*this);
   if (headCell == nullptr) return;
   auto forget = [this](Stiftdefinition* pen) { forgetUndoOfRecord(pen); };
   const bool projectPens = (project != nullptr && headCell == &project->pens);
@@ -140,11 +164,13 @@ void EditorState::DeleteStift(Stiftdefinition** headCell, std::int32_t key) {
 }
 
 void EditorState::DeletePotential(Projektdefinition* owner, Potentialdefinition* potential) {
+  const PurgeBatch batch(*this);
   if (owner == nullptr) return;
   deleteOneOrAll(&owner->potentials, potential, [this](Potentialdefinition* entry) { forgetUndoOfRecord(entry); });
 }
 
 void EditorState::DeleteBild(Projektdefinition* owner, Bilddefinition* picture, std::int32_t number) {
+  const PurgeBatch batch(*this);
   if (owner == nullptr) return;
   if (picture == nullptr && number > 0) {
     for (picture = owner->pictures; picture != nullptr && picture->number != number;) picture = picture->next;
@@ -154,6 +180,7 @@ void EditorState::DeleteBild(Projektdefinition* owner, Bilddefinition* picture, 
 }
 
 void EditorState::DeletePlatzhaltergruppe(Projektdefinition* owner, Platzhaltergruppendefinition* group) {
+  const PurgeBatch batch(*this);
   if (owner == nullptr) return;
   deleteOneOrAll(&owner->placeholderGroups, group, [this](Platzhaltergruppendefinition* entry) {
     forgetUndoOfRecord(entry);
@@ -162,11 +189,13 @@ void EditorState::DeletePlatzhaltergruppe(Projektdefinition* owner, Platzhalterg
 }
 
 void EditorState::DeleteSchiene(Anlagendefinition* installation, Schienendefinition* busbar) {
+  const PurgeBatch batch(*this);
   if (installation == nullptr) return;
   deleteOneOrAll(&installation->busbars, busbar, [this](Schienendefinition* entry) { forgetUndoOfRecord(entry); });
 }
 
 void EditorState::DeleteKlemme(Anlagendefinition* installation, Klemmendefinition* strip) {
+  const PurgeBatch batch(*this);
   if (installation == nullptr) return;
   auto forget = [this](Klemmendefinition* entry) {
     forgetUndoOfRecord(entry);
@@ -186,26 +215,32 @@ void EditorState::DeleteKlemme(Anlagendefinition* installation, Klemmendefinitio
 }
 
 void EditorState::DeleteKlemmfolge(Klemmfolgedefinition** headCell, Klemmfolgedefinition* entry) {
+  const PurgeBatch batch(*this);
   deleteOneOrAll(headCell, entry, [this](Klemmfolgedefinition* row) { forgetUndoOfRecord(row); });
 }
 
 void EditorState::DeleteAltText(Alternativtextdefinition** headCell, Alternativtextdefinition* entry) {
+  const PurgeBatch batch(*this);
   deleteOneOrAll(headCell, entry, [this](Alternativtextdefinition* row) { forgetUndoOfRecord(row); });
 }
 
 void EditorState::DeleteOption(Optionsdefinition** headCell, Optionsdefinition* entry) {
+  const PurgeBatch batch(*this);
   deleteOneOrAll(headCell, entry, [this](Optionsdefinition* row) { forgetUndoOfRecord(row); });
 }
 
 void EditorState::DeleteParameter(Parameterdefinition** headCell, Parameterdefinition* entry) {
+  const PurgeBatch batch(*this);
   deleteOneOrAll(headCell, entry, [this](Parameterdefinition* row) { forgetUndoOfRecord(row); });
 }
 
 void EditorState::DeleteParameterwerte(Parameterwertdefinition** headCell, Parameterwertdefinition* entry) {
+  const PurgeBatch batch(*this);
   deleteOneOrAll(headCell, entry, [this](Parameterwertdefinition* row) { forgetUndoOfRecord(row); });
 }
 
 void EditorState::FreeSchriftfeld(std::unique_ptr<Schriftfelddefinition>* slot) {
+  const PurgeBatch batch(*this);
   if (slot == nullptr || *slot == nullptr) return;
   // The slot is cleared before the title block goes.
   std::unique_ptr<Schriftfelddefinition> titleBlock = std::move(*slot);
@@ -213,6 +248,7 @@ void EditorState::FreeSchriftfeld(std::unique_ptr<Schriftfelddefinition>* slot) 
 }
 
 void EditorState::FreeGraphDaten(std::unique_ptr<GraphDaten>* slot) {
+  const PurgeBatch batch(*this);
   if (slot == nullptr || *slot == nullptr) return;
   std::unique_ptr<GraphDaten> drawingData = std::move(*slot);
   forgetUndoOfRecord(drawingData.get());
@@ -264,6 +300,7 @@ void EditorState::freeGraphNode(GraphListNode* node) {
 }
 
 SymbolListendefinition* EditorState::DeletePlacedSymbol(Blattdefinition* sheet, bool freeRecord, ObjectId id) {
+  const PurgeBatch batch(*this);
   placedSymbolTail.clear();
   if (sheet == nullptr) return nullptr;
   if (id == 0) {
@@ -280,6 +317,7 @@ SymbolListendefinition* EditorState::DeletePlacedSymbol(Blattdefinition* sheet, 
 
 Verbindungsdefinition* EditorState::DeleteVerbindung(Blattdefinition* sheet, Verbindungsdefinition* connection,
                                                      bool freeRecord) {
+  const PurgeBatch batch(*this);
   connectionTail.clear();
   if (sheet == nullptr) return nullptr;
   if (connection == nullptr) {
@@ -318,7 +356,17 @@ void EditorState::releaseTerminalEntry(const Blattdefinition* sheet, const Blatt
   ++strip->changeCount;
 }
 
+void EditorState::takeOutPlacedSymbol(Blattdefinition* sheet, SymbolListendefinition* placed) {
+  placedSymbolTail.clear();
+  if (sheet != nullptr) takeOut(&sheet->placedSymbols, placed);
+}
+
+void EditorState::takeOutBlattobjekt(Blattdefinition* sheet, Blattobjekt* object) {
+  if (sheet != nullptr && takeOut(&sheet->sheetObjects, object)) releaseTerminalEntry(sheet, object);
+}
+
 Blattobjekt* EditorState::DeleteBlattobjekt(Blattdefinition* sheet, bool freeRecord, ObjectId id) {
+  const PurgeBatch batch(*this);
   if (sheet == nullptr) return nullptr;
   if (id == 0) {
     for (const Blattobjekt* object = sheet->sheetObjects; object != nullptr; object = object->next) {
@@ -338,6 +386,7 @@ Blattobjekt* EditorState::DeleteBlattobjekt(Blattdefinition* sheet, bool freeRec
 
 Spiegelkontaktdefinition* EditorState::DeleteSpiegelkontakte(Spiegelkontaktdefinition** headCell,
                                                              Spiegelkontaktdefinition* row, bool freeRecord) {
+  const PurgeBatch batch(*this);
   if (headCell == nullptr) return nullptr;
   auto forget = [this](Spiegelkontaktdefinition* entry) { forgetUndoOfRecord(entry); };
   if (row == nullptr) {
@@ -350,6 +399,7 @@ Spiegelkontaktdefinition* EditorState::DeleteSpiegelkontakte(Spiegelkontaktdefin
 }
 
 GraphListNode* EditorState::DeleteGraphElement(Blattdefinition* sheet, GraphListNode* node, bool freeRecord) {
+  const PurgeBatch batch(*this);
   if (sheet == nullptr) return nullptr;
   if (node == nullptr) {
     GraphListNode* entry = std::exchange(sheet->graphics, nullptr);
@@ -374,6 +424,7 @@ GraphListNode* EditorState::DeleteGraphElement(Blattdefinition* sheet, GraphList
 }
 
 IdListendefinition* EditorState::RemoveIdListEntry(IdListendefinition** headCell, IdListendefinition* node) {
+  const PurgeBatch batch(*this);
   if (headCell == nullptr) return nullptr;
   if (node == nullptr) {
     deleteOneOrAll<IdListendefinition>(headCell, nullptr,
@@ -386,6 +437,7 @@ IdListendefinition* EditorState::RemoveIdListEntry(IdListendefinition** headCell
 Pfadbeschreibungsdefinition* EditorState::DeletePfadbezeichnung(Pfadbeschreibungsdefinition** headCell,
                                                                  Pfadbeschreibungsdefinition* description,
                                                                  bool freeRecord) {
+  const PurgeBatch batch(*this);
   if (headCell == nullptr) return nullptr;
   auto forget = [this](Pfadbeschreibungsdefinition* entry) { forgetUndoOfRecord(entry); };
   if (description == nullptr) {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "model/load_error_report.h"
 #include "model/object_id.h"
 #include "model/settings_file.h"
+#include "model/undo_records.h"
 
 namespace kd {
 
@@ -229,9 +231,10 @@ class UndoHistoryLink {
   virtual void RemoveHistory(const Blattdefinition* sheet) = 0;
   // Drops every step list.
   virtual void Clear() = 0;
-  // Drops every entry whose target or copies lie in [begin, begin + size):
-  // the memory is about to be freed outside the history.
-  virtual void PurgeEntriesInto(const void* begin, std::size_t size) = 0;
+  // Drops every entry whose target or object lies in one of the ranges: the
+  // memory is freed outside the history (already, or about to be). One call
+  // per deletion, however many records it freed.
+  virtual void PurgeEntriesInto(std::span<const MemoryRange> ranges) = 0;
 };
 
 }  // namespace kd

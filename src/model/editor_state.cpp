@@ -38,6 +38,7 @@ void EditorState::freeSheet(Anlagendefinition* installation, Blattdefinition* sh
 
 void EditorState::DeleteBlatt(Anlagendefinition* installation, Blattdefinition* sheet) {
   if (installation == nullptr) return;
+  const PurgeBatch batch(*this);
   // The caches may name a list head inside a sheet that goes now.
   placedSymbolTail.clear();
   connectionTail.clear();
@@ -78,6 +79,7 @@ void EditorState::ClearListCache(Projektdefinition* owner, const Anlagendefiniti
 
 void EditorState::DeleteAnlage(Projektdefinition* owner, Anlagendefinition* installation) {
   if (owner == nullptr) return;
+  const PurgeBatch batch(*this);
   auto freeOne = [this, owner](Anlagendefinition* entry) {
     DeleteBlatt(entry, nullptr);
     DeleteSchiene(entry, nullptr);
@@ -112,6 +114,7 @@ void EditorState::DeleteAnlage(Projektdefinition* owner, Anlagendefinition* inst
 
 void EditorState::FreeProject(std::unique_ptr<Projektdefinition>* slot) {
   if (slot == nullptr || *slot == nullptr) return;
+  const PurgeBatch batch(*this);
   Projektdefinition* owner = slot->get();
   const bool current = isCurrentProject(owner);
   // Every step of the current project goes before its records do.

@@ -154,6 +154,11 @@ class EditorState {
   Blattdefinition* currentSheet = nullptr;
   std::unique_ptr<Projektdefinition> editingProject;  // holds the editing sheets (kinds 97 to 99)
   std::string projectPath;
+  // After a load that failed or found damage the project is bound to no
+  // file (projectPath empty), so "Speichern" asks for a name; the save-as
+  // dialog proposes this one, the path that was read. Empty otherwise, and
+  // cleared by a new project, a clean load and a successful save.
+  std::string proposedProjectPath;
   std::string projectFontName;
   std::uint8_t projectState = 0;
   // The options and the recent-files list, read at start-up and written at the end.
@@ -284,7 +289,31 @@ class EditorState {
   void markGraphics(Blattdefinition* sheet, bool on, GraphListNode* node);
   template <class Record>
   void markList(Record* head, bool on, Record* record, int& count);
+  // Forgets the undo entries into memory freed now. Inside a deletion the
+  // ranges are collected and purged once when the outermost deletion ends
+  // (PurgeBatch); outside one, at once.
   void forgetUndoOf(const void* begin, std::size_t size);
+  void flushUndoPurge();
+  // The undo history's freeing scope: its runs of frees are one batch.
+  void openUndoFreeingScope(bool open);
+  int m_purgeDepth = 0;
+  std::vector<MemoryRange> m_pendingPurge;
+  // Keeps a deletion's purges together: the history is purged once when the
+  // outermost deletion ends, however many records it freed (a purge walks
+  // every entry of every history, so one per record was quadratic). Every
+  // deletion function opens one.
+  class PurgeBatch {
+   public:
+    explicit PurgeBatch(EditorState& editor) : m_editor(editor) { ++m_editor.m_purgeDepth; }
+    ~PurgeBatch() {
+      if (--m_editor.m_purgeDepth == 0) m_editor.flushUndoPurge();
+    }
+    PurgeBatch(const PurgeBatch&) = delete;
+    PurgeBatch& operator=(const PurgeBatch&) = delete;
+
+   private:
+    EditorState& m_editor;
+  };
   template <class Record>
   void forgetUndoOfRecord(const Record* record) {
     if (record != nullptr) forgetUndoOf(record, sizeof(Record));
@@ -294,6 +323,9 @@ class EditorState {
   void freeVerbindung(Verbindungsdefinition* connection);
   void freeBlattobjekt(Blattobjekt* object);
   void releaseTerminalEntry(const Blattdefinition* sheet, const Blattobjekt* object);
+  // Remove-only by the record's address (undo and redo own that record).
+  void takeOutPlacedSymbol(Blattdefinition* sheet, SymbolListendefinition* placed);
+  void takeOutBlattobjekt(Blattdefinition* sheet, Blattobjekt* object);
   void freeGraphNode(GraphListNode* node);
   void freeSheet(Anlagendefinition* installation, Blattdefinition* sheet);
   void clearCurrentSheet();
@@ -329,7 +361,7 @@ class EditorState {
  private:
   void wireUndoHistory();
   void unwireUndoHistory();
-  void undoPlacedSymbol(void* object, bool remove);
+  void undoPlacedSymbol(SymbolListendefinition* placed, bool remove);
   void undoConnection(Verbindungsdefinition* connection, bool remove);
   void undoSheetObject(Blattobjekt* object, bool remove);
   void undoGraphNode(GraphListNode* node, bool remove);
@@ -384,7 +416,10 @@ class EditorState {
   Potentialdefinition* NewPotential(Projektdefinition* owner, const char* name, bool tree);
   Stiftdefinition* NewStift(Stiftdefinition** headCell, const char* name, bool noList);
   Bilddefinition* NewBild(Projektdefinition* owner, const char* name);
+  // Into the current project (the first form) or the owner's; the tree node
+  // only for the current project.
   Platzhaltergruppendefinition* NewPlatzhaltergruppe(const char* name, bool tree);
+  Platzhaltergruppendefinition* NewPlatzhaltergruppe(Projektdefinition* owner, const char* name, bool tree);
   SymbolListendefinition* NewPlacedSymbol(Projektdefinition* owner, Blattdefinition* sheet, bool newId,
                                           ObjectId symbolId);
   // Behind `predecessor`, or at the end of the list without one.
@@ -407,6 +442,7 @@ class EditorState {
  private:
   TreeElement* rootBranch(std::uint8_t code) const;
   TreeElement* installationBranch(const Anlagendefinition* installation, int index) const;
+  void addPlaceholderGroupNode(Platzhaltergruppendefinition* group);
 
   // --- project file reader ---
  public:
@@ -414,6 +450,11 @@ class EditorState {
   // into the current project (`slot` null), or into a second project left
   // in the caller's empty `slot`, also after a failure. True when the file
   // was read without a final error; a failure is shown in a message box.
+  // A file that cannot be opened, is no project file or has a version that
+  // cannot be read changes nothing. The collected error list goes to the
+  // window after every load that found damage, failed or not; after such a
+  // load into the current project it is bound to no file (see
+  // proposedProjectPath).
   // (project_load.cpp; the chunk stream is read by project_reader.h.)
   bool LoadProjectFile(const char* path, bool isTemplate, std::unique_ptr<Projektdefinition>* slot);
   // The sheet-file command: reads nothing.
@@ -435,7 +476,8 @@ class EditorState {
   // Moves the installations of `second` whose line in `checked` is set (in
   // list order; missing lines count as unchecked) to the end of the current
   // project, with their tree branches and the symbol definitions their
-  // placed symbols need that the current catalogue lacks. An installation
+  // placed symbols need that the current catalogue lacks; with at least one
+  // installation the placeholder groups of `second` move too. An installation
   // whose ID the current project already has stays behind, and a message
   // names it. Marks the project modified when anything moved. Returns the
   // number of installations moved.

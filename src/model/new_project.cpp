@@ -90,6 +90,7 @@ void EditorState::NewProject() {
 
   // 8, 9: path, caption, state and the first sheet's history.
   projectPath.clear();
+  proposedProjectPath.clear();
   if (window != nullptr) window->SetCaption("Kordala Neues Projekt");
   projectState = 1;
   ShowProjectStatus(0, false);

@@ -223,7 +223,10 @@ void ProjectChunkFormat::makeRecord(ChunkReader& reader, ChunkStackEntry& entry,
   if (!checkStructure(entry)) return;
   ChunkStackEntry* parent = reader.top();
   if (entry.type != ChunkTag::PRJ && (parent == nullptr || parent->record == nullptr)) {
-    reader.setErrorState();  // under a chunk that made nothing: skipped silently
+    // Under a chunk that made nothing (and was reported): skipped silently.
+    // Outside every chunk there is no project for it: that is reported.
+    if (parent == nullptr) reader.report(entry, LoadErrorCode::Structure);
+    reader.setErrorState();
     return;
   }
   if (entry.type == ChunkTag::BOX || entry.type == ChunkTag::GRP) {
@@ -521,11 +524,11 @@ void* ProjectChunkFormat::makePlaceholder(ChunkStackEntry& entry, ChunkStackEntr
     return placeholder;
   }
   if (parent.type != ChunkTag::PRJ) return nullptr;
-  // Placeholder groups always join the current project, also from a file
-  // read as a second project. The stored name is given to the factory so
-  // that the tree, which keeps a copy, shows it.
+  // The groups of a second project stay there until a merge takes them over
+  // with the installations. The stored name is given to the factory so that
+  // the tree, which keeps a copy, shows it.
   const std::string name = cText(payload.first(std::min(payload.size(), kPlaceholderGroupNameSize)));
-  Platzhaltergruppendefinition* group = m_editor.NewPlatzhaltergruppe(name.c_str(), true);
+  Platzhaltergruppendefinition* group = m_editor.NewPlatzhaltergruppe(destination(), name.c_str(), true);
   if (group == nullptr) return nullptr;
   copyStored(entry, payload, *group);
   return group;
@@ -901,8 +904,9 @@ ProjectReadResult readProjectChunks(EditorState& editor, ChunkInput& input, cons
   }
   ProjectChunkFormat format(editor, target, conversion);
   {
-    ChunkReader reader(input, format, report);
+    ChunkReader reader(input, format, report, ChunkReadRules{.oneOutermostChunk = true});
     result.streamComplete = reader.run();
+    result.damaged = reader.damageCount() > 0;
   }
   result.messageText = format.takeMessages();
   if (target.slot != &editor.project) {

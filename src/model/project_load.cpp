@@ -3,6 +3,7 @@
 // failed load, the error list of a damaged one, and the window's state
 // before and after reading into the current project.
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "model/chunk_reader.h"
@@ -16,9 +17,6 @@ namespace kd {
 
 namespace {
 
-constexpr int kProgressDone = 10001;
-constexpr int kProgressScale = 10000;
-
 // How a load ended, for the message of a failure.
 struct LoadOutcome {
   bool failed = true;
@@ -26,6 +24,9 @@ struct LoadOutcome {
   bool versionBelow5 = false;
   std::string messageText;  // UTF-8
 };
+
+constexpr int kProgressDone = 10001;
+constexpr int kProgressScale = 10000;
 
 void showFailure(const LoadOutcome& outcome) {
   UiServices& ui = currentUiServices();
@@ -42,6 +43,34 @@ void showFailure(const LoadOutcome& outcome) {
 
 std::string headerText(const ProjectFileHeader& header) {
   return cp1252::toUtf8(std::string_view(reinterpret_cast<const char*>(header.bytes.data()), header.bytes.size()));
+}
+
+// What the header says about a file before anything is read from it: a
+// message for a file this program does not read, else nothing.
+std::optional<LoadOutcome> refusalOf(FileHandle& file, bool intoCurrent, bool haveLegacyReader,
+                                     ProjectFileHeader& header) {
+  std::uint8_t headerBytes[4] = {};
+  const bool haveHeader = file.read(headerBytes, sizeof headerBytes) == static_cast<long long>(sizeof headerBytes);
+  header = parseProjectFileHeader(std::span<const std::uint8_t, 4>(headerBytes));
+  LoadOutcome refusal;
+  if (!haveHeader) {
+    refusal.systemError = file.errorText();  // empty when the file is merely short
+    return refusal;
+  }
+  if (!header.lettersMatch) return refusal;
+  const int version = header.version;
+  if (version < kFirstLegacyVersion) {
+    refusal.versionBelow5 = true;
+  } else if (version > kCurrentProjectVersion) {
+    refusal.messageText = kUnsupportedVersionText;
+  } else if (version < kFirstChunkVersion && !intoCurrent) {
+    refusal.messageText = kLegacyIntoSecondProjectText;
+  } else if (version < kFirstChunkVersion && !haveLegacyReader) {
+    refusal.messageText = kProjectLoadFailedText;
+  } else {
+    return std::nullopt;
+  }
+  return refusal;
 }
 
 }  // namespace
@@ -90,7 +119,10 @@ bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique
   const std::string filePath = path != nullptr ? path : "";
   LoadOutcome outcome;
 
-  // A file that cannot be opened leaves everything as it was.
+  // A file that cannot be opened, is no project file or has a version this
+  // program does not read leaves everything as it was: the open project,
+  // its path and its undo history go only once the header promised a file
+  // that can be read.
   errno = 0;
   FileHandle file;
   if (!file.open(filePath, FileAccess::Read)) {
@@ -99,64 +131,63 @@ bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique
     showFailure(outcome);
     return false;
   }
+  ProjectFileHeader header;
+  const bool haveLegacyReader = static_cast<bool>(loadLegacyProject);
+  if (const std::optional<LoadOutcome> refusal = refusalOf(file, current, haveLegacyReader, header)) {
+    showFailure(*refusal);
+    return false;
+  }
+
   ShowProgress(0);
   const long long fileLength = file.size();
   LoadErrorReport report;
   if (current) {
     beginCurrentProjectLoad();
+    projectPath = isTemplate ? std::string() : filePath;
+    if (window != nullptr) {
+      window->SetCaption("Kordala " + std::string(isTemplate ? "Vorlage " : "") + filePath + " (Version:" +
+                         headerText(header) + ")");
+    }
   } else if (window != nullptr) {
     window->ShowStatusText(2, "Projekt wird gelesen");
   }
 
-  std::uint8_t headerBytes[4] = {};
-  const bool haveHeader = file.read(headerBytes, sizeof headerBytes) == static_cast<long long>(sizeof headerBytes);
-  if (!haveHeader) outcome.systemError = file.errorText();  // empty when the file is merely short
-  const ProjectFileHeader header = parseProjectFileHeader(std::span<const std::uint8_t, 4>(headerBytes));
-  if (haveHeader && header.lettersMatch) {
-    if (current) {
-      projectPath = isTemplate ? std::string() : filePath;
-      if (window != nullptr) {
-        window->SetCaption("Kordala " + std::string(isTemplate ? "Vorlage " : "") + filePath + " (Version:" +
-                           headerText(header) + ")");
-      }
-    }
-    const int version = header.version;
-    if (version < kFirstLegacyVersion) {
-      outcome.versionBelow5 = true;
-    } else if (version > kCurrentProjectVersion) {
-      outcome.messageText = kUnsupportedVersionText;
-    } else if (version < kFirstChunkVersion) {
-      if (!current) {
-        outcome.messageText = kLegacyIntoSecondProjectText;
-      } else if (loadLegacyProject) {
-        // A failure of the legacy reader is shown like any other; what it
-        // read stays in the current project.
-        outcome.failed = !loadLegacyProject(file, version);
-      }
-    } else {
-      ProjectReadTarget target;
-      target.slot = destination;
-      target.version = version;
-      target.progress = [this, fileLength](std::uint64_t position) {
-        if (fileLength <= 0) return;
-        ShowProgress(static_cast<int>(position * kProgressScale / static_cast<std::uint64_t>(fileLength)));
-      };
-      FileChunkInput input(file);
-      const ProjectReadResult result = readProjectChunks(*this, input, target, report);
-      outcome.messageText = cp1252::toUtf8(result.messageText);
-      // A file that yields no project never counts as read.
-      outcome.failed = !result.streamComplete || *destination == nullptr;
-    }
+  bool damaged = false;
+  const int version = header.version;
+  if (version < kFirstChunkVersion) {
+    // A failure of the legacy reader is shown like any other; what it read
+    // stays in the current project.
+    outcome.failed = !loadLegacyProject(file, version);
+  } else {
+    ProjectReadTarget target;
+    target.slot = destination;
+    target.version = version;
+    target.progress = [this, fileLength](std::uint64_t position) {
+      if (fileLength <= 0) return;
+      ShowProgress(static_cast<int>(position * kProgressScale / static_cast<std::uint64_t>(fileLength)));
+    };
+    FileChunkInput input(file);
+    const ProjectReadResult result = readProjectChunks(*this, input, target, report);
+    outcome.messageText = cp1252::toUtf8(result.messageText);
+    // A file that yields no project never counts as read.
+    outcome.failed = !result.streamComplete || *destination == nullptr;
+    damaged = result.damaged;
   }
 
   file.close();
   ShowProgress(kProgressDone);
-  if (outcome.failed) {
-    showFailure(outcome);
-  } else if (window != nullptr) {
-    report.show(*window);
+  if (outcome.failed) showFailure(outcome);
+  // The error list comes with a failure as well: it says what was lost.
+  if (window != nullptr) report.show(*window);
+  const bool faulty = outcome.failed || damaged;
+  if (current) {
+    // What was read of a faulty file must never replace the complete
+    // original unasked: the project is bound to no file, and saving asks
+    // for a name, proposing the one that was read.
+    proposedProjectPath = faulty && !isTemplate ? filePath : std::string();
+    if (faulty) projectPath.clear();
+    finishCurrentProjectLoad(path, faulty);
   }
-  if (current) finishCurrentProjectLoad(path, outcome.failed);
   return !outcome.failed;
 }
 

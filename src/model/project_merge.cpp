@@ -6,6 +6,8 @@
 //
 // Records move as they are (IDs, keys and names kept); they are unlinked
 // from the second project and linked into the current one, never copied.
+// Until the user confirms the choice nothing of the other file is in the
+// current project, so "Abbruch" leaves it exactly as it was.
 // The merge bypasses the undo history (it cannot be undone) but marks the
 // project modified. The file dialog and the choice window are reached
 // through the UI services. Plain C++, no Qt; called by the main window's
@@ -69,6 +71,13 @@ int EditorState::MergeProject(Projektdefinition& second, const std::vector<bool>
     addMergedInstallationBranch(installation);
   }
   if (!chosen.empty()) {
+    // The other file's placeholder groups come with its installations, whose
+    // texts may use them; a merge that moves nothing takes nothing.
+    while (Platzhaltergruppendefinition* group = second.placeholderGroups) {
+      unlinkFromList(second.placeholderGroups, group);
+      appendToList(project->placeholderGroups, group);
+      addPlaceholderGroupNode(group);
+    }
     // Keys the moved terminal strips carry must not be handed out again in
     // their installation.
     project->keyCounter = std::max(project->keyCounter, second.keyCounter);

@@ -129,8 +129,13 @@ struct ProjectReadTarget {
 
 // What a read of a chunk stream gave.
 struct ProjectReadResult {
-  // The stream ended cleanly (no chunk cut off, the error state clear).
+  // The stream ended cleanly (no chunk cut off or left open, the error
+  // state clear).
   bool streamComplete = false;
+  // Damage was reported to the error list (anything but the note that an
+  // old terminal strip's levels were limited): the project read is not the
+  // whole file. (A picture that cannot be decoded keeps its bytes.)
+  bool damaged = false;
   // Messages for the user beyond the error list (pictures that could not
   // be decoded), Windows-1252 lines.
   std::string messageText;

@@ -6,7 +6,11 @@
 // temporary file, so a failure at any step leaves the old file as it was.
 // The backup is made as a second name of the old file (a hard link, or a
 // copy where links are not possible) before the rename, never by moving the
-// old file away first.
+// old file away first. The temporary file reaches the disk before the
+// rename and the rename before success is reported, so a power loss leaves
+// the old file or the new one, never an empty one. A target that is a
+// symbolic link stays a link: the file it points to is replaced.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +91,32 @@ bool isWritable(const std::string& path) {
   return ::access(path.c_str(), W_OK) == 0;
 }
 
+// The file a path names after following symbolic links, also when the last
+// link points at a file that does not exist yet. Paths that are no link, or
+// links that cannot be read, are kept as given.
+std::string followLinks(const std::string& path) {
+  constexpr int kMaxLinkDepth = 40;  // the system's own limit on a loop
+  std::string current = path;
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return current;
+    std::string target(buffer.data(), static_cast<std::size_t>(length));
+    current = target.front() == '/' ? target : folderOf(current) + target;
+  }
+  return current;
+}
+
+// Makes the folder's entries (a rename) durable.
+void syncFolder(const std::string& folder) {
+  const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  ::fsync(descriptor);
+  ::close(descriptor);
+}
+
 bool copyFile(const std::string& from, const std::string& to) {
   std::vector<std::uint8_t> bytes;
   if (!readWholeFile(from, bytes)) return false;
@@ -117,7 +147,7 @@ struct SavePlan {
 // Steps before anything is written: the target's state and the backup.
 int prepareSave(const char* path, bool backupsOn, SavePlan& plan) {
   if (path == nullptr || *path == '\0') return SaveCode::NoFileName;
-  plan.target = path;
+  plan.target = followLinks(path);
   plan.targetExists = pathExists(plan.target);
   if (plan.targetExists && !isWritable(plan.target)) return SaveCode::NotOverwritable;
   struct stat info {};
@@ -155,6 +185,7 @@ int replaceTarget(const SavePlan& plan) {
     if (!makeBackup(plan.target, plan.backupPath)) return SaveCode::BackupNotMade;
   }
   if (std::rename(plan.tempPath.c_str(), plan.target.c_str()) != 0) return SaveCode::RenameFailed;
+  syncFolder(folderOf(plan.target));
   return SaveCode::Saved;
 }
 
@@ -182,6 +213,7 @@ bool EditorState::SaveProjectFile(const char* path) {
       FileChunkOutput output(file);
       ChunkWriter writer(output);
       code = writeProjectChunks(writer, project.get(), context);
+      if (code == SaveCode::Saved && !file.flush()) code = SaveCode::WriteFailed;
       file.close();
       // An incomplete temporary file is of no use to anyone.
       if (code != SaveCode::Saved) std::remove(plan.tempPath.c_str());
@@ -195,6 +227,7 @@ bool EditorState::SaveProjectFile(const char* path) {
   }
   UpdateRecentFiles(path);
   if (undoHistory != nullptr) undoHistory->MarkSaved();
+  proposedProjectPath.clear();
   return true;
 }
 

@@ -118,7 +118,11 @@ void writeSettings(const std::string& path, const Settings& settings) {
     appendString(out, settings.strings[index], index == static_cast<std::size_t>(SettingsString::Password));
   }
   for (std::size_t index = 0; index < kRecentFileCount; ++index) {
-    appendString(out, index < settings.recentFiles.count() ? settings.recentFiles[index] : std::string(), false);
+    std::string path = index < settings.recentFiles.count() ? settings.recentFiles[index] : std::string();
+    // A path cut to the reader's limit would name a file that does not
+    // exist; one too long to store is not remembered at all.
+    if (storableText(path).size() != std::string_view(path.c_str()).size()) path.clear();
+    appendString(out, path, false);
   }
   // Failures are not reported: the settings of this run are then lost.
   writeFileThroughTemp(path, out.data(), out.size(), 0600);

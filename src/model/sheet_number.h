@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kd {
@@ -16,7 +17,9 @@ namespace kd {
 std::string FormatBlattNummer(std::uint32_t number);
 
 // Reads a sheet-number text: "3.1" and "3,1" give 769, "a" 1, "1a" 27; the
-// empty or null text gives 0. Never fails: unknown characters count as letters.
-std::uint32_t ParseBlattNummer(const char* text);
+// empty or null text gives 0. Trailing blanks are ignored and upper-case
+// letters read as lower-case ones. Not a sheet number (nullopt): any other
+// character, a main number above 0xFFFFFF or a sub-number above 255.
+std::optional<std::uint32_t> ParseBlattNummer(const char* text);
 
 }  // namespace kd

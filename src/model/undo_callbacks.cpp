@@ -28,8 +28,8 @@ class EditorUndoLink : public UndoHistoryLink {
   void Clear() override {
     if (m_history != nullptr) m_history->Clear();
   }
-  void PurgeEntriesInto(const void* begin, std::size_t size) override {
-    if (m_history != nullptr) m_history->PurgeEntriesInto(begin, size);
+  void PurgeEntriesInto(std::span<const MemoryRange> ranges) override {
+    if (m_history != nullptr) m_history->PurgeEntriesInto(ranges);
   }
 
  private:
@@ -117,6 +117,9 @@ void EditorState::wireUndoHistory() {
     delete node;
   });
 
+  // Frees of a run of owned objects purge the history once for the run.
+  history.setFreeingScope([this](bool open) { openUndoFreeingScope(open); });
+
   m_undoLink = std::make_unique<EditorUndoLink>(undoHistory);
   undo = m_undoLink.get();
 }
@@ -156,7 +159,7 @@ void EditorState::UndoObjectCallback(std::uint8_t objectKind, void* object, bool
   if (object == nullptr) return;
   switch (objectKind) {
     case UndoObjectKind::PlacedSymbol:
-      undoPlacedSymbol(object, remove);
+      undoPlacedSymbol(static_cast<SymbolListendefinition*>(object), remove);
       return;
     case UndoObjectKind::Connection:
       undoConnection(static_cast<Verbindungsdefinition*>(object), remove);
@@ -211,19 +214,17 @@ void EditorState::UndoObjectCallback(std::uint8_t objectKind, void* object, bool
   }
 }
 
-// Put back: a SymbolListendefinition*; take out: a pointer to its 64-bit ID.
-void EditorState::undoPlacedSymbol(void* object, bool remove) {
+// Takes the record itself out, never the first one with its ID: a file may
+// hold two placed symbols with one ID, and the entry owns this one.
+void EditorState::undoPlacedSymbol(SymbolListendefinition* placed, bool remove) {
   if (currentSheet == nullptr) return;
   if (remove) {
-    const ObjectId id = *static_cast<const ObjectId*>(object);
-    if (SymbolListendefinition* placed = FindPlacedSymbol(currentSheet->placedSymbols, -1, id)) {
-      MarkSelection(UndoObjectKind::PlacedSymbol, false, placed);
-      dropReferencesTo(placed);
-    }
-    DeletePlacedSymbol(currentSheet, false, id);
+    if (positionInList(currentSheet->placedSymbols, placed) < 0) return;
+    MarkSelection(UndoObjectKind::PlacedSymbol, false, placed);
+    dropReferencesTo(placed);
+    takeOutPlacedSymbol(currentSheet, placed);
     return;
   }
-  auto* placed = static_cast<SymbolListendefinition*>(object);
   linkBackAtOldPlace(currentSheet->placedSymbols, placed);
   placed->selected = 0;
   if (updatePlacedSymbolBox) updatePlacedSymbolBox(placed);
@@ -259,10 +260,11 @@ void EditorState::undoSheetObject(Blattobjekt* object, bool remove) {
   const bool terminalPoint = object->type == SheetObjectType::TerminalPoint;
   bool stripFound = false;
   if (remove) {
+    if (positionInList(currentSheet->sheetObjects, object) < 0) return;
     MarkSelection(UndoObjectKind::SheetObject, false, object);
     dropReferencesTo(object);
-    // Marks the terminal entry free.
-    DeleteBlattobjekt(currentSheet, false, object->objectId);
+    // By the record, not its ID (as placed symbols); marks the terminal entry free.
+    takeOutBlattobjekt(currentSheet, object);
     if (terminalPoint && currentInstallation != nullptr) {
       if (Klemmendefinition* strip = stripWithKey(currentInstallation, object->terminal.stripKey)) {
         ++strip->changeCount;

@@ -49,9 +49,8 @@ struct UndoEntry {
   char* newText = nullptr;
   std::int32_t newLength = 0;
   // Insertion and removal kinds: the object (for 49 and 50 the ID-link
-  // node); kind 3 also keeps a copy of the placed symbol's ID.
+  // node).
   void* object = nullptr;
-  ObjectId idCopy = 0;
   // Kinds 30, 36, 37, 49 and 50.
   std::variant<std::monostate, UndoShiftRecord, UndoLinkTargetRecord, UndoTerminalAssignmentRecord, UndoLinkRecord>
       record;

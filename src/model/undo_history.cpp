@@ -204,6 +204,26 @@ void restoreCString(std::unique_ptr<char[]>& field, char*& leaving, char* coming
   field.reset(coming);
 }
 
+}  // namespace
+
+// Brackets a run of deleter calls for the freeing scope, if one is set.
+class TUndo::FreeingScope {
+ public:
+  explicit FreeingScope(const UndoFreeingScope& scope) : m_scope(scope) {
+    if (m_scope) m_scope(true);
+  }
+  ~FreeingScope() {
+    if (m_scope) m_scope(false);
+  }
+  FreeingScope(const FreeingScope&) = delete;
+  FreeingScope& operator=(const FreeingScope&) = delete;
+
+ private:
+  const UndoFreeingScope& m_scope;
+};
+
+namespace {
+
 // Marks an undo or redo in progress, also when a callback throws.
 class ReplayGuard {
  public:
@@ -223,7 +243,6 @@ void TUndo::applyUndo(UndoEntry& entry) {
   if (objectKind != 0) {
     void* object = entry.object;
     if (objectKind == UndoObjectKind::LinkRecord) object = &std::get<UndoLinkRecord>(entry.record);
-    if (entry.kind == UndoChangeKind::PlacedSymbolInserted) object = &entry.idCopy;
     const bool removal = isRemovalKind(entry.kind);
     callObject(objectKind, object, !removal);
     entry.lengthOrOwner = removal ? kObjectInModel : kObjectInEntry;
@@ -262,9 +281,6 @@ void TUndo::applyRedo(UndoEntry& entry) {
   if (objectKind != 0) {
     void* object = entry.object;
     if (objectKind == UndoObjectKind::LinkRecord) object = &std::get<UndoLinkRecord>(entry.record);
-    if (entry.kind == UndoChangeKind::PlacedSymbolRemoved) {
-      object = &static_cast<SymbolListendefinition*>(entry.object)->objectId;
-    }
     const bool removal = isRemovalKind(entry.kind);
     callObject(objectKind, object, removal);
     entry.lengthOrOwner = removal ? kObjectInEntry : kObjectInModel;
@@ -408,6 +424,7 @@ void TUndo::freeEntriesAbove(UndoHistory& history, std::uint32_t fromStep) {
 void TUndo::freeDetached(std::vector<std::unique_ptr<UndoEntry>>& entries) {
   // The histories no longer hold these entries: a deleter that purges the
   // history for the object it frees finds them gone.
+  const FreeingScope scope(m_freeingScope);
   for (auto& entry : entries) freeEntry(*entry);
   entries.clear();
 }
@@ -441,6 +458,7 @@ void TUndo::freeAll() {
   m_current = nullptr;
   std::vector<std::pair<std::uint8_t, void*>> unrecorded = std::move(m_unrecordedObjects);
   m_unrecordedObjects.clear();
+  const FreeingScope scope(m_freeingScope);
   for (auto& history : histories) freeEntriesAbove(*history, 0);
   for (const auto& [objectKind, object] : unrecorded) deleteObject(objectKind, object);
 }

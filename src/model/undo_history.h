@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -61,6 +62,11 @@ using UndoFieldCallback = std::function<void(std::uint8_t changeKind, void* targ
 using UndoActionState = std::function<void(bool enabled)>;
 // Frees one object of an object kind with everything it owns.
 using UndoObjectDeleter = std::function<void(void* object)>;
+// Called with true before the history frees a run of objects through the
+// deleters and with false after it, so that the model can purge what they
+// held once for the whole run.
+using UndoFreeingScope = std::function<void(bool open)>;
+
 
 // Reads a decimal whole number: leading blanks, an optional '-', then digits
 // to the end of the text (32-bit, wrapping). Null, empty and any other
@@ -84,6 +90,7 @@ class TUndo {
   // default (delete the one record). Deleters may run until the history is
   // destroyed (the destructor frees what the entries own).
   void setObjectDeleter(std::uint8_t objectKind, UndoObjectDeleter deleter);
+  void setFreeingScope(UndoFreeingScope scope) { m_freeingScope = std::move(scope); }
 
   // Switches, histories and counts.
   void Group(bool begin);
@@ -193,6 +200,14 @@ class TUndo {
   // entries are closed up, so each remaining step still undoes something.
   // Must not be called from inside the object callback.
   void PurgeEntriesInto(const void* begin, std::size_t size);
+  // The same for many ranges at once, in one pass over the histories: a
+  // deletion that frees many records purges once, not once per record. The
+  // records may already be freed: entries are only compared with the
+  // ranges, never followed into them.
+  void PurgeEntriesInto(std::span<const MemoryRange> ranges);
+  // Entries looked at by purges so far: the work a purge costs grows with
+  // the entries of all histories, not with their product with the records.
+  std::uint64_t purgeEntryVisits() const { return m_purgeEntryVisits; }
 
   // State of the current history (0 without one) and of the switches.
   std::uint32_t currentStep() const;
@@ -203,6 +218,7 @@ class TUndo {
   bool isEnabled() const { return m_enabled; }
 
  private:
+  class FreeingScope;
   bool beginChange();
   UndoEntry* appendEntry(std::uint8_t kind, void* target, std::int32_t length, UndoNotify notify);
   // Records old and new bytes of a field; the entry, or null when nothing
@@ -246,8 +262,10 @@ class TUndo {
   UndoHistory* m_current = nullptr;
   std::vector<std::unique_ptr<UndoHistory>> m_histories;  // in creation order
   std::array<UndoObjectDeleter, 32> m_deleters;
+  UndoFreeingScope m_freeingScope;
   // Removed objects that no entry could take; freed with the next Clear.
   std::vector<std::pair<std::uint8_t, void*>> m_unrecordedObjects;
+  std::uint64_t m_purgeEntryVisits = 0;
 };
 
 }  // namespace kd

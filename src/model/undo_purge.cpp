@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <span>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "model/sheet_records.h"
 #include "model/undo_entry.h"
@@ -17,26 +21,49 @@ namespace kd {
 
 namespace {
 
-// [begin, end) of the memory being freed; pointers are compared as addresses.
-class FreedRange {
+// The memory being freed, as sorted, merged [begin, end) address ranges;
+// pointers are compared as addresses only.
+class FreedRanges {
  public:
-  FreedRange(const void* begin, std::size_t size)
-      : m_begin(reinterpret_cast<std::uintptr_t>(begin)), m_end(m_begin + size) {}
+  explicit FreedRanges(std::span<const MemoryRange> ranges) {
+    for (const MemoryRange& range : ranges) {
+      if (range.begin == nullptr || range.size == 0) continue;
+      const auto begin = reinterpret_cast<std::uintptr_t>(range.begin);
+      m_ranges.emplace_back(begin, begin + range.size);
+    }
+    std::sort(m_ranges.begin(), m_ranges.end());
+    // Nested records (a node and its element) overlap or touch: merged, so
+    // that one search finds the one range that can hold an address.
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> merged;
+    for (const auto& range : m_ranges) {
+      if (!merged.empty() && range.first <= merged.back().second) {
+        merged.back().second = std::max(merged.back().second, range.second);
+      } else {
+        merged.push_back(range);
+      }
+    }
+    m_ranges = std::move(merged);
+  }
+
+  bool empty() const { return m_ranges.empty(); }
 
   bool holds(const void* pointer) const {
+    if (pointer == nullptr) return false;
     const auto address = reinterpret_cast<std::uintptr_t>(pointer);
-    return pointer != nullptr && address >= m_begin && address < m_end;
+    // The last range that begins at or before the address.
+    auto after = std::upper_bound(m_ranges.begin(), m_ranges.end(), address,
+                                  [](std::uintptr_t value, const auto& range) { return value < range.first; });
+    return after != m_ranges.begin() && address < std::prev(after)->second;
   }
 
  private:
-  std::uintptr_t m_begin;
-  std::uintptr_t m_end;
+  std::vector<std::pair<std::uintptr_t, std::uintptr_t>> m_ranges;
 };
 
 // True when undoing, redoing or freeing the entry could touch the range.
 // Records held inside the entry itself (shift, link target, terminal
 // assignment, ID link) are looked through to what they name.
-bool entryPointsInto(const UndoEntry& entry, const FreedRange& range) {
+bool entryPointsInto(const UndoEntry& entry, const FreedRanges& range) {
   if (range.holds(entry.target) || range.holds(entry.object)) return true;
   if (const auto* shift = std::get_if<UndoShiftRecord>(&entry.record)) return range.holds(shift->connection);
   if (const auto* assignment = std::get_if<UndoTerminalAssignmentRecord>(&entry.record)) {
@@ -83,14 +110,24 @@ void TUndo::closeEmptySteps(UndoHistory& history) {
 }
 
 void TUndo::PurgeEntriesInto(const void* begin, std::size_t size) {
-  if (begin == nullptr || size == 0) return;
-  const FreedRange range(begin, size);
+  const MemoryRange range{begin, size};
+  PurgeEntriesInto(std::span<const MemoryRange>(&range, 1));
+}
+
+void TUndo::PurgeEntriesInto(std::span<const MemoryRange> ranges) {
+  const FreedRanges range(ranges);
+  if (range.empty()) return;
   std::vector<std::unique_ptr<UndoEntry>> dropped;
   bool currentChanged = false;
   for (auto& history : m_histories) {
     auto& entries = history->entries;
-    const auto firstDropped = std::stable_partition(
-        entries.begin(), entries.end(), [&range](const auto& entry) { return !entryPointsInto(*entry, range); });
+    m_purgeEntryVisits += entries.size();
+    const auto keeps = [&range](const auto& entry) { return !entryPointsInto(*entry, range); };
+    // Most histories lose nothing: partition (which takes a buffer as large
+    // as the history) only from the first entry that goes.
+    const auto firstHit = std::find_if_not(entries.begin(), entries.end(), keeps);
+    if (firstHit == entries.end()) continue;
+    const auto firstDropped = std::stable_partition(firstHit, entries.end(), keeps);
     if (firstDropped == entries.end()) continue;
     for (auto it = firstDropped; it != entries.end(); ++it) {
       // An object inside the range is the model's, whatever the flag says:

@@ -8,11 +8,18 @@
 // and the editor state's two undo callbacks use these types.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "model/object_id.h"
 
 namespace kd {
+
+// Memory the model frees outside the undo history: [begin, begin + size).
+struct MemoryRange {
+  const void* begin = nullptr;
+  std::size_t size = 0;
+};
 
 struct Blattobjekt;
 struct IdListendefinition;
@@ -69,8 +76,7 @@ struct UndoChangeKind {
 
 // First argument of the object callback, and the key of the per-kind
 // deleters. What the object pointer points at:
-//   PlacedSymbol       SymbolListendefinition* when put back; when taken out
-//                      a pointer to the placed symbol's 64-bit object ID
+//   PlacedSymbol       SymbolListendefinition*
 //   Connection         Verbindungsdefinition*
 //   SheetObject        Blattobjekt*
 //   GraphNode          GraphListNode*

@@ -333,9 +333,6 @@ void TUndo::recordInsertDelete(std::uint8_t objectKind, void* object, bool delet
   const UndoNotify notify = objectKind == UndoObjectKind::Connection ? UndoNotify::Connection : UndoNotify::None;
   UndoEntry* entry = appendEntry(kind, object, deleted ? kObjectInEntry : kObjectInModel, notify);
   entry->object = object;
-  if (kind == UndoChangeKind::PlacedSymbolInserted) {
-    entry->idCopy = static_cast<SymbolListendefinition*>(object)->objectId;
-  }
 }
 
 void TUndo::RecordInsertDelete(std::uint8_t objectKind, void* object, bool deleted) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "model/editor_observers.h"
@@ -68,6 +69,8 @@ DeviceCaps QtPrintDevice::caps() { return m_canvas->deviceCaps(); }
 namespace {
 
 constexpr const char* kNotice = "Hinweis!";
+constexpr const char* kNothingPrintedText =
+    "Es gab keine Blätter die den Vorgaben entsprochen hätten.\nEs wurde nichts gedruckt!";
 
 struct SheetToPrint {
   Anlagendefinition* installation = nullptr;
@@ -310,8 +313,15 @@ PrintOutcome printSheets(EditorState& editor, SheetRenderer& renderer, PrintDevi
   std::uint32_t von = 0;
   std::uint32_t bis = 0;
   if (options.selection == PrintSelection::VonBis) {
-    von = ParseBlattNummer(options.von.c_str());
-    bis = ParseBlattNummer(options.bis.c_str());
+    const std::optional<std::uint32_t> first = ParseBlattNummer(options.von.c_str());
+    const std::optional<std::uint32_t> last = ParseBlattNummer(options.bis.c_str());
+    // A bound that is no sheet number selects no sheet.
+    if (!first || !last) {
+      currentUiServices().messageBox(kNothingPrintedText, kNotice, MB_OK);
+      return PrintOutcome::NothingToPrint;
+    }
+    von = *first;
+    bis = *last;
     if (von > bis) std::swap(von, bis);
   }
   if (options.selection == PrintSelection::Seit) referenceDate = options.date;
@@ -327,8 +337,7 @@ PrintOutcome printSheets(EditorState& editor, SheetRenderer& renderer, PrintDevi
   job.finish();
   device.endJob();
   if (job.pages() == 0) {
-    currentUiServices().messageBox(
-        "Es gab keine Blätter die den Vorgaben entsprochen hätten.\nEs wurde nichts gedruckt!", kNotice, MB_OK);
+    currentUiServices().messageBox(kNothingPrintedText, kNotice, MB_OK);
     return PrintOutcome::NothingToPrint;
   }
   project->printedDate = dateOnly(currentClock().now());

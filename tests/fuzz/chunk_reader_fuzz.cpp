@@ -88,7 +88,7 @@ void readWith(std::span<const std::uint8_t> bytes, kd::ChunkReadRules rules) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
-  readWith(bytes, {});
+  readWith(bytes, kd::ChunkReadRules{.oneOutermostChunk = true});
   readWith(bytes, kd::ChunkReadRules{.reportLengthMismatch = false, .checksumFaultClearsErrorState = false});
   return 0;
 }

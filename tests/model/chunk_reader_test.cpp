@@ -88,17 +88,63 @@ TEST(ChunkReader, ReadsFromAFileAndReportsTheInputPosition) {
   std::filesystem::remove_all(pattern);
 }
 
-// Framing faults that a reader passes over without a report.
-TEST(ChunkReader, IgnoresEndOnEmptyStackAndTagsWithoutLeadByte) {
+// The rules of project files: one outermost chunk, closed at the end.
+constexpr ChunkReadRules kProjectRules{.oneOutermostChunk = true};
+
+// Framing faults that a reader passes over. They were once passed over in
+// silence (a damaged lead byte dropped a whole subtree without a word); now
+// each run of skipped bytes is reported once (code 9), and so is a stream
+// that goes on after its outermost chunk's END (code 5 with that chunk).
+TEST(ChunkReader, ReportsStrayBytesOncePerRunAndAnEndOutsideTheProject) {
   const Bytes stream = concat({kEnd, kEnd, bytesOf("ABCD"), Bytes{1, 2, 3, 4}, rawChunk("PRJ", bytesOf("p")),
                                rawChunk("LTG", bytesOf("l")), kEnd, kEnd, kEnd});
   ReadResult result;
-  readStream(stream, result);
+  readStream(stream, result, kProjectRules);
   EXPECT_TRUE(result.clean);
-  EXPECT_EQ(result.lines(), Lines{});
+  EXPECT_EQ(result.lines(), (Lines{message(LoadErrorCode::UnknownObject, "\x99" "END"), "In den Projektdaten:",
+                                   message(LoadErrorCode::MissingEnd, ChunkTag::PRJ)}));
+  // A stream that may hold several outermost chunks has no such end.
+  ReadResult several;
+  readStream(stream, several);
+  EXPECT_EQ(several.lines(), Lines{message(LoadErrorCode::UnknownObject, "\x99" "END")});
   ASSERT_EQ(result.format.records().size(), 2u);
   EXPECT_EQ(result.format.records()[1].tag, ChunkTag::LTG);
   EXPECT_EQ(result.format.closedTags, (std::vector<ChunkTag>{ChunkTag::LTG, ChunkTag::PRJ}));
+
+  // Two runs inside the project: two lines; the project's own END last.
+  const Bytes runs = concat({rawChunk("PRJ", bytesOf("p")), bytesOf("ABCDEFGHIJKLMNOP"), rawChunk("LTG", bytesOf("l")),
+                             kEnd, bytesOf("abcdefgh"), kEnd});
+  ReadResult twoRuns;
+  readStream(runs, twoRuns);
+  EXPECT_TRUE(twoRuns.clean);
+  EXPECT_EQ(twoRuns.lines(), (Lines{"In den Projektdaten:", message(LoadErrorCode::UnknownObject, "ABCD"),
+                                    message(LoadErrorCode::UnknownObject, "abcd")}));
+  EXPECT_EQ(twoRuns.format.records().size(), 2u);
+}
+
+// A stream cut after any END once read as complete. Every chunk still open
+// at its end is reported, innermost first, and the read is not clean.
+TEST(ChunkReader, ChunksLeftOpenAtTheEndAreReportedInnermostFirst) {
+  StreamBuilder stream;
+  stream.chunk(ChunkTag::PRJ, "Projekt").chunk(ChunkTag::ANL, "Anlage").chunk(ChunkTag::BLT, "Blatt");
+  stream.chunk(ChunkTag::STR, "x").end();
+  ReadResult result;
+  readStream(stream.bytes(), result);
+  EXPECT_FALSE(result.clean);
+  Lines messages;
+  for (const std::string& line : result.lines()) {
+    if (line.starts_with("    ")) messages.push_back(line);
+  }
+  EXPECT_EQ(messages, (Lines{message(LoadErrorCode::MissingEnd, ChunkTag::BLT),
+                             message(LoadErrorCode::MissingEnd, ChunkTag::ANL),
+                             message(LoadErrorCode::MissingEnd, ChunkTag::PRJ)}));
+  EXPECT_EQ(result.lines().front(), "In den Projektdaten:");
+
+  // Bytes after the outermost END, too short for a tag, are reported once.
+  const Bytes trailing = concat({rawChunk("PRJ", bytesOf("p")), kEnd, Bytes{0x99, 'E'}});
+  ReadResult tail;
+  readStream(trailing, tail, kProjectRules);
+  EXPECT_EQ(tail.lines(), (Lines{"In den Projektdaten:", message(LoadErrorCode::MissingEnd, ChunkTag::PRJ)}));
 }
 
 struct UnknownTagCase {
@@ -130,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Tags, ChunkReaderUnknownTag,
 
 TEST(ChunkReader, LengthWordMismatchReportsCodeTenAndSkipsToEnd) {
   // "wxyz" and its checksum read as one more tag and length word, which are
-  // dropped for the missing lead byte; the END then closes the damaged LTG.
+  // dropped for the missing lead byte (code 9, once for the run of skipped
+  // bytes); the END then closes the damaged LTG.
   const Bytes stream = concat({rawChunk("PRJ", bytesOf("p")), rawChunk("LTG", bytesOf("wxyz"), 0x00050004), kEnd,
                                rawChunk("POT", bytesOf("o")), kEnd, kEnd});
   ReadResult result;
@@ -138,14 +185,15 @@ TEST(ChunkReader, LengthWordMismatchReportsCodeTenAndSkipsToEnd) {
   EXPECT_TRUE(result.clean);
   // The damaged chunk's own context line follows its parents'.
   EXPECT_EQ(result.lines(), (Lines{"In den Projektdaten:", " In den Leitungsdaten ",
-                                   message(LoadErrorCode::LengthMismatch, ChunkTag::LTG)}));
+                                   message(LoadErrorCode::LengthMismatch, ChunkTag::LTG),
+                                   message(LoadErrorCode::UnknownObject, "wxyz")}));
   ASSERT_EQ(result.format.records().size(), 2u);
   EXPECT_EQ(result.format.records()[1].tag, ChunkTag::POT);
 
   // The backup reader takes such a length as 0 without a report.
   ReadResult backup;
   readStream(stream, backup, ChunkReadRules{.reportLengthMismatch = false, .checksumFaultClearsErrorState = false});
-  EXPECT_EQ(backup.lines(), Lines{});
+  EXPECT_EQ(backup.lines(), Lines{message(LoadErrorCode::UnknownObject, "wxyz")});
   EXPECT_EQ(backup.format.records().size(), 2u);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "editor_test_support.h"
+#include "model/undo_history.h"
+#include "purge_workload.h"
 
 namespace kd::test {
 namespace {
@@ -437,6 +439,45 @@ TEST_F(Deletion, SmallListsOneOrAll) {
   titleBlock->elements.emplace_back();
   editor.FreeSchriftfeld(&titleBlock);
   EXPECT_EQ(titleBlock, nullptr);
+}
+
+}  // namespace
+}  // namespace kd::test
+
+namespace kd::test {
+namespace {
+
+// Freeing records once purged the undo history once per record, and each
+// purge walked every entry of every history: deleting a sheet of 5,000
+// placed symbols and 5,000 connections beside 50,000 entries took seconds.
+// A deletion now purges once, so the work grows with the entries alone.
+TEST(DeletionPurge, ADeletedSheetCostsOnePassOverTheEntries) {
+  constexpr std::size_t kKeptEntries = 2000;
+  PurgeWorkload workload(600, 600, 300, kKeptEntries);
+  TUndo& history = *workload.editor.undoHistory;
+  const std::uint64_t before = history.purgeEntryVisits();
+  workload.editor.DeleteBlatt(workload.installation, workload.doomed);
+  const std::uint64_t work = history.purgeEntryVisits() - before;
+  // One pass per round of frees; a purge per record would be ~1,800 passes.
+  EXPECT_GE(work, kKeptEntries);
+  EXPECT_LE(work, 2 * kKeptEntries);
+  EXPECT_EQ(history.currentStep(), kKeptEntries);  // the other sheet's steps stay whole
+  history.Undo();
+  EXPECT_EQ(workload.keptObject->x, static_cast<std::int32_t>(kKeptEntries - 1));
+}
+
+TEST_F(Deletion, EachDeletionCallsThePurgeOnce) {
+  Blattdefinition* sheet = addSheet(*installation, 10, 256);
+  for (ObjectId id = 100; id < 140; ++id) {
+    addConnection(*sheet, id);
+    addObject(*sheet, SheetObjectType::CrossReference, id + 1000);
+  }
+  editor.DeleteBlatt(installation, sheet);
+  EXPECT_EQ(undo.purgeCount, 1);
+  addSheet(*installation, 11, 512);
+  addSheet(*installation, 12, 768);
+  editor.DeleteAnlage(editor.project.get(), installation);
+  EXPECT_EQ(undo.purgeCount, 2);
 }
 
 }  // namespace

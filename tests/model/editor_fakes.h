@@ -62,6 +62,10 @@ class RecordingWindow : public EditorWindowObserver {
   void showLoadErrors(const StringList& lines) override { loadErrors = lines.lines(); }
   void TabChange() override { ++tabChanges; }
   void showRecentFiles(const StringList& files) override { recentFiles = files.lines(); }
+  int SaveProjectAs(bool asTemplate) override {
+    saveAsRequests.push_back(asTemplate);
+    return 2;  // cancelled
+  }
 
   // The last enabled state reported for a command; -1 when never reported.
   int lastEnabled(EditorCommand command) const {
@@ -78,6 +82,7 @@ class RecordingWindow : public EditorWindowObserver {
   std::string caption;
   std::vector<std::string> loadErrors;
   int tabChanges = 0;
+  std::vector<bool> saveAsRequests;
   std::vector<std::string> recentFiles;
 };
 
@@ -90,17 +95,21 @@ class RecordingUndo : public UndoHistoryLink {
     ++clearCount;
     targets.clear();
   }
-  void PurgeEntriesInto(const void* begin, std::size_t size) override {
-    const auto* first = static_cast<const unsigned char*>(begin);
-    std::erase_if(targets, [&](const void* target) {
-      const auto* byte = static_cast<const unsigned char*>(target);
-      return byte >= first && byte < first + size;
-    });
+  void PurgeEntriesInto(std::span<const MemoryRange> ranges) override {
+    ++purgeCount;
+    for (const MemoryRange& range : ranges) {
+      const auto* first = static_cast<const unsigned char*>(range.begin);
+      std::erase_if(targets, [&](const void* target) {
+        const auto* byte = static_cast<const unsigned char*>(target);
+        return byte >= first && byte < first + range.size;
+      });
+    }
   }
 
   std::vector<const Blattdefinition*> removedHistories;
   std::vector<const void*> targets;
   int clearCount = 0;
+  int purgeCount = 0;  // calls: one per deletion
 };
 
 }  // namespace kd::test

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,37 @@ TEST_F(ProjectMergeTest, CancelOrNothingCheckedChangesNothing) {
   }
   EXPECT_EQ(ui.checkListRequests().size(), 3u);
   EXPECT_TRUE(ui.messages().empty());
+}
+
+// The other file's placeholder groups once joined the current project while
+// the file was read, so "Abbruch" left them behind. They now come only with
+// moved installations.
+TEST_F(ProjectMergeTest, PlaceholderGroupsComeOnlyWithTheInstallations) {
+  const Bytes other = writeProject(makeFullProject().get());
+  ASSERT_EQ(listLength(makeFullProject()->placeholderGroups), 1);
+  const std::string path = file(other);
+  const Bytes before = writeProject(editor.project.get());
+  const int nodesBefore = tree.countAll();
+  const int groupsBefore = listLength(editor.project->placeholderGroups);
+
+  for (const auto& checked : {std::optional<std::vector<bool>>(), std::optional(std::vector<bool>{false})}) {
+    ui.scriptFileDialog(FileDialogResult{path, 1});
+    ui.scriptCheckList(checked);
+    editor.Projekthinzufgen1Click();
+    EXPECT_EQ(writeProject(editor.project.get()), before);
+    EXPECT_EQ(tree.countAll(), nodesBefore);
+  }
+
+  merge(path, {true});
+  EXPECT_EQ(listLength(editor.project->placeholderGroups), groupsBefore + 1);
+  const Platzhaltergruppendefinition* taken = editor.project->placeholderGroups;
+  while (taken->next != nullptr) taken = taken->next;
+  EXPECT_EQ(std::string(fixedText(taken->name)), std::string(fixedText(makeFullProject()->placeholderGroups->name)));
+  const TreeElement* groups = tree.GetZweigByData(branchData(ProjectBranch::Platzhaltergruppen));
+  ASSERT_NE(groups, nullptr);
+  int groupNodes = 0;
+  for (const TreeElement* node = groups->firstChild; node != nullptr; node = node->nextSibling) ++groupNodes;
+  EXPECT_EQ(groupNodes, groupsBefore + 1);
 }
 
 TEST_F(ProjectMergeTest, UnreadableFileIsReportedByTheReaderAndOffersNoChoice) {

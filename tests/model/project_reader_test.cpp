@@ -278,6 +278,7 @@ TEST_F(ProjectReaderTest, HeaderVersionsAndTheirMessages) {
     SCOPED_TRACE(entry.header);
     window = RecordingWindow();
     const std::size_t before = messages().size();
+    const Projektdefinition *projectBefore = editor.project.get();
     const std::string path = file(projectFile({golden.begin() + 4, golden.end()}, entry.header));
     EXPECT_EQ(editor.LoadProjectFile(path.c_str(), false, nullptr), entry.loads);
     if (entry.loads) {
@@ -289,11 +290,12 @@ TEST_F(ProjectReaderTest, HeaderVersionsAndTheirMessages) {
     EXPECT_EQ(messages().back().text, entry.message);
     EXPECT_EQ(messages().back().caption, entry.caption);
     EXPECT_EQ(messages().back().flags, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
-    EXPECT_EQ(window.statusTexts.back(), "2:Fehlerhaftes Projekt");
-    EXPECT_EQ(editor.project, nullptr);
-    if (std::string(entry.header) != "KX16") {
-      EXPECT_EQ(window.caption, "Kordala " + path + " (Version:" + entry.header + ")");
-    }
+    // A refused file changes nothing: no status, no caption, the project
+    // read before stays.
+    EXPECT_TRUE(window.statusTexts.empty());
+    EXPECT_EQ(window.caption, "");
+    EXPECT_EQ(editor.project.get(), projectBefore);
+    EXPECT_NE(projectBefore, nullptr);
   }
 }
 
@@ -403,7 +405,9 @@ TEST_F(ProjectReaderTest, BadChecksumSkipsTheSubtreeOnceAndTheLoadSucceeds) {
   ASSERT_NE(editor.project->wireTypes, nullptr);
   EXPECT_EQ(window.loadErrors, (Lines{"In den Projektdaten:", "In den Symboldaten ",
                                       kMessageIndent + w1252("Prüfsumme ist Fehlerhaft. Objekt: "_w1252) + "\x99SYM"}));
-  EXPECT_EQ(window.statusTexts.back(), "2:Projekt wird bearbeitet");
+  // Read to its end, but damaged: bound to no file.
+  EXPECT_EQ(window.statusTexts.back(), "2:Fehlerhaftes Projekt");
+  EXPECT_EQ(editor.projectPath, "");
 }
 
 TEST_F(ProjectReaderTest, ChunksThatMakeNoRecordAreReportedWithTheirCodes) {
@@ -461,7 +465,8 @@ TEST_F(ProjectReaderTest, TruncatedPayloadFailsTheLoadAndKeepsWhatWasRead) {
   EXPECT_EQ(messages()[0].text, "Fehler beim laden der Projekt-Daten");
   EXPECT_EQ(messages()[0].caption, "Achtung Fehler!");
   EXPECT_EQ(window.statusTexts.back(), "2:Fehlerhaftes Projekt");
-  EXPECT_TRUE(window.loadErrors.empty());
+  // The lines say what was lost (they were once dropped with a failure).
+  EXPECT_FALSE(window.loadErrors.empty());
   ASSERT_NE(editor.project, nullptr);
   EXPECT_NE(editor.project->installations, nullptr);
   EXPECT_EQ(editor.shownProject, editor.project.get());
@@ -503,10 +508,11 @@ TEST_F(ProjectReaderTest, UnopenableFileKeepsTheCurrentProject) {
             "Fehler beim \xC3\xB6"
             "ffnen des Projekts");
   EXPECT_NE(messages()[1].text.find("Is a directory"), std::string::npos);
-  EXPECT_EQ(window.statusTexts.back(), "2:Fehlerhaftes Projekt");
+  EXPECT_EQ(editor.project.get(), before);
+  EXPECT_TRUE(window.statusTexts.empty());
 }
 
-TEST_F(ProjectReaderTest, SecondProjectStaysInTheCallersSlotAndAddsItsGroupsToTheCurrentProject) {
+TEST_F(ProjectReaderTest, SecondProjectStaysInTheCallersSlotWithItsGroups) {
   ASSERT_TRUE(load(goldenFile()));
   Projektdefinition *current = editor.project.get();
   const int treeNodes = tree.countAll();
@@ -525,13 +531,12 @@ TEST_F(ProjectReaderTest, SecondProjectStaysInTheCallersSlotAndAddsItsGroupsToTh
   EXPECT_EQ(window.caption, "");
   EXPECT_EQ(wireList.GetCount(), wires);
   EXPECT_EQ(tabs.TabCount(), 0);
-  // The placeholder group went to the current project, with its tree node.
-  EXPECT_EQ(second->placeholderGroups, nullptr);
-  EXPECT_EQ(listLength(current->placeholderGroups), 2);
-  EXPECT_EQ(tree.countAll(), treeNodes + 1);
-  auto withoutGroups = makeRicherProject();
-  freeList(withoutGroups->placeholderGroups);
-  EXPECT_EQ(writeProject(second.get()), writeProject(withoutGroups.get()));
+  // The placeholder groups stay in the second project until a merge takes
+  // them (they once joined the current project while it was read).
+  EXPECT_EQ(listLength(second->placeholderGroups), 1);
+  EXPECT_EQ(listLength(current->placeholderGroups), 1);
+  EXPECT_EQ(tree.countAll(), treeNodes);
+  EXPECT_EQ(writeProject(second.get()), writeProject(makeRicherProject().get()));
   editor.FreeProject(&second);
 }
 

@@ -132,6 +132,33 @@ const BackupRow kBackupRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, ProjectSaveBackup, ::testing::ValuesIn(kBackupRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Saving through a symbolic link once renamed the new file over the link:
+// the link became a plain file, the file it pointed to kept the old bytes,
+// and the ".bak" lay beside the link. The link now stays a link, the file it
+// names (also through a chain of links, also when it does not exist yet)
+// gets the new bytes, and the backup sits beside that file.
+TEST_F(ProjectSave, SavingThroughALinkWritesTheFileItPointsTo) {
+  fs::create_directory(path("real"));
+  writeText(path("real/plan.kdr"), "old");
+  fs::create_symlink("real/plan.kdr", path("inner.kdr"));
+  fs::create_symlink(path("inner.kdr"), path("plan.kdr"));
+  fs::create_symlink("real/new.kdr", path("dangling.kdr"));
+
+  ASSERT_TRUE(m_state.SaveProjectFile(path("plan.kdr").c_str()));
+  EXPECT_TRUE(fs::is_symlink(path("plan.kdr")));
+  EXPECT_TRUE(fs::is_symlink(path("inner.kdr")));
+  EXPECT_EQ(readText(path("real/plan.kdr")), golden());
+  EXPECT_EQ(readText(path("real/plan.bak")), "old");
+  ASSERT_TRUE(m_state.SaveProjectFile(path("dangling.kdr").c_str()));
+  EXPECT_TRUE(fs::is_symlink(path("dangling.kdr")));
+  EXPECT_EQ(readText(path("real/new.kdr")), golden());
+  EXPECT_EQ(files(), (std::set<std::string>{"real", "plan.kdr", "inner.kdr", "dangling.kdr"}));
+  std::set<std::string> real;
+  for (const auto& entry : fs::directory_iterator(path("real"))) real.insert(entry.path().filename().string());
+  EXPECT_EQ(real, (std::set<std::string>{"plan.kdr", "plan.bak", "new.kdr"}));
+  EXPECT_TRUE(m_ui.messages().empty());
+}
+
 TEST_F(ProjectSave, WriteProtectedTargetIsNotTouched) {
   writeText(path("plan.kdr"), "old");
   ASSERT_EQ(chmod(path("plan.kdr").c_str(), 0444), 0);

@@ -191,6 +191,8 @@ TEST_F(SettingsFile, StringsRoundTripAndOverlongOnesCannotShiftTheOthers) {
   settings.string(SettingsString::TitleBlockFile) = "Fu\xDF.kff";
   settings.recentFiles[0] = std::string(300, 'p');
   settings.recentFiles[1] = "/home/b.kdr";
+  settings.recentFiles[2] = std::string(238, 'q');
+  settings.recentFiles[3] = std::string(239, 'r');
   settings.recentFiles[5] = "/home/start.kdr";
   write(settings);
 
@@ -199,8 +201,12 @@ TEST_F(SettingsFile, StringsRoundTripAndOverlongOnesCannotShiftTheOthers) {
   EXPECT_EQ(back.string(SettingsString::Server), std::string(238, 's'));
   EXPECT_EQ(back.string(SettingsString::User), "root");
   EXPECT_EQ(back.string(SettingsString::TitleBlockFile), "Fu\xDF.kff");
-  EXPECT_EQ(back.recentFiles[0], std::string(238, 'p'));
+  // A recent path too long to store is written as an empty entry, not cut
+  // to a path that names no file (it once came back as 238 'p's).
+  EXPECT_EQ(back.recentFiles[0], "");
   EXPECT_EQ(back.recentFiles[1], "/home/b.kdr");
+  EXPECT_EQ(back.recentFiles[2], std::string(238, 'q'));
+  EXPECT_EQ(back.recentFiles[3], "");
   EXPECT_EQ(back.recentFiles[5], "/home/start.kdr");
 
   settings.string(SettingsString::Password) = std::string(300, 'k');

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kd {
 namespace {
 
@@ -33,6 +35,25 @@ TEST(SheetNumber, ParsesMainSubAndLetterForms) {
     EXPECT_EQ(ParseBlattNummer(item.text), item.number) << item.text;
   }
   EXPECT_EQ(ParseBlattNummer(nullptr), 0u);
+}
+
+// Once any character that was not a digit or separator counted as a letter
+// ("1-2" gave 4294967282, "A" 4294967264) and sub-numbers spilled into the
+// main number ("3.300" gave 1068); now such texts are refused.
+TEST(SheetNumber, TrailingBlanksAndUpperCaseAreReadOtherCharactersRefused) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint32_t> number;
+  };
+  const Case cases[] = {
+      {"12  ", 3072},         {"A", 1},            {"1A", 27},           {"Z ", 26},
+      {" 12", std::nullopt},  {"1-2", std::nullopt}, {"1 2", std::nullopt}, {"\xE4", std::nullopt},
+      {"3.300", std::nullopt}, {"zzz", std::nullopt}, {"16777215", 0xFFFFFF00u}, {"16777216", std::nullopt},
+      {"99999999999", std::nullopt}, {"1.255", 511},
+  };
+  for (const Case& item : cases) {
+    EXPECT_EQ(ParseBlattNummer(item.text), item.number) << item.text;
+  }
 }
 
 TEST(SheetNumber, LetterlessNumbersDoNotReadBack) {

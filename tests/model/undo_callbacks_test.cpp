@@ -158,6 +158,41 @@ TEST_F(UndoWiring, PlacedSymbolsComeBackAtTheirOldPlaceAndTheTailCacheStaysRight
   EXPECT_EQ(editor.hover.object, nullptr);
 }
 
+// A file may hold two placed symbols (or sheet objects) with one ID. Undo
+// and redo once took them out by ID, so the first one with that ID left the
+// sheet while the entry went on to own the other, still listed, record (a
+// double free later). They are taken out by the record's address.
+TEST_F(UndoWiring, TwinsWithOneIdAreTakenOutByTheRecordNotByTheId) {
+  SymbolListendefinition* first = placeSymbol(1);
+  SymbolListendefinition* twin = placeSymbol(1);
+  ASSERT_EQ(first->objectId, twin->objectId);
+  Blattobjekt* object = addObject(*sheet, SheetObjectType::CrossReference, makeObjectId(7, 3));
+  auto* objectTwin = new Blattobjekt;
+  objectTwin->type = SheetObjectType::CrossReference;
+  objectTwin->objectId = object->objectId;
+  appendToList(sheet->sheetObjects, objectTwin);
+  history().RecordInsertDelete(objectTwin, false);
+
+  editor.Undo();  // the object twin's insertion
+  EXPECT_EQ(listOf(sheet->sheetObjects), (std::vector{object}));
+  editor.Undo();  // the placed twin's insertion
+  EXPECT_EQ(listOf(sheet->placedSymbols), (std::vector{first}));
+  editor.Redo();
+  editor.Redo();
+  EXPECT_EQ(listOf(sheet->placedSymbols), (std::vector{first, twin}));
+  EXPECT_EQ(listOf(sheet->sheetObjects), (std::vector{object, objectTwin}));
+
+  // A recorded removal of the twin, redone after its undo.
+  history().Group(true);
+  unlinkFromList(sheet->placedSymbols, twin);
+  history().RecordInsertDelete(twin, true);
+  history().Group(false);
+  editor.Undo();
+  EXPECT_EQ(listOf(sheet->placedSymbols), (std::vector{first, twin}));
+  editor.Redo();
+  EXPECT_EQ(listOf(sheet->placedSymbols), (std::vector{first}));
+}
+
 TEST_F(UndoWiring, ConnectionsComeBackInOrderRaiseTheirTerminalStripAndTheTailIsNeverLost) {
   Klemmendefinition* strip = addStrip(*installation, 5);
   Blattobjekt* terminal = addTerminalPoint(*sheet, *strip, makeObjectId(9, 3));

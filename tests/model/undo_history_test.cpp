@@ -137,7 +137,7 @@ TEST_F(UndoHistoryTest, NewChangeAfterUndoDropsAndFreesTheRedoTail) {
   undo.Undo();                             // the entry takes it over
   ASSERT_EQ(objectCalls.size(), 1u);
   EXPECT_EQ(objectCalls[0].kind, UndoObjectKind::PlacedSymbol);
-  EXPECT_EQ(*static_cast<ObjectId*>(objectCalls[0].object), 77u);  // taken out by its ID
+  EXPECT_EQ(objectCalls[0].object, symbol);  // taken out as itself, never by its ID
   EXPECT_TRUE(objectCalls[0].remove);
   EXPECT_EQ(freed[UndoObjectKind::PlacedSymbol], 0);
   EXPECT_EQ(redoEnabled, true);
@@ -191,8 +191,8 @@ TEST_F(UndoHistoryTest, RemovalsOfOneStepComeBackInReverseOrderAndGoAgainInOrder
   undo.Redo();
   const std::vector<ObjectCall> expected = {{UndoObjectKind::PlacedSymbol, second, false},
                                             {UndoObjectKind::PlacedSymbol, first, false},
-                                            {UndoObjectKind::PlacedSymbol, &first->objectId, true},
-                                            {UndoObjectKind::PlacedSymbol, &second->objectId, true}};
+                                            {UndoObjectKind::PlacedSymbol, first, true},
+                                            {UndoObjectKind::PlacedSymbol, second, true}};
   EXPECT_EQ(objectCalls, expected);
   // Left in the history: the destructor frees both.
 }

@@ -238,18 +238,26 @@ TEST_F(PrintingTest, SheetRangeIsSwappedWhenReversedAndRunsPerInstallation) {
 }
 
 TEST_F(PrintingTest, EmptyRangePrintsNothingAndChangesNothing) {
-  PrintJobOptions options;
-  options.selection = PrintSelection::VonBis;
-  options.von = "4";
-  options.bis = "5";
+  // The last rows: bounds that are no sheet numbers once read as numbers
+  // near 2^32 (so "1-2" printed from sheet 1 to the end); now they select
+  // no sheet.
+  const std::pair<const char*, const char*> ranges[] = {{"4", "5"}, {"1", "1-2"}, {"x?", "3"}};
   addSheet(first, 256);
-  EXPECT_EQ(print(options), PrintOutcome::NothingToPrint);
-  ASSERT_EQ(ui.messages().size(), 1U);
-  EXPECT_EQ(ui.messages()[0].text,
-            "Es gab keine Blätter die den Vorgaben entsprochen hätten.\nEs wurde nichts gedruckt!");
-  EXPECT_EQ(ui.messages()[0].caption, "Hinweis!");
-  EXPECT_EQ(editor.project->printedDate, 0.0);
-  EXPECT_EQ(device.log, (std::vector<std::string>{"title Kordala Halle"}));
+  for (const auto& [von, bis] : ranges) {
+    SCOPED_TRACE(std::string(von) + " - " + bis);
+    const std::size_t messagesBefore = ui.messages().size();
+    PrintJobOptions options;
+    options.selection = PrintSelection::VonBis;
+    options.von = von;
+    options.bis = bis;
+    EXPECT_EQ(print(options), PrintOutcome::NothingToPrint);
+    ASSERT_EQ(ui.messages().size(), messagesBefore + 1);
+    EXPECT_EQ(ui.messages().back().text,
+              "Es gab keine Blätter die den Vorgaben entsprochen hätten.\nEs wurde nichts gedruckt!");
+    EXPECT_EQ(ui.messages().back().caption, "Hinweis!");
+    EXPECT_EQ(editor.project->printedDate, 0.0);
+    EXPECT_EQ(layers.pages.size(), 0u);
+  }
 }
 
 TEST_F(PrintingTest, PortraitAndLandscapeSheetsPrintAsTwoDocumentsWithTurnedMargins) {
