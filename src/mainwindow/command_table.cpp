@@ -180,7 +180,7 @@ constexpr std::array kDatei{
     M{0, "", "-", ""},
     M{0, "", "Schriftfeld speichern", "Schriftfeldspeichern1Click"},
     M{0, "", "-", ""},
-    M{0, "Export1", "Export", "", H},
+    M{0, "Export1", "Export", "", H | kItemSubmenu},
     M{0, "", "Bitmapexport", "Bitmapexport1Click"},
     M{0, "", "DXF Import", "DXFImport1Click"},
     M{0, "", "-", ""},

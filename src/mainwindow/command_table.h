@@ -26,6 +26,7 @@ inline constexpr unsigned kItemDisabled = 2U;    // disabled by design, whatever
 inline constexpr unsigned kItemCheckable = 4U;
 inline constexpr unsigned kItemChecked = 8U;     // down at start
 inline constexpr unsigned kItemGrouped = 16U;    // one of the exclusive group of its bar
+inline constexpr unsigned kItemSubmenu = 32U;    // a submenu that others fill at run time
 
 // Who triggered a handler: the control's name, its Tag and its caption, as
 // the shared handlers (turn and mirror, the tools, the recent files) need.

@@ -248,9 +248,10 @@ void Form1::AusTimer() {
 
 // --- events ---
 
-void Form1::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  PageControl1Change();
+bool Form1::event(QEvent* event) {
+  // OnActivate: the tree of the page shown takes the focus.
+  if (event->type() == QEvent::WindowActivate) PageControl1Change();
+  return QMainWindow::event(event);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

@@ -171,7 +171,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver {
   int renderCount() const { return m_renderCount; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -271,9 +271,10 @@ void Form1::fillMenu(QMenu* menu, const MenuSpec& spec) {
       continue;
     }
     const bool hasChildren = index + 1 < entries.size() && entries[index + 1].depth > entry.depth;
-    if (hasChildren) {
+    if (hasChildren || (entry.flags & kItemSubmenu) != 0) {
       submenu = target->addMenu(QString::fromUtf8(entry.caption));
       QAction* parentItem = submenu->menuAction();
+      parentItem->setVisible((entry.flags & kItemHidden) == 0);
       parentItem->setObjectName(QString::fromLatin1(entry.name));
       parentItem->setProperty("wanted", true);
       m_items.push_back(parentItem);

@@ -48,7 +48,7 @@ void Form1::applyFrameLayout(const FrameLayout& frame) {
   Suchfeld1->move(frame.search.left, frame.search.top);
   ToolBar3->resize(frame.toolBar3.width, ToolBar3->height());
   BLeiste->setGeometry(ToolBar3->x(), ToolBar3->y(), frame.toolBar3.width, ToolBar3->height());
-  ToolBar2->resize(StatusBar1->parentWidget()->width(), ToolBar2->height());
+  ToolBar2->resize(frame.statusBar.width, ToolBar2->height());
   ToolBar1->move(0, frame.paintTop);
   ToolBar1->resize(ToolBar1->width(), std::max(1, frame.tab.top - frame.paintTop));
   StatusBar1->setGeometry(toQRect(frame.statusBar));

@@ -101,7 +101,8 @@ RescaledView rescaleForFitZoom(float oldFit, float newFit, float zoom, int scrol
     out.scrollX = truncToInt(scrollX * factor);
     out.scrollY = truncToInt(scrollY * factor);
     const double scaled = zoom * factor;
-    out.zoom = scaled < newFit ? newFit : static_cast<float>(scaled);
+    out.zoom = scaled < newFit ? newFit
+                               : static_cast<float>(std::min(scaled, double{std::numeric_limits<float>::max()}));
   }
   return out;
 }
@@ -128,8 +129,10 @@ ZoomScrollResult computeZoomAndScroll(const ZoomScrollInput& in, int anchorX, in
 
   const int paintWidth = std::max(1, in.paintWidth);
   const int paintHeight = std::max(1, in.paintHeight);
-  int ow = truncToInt(sw * z - paintWidth);
-  int oh = truncToInt(sh * z - paintHeight);
+  // 64 bits: an absurd zoom saturates the overflow, which the bar room must
+  // not push past the int range.
+  std::int64_t ow = truncToInt(sw * z - paintWidth);
+  std::int64_t oh = truncToInt(sh * z - paintHeight);
 
   const int verWidth = in.ver.width;
   const int horHeight = in.hor.height;
@@ -141,20 +144,20 @@ ZoomScrollResult computeZoomAndScroll(const ZoomScrollInput& in, int anchorX, in
       ow += verWidth;
       oh += verWidth;
     }
-    out.horMaximum = ow;
+    out.horMaximum = truncToInt(static_cast<double>(ow));
   } else {
     out.horVisible = false;
     out.horMaximum = 0;
-    out.originX = -ow / 2;
+    out.originX = truncToInt(static_cast<double>(-ow / 2));
   }
   if (oh > 0) {
     out.verVisible = true;
     out.originY = 0;
-    out.verMaximum = oh;
+    out.verMaximum = truncToInt(static_cast<double>(oh));
   } else {
     out.verVisible = false;
     out.verMaximum = 0;
-    out.originY = -oh / 2;
+    out.originY = truncToInt(static_cast<double>(-oh / 2));
   }
 
   out.paintBox = in.paintBox;

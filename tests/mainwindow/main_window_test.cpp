@@ -114,6 +114,8 @@ TEST_F(MainWindowTest, MainMenuInOrderWithSeparatorsAndHiddenItems) {
   }
   EXPECT_EQ(datei[15]->objectName(), QStringLiteral("Export1"));
   EXPECT_EQ(window.action("Export1"), datei[15]);
+  ASSERT_NE(datei[15]->menu(), nullptr);  // the plug-in's commands go in there
+  EXPECT_TRUE(datei[15]->menu()->isEmpty());
 }
 
 TEST_F(MainWindowTest, ContextMenusInOrder) {
@@ -185,6 +187,29 @@ TEST_F(MainWindowTest, CtrlWRedoes) {
   EXPECT_EQ(redone, 0);
   QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
   EXPECT_EQ(redone, 1);
+}
+
+TEST_F(MainWindowTest, DelInATreeGoesToTheTreeAlone) {
+  int actionDeletes = 0;
+  int treeDeletes = 0;
+  window.bindings().bind("DeleteExecute", [&](const CommandSender&) { ++actionDeletes; });
+  window.bindings().bind("PListeLoeschen", [&](const CommandSender& sender) {
+    ++treeDeletes;
+    EXPECT_NE(sender.detail, nullptr);
+  });
+  window.SetCommandEnabled(EditorCommand::Delete, true);
+  showWindow();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.PListe->SetMarkiert(window.PListe->GetWurzel());
+  window.PListe->setFocus();
+  QTest::keyClick(window.PListe, Qt::Key_Delete);
+  EXPECT_EQ(treeDeletes, 1);
+  EXPECT_EQ(actionDeletes, 0);
+  window.PListe->clearFocus();
+  QTest::keyClick(&window, Qt::Key_Delete);
+  EXPECT_EQ(treeDeletes, 1);
+  EXPECT_EQ(actionDeletes, 1);
 }
 
 TEST_F(MainWindowTest, DrawingToolsFormOneExclusiveGroup) {
