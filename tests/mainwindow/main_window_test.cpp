@@ -448,6 +448,25 @@ TEST_F(MainWindowTest, PaperLiesWhereZoomAndOriginPutIt) {
   EXPECT_NEAR(right, window.OriginX + extent.width * window.Zoom - 1, 1);
 }
 
+TEST_F(MainWindowTest, HoverOutlineLiesOverTheCopyNotInTheBackImage) {
+  showWindow();
+  EditorState& state = window.editor();
+  SymbolListendefinition* placed = test::addPlaced(*state.currentSheet, 0, 1000, 800);
+  placed->bounds[0] = -100;
+  placed->bounds[1] = -100;
+  placed->bounds[2] = 100;
+  placed->bounds[3] = 100;
+  state.hover.kind = 1;
+  state.hover.object = placed;
+  window.HoverMarkShown = true;
+  window.PaintBox1Paint(nullptr);
+  const QImage back = window.PaintBox1->backImage();
+  EXPECT_NE(window.PaintBox1->composedImage(), back);
+  window.HoverMarkShown = false;
+  window.PaintBox1Paint(window.PaintBox1);
+  EXPECT_EQ(window.PaintBox1->composedImage(), window.PaintBox1->backImage());
+}
+
 TEST_F(MainWindowTest, ProgressBarFollowsTheRunWithAFakeClock) {
   std::uint64_t now = 5000;
   window.setProgressClock([&now] { return now; });
