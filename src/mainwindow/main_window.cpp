@@ -1,0 +1,282 @@
+#include "mainwindow/main_window.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include "controls/input/auswahl.h"
+#include "controls/input/auswahl_choice_list.h"
+#include "controls/input/t_baum.h"
+#include "controls/input/t_suchfeld.h"
+#include "geometry/object_outline.h"
+#include "mainwindow/sheet_tab_bar.h"
+#include "mainwindow/splitter_bar.h"
+#include "platform/qt/back_image_widget.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_text_metrics.h"
+#include "render/printing.h"
+#include "render/sheet_content_layers.h"
+#include "render/sheet_renderer.h"
+
+namespace kd {
+
+Form1::Form1(QWidget* parent)
+    : QMainWindow(parent),
+      m_metrics(std::make_unique<QtTextMetrics>()),
+      m_editor(std::make_unique<EditorState>()),
+      m_printDialog(makeQtSheetPrintDialog()),
+      m_progress(steadyMillis()) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Kordala"));
+  QFont windowFont(QStringLiteral("MS Sans Serif"));
+  windowFont.setPixelSize(11);
+  setFont(windowFont);
+  setMinimumSize(830, 600);
+  resize(830, 619);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  // The border of the tree panel starts where 600 of 830 pixels put it.
+  SplitRatio = 830.0F / 600.0F;
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("ClientArea"));
+  setCentralWidget(client);
+  client->installEventFilter(this);
+
+  buildActions();
+  buildToolBars();
+  buildEditingBar();
+  buildMenus();
+  buildCentralArea();
+  buildStatusBar();
+
+  m_drawServices.textReference.display = m_metrics.get();
+  m_drawServices.textReference.screenFont.setName("Arial");
+  m_drawServices.editor = m_editor.get();
+  m_drawServices.undo = m_editor->undoHistory.get();
+  m_ownLayers = std::make_unique<SheetContentLayerSet>(*m_editor, m_drawServices);
+  m_renderer = std::make_unique<SheetRenderer>(*m_editor, m_drawServices, m_ownLayers.get());
+  m_renderer->view().alphaBlend = true;
+
+  wireEditorState();
+  registerCommands();
+  refreshBindings();
+
+  m_layoutReady = true;
+  FormResize();
+}
+
+Form1::~Form1() {
+  // The editor state's observers are widgets of this window: cut the links
+  // before the widgets go.
+  m_editor->window = nullptr;
+  m_editor->PListe = nullptr;
+  m_editor->BListe = nullptr;
+  m_editor->TeilListe = nullptr;
+  m_editor->Tab = nullptr;
+  m_editor->Stiftliste = nullptr;
+  m_editor->Leitungsliste = nullptr;
+  m_editor->Klemmliste = nullptr;
+  m_editor->SymStifte = nullptr;
+}
+
+void Form1::wireEditorState() {
+  EditorState& state = *m_editor;
+  TAuswahl* fields[4] = {Stiftliste, Leitungsliste, Klemmliste, SymStifte};
+  for (int index = 0; index < 4; ++index) {
+    m_choiceAdapters[index] = std::make_unique<TAuswahlChoices>(*fields[index]);
+  }
+  state.Stiftliste = m_choiceAdapters[0].get();
+  state.Leitungsliste = m_choiceAdapters[1].get();
+  state.Klemmliste = m_choiceAdapters[2].get();
+  state.SymStifte = m_choiceAdapters[3].get();
+  state.PListe = PListe;
+  state.BListe = BListe;
+  state.TeilListe = TeilListe;
+  state.Tab = Tab;
+  state.window = this;
+  InitRenderContext(&ViewContext, &PaintBox1->canvas(), nullptr, nullptr, state.project.get());
+}
+
+// --- bindings ---
+
+void Form1::refreshBindings() {
+  for (QAction* item : m_items) {
+    const QByteArray handler = item->property("handler").toByteArray();
+    const bool wanted = item->property("wanted").toBool();
+    const bool noHandlerLeaf = item->property("noHandler").toBool();
+    bool enabled = wanted;
+    if (!handler.isEmpty()) enabled = wanted && m_bindings.isBound(handler.toStdString());
+    if (noHandlerLeaf) enabled = false;
+    if (item->property("proxyOf").isValid()) continue;  // follows its action
+    item->setEnabled(enabled);
+    if (auto* control = qobject_cast<QWidget*>(item->property("control").value<QObject*>())) {
+      control->setEnabled(enabled);
+    }
+  }
+}
+
+QAction* Form1::findItem(const QString& name) const {
+  const auto found = m_itemsByName.find(name);
+  return found != m_itemsByName.end() ? found->second : nullptr;
+}
+
+QAction* Form1::action(const char* name) const { return findItem(QString::fromLatin1(name)); }
+
+QMenu* Form1::popupMenu(int number) const {
+  return (number >= 1 && number <= 3) ? m_popupMenus[number - 1] : nullptr;
+}
+
+void Form1::triggerItem(QAction* item) {
+  const QByteArray handler = item->property("handler").toByteArray();
+  if (handler.isEmpty()) return;
+  const std::string name = item->objectName().toStdString();
+  const std::string caption = toUtf8(item->text());
+  m_bindings.invoke(handler.toStdString(), CommandSender{name, item->property("tag").toInt(), caption});
+}
+
+// --- EditorWindowObserver ---
+
+void Form1::ShowStatusText(int panel, const std::string& text) {
+  if (panel >= 0 && panel < 4) statusPanels[panel]->setText(fromUtf8(text));
+}
+
+void Form1::SetCommandEnabled(EditorCommand command, bool enabled) {
+  static const std::map<EditorCommand, const char*> kNames{
+      {EditorCommand::Speichern, "Speichern"}, {EditorCommand::Rueckgaengig, "Rueckgaengig"},
+      {EditorCommand::Redo, "Redo"},           {EditorCommand::Cut, "Cut"},
+      {EditorCommand::Kopieren, "Kopieren"},   {EditorCommand::Delete, "Delete"},
+      {EditorCommand::Group, "Group"},         {EditorCommand::UnGroup, "UnGroup"},
+  };
+  QAction* item = action(kNames.at(command));
+  if (item == nullptr) return;
+  item->setProperty("wanted", enabled);
+  const QByteArray handler = item->property("handler").toByteArray();
+  item->setEnabled(enabled && m_bindings.isBound(handler.toStdString()));
+}
+
+void Form1::RequestRepaint() {
+  // Never render inside a model or undo callback: one render, queued.
+  if (m_repaintQueued) return;
+  m_repaintQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    m_repaintQueued = false;
+    PaintBox1Paint(nullptr);
+  });
+}
+
+void Form1::SetCaption(const std::string& caption) { setWindowTitle(fromUtf8(caption)); }
+
+void Form1::TabChange() {
+  // The view half of a tab change: the selected tab's sheet at its zoom.
+  // Installation, undo binding and tool state follow with the sheet commands.
+  EditorState& state = *m_editor;
+  float zoom = Zoom;
+  if (const Ansichtsdefinition* view = Tab->TabView(Tab->SelectedTab())) {
+    state.currentSheet = view->sheet;
+    state.currentInstallation = view->installation;
+    zoom = view->zoom;
+  }
+  ViewContext.project = state.project.get();
+  ViewContext.anlage = state.currentInstallation;
+  ViewContext.sheet = state.currentSheet;
+  zoom = SetEditMode(false, zoom);
+  SetZoomAndScroll(0, 0, zoom, true);
+}
+
+void Form1::ShowProjectPage() { PageControl1->setCurrentIndex(0); }
+
+void Form1::PageControl1Change() {
+  TBaum* trees[3] = {PListe, BListe, TeilListe};
+  const int page = PageControl1->currentIndex();
+  if (page >= 0 && page < 3) trees[page]->setFocus();
+}
+
+// --- SettingsObserver ---
+
+void Form1::showRecentFiles(const StringList& recentFiles) {
+  for (int index = 0; index < 5; ++index) {
+    QAction* item = findItem(QStringLiteral("Open%1").arg(index + 1));
+    if (item == nullptr) continue;
+    const bool present = static_cast<std::size_t>(index) < recentFiles.count() && !recentFiles[index].empty();
+    // Paths are the system's bytes (UTF-8).
+    item->setText(present ? fromUtf8(recentFiles[index]) : QStringLiteral("Frei"));
+    item->setVisible(present);
+  }
+}
+
+void Form1::setGridIndex(int index) { Raster->setIndex(index); }
+
+void Form1::setToolButtonDown(SettingsToolButton button, bool down) {
+  static const std::map<SettingsToolButton, const char*> kNames{
+      {SettingsToolButton::Gitter, "Gitter"},         {SettingsToolButton::OB_Fang, "OB_Fang"},
+      {SettingsToolButton::AutoVerb, "AutoVerb"},     {SettingsToolButton::SizeRahmen, "SizeRahmen"},
+      {SettingsToolButton::Link, "Link"},
+  };
+  if (QAction* item = action(kNames.at(button))) item->setChecked(down);
+}
+
+// --- progress ---
+
+void Form1::setProgressClock(MonotonicMillis clock) { m_progress = ProgressTimeline(std::move(clock)); }
+
+void Form1::ShowProgress(int value) {
+  const ProgressEffect effect = m_progress.update(value);
+  if (effect.showBar) {
+    ProgressWindow->show();
+    ProgressWindow->raise();
+  }
+  if (effect.setPosition) ProgressWindow->setValue(effect.position);
+  if (effect.startHideTimer) Aus->start();
+}
+
+void Form1::AusTimer() {
+  ProgressWindow->hide();
+  Aus->stop();
+}
+
+// --- events ---
+
+bool Form1::event(QEvent* event) {
+  // OnActivate: the tree of the page shown takes the focus.
+  if (event->type() == QEvent::WindowActivate) PageControl1Change();
+  return QMainWindow::event(event);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) {
+    FormResize();
+    return false;
+  }
+  // While a tree has the focus, Del is the tree's own key (its delete
+  // event), not the window's action: claim it before the shortcut fires.
+  if (event->type() == QEvent::ShortcutOverride &&
+      (watched == PListe || watched == BListe || watched == TeilListe)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+      event->accept();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::useContentLayers(SheetContentLayers* layers) {
+  m_renderer = std::make_unique<SheetRenderer>(*m_editor, m_drawServices, layers);
+  m_renderer->view().alphaBlend = true;
+}
+
+void Form1::setPrintDialog(std::unique_ptr<SheetPrintDialog> dialog) { m_printDialog = std::move(dialog); }
+
+}  // namespace kd

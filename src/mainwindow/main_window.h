@@ -1,0 +1,217 @@
+// The main window `Form1`: the sheet view with its scroll bars, tool bars and
+// sheet tabs on the left, the tree panel with the search field on the right,
+// the splitter between them, the status bar, the menus, the context menus,
+// the actions and the progress bar.
+//
+// It builds its widgets from the tables of command_table.h and binds every
+// menu item, tool button and action by its handler's name through one
+// CommandBindings registry: a feature registers its handlers (see
+// main_window_commands.cpp) and an item whose handler is not registered
+// stays disabled. The layout, zoom, scroll and progress arithmetic is
+// view_layout.h's and progress_timeline.h's; this class measures, forwards
+// and applies. The model logic is the editor state's.
+//
+// Owns the editor state (current project, undo history), the sheet renderer
+// with its content layers, the render context of the view, every widget and
+// the print-dialog seam. Implements the editor state's window observer and
+// the settings observer. User-interface thread only.
+#pragma once
+
+#include <QMainWindow>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwindow/command_table.h"
+#include "mainwindow/progress_timeline.h"
+#include "mainwindow/view_layout.h"
+#include "model/editor_state.h"
+#include "render/graph_elements.h"
+#include "render/render_context.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QProgressBar;
+class QScrollBar;
+class QTabBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+
+namespace kd {
+
+class BackImageWidget;
+class SheetContentLayers;
+class SheetRenderer;
+class SheetTabBar;
+class SplitterBar;
+class TAuswahl;
+class TAuswahlChoices;
+class TBaum;
+class TSuchfeld;
+class TextMetrics;
+struct PrintJobOptions;
+
+// How "Drucken" asks what to print: the one seam that the print-range
+// dialog replaces. `run` sets the printer up (device or PDF file) and fills
+// the job options; false when the user cancelled.
+class SheetPrintDialog {
+ public:
+  virtual ~SheetPrintDialog() = default;
+  virtual bool run(QWidget* parent, QPrinter& printer, PrintJobOptions& options) = 0;
+};
+// The standard print dialog: all sheets, or the current page as the current sheet.
+std::unique_ptr<SheetPrintDialog> makeQtSheetPrintDialog();
+
+class Form1 final : public QMainWindow, public EditorWindowObserver {
+ public:
+  explicit Form1(QWidget* parent = nullptr);
+  ~Form1() override;
+
+  EditorState& editor() { return *m_editor; }
+  const TextMetrics& textMetrics() const { return *m_metrics; }
+
+  // --- bindings ---
+  CommandBindings& bindings() { return m_bindings; }
+  // Re-applies the enabled state of every bound item after handlers were
+  // (re)registered.
+  void refreshBindings();
+  // The action, tool button or menu item with that object name, or null.
+  QAction* findItem(const QString& name) const;
+  QAction* action(const char* name) const;
+  // Every item built from the tables (menus, bars, actions), for tests.
+  const std::vector<QAction*>& items() const { return m_items; }
+  QMenu* popupMenu(int number) const;  // 1, 2 or 3
+
+  // --- handlers of this window ---
+  void FormResize();
+  void SplitterMoved(int x);
+  // The tool bars and the paint area for the kind of the current sheet;
+  // returns the zoom to use (adjusted to a changed fit zoom).
+  float SetEditMode(bool force, float zoom);
+  void SetZoomAndScroll(int anchorX, int anchorY, float zoom, bool repaint);
+  void HorChange();
+  void VerChange();
+  // Null sender: render the current sheet anew, then show it; otherwise only
+  // show the back image.
+  void PaintBox1Paint(QObject* sender);
+  void AusTimer();
+  void PageControl1Change();
+
+  // --- EditorWindowObserver ---
+  void ShowStatusText(int panel, const std::string& text) override;
+  void SetCommandEnabled(EditorCommand command, bool enabled) override;
+  void RequestRepaint() override;
+  void ShowProgress(int value) override;
+  void SetCaption(const std::string& caption) override;
+  void TabChange() override;
+  void ShowProjectPage() override;
+  // --- SettingsObserver ---
+  void showRecentFiles(const StringList& recentFiles) override;
+  void setGridIndex(int index) override;
+  void setToolButtonDown(SettingsToolButton button, bool down) override;
+
+  // --- view state (pixels; zoom in pixels per 0.1 mm) ---
+  float Zoom = -1.0F;
+  int OriginX = 0;
+  int OriginY = 0;
+  int ScrollX = 0;
+  int ScrollY = 0;
+  bool ScrollReady = true;
+  float SplitRatio = 0.0F;
+  std::uint8_t EditMode = 0;
+  // The hover outline (kept by the hover code): drawn over the view.
+  bool HoverMarkShown = false;
+  RenderContext ViewContext;
+
+  // --- controls ---
+  BackImageWidget* PaintBox1 = nullptr;
+  SheetTabBar* Tab = nullptr;
+  QTabBar* SymTab = nullptr;
+  QWidget* StatusBar1 = nullptr;
+  QLabel* statusPanels[4] = {};
+  QScrollBar* Hor = nullptr;
+  QScrollBar* Ver = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  TBaum* PListe = nullptr;
+  TBaum* BListe = nullptr;
+  TBaum* TeilListe = nullptr;
+  TSuchfeld* Suchfeld1 = nullptr;
+  QWidget* BLeiste = nullptr;
+  QWidget* SBauteil1 = nullptr;
+  QTimer* Aus = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QToolBar* ToolBar2 = nullptr;
+  QToolBar* ToolBar3 = nullptr;
+  QProgressBar* ProgressWindow = nullptr;
+  SplitterBar* Splitter = nullptr;
+  TAuswahl* Stiftliste = nullptr;
+  TAuswahl* Leitungsliste = nullptr;
+  TAuswahl* Klemmliste = nullptr;
+  TAuswahl* Raster = nullptr;
+  TAuswahl* SymStifte = nullptr;
+  TAuswahl* SymOption = nullptr;
+  QActionGroup* toolGroup = nullptr;
+
+  // --- seams for tests ---
+  // The clock of the progress timeline.
+  void setProgressClock(MonotonicMillis clock);
+  // Draws the sheet's content through `layers` instead of the program's
+  // own (null: no content); the window keeps its renderer otherwise.
+  void useContentLayers(SheetContentLayers* layers);
+  SheetRenderer& renderer() { return *m_renderer; }
+  void setPrintDialog(std::unique_ptr<SheetPrintDialog> dialog);
+  // The handler "Drucken" (printing through the print-dialog seam).
+  void Drucken1Click();
+  // How many renders ran (repaint requests are coalesced into one).
+  int renderCount() const { return m_renderCount; }
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Construction (main_window_build.cpp).
+  void buildActions();
+  void buildToolBars();
+  void buildEditingBar();
+  void buildMenus();
+  void buildCentralArea();
+  void buildStatusBar();
+  void wireEditorState();
+  QAction* makeItem(const char* name, const QString& text, const char* handler, unsigned flags, int tag);
+  QToolBar* buildToolBar(const ToolBarSpec& spec);
+  void bindControl(TAuswahl* field, const ToolSpec& tool);
+  void fillMenu(QMenu* menu, const MenuSpec& spec);
+  // Registration of the handlers that exist (main_window_commands.cpp).
+  void registerCommands();
+  void triggerItem(QAction* item);
+  ControlSizes controlSizes() const;
+  void applyFrameLayout(const FrameLayout& frame);
+  void applyDrawingTools();
+  void drawHoverOutline();
+
+  std::unique_ptr<TextMetrics> m_metrics;
+  std::unique_ptr<EditorState> m_editor;
+  ElementDrawServices m_drawServices;
+  std::unique_ptr<SheetContentLayers> m_ownLayers;
+  std::unique_ptr<SheetRenderer> m_renderer;
+  std::unique_ptr<SheetPrintDialog> m_printDialog;
+  std::unique_ptr<TAuswahlChoices> m_choiceAdapters[4];
+  CommandBindings m_bindings;
+  std::vector<QAction*> m_items;
+  std::map<QString, QAction*> m_itemsByName;
+  std::map<EditorCommand, bool> m_modelEnabled;
+  QMenu* m_popupMenus[3] = {};
+  ProgressTimeline m_progress;
+  FrameLayout m_frame;
+  bool m_layoutReady = false;
+  bool m_repaintQueued = false;
+  int m_renderCount = 0;
+};
+
+}  // namespace kd

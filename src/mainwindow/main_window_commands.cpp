@@ -1,0 +1,77 @@
+// The handlers registered with the main window's binding table: every
+// command whose logic exists. A feature that builds further handlers
+// registers them here, under the names the tables use; the items they serve
+// are enabled by that alone.
+#include <QGuiApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "geometry/graphic_groups.h"
+#include "geometry/selection_transforms.h"
+#include "lists/dxf_import.h"
+#include "lists/list_export_window.h"
+#include "mainwindow/main_window.h"
+#include "platform/qt/qt_text_metrics.h"
+#include "render/printing.h"
+
+namespace kd {
+
+namespace {
+
+// "Drehen" and the two mirror buttons share one handler; the button says which.
+SelectionTransform transformOf(std::string_view button) {
+  if (button == "ToolButton28" || button == "Button2") return SelectionTransform::MirrorVertical;
+  if (button == "ToolButton29" || button == "Button3") return SelectionTransform::MirrorHorizontal;
+  return SelectionTransform::Turn;
+}
+
+class QtSheetPrintDialog final : public SheetPrintDialog {
+ public:
+  bool run(QWidget* parent, QPrinter& printer, PrintJobOptions& options) override {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    options.selection =
+        printer.printRange() == QPrinter::CurrentPage ? PrintSelection::Blatt : PrintSelection::Alle;
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<SheetPrintDialog> makeQtSheetPrintDialog() { return std::make_unique<QtSheetPrintDialog>(); }
+
+void Form1::registerCommands() {
+  EditorState& state = *m_editor;
+  auto command = [this](const char* name, std::function<void()> run) {
+    m_bindings.bind(name, [run = std::move(run)](const CommandSender&) { run(); });
+  };
+  command("RueckgaengigExecute", [&state] { state.Undo(); });
+  command("RedoExecute", [&state] { state.Redo(); });
+  command("SpeichernExecute", [&state] { state.SpeichernExecute(); });
+  command("Gruppieren", [&state] { GroupGraphElements(state); });
+  command("Aufheben", [&state] { UngroupGraphElements(state); });
+  m_bindings.bind("ToolButton17Click", [&state](const CommandSender& sender) {
+    const bool keepOrientation = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
+    TransformSelection(state, transformOf(sender.name), keepOrientation);
+  });
+  command("DXFImport1Click", [&state] { DXFImport1Click(state); });
+  command("ListenExport1Click", [this, &state] { ShowListExport(this, state); });
+  command("Bitmapexport1Click",
+          [this, &state] { exportSheetPicture(state, *m_renderer, displayPixelsPerInch()); });
+  command("Schriftfeldspeichern1Click", [&state] { state.Schriftfeldspeichern1Click(); });
+  command("Projekthinzufgen1Click", [&state] { state.Projekthinzufgen1Click(); });
+  command("Drucken1Click", [this] { Drucken1Click(); });
+}
+
+void Form1::Drucken1Click() {
+  if (!m_printDialog) return;
+  QPrinter printer(QPrinter::HighResolution);
+  PrintJobOptions options;
+  if (!m_printDialog->run(this, printer, options)) return;
+  QtPrintDevice device(printer);
+  printSheets(*m_editor, *m_renderer, device, options);
+}
+
+}  // namespace kd

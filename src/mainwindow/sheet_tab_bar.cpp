@@ -1,0 +1,58 @@
+#include "mainwindow/sheet_tab_bar.h"
+
+#include <algorithm>
+
+#include "platform/qt/qt_text.h"
+
+namespace kd {
+
+SheetTabBar::SheetTabBar(QWidget* parent) : QTabBar(parent) {
+  setObjectName(QStringLiteral("Tab"));
+  setShape(QTabBar::RoundedSouth);
+  setExpanding(false);
+  setDrawBase(false);
+  connect(this, &QTabBar::currentChanged, this, [this](int) {
+    if (!m_selecting && onChange) onChange();
+  });
+}
+
+SheetTabBar::~SheetTabBar() = default;
+
+Ansichtsdefinition* SheetTabBar::TabView(int index) const {
+  if (index < 0 || index >= TabCount()) return nullptr;
+  return m_views[static_cast<std::size_t>(index)].get();
+}
+
+std::string SheetTabBar::TabCaption(int index) const {
+  if (index < 0 || index >= TabCount()) return {};
+  return toCp1252(tabText(index));
+}
+
+int SheetTabBar::InsertTab(int position, std::string caption, std::unique_ptr<Ansichtsdefinition> view) {
+  const int at = std::clamp(position, 0, TabCount());
+  m_views.insert(m_views.begin() + at, std::move(view));
+  m_selecting = true;
+  const int index = insertTab(at, fromCp1252(caption));
+  m_selecting = false;
+  return index;
+}
+
+void SheetTabBar::CloseSheetTabs(int index) {
+  m_selecting = true;
+  if (index < 0) {
+    while (count() > 0) removeTab(count() - 1);
+    m_views.clear();
+  } else if (index < TabCount()) {
+    removeTab(index);
+    m_views.erase(m_views.begin() + index);
+  }
+  m_selecting = false;
+}
+
+void SheetTabBar::SelectTab(int index) {
+  m_selecting = true;
+  setCurrentIndex(index);
+  m_selecting = false;
+}
+
+}  // namespace kd

@@ -1,0 +1,575 @@
+#include "mainwindow/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "controls/input/t_baum.h"
+#include "controls/input/t_suchfeld.h"
+#include "geometry/geometry_hooks.h"
+#include "geometry/geometry_test_support.h"
+#include "mainwindow/sheet_tab_bar.h"
+#include "mainwindow/splitter_bar.h"
+#include "model/project_records.h"
+#include "model/undo_history.h"
+#include "platform/qt/back_image_widget.h"
+#include "render/printing.h"
+#include "render/sheet_renderer.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+class CountingLayers final : public SheetContentLayers {
+ public:
+  void prepare(RenderContext& /*ctx*/, RenderPass& /*pass*/) override { ++renders; }
+  int renders = 0;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    window.editor().settings.applyDefaults();
+    window.editor().NewProject();
+    installGeometryHooks(window.editor(), window.textMetrics(), {});
+  }
+
+  void showWindow() {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+  }
+
+  // "caption" lines of a menu; submenu entries indented, hidden ones marked.
+  static void describe(const QMenu* menu, const std::string& indent, std::vector<std::string>& out) {
+    for (QAction* item : menu->actions()) {
+      if (item->isSeparator()) {
+        out.push_back(indent + "-");
+        continue;
+      }
+      std::string line = indent + item->text().toStdString();
+      if (!item->isVisible()) line += " (hidden)";
+      out.push_back(line);
+      if (item->menu() != nullptr) describe(item->menu(), indent + "  ", out);
+    }
+  }
+
+  std::vector<std::string> mainMenuLines() {
+    std::vector<std::string> out;
+    for (QAction* top : window.menuBar()->actions()) {
+      out.push_back(top->text().toStdString() + (top->isVisible() ? "" : " (hidden)") + ":");
+      describe(top->menu(), "  ", out);
+    }
+    return out;
+  }
+
+  test::ScriptedUiServices services;
+  Form1 window;
+};
+
+TEST_F(MainWindowTest, MainMenuInOrderWithSeparatorsAndHiddenItems) {
+  const std::vector<std::string> expected{
+      "Datei:", "  Neu", "    Projekt", "    Blatt", "  Öffnen (hidden)", "  Speichern (hidden)",
+      "  Speichern als (hidden)", "  -", "  Projekt öffnen", "  Projekt hinzufügen", "  Speichern",
+      "  Projekt Speichern als", "  -", "  Vorlage öffnen", "  Vorlage speichern", "  -", "  Schriftfeld speichern",
+      "  -", "  Export (hidden)", "  Bitmapexport", "  DXF Import", "  -", "  Frei (hidden)", "  Frei (hidden)",
+      "  Frei (hidden)", "  Frei (hidden)", "  Frei (hidden)", "  -", "  Beenden",
+      "Projekt:", "  Eigenschaften", "  Drucken", "  Info",
+      "Bearbeiten:", "  Ausschneiden", "  Kopieren", "  Einfügen", "  Löschen", "  -",
+      "Hinzufügen:", "  Anlage", "  Blatt", "  Symbol (nur Projekt)", "  Bauteil (nur Projekt)", "  -", "  Potential",
+      "  Leitung", "  Klemmleiste", "  Sammelschine", "  Schriftfeld", "  Grafik", "  Platzhaltergruppe",
+      "Tools:", "  Markierung als Symbol", "  Strompfadbezeichnung bearbeiten", "  Ausrichtung", "  Textgenerator",
+      "  Schriftfeld bearbeiten", "  Sammelschienenassistent", "  Blattnummerierung", "  Listen Export",
+      "Extras:", "  Bibliotheksverwaltung", "  -", "  Option",
+      "Benutzer (hidden):", "  Anmelden", "  Abmelden",
+      "Hilfe:", "  Info",
+  };
+  EXPECT_EQ(mainMenuLines(), expected);
+
+  const QList<QAction*> datei = window.menuBar()->actions().front()->menu()->actions();
+  for (int index = 0; index < 5; ++index) {
+    QAction* recent = datei[19 + index];
+    EXPECT_EQ(recent->objectName(), QStringLiteral("Open%1").arg(index + 1));
+    EXPECT_EQ(recent->property("tag").toInt(), index);
+  }
+  EXPECT_EQ(datei[15]->objectName(), QStringLiteral("Export1"));
+  EXPECT_EQ(window.action("Export1"), datei[15]);
+  ASSERT_NE(datei[15]->menu(), nullptr);  // the plug-in's commands go in there
+  EXPECT_TRUE(datei[15]->menu()->isEmpty());
+}
+
+TEST_F(MainWindowTest, ContextMenusInOrder) {
+  const std::vector<std::vector<std::string>> expected{
+      {"Löschen", "-", "Objekt einfügen", "Verweis einfügen", "  Start", "  Ziel", "  Objekt (hidden)",
+       "Sammelschiene", "  Nach Unten", "  Ausblenden (hidden)", "Bildindex", "Optionen", "Parameter",
+       "Alternativtext", "Eigentümer", "  Eigenschaften", "  Setzen", "  Suchen", "Ziel setzen",
+       "Bezeichner setzen", "Kontaktspiegel hinzufügen", "Bauteilliste", "  Bearbeiten", "  Loeschen", "-",
+       "Symbol bearbeiten", "-", "Ausrichtung", "  Links", "  Mittig", "  Rechts", "  -", "  Hochkant",
+       "  Waagerecht", "Eigenschaften", "Fixieren", "  Ja", "  Nein", "Pfadbezeichnung"},
+      {"Eigenschaften", "Löschen", "In Bibliothek", "  Standardbereich", "  Benutzerbereich", "Symbol bearbeiten",
+       "Blatt schliessen", "Alle Blätter dieser Anlage  schließen", "Bauteil bearbeiten",
+       "Zu den Favoriten hinzufügen", "Aus den Favoriten entfernen", "Reihenfolge", "  Ganz nach Oben",
+       "  Eins nach Oben", "  Eins nach Unten", "  Ganz nach Unten", "Neues Symbol", "Neue Grafik", "Neue Leitung",
+       "Neues Potential", "Neuer Stift", "Neues Bauteil", "Neue Platzhaltergruppe"},
+      {"Blatt schliessen", "Alle Blätter schließen", "Alle Blätter dieser Anlage schließen", "Eigenschaften"},
+  };
+  for (int number = 1; number <= 3; ++number) {
+    std::vector<std::string> lines;
+    describe(window.popupMenu(number), "", lines);
+    EXPECT_EQ(lines, expected[static_cast<std::size_t>(number - 1)]) << "PopupMenu" << number;
+  }
+  // Tags of "Parameter" and "Alternativtext".
+  const QList<QAction*> sheetMenu = window.popupMenu(1)->actions();
+  EXPECT_EQ(sheetMenu[7]->property("tag").toInt(), -2);
+  EXPECT_EQ(sheetMenu[8]->property("tag").toInt(), -1);
+}
+
+TEST_F(MainWindowTest, ActionsWithCaptionsHintsShortcutsAndStates) {
+  struct Row {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    const char* shortcut;
+    bool enabled;
+  } rows[] = {
+      {"Speichern", "Speichern", "", "", false},
+      {"Rueckgaengig", "Rückgängig", "Rückgängig", "Ctrl+Z", false},
+      {"Redo", "Forwärts", "Forwärts", "Ctrl+W", true},
+      {"Kopieren", "Kopieren", "Kopiert alle markierten Objekte in die Zwischenablage", "Ctrl+C", false},
+      {"Paste", "Einfügen", "Fügt alle Objekte der Zwischenablage in das aktive Blatt ein", "Ctrl+V", false},
+      {"Cut", "Ausschneiden", "Schneidet alle markierten Objekte aus und fügt sie in die Zwischenablage ein",
+       "Ctrl+X", false},
+      {"Delete", "Löschen", "", "Del", false},
+      {"Group", "", "Markierte Zeichenobjekte gruppieren", "", true},
+      {"UnGroup", "", "Markierte Gruppe auflösen", "", true},
+  };
+  Form1 fresh;  // before any project: the designed start states
+  for (const Row& row : rows) {
+    QAction* item = fresh.action(row.name);
+    ASSERT_NE(item, nullptr) << row.name;
+    EXPECT_EQ(item->text().toStdString(), row.caption) << row.name;
+    EXPECT_EQ(item->toolTip().toStdString(), row.hint[0] != '\0' ? row.hint : row.caption) << row.name;
+    EXPECT_EQ(item->shortcut().toString(QKeySequence::PortableText).toStdString(), row.shortcut) << row.name;
+    EXPECT_EQ(item->isEnabled(), row.enabled) << row.name;
+  }
+  // Nothing answers Ctrl+Y.
+  for (QAction* item : window.items()) EXPECT_NE(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+}
+
+TEST_F(MainWindowTest, CtrlWRedoes) {
+  int redone = 0;
+  window.bindings().bind("RedoExecute", [&](const CommandSender&) { ++redone; });
+  window.SetCommandEnabled(EditorCommand::Redo, true);
+  showWindow();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(redone, 0);
+  QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(redone, 1);
+}
+
+TEST_F(MainWindowTest, DelInATreeGoesToTheTreeAlone) {
+  int actionDeletes = 0;
+  int treeDeletes = 0;
+  window.bindings().bind("DeleteExecute", [&](const CommandSender&) { ++actionDeletes; });
+  window.bindings().bind("PListeLoeschen", [&](const CommandSender& sender) {
+    ++treeDeletes;
+    EXPECT_NE(sender.detail, nullptr);
+  });
+  window.SetCommandEnabled(EditorCommand::Delete, true);
+  showWindow();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.PListe->SetMarkiert(window.PListe->GetWurzel());
+  window.PListe->setFocus();
+  QTest::keyClick(window.PListe, Qt::Key_Delete);
+  EXPECT_EQ(treeDeletes, 1);
+  EXPECT_EQ(actionDeletes, 0);
+  window.PListe->clearFocus();
+  QTest::keyClick(&window, Qt::Key_Delete);
+  EXPECT_EQ(treeDeletes, 1);
+  EXPECT_EQ(actionDeletes, 1);
+}
+
+TEST_F(MainWindowTest, DrawingToolsFormOneExclusiveGroup) {
+  std::vector<int> tags;
+  for (QAction* tool : window.toolGroup->actions()) tags.push_back(tool->property("tag").toInt());
+  EXPECT_EQ(tags, (std::vector<int>{0, 9, 14, 1, 2, 3, 4, 5, 6, 11, 13, 12}));
+  EXPECT_TRUE(window.action("Auswahl")->isChecked());
+  EXPECT_FALSE(window.action("ToolButton36")->isVisible());
+  window.action("Linie")->setChecked(true);
+  EXPECT_FALSE(window.action("Auswahl")->isChecked());
+
+  QAction* zoom = window.action("ToolButton10");
+  EXPECT_EQ(zoom->actionGroup(), nullptr);
+  EXPECT_TRUE(zoom->isCheckable());
+  zoom->setChecked(true);
+  zoom->setChecked(false);
+  EXPECT_FALSE(zoom->isChecked());
+  EXPECT_TRUE(window.action("Linie")->isChecked());
+
+  for (const char* name : {"Gitter", "OB_Fang", "AutoVerb", "SizeRahmen", "ToolButton38", "Link"}) {
+    EXPECT_TRUE(window.action(name)->isCheckable()) << name;
+    EXPECT_TRUE(window.action(name)->isChecked()) << name;
+  }
+  EXPECT_FALSE(window.action("Link")->isVisible());
+  // The redo button shows the action's hint.
+  EXPECT_EQ(window.action("Redo")->toolTip(), QStringLiteral("Forwärts"));
+  EXPECT_EQ(window.action("ToolButton9")->toolTip(), QStringLiteral("Projekt speichen"));
+}
+
+TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
+  EXPECT_EQ(window.size(), QSize(830, 619));
+  window.resize(700, 500);
+  EXPECT_EQ(window.size(), QSize(830, 600));
+  const int widths[4] = {130, 350, 200, 50};
+  for (int index = 0; index < 4; ++index) EXPECT_EQ(window.statusPanels[index]->width(), widths[index]);
+  EXPECT_EQ(window.Suchfeld1->size(), QSize(155, 25));
+  EXPECT_EQ(window.Hor->pageStep(), 100);
+  EXPECT_EQ(window.Ver->singleStep(), 10);
+  EXPECT_EQ(window.Aus->interval(), 1000);
+  EXPECT_FALSE(window.Aus->isActive());
+  EXPECT_TRUE(window.SymTab->isHidden());
+  EXPECT_TRUE(window.BLeiste->isHidden());
+  EXPECT_TRUE(window.SBauteil1->isHidden());
+  EXPECT_EQ(window.PageControl1->count(), 3);
+}
+
+// The handlers that exist are registered; everything else waits, disabled.
+const std::set<std::string> kUnregistered{
+    "AusrichtenVertikal1Click", "Alternativtext1Click", "AuswahlClick", "Bauteil1Click",
+    "Bauteilbearbeiten1Click", "Bauteilliste1Click", "Bearbeiten2Click", "Beenden1Click",
+    "Biblitheksverwaltung1Click", "Blatteinfgen1Click", "Blattnummerierung1Click", "Blattschliessen1Click",
+    "Blattschlieen1Click", "Button1Click", "Button8Click", "CutExecute", "DeleteExecute", "Eigenschaften2Click",
+    "Eigenschaften4Click", "Eigentmer1Click", "GanznachOben1Click", "GitterClick", "Info1Click", "Info2Click",
+    "InBibliothek1Click", "Ja1Click", "KopierenExecute", "Kontaktspiegelhinzufgen1Click", "Links1Click",
+    "Loeschen1Click", "Lschen1Click", "MarkierungzuSymbol1Click", "NachUnten1Click", "NeueAnlage1Click",
+    "NeueGrafik1Click", "NeueLeitung1Click", "NeueSammelschine1Click", "NeuesObjekt1Click", "Objekteinfgen1Click",
+    "Open1Click", "Option1Click", "PasteExecute", "Pfadbezeichnung1Click", "Projekt1Click",
+    "ProjektSpeichernals1Click", "Projektffnen1Click", "RasterChange", "Sammelschienenassistent1Click",
+    "Schriftfeld1Click", "Schriftfeldbearbeiten1Click", "SizeRahmenClick", "Speichernals1Click",
+    "Suchen2Click", "SymOptionChange", "Textersetzungsliste1Click", "Titelgenerator1Click", "ToolButton15Click",
+    "ToolButton18Click", "ToolButton3Click", "ToolButton46Click", "ToolButton47Click", "ToolButton4Click",
+    "ToolButton50Click", "ToolButton53Click", "ToolButton5Click", "ToolButton7Click", "Vorlagespeichern1Click",
+    "Zielsetzen1Click", "Zu1Click", "ZuFavoriten1Click", "ffnen1Click",
+};
+
+TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheRest) {
+  std::set<std::string> unbound;
+  for (const std::string& name : tableHandlerNames()) {
+    if (!window.bindings().isBound(name)) unbound.insert(name);
+  }
+  EXPECT_EQ(unbound, kUnregistered);
+
+  // Spies in place of every registered handler.
+  std::map<std::string, int> calls;
+  for (const std::string& name : window.bindings().names()) {
+    window.bindings().bind(name, [&calls, name](const CommandSender&) { ++calls[name]; });
+  }
+  for (EditorCommand command : {EditorCommand::Speichern, EditorCommand::Rueckgaengig, EditorCommand::Redo,
+                                 EditorCommand::Cut, EditorCommand::Kopieren, EditorCommand::Delete,
+                                 EditorCommand::Group, EditorCommand::UnGroup}) {
+    window.SetCommandEnabled(command, true);
+  }
+  for (QAction* item : window.items()) {
+    const std::string handler = item->property("handler").toByteArray().toStdString();
+    if (handler.empty()) continue;
+    if (!window.bindings().isBound(handler)) {
+      EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString() << " " << handler;
+      continue;
+    }
+    if (!item->isEnabled()) continue;  // disabled by design or by the model ("Speichern")
+    const int before = calls[handler];
+    item->trigger();
+    EXPECT_EQ(calls[handler], before + 1) << item->objectName().toStdString() << " " << handler;
+  }
+  for (const char* handler : {"SpeichernExecute", "RueckgaengigExecute", "RedoExecute", "Gruppieren", "Aufheben", "ToolButton17Click", "DXFImport1Click",
+                              "ListenExport1Click", "Bitmapexport1Click", "Schriftfeldspeichern1Click",
+                              "Projekthinzufgen1Click", "Drucken1Click"}) {
+    EXPECT_GE(calls[handler], 1) << handler;
+  }
+  // Registering a handler later enables its items.
+  window.bindings().bind("Info1Click", [](const CommandSender&) {});
+  window.refreshBindings();
+  bool infoEnabled = false;
+  for (QAction* item : window.items()) {
+    if (item->property("handler").toByteArray() == "Info1Click") infoEnabled = item->isEnabled();
+  }
+  EXPECT_TRUE(infoEnabled);
+}
+
+TEST_F(MainWindowTest, ReadmeNamesEveryDisabledCommand) {
+  std::ifstream file(std::string(KORDALA_FIXTURES) + "/../../README.md");
+  ASSERT_TRUE(file.good());
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string readme = text.str();
+  const std::size_t section = readme.find("## What it does not do");
+  ASSERT_NE(section, std::string::npos);
+  const std::string missing = readme.substr(section);
+  for (QAction* item : window.items()) {
+    const std::string handler = item->property("handler").toByteArray().toStdString();
+    if (handler.empty() || window.bindings().isBound(handler)) continue;
+    const std::string caption =
+        item->text().isEmpty() ? item->toolTip().toStdString() : item->text().toStdString();
+    if (!item->isVisible() || caption.empty()) continue;
+    EXPECT_NE(missing.find("\"" + caption + "\""), std::string::npos) << caption << " (" << handler << ")";
+  }
+}
+
+TEST_F(MainWindowTest, SplitterLimitsAndProportionalBorder) {
+  showWindow();
+  const int width = window.centralWidget()->width();
+  window.SplitterMoved(-200);
+  EXPECT_EQ(window.Splitter->x(), 40);
+  EXPECT_EQ(window.PageControl1->x(), 45);
+  window.SplitterMoved(5000);
+  EXPECT_EQ(window.Splitter->x(), width - (155 + 15));
+  window.SplitterMoved(width / 2);
+  EXPECT_EQ(window.Splitter->x(), width / 2);
+  window.resize(2 * width, 700);
+  QApplication::processEvents();
+  ASSERT_EQ(window.centralWidget()->width(), 2 * width);
+  EXPECT_NEAR(window.Splitter->x(), width, 1);
+  // The paint box and its bars end at the panel; the tabs sit above the status bar.
+  EXPECT_EQ(window.PaintBox1->x(), 29);
+  EXPECT_EQ(window.Tab->geometry().bottom() + 1, window.StatusBar1->y());
+}
+
+TEST_F(MainWindowTest, SplitterDragReportsTheNewBorder) {
+  showWindow();
+  const int start = window.Splitter->x();
+  QTest::mousePress(window.Splitter, Qt::LeftButton, {}, QPoint(2, 20));
+  QMouseEvent move(QEvent::MouseMove, QPointF(2 - 50, 20), window.Splitter->mapToGlobal(QPointF(2 - 50, 20)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.Splitter, &move);
+  QTest::mouseRelease(window.Splitter, Qt::LeftButton, {}, QPoint(2 - 50, 20));
+  EXPECT_EQ(window.Splitter->x(), start - 50);
+  EXPECT_FALSE(window.Splitter->dragging());
+}
+
+TEST_F(MainWindowTest, ZoomRequestsAgainstTheFitZoom) {
+  showWindow();
+  EditorState& state = window.editor();
+  ASSERT_NE(state.currentSheet, nullptr);
+  const float fit = state.fitZoom;
+  ASSERT_GT(fit, 0.0F);
+  window.SetZoomAndScroll(0, 0, fit / 3, true);
+  EXPECT_FLOAT_EQ(window.Zoom, fit);
+  EXPECT_TRUE(window.Hor->isHidden());
+  EXPECT_TRUE(window.Ver->isHidden());
+  const SheetExtent extent = sheetExtentOf(state.currentInstallation, state.currentSheet);
+  const int ow = truncToInt(extent.width * static_cast<double>(window.Zoom) - state.paintWidth);
+  EXPECT_EQ(window.OriginX, -ow / 2);
+
+  window.SetZoomAndScroll(0, 0, 1.0F, true);
+  EXPECT_FALSE(window.Hor->isHidden());
+  EXPECT_FALSE(window.Ver->isHidden());
+  const int anchorX = 200;
+  const int anchorY = 150;
+  window.SetZoomAndScroll(0, 0, 0.5F, false);
+  const double pointX = (anchorX + window.ScrollX - window.OriginX) / 0.5;
+  window.SetZoomAndScroll(anchorX, anchorY, 0.75F, false);
+  EXPECT_NEAR((anchorX + window.ScrollX - window.OriginX) / 0.75, pointX, 2.0);
+  EXPECT_EQ(window.Hor->value(), window.ScrollX);
+  EXPECT_LE(window.ScrollX, window.Hor->maximum());
+}
+
+TEST_F(MainWindowTest, RepaintRendersOnceAndPaintEventsOnlyCopy) {
+  showWindow();
+  CountingLayers layers;
+  window.useContentLayers(&layers);
+  window.PaintBox1Paint(nullptr);
+  EXPECT_EQ(layers.renders, 1);
+  window.PaintBox1->repaint();
+  window.PaintBox1Paint(window.PaintBox1);
+  EXPECT_EQ(layers.renders, 1);
+
+  // Bars that change inside a zoom request render nothing on their own.
+  window.SetZoomAndScroll(0, 0, 1.0F, true);
+  EXPECT_EQ(layers.renders, 2);
+  window.SetZoomAndScroll(0, 0, window.editor().fitZoom, true);
+  EXPECT_EQ(layers.renders, 3);
+
+  // Requests from the model coalesce into one render on the event loop.
+  window.RequestRepaint();
+  window.RequestRepaint();
+  EXPECT_EQ(layers.renders, 3);
+  QApplication::processEvents();
+  EXPECT_EQ(layers.renders, 4);
+
+  // A user scroll renders once.
+  window.SetZoomAndScroll(0, 0, 1.0F, false);
+  window.Hor->setValue(40);
+  EXPECT_EQ(layers.renders, 5);
+  EXPECT_EQ(window.ScrollX, 40);
+  window.useContentLayers(nullptr);
+}
+
+TEST_F(MainWindowTest, PaperLiesWhereZoomAndOriginPutIt) {
+  showWindow();
+  window.SetZoomAndScroll(0, 0, window.editor().fitZoom, true);
+  const QImage image = window.PaintBox1->backImage();
+  const int row = image.height() / 2;
+  // The view's background is framed by a one-pixel outline: look inside it.
+  const QRgb background = image.pixel(1, row);
+  int left = -1;
+  int right = -1;
+  for (int x = 1; x < image.width() - 1; ++x) {
+    if (image.pixel(x, row) == background) continue;
+    if (left < 0) left = x;
+    right = x;
+  }
+  const SheetExtent extent =
+      sheetExtentOf(window.editor().currentInstallation, window.editor().currentSheet);
+  ASSERT_EQ(extent.width, 2970);
+  EXPECT_NEAR(left, window.OriginX, 1);
+  EXPECT_NEAR(right, window.OriginX + extent.width * window.Zoom - 1, 1);
+}
+
+TEST_F(MainWindowTest, HoverOutlineLiesOverTheCopyNotInTheBackImage) {
+  showWindow();
+  EditorState& state = window.editor();
+  SymbolListendefinition* placed = test::addPlaced(*state.currentSheet, 0, 1000, 800);
+  placed->bounds[0] = -100;
+  placed->bounds[1] = -100;
+  placed->bounds[2] = 100;
+  placed->bounds[3] = 100;
+  state.hover.kind = 1;
+  state.hover.object = placed;
+  window.HoverMarkShown = true;
+  window.PaintBox1Paint(nullptr);
+  const QImage back = window.PaintBox1->backImage();
+  EXPECT_NE(window.PaintBox1->composedImage(), back);
+  window.HoverMarkShown = false;
+  window.PaintBox1Paint(window.PaintBox1);
+  EXPECT_EQ(window.PaintBox1->composedImage(), window.PaintBox1->backImage());
+}
+
+TEST_F(MainWindowTest, ProgressBarFollowsTheRunWithAFakeClock) {
+  std::uint64_t now = 5000;
+  window.setProgressClock([&now] { return now; });
+  window.ShowProgress(0);
+  EXPECT_TRUE(window.ProgressWindow->isHidden());
+  now += 1500;
+  window.ShowProgress(5000);
+  EXPECT_FALSE(window.ProgressWindow->isHidden());
+  EXPECT_EQ(window.ProgressWindow->value(), 5000);
+  window.ShowProgress(10001);
+  EXPECT_EQ(window.ProgressWindow->value(), 10000);
+  EXPECT_TRUE(window.Aus->isActive());
+  window.AusTimer();
+  EXPECT_TRUE(window.ProgressWindow->isHidden());
+  EXPECT_FALSE(window.Aus->isActive());
+
+  window.ShowProgress(0);
+  now += 400;
+  window.ShowProgress(10001);
+  EXPECT_TRUE(window.ProgressWindow->isHidden());
+  EXPECT_FALSE(window.Aus->isActive());
+}
+
+class ScriptedPrintDialog final : public SheetPrintDialog {
+ public:
+  bool run(QWidget* /*parent*/, QPrinter& printer, PrintJobOptions& options) override {
+    ++runs;
+    if (path.isEmpty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    options.selection = PrintSelection::Alle;
+    options.fitToPaper = true;
+    return true;
+  }
+  QString path;  // empty: Cancel
+  int runs = 0;
+};
+
+int pdfPageCount(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray bytes = file.readAll();
+  int pages = 0;
+  for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1)) {
+    if (bytes.mid(at, 12) != "/Type /Pages") ++pages;
+  }
+  return pages;
+}
+
+TEST_F(MainWindowTest, DruckenPrintsThroughTheDialogSeam) {
+  EditorState& state = window.editor();
+  Anlagendefinition* installation = state.currentInstallation;
+  for (int extra = 0; extra < 2; ++extra) {
+    Blattdefinition* sheet = state.NewBlatt(state.project.get(), installation, false, true, SheetKind::Schaltplan);
+    ASSERT_NE(sheet, nullptr);
+  }
+  auto dialog = std::make_unique<ScriptedPrintDialog>();
+  ScriptedPrintDialog* script = dialog.get();
+  window.setPrintDialog(std::move(dialog));
+  QTemporaryDir folder;
+  const QString pdf = folder.filePath(QStringLiteral("blaetter.pdf"));
+
+  // Cancel writes nothing.
+  window.Drucken1Click();
+  EXPECT_EQ(script->runs, 1);
+  EXPECT_FALSE(QFile::exists(pdf));
+
+  script->path = pdf;
+  window.Drucken1Click();
+  EXPECT_EQ(pdfPageCount(pdf), 3);
+
+  // A file that cannot be written: a message, and the project keeps its state.
+  const double printed = state.project->printedDate;
+  state.undoHistory->MarkSaved();
+  script->path = folder.filePath(QStringLiteral("fehlt/blaetter.pdf"));
+  const std::size_t messages = services.messages().size();
+  window.Drucken1Click();
+  ASSERT_EQ(services.messages().size(), messages + 1);
+  EXPECT_EQ(services.messages().back().text, "Der Drucker konnte nicht geöffnet werden!");
+  EXPECT_EQ(state.project->printedDate, printed);
+  EXPECT_FALSE(state.undoHistory->IsModified(nullptr));
+}
+
+TEST_F(MainWindowTest, TurnAndUndoThroughTheWindowRestoreTheBox) {
+  EditorState& state = window.editor();
+  Symboldefinition* definition = test::addDefinition(*state.project, 4242);
+  definition->drawing->elements.push_back(test::makeElement(ElementKind::Linie, {{0, 0}, {200, 40}}));
+  SymbolListendefinition* placed = test::addPlaced(*state.currentSheet, 4242, 500, 500);
+  placed->objectId = 77;
+  state.updatePlacedSymbolBox(placed);
+  const std::vector<std::int32_t> before(placed->bounds, placed->bounds + 4);
+  state.MarkSelection(1, true, placed);
+
+  window.action("ToolButton17")->trigger();
+  EXPECT_EQ(placed->transform, 1);
+  const std::vector<std::int32_t> turned(placed->bounds, placed->bounds + 4);
+  EXPECT_NE(turned, before);
+
+  ASSERT_TRUE(window.action("Rueckgaengig")->isEnabled());
+  window.action("Rueckgaengig")->trigger();
+  EXPECT_EQ(placed->transform, 0);
+  EXPECT_EQ(std::vector<std::int32_t>(placed->bounds, placed->bounds + 4), before);
+}
+
+}  // namespace
+}  // namespace kd
