@@ -34,6 +34,7 @@ void ResultSet::clear() {
   m_namePointers.clear();
   m_rows.clear();
   m_cursor = kNoCursor;
+  m_bytes = 0;
 }
 
 void ResultSet::setColumns(const std::vector<std::string>& names) {
@@ -44,13 +45,22 @@ void ResultSet::setColumns(const std::vector<std::string>& names) {
   m_columnCount = static_cast<int32_t>(m_names.size());
 }
 
-void ResultSet::appendRow(std::unique_ptr<ResultRow> row) { m_rows.push_back(std::move(row)); }
+std::size_t ResultRow::byteSize() const {
+  std::size_t bytes = sizeof(ResultRow) + m_texts.size() * (sizeof(char*) * 2 + sizeof(uint32_t));
+  for (std::size_t column = 0; column < m_texts.size(); ++column) {
+    if (m_texts[column] != nullptr) bytes += m_lengths[column] + 1;
+  }
+  return bytes;
+}
 
-void ResultSet::insertSorted(std::unique_ptr<ResultRow> row) {
-  // The list is kept ordered by key, so the first greater key is found by binary search.
-  auto position = std::upper_bound(m_rows.begin(), m_rows.end(), row->sortKey,
-                                   [](int64_t key, const auto& other) { return key < other->sortKey; });
-  m_rows.insert(position, std::move(row));
+void ResultSet::appendRow(std::unique_ptr<ResultRow> row) {
+  m_bytes += row->byteSize() + sizeof(void*);
+  m_rows.push_back(std::move(row));
+}
+
+void ResultSet::sortByKey() {
+  std::stable_sort(m_rows.begin(), m_rows.end(),
+                   [](const auto& first, const auto& second) { return first->sortKey < second->sortKey; });
 }
 
 char** ResultSet::nextRow() {

@@ -20,6 +20,7 @@ class ResultRow {
   std::string_view text(std::size_t column) const;
   bool isAbsent(std::size_t column) const { return m_texts[column] == nullptr; }
   char** texts() { return m_texts.data(); }
+  std::size_t byteSize() const;
   int64_t sortKey = 0;
 
  private:
@@ -36,8 +37,10 @@ class ResultSet {
   int32_t columnCount() const { return m_columnCount; }
   char** columnNames() { return m_namePointers.data(); }
   void appendRow(std::unique_ptr<ResultRow> row);
-  // Inserts before the first row whose key is greater: ascending and stable.
-  void insertSorted(std::unique_ptr<ResultRow> row);
+  // Orders the rows by their keys, ascending and stable (rows with equal keys keep their order).
+  void sortByKey();
+  // The memory the rows hold (texts, lengths and pointers), for the result cap.
+  std::size_t byteSize() const { return m_bytes; }
   int32_t rowCount() const { return static_cast<int32_t>(m_rows.size()); }
   const ResultRow& row(std::size_t index) const { return *m_rows[index]; }
   void rewind() { m_cursor = 0; }
@@ -52,6 +55,7 @@ class ResultSet {
   std::vector<char*> m_namePointers;
   std::vector<std::unique_ptr<ResultRow>> m_rows;
   std::size_t m_cursor = kNoCursor;
+  std::size_t m_bytes = 0;
 };
 
 }  // namespace tabulex
