@@ -6,19 +6,49 @@
 
 namespace tabulex {
 
-ResultRow::ResultRow(std::size_t columnCount)
-    : m_storage(columnCount), m_texts(columnCount, nullptr), m_lengths(columnCount, 0) {}
+namespace {
+constexpr std::size_t kFirstBlock = 4096;
+constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+}  // namespace
+
+void* ResultArena::allocate(std::size_t bytes, std::size_t alignment) {
+  std::size_t start = (m_offset + alignment - 1) & ~(alignment - 1);
+  if (m_blocks.empty() || start + bytes > m_blockSize) {
+    // Blocks grow up to 1 MB; a larger request gets a block of its own size.
+    std::size_t next = m_blocks.empty() ? kFirstBlock : std::min(m_blockSize * 2, kLargestBlock);
+    m_blockSize = std::max(next, bytes);
+    m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
+    start = 0;
+  }
+  m_offset = start + bytes;
+  m_used += bytes;
+  return m_blocks.back().get() + start;
+}
+
+void ResultArena::clear() {
+  m_blocks.clear();
+  m_blockSize = 0;
+  m_offset = 0;
+  m_used = 0;
+}
+
+ResultRow::ResultRow(ResultArena& arena, std::size_t columnCount)
+    : m_arena(&arena),
+      m_texts(static_cast<char**>(arena.allocate((columnCount + 1) * sizeof(char*), alignof(char*)))),
+      m_lengths(static_cast<uint32_t*>(arena.allocate(columnCount * sizeof(uint32_t) + 1, alignof(uint32_t)))) {
+  std::fill(m_texts, m_texts + columnCount + 1, nullptr);
+  std::fill(m_lengths, m_lengths + columnCount, 0u);
+}
 
 void ResultRow::setText(std::size_t column, std::string_view bytes) {
-  m_storage[column] = std::make_unique<char[]>(bytes.size() + 1);
-  if (!bytes.empty()) std::memcpy(m_storage[column].get(), bytes.data(), bytes.size());
-  m_storage[column][bytes.size()] = '\0';
-  m_texts[column] = m_storage[column].get();
+  auto* text = static_cast<char*>(m_arena->allocate(bytes.size() + 1, 1));
+  if (!bytes.empty()) std::memcpy(text, bytes.data(), bytes.size());
+  text[bytes.size()] = '\0';
+  m_texts[column] = text;
   m_lengths[column] = static_cast<uint32_t>(bytes.size());
 }
 
 void ResultRow::setAbsent(std::size_t column) {
-  m_storage[column].reset();
   m_texts[column] = nullptr;
   m_lengths[column] = 0;
 }
@@ -33,8 +63,9 @@ void ResultSet::clear() {
   m_names.clear();
   m_namePointers.clear();
   m_rows.clear();
+  m_rows.shrink_to_fit();
+  m_arena.clear();
   m_cursor = kNoCursor;
-  m_bytes = 0;
 }
 
 void ResultSet::setColumns(const std::vector<std::string>& names) {
@@ -45,27 +76,16 @@ void ResultSet::setColumns(const std::vector<std::string>& names) {
   m_columnCount = static_cast<int32_t>(m_names.size());
 }
 
-std::size_t ResultRow::byteSize() const {
-  std::size_t bytes = sizeof(ResultRow) + m_texts.size() * (sizeof(char*) * 2 + sizeof(uint32_t));
-  for (std::size_t column = 0; column < m_texts.size(); ++column) {
-    if (m_texts[column] != nullptr) bytes += m_lengths[column] + 1;
-  }
-  return bytes;
-}
-
-void ResultSet::appendRow(std::unique_ptr<ResultRow> row) {
-  m_bytes += row->byteSize() + sizeof(void*);
-  m_rows.push_back(std::move(row));
-}
+ResultRow& ResultSet::appendRow(std::size_t columnCount) { return m_rows.emplace_back(m_arena, columnCount); }
 
 void ResultSet::sortByKey() {
   std::stable_sort(m_rows.begin(), m_rows.end(),
-                   [](const auto& first, const auto& second) { return first->sortKey < second->sortKey; });
+                   [](const ResultRow& first, const ResultRow& second) { return first.sortKey < second.sortKey; });
 }
 
 char** ResultSet::nextRow() {
   if (m_cursor == kNoCursor || m_cursor >= m_rows.size()) return nullptr;
-  return m_rows[m_cursor++]->texts();
+  return m_rows[m_cursor++].texts();
 }
 
 }  // namespace tabulex

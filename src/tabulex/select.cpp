@@ -131,23 +131,22 @@ bool isPasswordColumn(const TableCursor& cursor, int32_t column) {
 }
 
 bool produceRow(Query& query) {
-  auto row = std::make_unique<ResultRow>(query.items.size());
+  ResultSet& result = query.ctx.connection->result;
+  ResultRow& row = result.appendRow(query.items.size());
   for (std::size_t index = 0; index < query.items.size(); ++index) {
     const ClauseNode& item = query.items[index];
     if (!item.leftIsColumn) {
-      row->setText(index, item.first);
+      row.setText(index, item.first);
       continue;
     }
     const TableCursor& cursor = query.cursors[static_cast<std::size_t>(item.leftTable)];
     const ColumnValue& value = cursor.values[static_cast<std::size_t>(item.leftColumn)];
-    if (value.data == nullptr) row->setAbsent(index);
-    else if (isPasswordColumn(cursor, item.leftColumn)) row->setText(index, "");
-    else if (!value.present) row->setText(index, "");
-    else row->setText(index, columnText(value));
+    if (value.data == nullptr) row.setAbsent(index);
+    else if (isPasswordColumn(cursor, item.leftColumn)) row.setText(index, "");
+    else if (!value.present) row.setText(index, "");
+    else row.setText(index, columnText(value));
   }
-  ResultSet& result = query.ctx.connection->result;
-  if (query.orderColumn >= 0) row->sortKey = parseInt64(row->text(static_cast<std::size_t>(query.orderColumn)));
-  result.appendRow(std::move(row));
+  if (query.orderColumn >= 0) row.sortKey = parseInt64(row.text(static_cast<std::size_t>(query.orderColumn)));
   // A result past the cap fails the statement instead of exhausting the host's memory.
   if (result.byteSize() > query.ctx.engine.resultByteLimit) return query.ctx.fail(kOutOfMemory);
   return true;

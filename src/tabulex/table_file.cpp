@@ -297,12 +297,12 @@ bool flushPendingRows(StatementContext& ctx, OpenTable& table) {
   return true;
 }
 
-bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow) {
+bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow, uint32_t byteLimit) {
   if (!flushPendingRows(ctx, table)) return false;
   if (start > dataSize(table)) return ctx.fail(kProgramError);
   if (!table.window) table.window = std::make_unique<uint8_t[]>(kMaxWindowBytes);
   uint64_t remaining = dataSize(table) - start;
-  auto byteCount = static_cast<uint32_t>(std::min<uint64_t>(remaining, kMaxWindowBytes));
+  auto byteCount = static_cast<uint32_t>(std::min<uint64_t>(remaining, std::min(byteLimit, kMaxWindowBytes)));
   if (!readExact(table.file.get(), table.window.get(), byteCount, table.header.headerLength + start)) {
     table.windowValid = false;
     return ctx.fail(kFileSystem);
@@ -327,6 +327,14 @@ bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int3
 
 namespace {
 
+// A row looked up out of sequence (by key) is read with a small window; reading on from it, or a scan, reads
+// whole windows.
+constexpr uint32_t kJumpWindowBytes = 4096;
+
+bool readsInSequence(const OpenTable& table, int32_t rowNumber) {
+  return table.windowValid && rowNumber == table.currentRow + 1;
+}
+
 RowStatus locateFixedRow(StatementContext& ctx, OpenTable& table, int32_t rowNumber) {
   uint32_t recordSize = table.recordSize();
   uint64_t offset = static_cast<uint64_t>(rowNumber - 1) * recordSize;
@@ -335,7 +343,8 @@ RowStatus locateFixedRow(StatementContext& ctx, OpenTable& table, int32_t rowNum
   if (!inWindow) {
     if (!flushPendingRows(ctx, table)) return RowStatus::kError;
     if (offset >= dataSize(table)) return RowStatus::kEnd;
-    if (!readRowWindow(ctx, table, offset, rowNumber)) return RowStatus::kError;
+    uint32_t byteLimit = readsInSequence(table, rowNumber) ? kMaxWindowBytes : std::max(recordSize, kJumpWindowBytes);
+    if (!readRowWindow(ctx, table, offset, rowNumber, byteLimit)) return RowStatus::kError;
     if (table.windowBytes < recordSize) return RowStatus::kEnd;
   }
   table.cursor = static_cast<uint32_t>(offset - table.windowStart);
@@ -355,7 +364,8 @@ RowStatus locateVariableRow(StatementContext& ctx, OpenTable& table, int32_t row
     // The index knows where the row starts: no walk over the rows before it.
     uint64_t at = index.offsets[static_cast<std::size_t>(rowNumber - 1)];
     bool inWindow = table.windowValid && at >= table.windowStart && at + 8 <= table.windowStart + table.windowBytes;
-    if (!inWindow && !readRowWindow(ctx, table, at, rowNumber)) return RowStatus::kError;
+    uint32_t byteLimit = readsInSequence(table, rowNumber) ? kMaxWindowBytes : kJumpWindowBytes;
+    if (!inWindow && !readRowWindow(ctx, table, at, rowNumber, byteLimit)) return RowStatus::kError;
     offset = static_cast<uint32_t>(at - table.windowStart);
     row = rowNumber;
   } else if (table.windowValid && rowNumber >= table.currentRow && table.currentRow >= table.windowFirstRow) {
@@ -380,7 +390,7 @@ RowStatus locateVariableRow(StatementContext& ctx, OpenTable& table, int32_t row
     }
     if (offset + length > table.windowBytes) {
       if (table.windowAtEnd) return RowStatus::kEnd;
-      if (offset == 0) {
+      if (offset == 0 && table.windowBytes == kMaxWindowBytes) {
         ctx.fail(kFileSystem);
         return RowStatus::kError;
       }

@@ -214,7 +214,9 @@ bool reloadTable(StatementContext& ctx, OpenTable& table);
 // The numeric value and presence of the key column in decoded values (false without a key column).
 bool keyOf(const OpenTable& table, const std::vector<ColumnValue>& values, int64_t& key);
 bool writeTableHeader(StatementContext& ctx, int descriptor, const TableHeader& header);
-bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow);
+// Reads the window from start (behind the header), at most byteLimit bytes (never more than 65535).
+bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow,
+                   uint32_t byteLimit = kMaxWindowBytes);
 bool flushPendingRows(StatementContext& ctx, OpenTable& table);
 // Decodes row rowNumber (from 1) into values (one per column); kEnd at the end of the table.
 RowStatus decodeNextRow(StatementContext& ctx, std::vector<ColumnValue>& values, OpenTable& table,
