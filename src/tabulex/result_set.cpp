@@ -17,7 +17,7 @@ void* ResultArena::allocate(std::size_t bytes, std::size_t alignment) {
     // Blocks grow up to 1 MB; a larger request gets a block of its own size.
     std::size_t next = m_blocks.empty() ? kFirstBlock : std::min(m_blockSize * 2, kLargestBlock);
     m_blockSize = std::max(next, bytes);
-    m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
+    m_blocks.push_back(std::unique_ptr<char[]>(new char[m_blockSize]));  // not zeroed: every byte is written first
     start = 0;
   }
   m_offset = start + bytes;

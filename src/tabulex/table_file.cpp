@@ -332,7 +332,7 @@ namespace {
 constexpr uint32_t kJumpWindowBytes = 4096;
 
 bool readsInSequence(const OpenTable& table, int32_t rowNumber) {
-  return table.windowValid && rowNumber == table.currentRow + 1;
+  return table.windowValid && rowNumber == static_cast<int64_t>(table.currentRow) + 1;
 }
 
 RowStatus locateFixedRow(StatementContext& ctx, OpenTable& table, int32_t rowNumber) {

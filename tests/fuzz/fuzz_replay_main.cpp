@@ -12,11 +12,36 @@
 #include "model/chunk_writer.h"
 #include "platform/core/file_io.h"
 
-#include "replay_variants.h"
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
-using kd::fuzz::runVariants;
+void runOne(const std::vector<std::uint8_t>& bytes) { LLVMFuzzerTestOneInput(bytes.data(), bytes.size()); }
+
+// Runs the input, its prefixes and its one-byte variants; returns the number
+// of runs.
+std::size_t runVariants(const std::vector<std::uint8_t>& bytes) {
+  std::size_t runs = 0;
+  runOne(bytes);
+  ++runs;
+  const std::size_t stride = std::max<std::size_t>(1, bytes.size() / 128);
+  for (std::size_t length = 0; length < bytes.size(); length += stride) {
+    runOne(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+    ++runs;
+  }
+  const std::uint8_t replacements[] = {0x00, 0x01, 0x02, 0xFF, 0x99};
+  const std::size_t positionStride = std::max<std::size_t>(1, bytes.size() / 192);
+  for (std::size_t position = 0; position < bytes.size(); position += position < 64 ? 1 : positionStride) {
+    std::vector<std::uint8_t> variant = bytes;
+    for (const std::uint8_t replacement : replacements) {
+      if (bytes[position] == replacement) continue;
+      variant[position] = replacement;
+      runOne(variant);
+      ++runs;
+    }
+  }
+  return runs;
+}
 
 std::vector<std::uint8_t> splitStream(std::size_t payloadSize) {
   kd::MemoryChunkOutput output;

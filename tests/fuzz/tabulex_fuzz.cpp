@@ -2,7 +2,7 @@
 // the rest is:
 //   'S'  statements, one per line, run against a fresh database holding a keyed fixed-row table G, a keyed
 //        variable-row table B and a user table System; each line is run with its length (escaped NUL bytes
-//        allowed) and once more as a NUL-terminated text;
+//        allowed), and a line holding a backslash or a NUL once more as a NUL-terminated text;
 //   any other byte: the image of a table file T.tfi (also installed as the user table System), on which a
 //        login and a fixed round of reading and changing statements run.
 // Results are not checked: a crash or a sanitizer report is the finding.
@@ -27,7 +27,10 @@ namespace {
 class HostFolder {
  public:
   HostFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tabulex-fuzz-XXXXXX").string();
+    // Every input sets up a database: in memory when the system offers a memory file system.
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                             : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "tabulex-fuzz-XXXXXX").string();
     m_path = std::string(::mkdtemp(pattern.data())) + "/";
     std::ofstream(m_path + "Tabulex.ini", std::ios::binary) << "DB_Pfad \"" << m_path << "db/\"\r\n";
   }
@@ -81,10 +84,12 @@ void runStatements(const std::string& script) {
     if (end == std::string::npos) end = script.size();
     std::string line = script.substr(start, end - start);
     run(engine, id, line);
-    // The same bytes as a NUL-terminated text without length: read up to its first NUL and never beyond.
-    std::vector<char> terminated(line.begin(), line.end());
-    terminated.push_back('\0');
-    engine.executeSql(id, terminated.data());
+    if (line.find_first_of(std::string("\\\0", 2)) != std::string::npos) {
+      // The same bytes as a NUL-terminated text without length: read up to its first NUL and never beyond.
+      std::vector<char> terminated(line.begin(), line.end());
+      terminated.push_back('\0');
+      engine.executeSql(id, terminated.data());
+    }
     start = end + 1;
   }
 }

@@ -1,12 +1,14 @@
 // Times the same workloads on the Tabulex engine and on SQLite (journal_mode=DELETE, synchronous=OFF, every
 // statement its own transaction, as Tabulex writes every statement at once) over 10 000 and 100 000 rows and
 // prints both side by side with their ratio. A statement repeated many times is given by its median time.
-// Built on demand (target tabulex_benchmark, needs libsqlite3-dev), never run by the tests.
+// Times are the process's CPU time (user and system, which includes the file writes into the page cache), so
+// that other work on a busy machine does not count. Built on demand (target tabulex_benchmark, needs
+// libsqlite3-dev), never run by the tests.
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -17,7 +19,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+double cpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 void require(bool ok, const std::string& what) {
   if (!ok) {
@@ -74,20 +80,20 @@ struct Timing {
 
 Timing runSteps(const Database& db, int rows) {
   Timing timing;
-  auto started = Clock::now();
+  double started = cpuSeconds();
   for (int row = 1; row <= rows; ++row) {
     // Wert is unsorted, so that ORDER BY has real work.
     db.sql("INSERT INTO Teile VALUES(" + std::to_string(row) + "," + text("Teil" + std::to_string(row), db.quotesTexts) +
            "," + std::to_string(row % 100) + "," + std::to_string(static_cast<int64_t>(row) * 48271 % 1000003) + ")");
   }
-  timing.insertTotal = std::chrono::duration<double>(Clock::now() - started).count();
+  timing.insertTotal = cpuSeconds() - started;
   for (const Step& step : steps()) {
     std::vector<double> times;
     for (int repeat = 0; repeat < std::max(step.repeats, 1); ++repeat) {
       std::string statement = step.statement(rows, repeat, db.quotesTexts);
-      auto start = Clock::now();
+      double start = cpuSeconds();
       db.sql(statement);
-      times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+      times.push_back(cpuSeconds() - start);
     }
     std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
     timing.stepSeconds.push_back(times[times.size() / 2]);
