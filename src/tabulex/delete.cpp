@@ -32,9 +32,6 @@ struct Removal {
   int64_t key = 0;
 };
 
-// Above this many removed rows the index is read again from the file instead of being updated row by row.
-constexpr std::size_t kRebuildAfter = 1024;
-
 bool deleteAll(StatementContext& ctx, OpenTable& table) {
   table.pendingBytes = 0;  // rows not yet written are deleted as well
   if (::ftruncate(table.file.get(), static_cast<off_t>(table.header.headerLength)) != 0) {
@@ -155,16 +152,13 @@ bool copyBytes(StatementContext& ctx, int descriptor, uint64_t from, uint64_t to
 }
 
 // Keeps the row index current after the removals (ascending rows).
-void updateIndex(StatementContext& ctx, OpenTable& table, const std::vector<Removal>& removals, uint64_t removed) {
+void updateIndex(OpenTable& table, const std::vector<Removal>& removals, uint64_t removed) {
   RowIndex& index = table.rowIndex;
   if (!index.valid) return;
-  if (removals.size() > kRebuildAfter) {
-    buildRowIndex(ctx, table);
-    return;
-  }
-  for (auto removal = removals.rbegin(); removal != removals.rend(); ++removal) {
-    index.keys.removeRow(removal->row, removal->keyPresent, removal->key);
-  }
+  std::vector<KeyIndex::Removed> removedKeys;
+  removedKeys.reserve(removals.size());
+  for (const Removal& removal : removals) removedKeys.push_back({removal.row, removal.keyPresent, removal.key});
+  index.keys.removeRows(removedKeys);
   if (!index.offsets.empty()) {
     std::vector<uint64_t> kept;
     kept.reserve(index.offsets.size() - removals.size());
@@ -208,7 +202,7 @@ bool removeRows(StatementContext& ctx, OpenTable& table, const std::vector<Remov
   table.fileSize = base + write;
   table.header.bytes.rowCount -= static_cast<int32_t>(removals.size());
   table.headerDirty = true;
-  updateIndex(ctx, table, removals, removed);
+  updateIndex(table, removals, removed);
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include "tabulex/table_index.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tabulex {
 
@@ -61,6 +62,28 @@ void KeyIndex::removeRow(int32_t row, bool keyPresent, int64_t key) {
   if (keyPresent) eraseEntry(key, base);
   m_removed.insert(std::upper_bound(m_removed.begin(), m_removed.end(), base), base);
   if (m_removed.size() > kFoldAfter) fold();
+}
+
+void KeyIndex::removeRows(const std::vector<Removed>& rows) {
+  if (rows.size() <= kFoldAfter) {
+    for (auto removed = rows.rbegin(); removed != rows.rend(); ++removed) {
+      removeRow(removed->row, removed->keyPresent, removed->key);
+    }
+    return;
+  }
+  std::vector<int32_t> bases;
+  bases.reserve(rows.size());
+  for (const Removed& removed : rows) {
+    if (removed.row < 1 || removed.row > rowCount()) continue;
+    int32_t base = baseOf(removed.row);
+    if (removed.keyPresent) eraseEntry(removed.key, base);
+    bases.push_back(base);
+  }
+  std::vector<int32_t> merged;
+  merged.reserve(m_removed.size() + bases.size());
+  std::merge(m_removed.begin(), m_removed.end(), bases.begin(), bases.end(), std::back_inserter(merged));
+  m_removed = std::move(merged);
+  fold();
 }
 
 void KeyIndex::changeKey(int32_t row, bool oldPresent, int64_t oldKey, bool newPresent, int64_t newKey) {

@@ -19,8 +19,15 @@ class KeyIndex {
   void clear();
   // Appends the row behind the last one; a row without key value (NULL) is counted but not looked up.
   void appendRow(bool keyPresent, int64_t key);
+  struct Removed {
+    int32_t row;  // numbered before any of the removals
+    bool keyPresent;
+    int64_t key;
+  };
   // Removes a row given with its stored key; the rows behind it move down by one.
   void removeRow(int32_t row, bool keyPresent, int64_t key);
+  // Removes many rows (ascending) at once: the entries are renumbered in one walk.
+  void removeRows(const std::vector<Removed>& rows);
   void changeKey(int32_t row, bool oldPresent, int64_t oldKey, bool newPresent, int64_t newKey);
   // The rows holding key, in file order.
   std::vector<int32_t> rowsWithKey(int64_t key) const;
