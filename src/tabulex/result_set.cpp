@@ -9,25 +9,41 @@ namespace tabulex {
 namespace {
 constexpr std::size_t kFirstBlock = 4096;
 constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+// Memory an emptied result keeps for the next one.
+constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
+constexpr std::size_t kKeptRows = std::size_t{1} << 20;
 }  // namespace
 
 void* ResultArena::allocate(std::size_t bytes, std::size_t alignment) {
-  std::size_t start = (m_offset + alignment - 1) & ~(alignment - 1);
-  if (m_blocks.empty() || start + bytes > m_blockSize) {
-    // Blocks grow up to 1 MB; a larger request gets a block of its own size.
-    std::size_t next = m_blocks.empty() ? kFirstBlock : std::min(m_blockSize * 2, kLargestBlock);
-    m_blockSize = std::max(next, bytes);
-    m_blocks.push_back(std::unique_ptr<char[]>(new char[m_blockSize]));  // not zeroed: every byte is written first
-    start = 0;
+  for (;;) {
+    if (m_current < m_blocks.size()) {
+      std::size_t start = (m_offset + alignment - 1) & ~(alignment - 1);
+      if (start + bytes <= m_blocks[m_current].size) {
+        m_offset = start + bytes;
+        m_used += bytes;
+        return m_blocks[m_current].bytes.get() + start;
+      }
+      if (m_current + 1 < m_blocks.size()) {  // a block kept from an earlier result
+        ++m_current;
+        m_offset = 0;
+        continue;
+      }
+    }
+    // Blocks grow up to 1 MB; a larger request gets a block of its own size. Not zeroed: every byte handed out
+    // is written first.
+    std::size_t size = m_blocks.empty() ? kFirstBlock : std::min(m_blocks.back().size * 2, kLargestBlock);
+    size = std::max(size, bytes);
+    m_blocks.push_back({std::unique_ptr<char[]>(new char[size]), size});
+    m_current = m_blocks.size() - 1;
+    m_offset = 0;
   }
-  m_offset = start + bytes;
-  m_used += bytes;
-  return m_blocks.back().get() + start;
 }
 
 void ResultArena::clear() {
-  m_blocks.clear();
-  m_blockSize = 0;
+  std::size_t held = 0;
+  for (const Block& block : m_blocks) held += block.size;
+  if (held > kKeptBytes) m_blocks.clear();
+  m_current = 0;
   m_offset = 0;
   m_used = 0;
 }
@@ -63,7 +79,7 @@ void ResultSet::clear() {
   m_names.clear();
   m_namePointers.clear();
   m_rows.clear();
-  m_rows.shrink_to_fit();
+  if (m_rows.capacity() > kKeptRows) m_rows.shrink_to_fit();
   m_arena.clear();
   m_cursor = kNoCursor;
 }

@@ -14,7 +14,8 @@
 
 namespace tabulex {
 
-// Byte blocks that are only ever appended to and released together.
+// Byte blocks that are only ever appended to and emptied together. Emptied blocks are kept for the next result
+// (up to a bound), so that repeated statements do not fetch fresh memory every time.
 class ResultArena {
  public:
   void* allocate(std::size_t bytes, std::size_t alignment);
@@ -22,8 +23,12 @@ class ResultArena {
   std::size_t byteSize() const { return m_used; }
 
  private:
-  std::vector<std::unique_ptr<char[]>> m_blocks;
-  std::size_t m_blockSize = 0;
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+  };
+  std::vector<Block> m_blocks;
+  std::size_t m_current = 0;  // the block being filled
   std::size_t m_offset = 0;
   std::size_t m_used = 0;
 };
