@@ -255,8 +255,10 @@ std::size_t matchingClose(const std::vector<ClauseNode>& conditions, std::size_t
 
 }  // namespace
 
-bool evaluateWhere(int32_t level, std::vector<TableCursor>& cursors, bool& continueScan, bool& evaluated,
-                   std::size_t& index, std::vector<ClauseNode>& conditions) {
+namespace {
+
+bool evaluateGroup(int32_t level, std::vector<TableCursor>& cursors, bool& continueScan, bool& evaluated,
+                   std::size_t& index, std::vector<ClauseNode>& conditions, bool hasOr) {
   bool result = true;
   while (index < conditions.size()) {
     ClauseNode& node = conditions[index];
@@ -265,7 +267,7 @@ bool evaluateWhere(int32_t level, std::vector<TableCursor>& cursors, bool& conti
       bool evaluate = result != node.orJoined;
       if (evaluate) {
         ++index;
-        bool group = evaluateWhere(level, cursors, continueScan, evaluated, index, conditions);
+        bool group = evaluateGroup(level, cursors, continueScan, evaluated, index, conditions, hasOr);
         result = node.orJoined ? (result || group) : group;
       } else {
         index = matchingClose(conditions, index);
@@ -281,7 +283,7 @@ bool evaluateWhere(int32_t level, std::vector<TableCursor>& cursors, bool& conti
       bool holds = outcome(node, cursors);
       result = node.orJoined ? (result || holds) : holds;
       // An equality on a primary key ends the scan, unless another branch could still accept other rows.
-      if (holds && node.op == kEqual && !anyOr(conditions) &&
+      if (holds && node.op == kEqual && !hasOr &&
           (isPrimaryKeyOf(cursors, node.leftTable, node.leftColumn, level) ||
            isPrimaryKeyOf(cursors, node.rightTable, node.rightColumn, level))) {
         continueScan = false;
@@ -290,6 +292,29 @@ bool evaluateWhere(int32_t level, std::vector<TableCursor>& cursors, bool& conti
     ++index;
   }
   return result;
+}
+
+}  // namespace
+
+bool evaluateWhere(int32_t level, std::vector<TableCursor>& cursors, bool& continueScan, bool& evaluated,
+                   std::size_t& index, std::vector<ClauseNode>& conditions) {
+  // Looked at once per evaluation, not per condition: the cost stays linear in the number of conditions.
+  return evaluateGroup(level, cursors, continueScan, evaluated, index, conditions, anyOr(conditions));
+}
+
+bool pinnedKey(const std::vector<ClauseNode>& conditions, const std::vector<TableCursor>& cursors, int32_t level,
+               int64_t& key) {
+  const TableCursor& cursor = cursors[static_cast<std::size_t>(level)];
+  const RowIndex& index = cursor.table->rowIndex;
+  if (cursor.left || !index.valid || index.keyColumn < 0 || anyOr(conditions)) return false;
+  for (const auto& node : conditions) {
+    if (node.op == kEqual && node.leftIsColumn && node.leftTable == level && node.leftColumn == index.keyColumn &&
+        node.hasSecond && !node.rightIsColumn && node.joinLevel < 0) {
+      key = node.secondValue;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace tabulex

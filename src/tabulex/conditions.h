@@ -58,6 +58,12 @@ bool resolveItemName(StatementContext& ctx, const std::string& text, const std::
 bool resolveConditions(StatementContext& ctx, std::vector<ClauseNode>& conditions,
                        const std::vector<TableCursor>& cursors);
 
+// The key value that pins the table of level to the rows holding it, when the table's row index can answer:
+// the list has no OR, and one condition compares the table's primary-key column with a literal by "=". Every
+// row that can satisfy such a list holds that key, so only those rows need to be looked at.
+bool pinnedKey(const std::vector<ClauseNode>& conditions, const std::vector<TableCursor>& cursors, int32_t level,
+               int64_t& key);
+
 // Evaluates, for the current rows, the conditions that belong to level, from index on up to the end of the
 // list or the ")" closing the group (index is then left on it). continueScan is cleared by an equality on a
 // primary-key column in a condition list without OR; evaluated is set when a condition was evaluated.

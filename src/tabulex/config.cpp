@@ -12,8 +12,12 @@ namespace tabulex {
 namespace {
 
 constexpr std::size_t kMaxConfigValue = 240;
-// The program's default database password; the fallback account accepts it unless Tabulex.ini names another.
-constexpr const char* kDefaultFallbackPassword = "pokel";
+#ifndef KORDALA_DEFAULT_DB_PASSWORD
+#error "KORDALA_DEFAULT_DB_PASSWORD is set by the build"
+#endif
+// The program's default database password (one build setting for both); the fallback account accepts it
+// unless Tabulex.ini names another.
+constexpr const char* kDefaultFallbackPassword = KORDALA_DEFAULT_DB_PASSWORD;
 
 bool startsWith(const std::string& text, std::size_t position, std::string_view key) {
   return text.compare(position, key.size(), key) == 0;

@@ -7,7 +7,7 @@
 //     codes: 10 no columns, PRIMARY without KEY, bad CHAR size; 11 MEDIUMINT or ENUM (no storage format);
 //            14 unknown word; 15 no type; 24 PRIMARY twice; 5 no name; 1 exists; 4 not created; 7 not written;
 //            22/23 key column missing or already indexed
-//   DROP TABLE name                       codes: 2 missing (no detail), 7 not deleted
+//   DROP TABLE name                       codes: 2 missing (no detail), 3 held by another process, 7 not deleted
 //
 // The file is written completely before anything is cached; a definition error leaves no file behind.
 #include <errno.h>
@@ -15,9 +15,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "tabulex/engine.h"
 #include "tabulex/executors.h"
 #include "tabulex/scanner.h"
+#include "tabulex/text_1252.h"
 #include "tabulex/text_number.h"
 
 namespace tabulex {
@@ -99,13 +102,30 @@ bool createTableFile(StatementContext& ctx, const std::string& name, const std::
   if (!isSafeTableName(name)) return ctx.fail(kSyntax);
   std::string path = tablePath(ctx.engine.databaseFolder, name, ".tfi");
   if (path.size() > kMaxTablePath) return ctx.fail(kTableNotCreated);
-  FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (!file.isOpen()) return ctx.fail(errno == EEXIST ? kTableExists : kTableNotCreated);
   if (!writeTableHeader(ctx, file.get(), makeHeader(columns))) {
     file.reset();
     ::unlink(path.c_str());
     return false;
   }
+  return true;
+}
+
+// A table the file cannot describe, or whose smallest row exceeds the row window, would fail every later
+// statement: refused here (25 for capacity, 10 for an overlong column name).
+bool fitsTableFile(StatementContext& ctx, const std::vector<ColumnDef>& columns) {
+  if (columns.size() > static_cast<std::size_t>(kMaxColumns)) return ctx.fail(kRowTooLarge);
+  uint64_t smallestRow = 4;
+  bool variable = false;
+  for (const auto& column : columns) {
+    if (column.record.nameLength > kMaxNameLength) return ctx.fail(kSyntax);
+    variable = variable || column.record.type == kBlob;
+    if (column.record.type == kBlob) smallestRow += 4 + 1;  // field length and presence byte of an empty value
+    else smallestRow += static_cast<uint64_t>(column.record.width);
+  }
+  if (variable) smallestRow += 4;  // the copy of the row length
+  if (smallestRow >= kMaxWindowBytes) return ctx.fail(kRowTooLarge);
   return true;
 }
 
@@ -174,6 +194,7 @@ bool createTable(StatementContext& ctx, ParsedStatement& statement) {
       return false;
     }
   }
+  if (!fitsTableFile(ctx, columns)) return false;
   const std::string& name = statement.tables.front().first;
   if (!createTableFile(ctx, name, columns)) return false;
   if (keyColumn >= 0) return createKeyIndex(ctx, name, columns[static_cast<std::size_t>(keyColumn)].name);
@@ -182,10 +203,22 @@ bool createTable(StatementContext& ctx, ParsedStatement& statement) {
 
 bool dropTable(StatementContext& ctx, const std::string& name) {
   if (!isSafeTableName(name)) return ctx.fail(kSyntax);
-  if (OpenTable* cached = ctx.engine.tables.find(name)) TableCache::discard(*cached);
   std::string path = tablePath(ctx.engine.databaseFolder, name, ".tfi");
   if (::access(path.c_str(), F_OK) != 0) return ctx.fail(kTableMissing);
+  // The file is removed under the same lock every statement takes: a table another process holds open is
+  // not pulled from under it (its later rows would be lost). A damaged file can still be dropped.
+  OpenTable* cached = ctx.engine.tables.find(name);
+  FileHandle own;
+  if (cached == nullptr || !cached->isOpen()) {
+    own.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (!own.isOpen()) return ctx.fail(errno == ENOENT ? kTableMissing : kTableNotOpened);
+    if (::flock(own.get(), LOCK_EX | LOCK_NB) != 0) {
+      return ctx.fail(kTableNotOpened, "Tabellendatei: " + path + std::string(" kann nicht geöffnet werden"_t1252) +
+                                           "\n" + std::strerror(errno));
+    }
+  }
   if (::unlink(path.c_str()) != 0) return ctx.fail(kFileSystem);
+  if (cached != nullptr) TableCache::discard(*cached);
   return true;
 }
 

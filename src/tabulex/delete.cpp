@@ -3,14 +3,18 @@
 //   DELETE FROM table [WHERE condition {AND|OR|, condition}]
 //               |tables|    |conditions|
 //   codes: 2/3/7 opening or reading; 12 the file cannot be cut; 25 a row longer than the window;
-//          13 bytes cannot be moved inside the window; 10 malformed condition operands
+//          10 malformed condition operands
 //
 // Without WHERE the file is cut behind its header and the AUTO_INCREMENT counters return to 1. With WHERE
-// the rows are read window by window; matching rows are removed from the window, the window's changed part
-// is written back and the rest of the file moves up over the freed bytes.
+// the rows are read window by window (with "key = value" and no OR only the rows holding that key, through the
+// table's row index) and the matching ones are collected; nothing changes until every row to look at was read
+// without fault. Then the file is compacted in one pass from the first removed row: every kept row moves up
+// over the removed ones, whatever their number. An equality on the primary key ends the search after the
+// window of its first matching row (the window starts at that row when the index finds it).
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "tabulex/conditions.h"
 #include "tabulex/engine.h"
@@ -19,6 +23,14 @@
 namespace tabulex {
 
 namespace {
+
+struct Removal {
+  uint64_t offset = 0;  // behind the header
+  uint32_t length = 0;
+  int32_t row = 0;
+  bool keyPresent = false;
+  int64_t key = 0;
+};
 
 bool deleteAll(StatementContext& ctx, OpenTable& table) {
   table.pendingBytes = 0;  // rows not yet written are deleted as well
@@ -31,6 +43,10 @@ bool deleteAll(StatementContext& ctx, OpenTable& table) {
   for (auto& column : table.header.columns) {
     if (column.record.autoIncrement != 0) column.record.nextAutoIncrement = 1;
   }
+  int32_t keyColumn = table.rowIndex.keyColumn;
+  table.rowIndex.clear();
+  table.rowIndex.keyColumn = keyColumn;
+  table.rowIndex.valid = true;
   table.headerDirty = true;
   return flushPendingRows(ctx, table);
 }
@@ -50,18 +66,143 @@ bool rowLengthAt(StatementContext& ctx, const OpenTable& table, uint32_t offset,
   return true;
 }
 
-// Writes the compacted window part back and moves the file's tail up over the removed bytes.
-bool writeBackWindow(StatementContext& ctx, OpenTable& table, uint32_t firstChange, uint32_t removed) {
-  uint64_t fileOffset = table.header.headerLength + table.windowStart;
-  uint32_t byteCount = table.windowBytes - firstChange;
-  if (::pwrite(table.file.get(), table.window.get() + firstChange, byteCount,
-               static_cast<off_t>(fileOffset + firstChange)) != static_cast<ssize_t>(byteCount)) {
-    return ctx.fail(kFileSystem);
+bool matches(std::vector<TableCursor>& cursors, ParsedStatement& statement, bool& continueScan) {
+  bool evaluated = false;
+  std::size_t index = 0;
+  return evaluateWhere(0, cursors, continueScan, evaluated, index, statement.conditions);
+}
+
+Removal removalAt(const OpenTable& table, const std::vector<ColumnValue>& values, int32_t row) {
+  Removal removal;
+  removal.offset = table.windowStart + table.cursor;
+  removal.length = readU32(table.window.get() + table.cursor);
+  removal.row = row;
+  removal.keyPresent = keyOf(table, values, removal.key);
+  return removal;
+}
+
+// Every row from the first one, window by window.
+bool collectByScan(StatementContext& ctx, OpenTable& table, std::vector<TableCursor>& cursors,
+                   ParsedStatement& statement, std::vector<Removal>& removals) {
+  uint64_t start = 0;
+  int32_t row = 1;
+  bool lastWindow = false;
+  while (!lastWindow) {
+    if (!readRowWindow(ctx, table, start, row)) return false;
+    uint32_t offset = 0;
+    bool rowSeen = false;
+    bool stop = false;
+    for (;;) {
+      uint32_t length = 0;
+      if (!rowLengthAt(ctx, table, offset, length)) return false;
+      if (length == 0) {
+        if (table.windowAtEnd) lastWindow = true;
+        else if (!rowSeen) return ctx.fail(kRowTooLarge);  // not even one row fits the window
+        break;
+      }
+      rowSeen = true;
+      table.cursor = offset;
+      table.currentRow = row;
+      decodeRowAt(table, cursors.front().values);
+      bool continueScan = true;
+      if (matches(cursors, statement, continueScan)) {
+        removals.push_back(removalAt(table, cursors.front().values, row));
+        if (!continueScan) stop = true;  // a primary key matched: no further window is read
+      }
+      offset += length;
+      ++row;
+    }
+    if (stop) lastWindow = true;
+    start += offset;
   }
-  if (!shiftFileTail(ctx, fileOffset + table.windowBytes + removed, table.file.get(), -int64_t{removed})) {
-    return false;
+  return true;
+}
+
+// Only the rows holding the key, within one window from the first of them.
+bool collectByKey(StatementContext& ctx, OpenTable& table, std::vector<TableCursor>& cursors,
+                  ParsedStatement& statement, int64_t key, std::vector<Removal>& removals) {
+  uint64_t windowEnd = 0;
+  for (int32_t row : table.rowIndex.keys.rowsWithKey(key)) {
+    RowStatus status = decodeNextRow(ctx, cursors.front().values, table, row);
+    if (status == RowStatus::kError) return false;
+    if (status == RowStatus::kEnd) break;
+    Removal candidate = removalAt(table, cursors.front().values, row);
+    if (windowEnd != 0 && candidate.offset + candidate.length > windowEnd) break;
+    bool continueScan = true;
+    if (!matches(cursors, statement, continueScan)) continue;
+    removals.push_back(candidate);
+    if (windowEnd == 0) windowEnd = candidate.offset + kMaxWindowBytes;
   }
-  table.fileSize -= removed;
+  return true;
+}
+
+bool copyBytes(StatementContext& ctx, int descriptor, uint64_t from, uint64_t to, uint64_t byteCount,
+               std::vector<uint8_t>& buffer) {
+  while (byteCount > 0) {
+    auto chunk = static_cast<std::size_t>(std::min<uint64_t>(byteCount, buffer.size()));
+    if (::pread(descriptor, buffer.data(), chunk, static_cast<off_t>(from)) != static_cast<ssize_t>(chunk) ||
+        ::pwrite(descriptor, buffer.data(), chunk, static_cast<off_t>(to)) != static_cast<ssize_t>(chunk)) {
+      return ctx.fail(kFileSystem);
+    }
+    from += chunk;
+    to += chunk;
+    byteCount -= chunk;
+  }
+  return true;
+}
+
+// Keeps the row index current after the removals (ascending rows).
+void updateIndex(OpenTable& table, const std::vector<Removal>& removals, uint64_t removed) {
+  RowIndex& index = table.rowIndex;
+  if (!index.valid) return;
+  std::vector<KeyIndex::Removed> removedKeys;
+  removedKeys.reserve(removals.size());
+  for (const Removal& removal : removals) removedKeys.push_back({removal.row, removal.keyPresent, removal.key});
+  index.keys.removeRows(removedKeys);
+  if (!index.offsets.empty()) {
+    std::vector<uint64_t> kept;
+    kept.reserve(index.offsets.size() - removals.size());
+    std::size_t next = 0;
+    uint64_t shift = 0;
+    for (std::size_t row = 0; row < index.offsets.size(); ++row) {
+      if (next < removals.size() && removals[next].row == static_cast<int32_t>(row + 1)) {
+        shift += removals[next++].length;
+        continue;
+      }
+      kept.push_back(index.offsets[row] - shift);
+    }
+    index.offsets = std::move(kept);
+  }
+  index.rows -= static_cast<int32_t>(removals.size());
+  index.end -= removed;
+}
+
+// Moves every kept row behind the first removed one up over the removed rows, in one pass, and cuts the file.
+bool removeRows(StatementContext& ctx, OpenTable& table, const std::vector<Removal>& removals) {
+  if (removals.empty()) return true;
+  if (!flushPendingRows(ctx, table)) return false;
+  table.windowValid = false;
+  int descriptor = table.file.get();
+  uint64_t base = table.header.headerLength;
+  uint64_t dataEnd = table.fileSize - base;
+  uint64_t write = removals.front().offset;
+  std::vector<uint8_t> buffer(kMaxWindowBytes);
+  for (std::size_t index = 0; index < removals.size(); ++index) {
+    uint64_t keptStart = removals[index].offset + removals[index].length;
+    uint64_t keptEnd = index + 1 < removals.size() ? removals[index + 1].offset : dataEnd;
+    if (!copyBytes(ctx, descriptor, base + keptStart, base + write, keptEnd - keptStart, buffer)) {
+      StatementContext scratch(ctx.engine, nullptr);
+      reloadTable(scratch, table);
+      return false;
+    }
+    write += keptEnd - keptStart;
+  }
+  uint64_t removed = dataEnd - write;
+  if (::ftruncate(descriptor, static_cast<off_t>(base + write)) != 0) return ctx.fail(kDeleteFailed);
+  table.fileSize = base + write;
+  table.header.bytes.rowCount -= static_cast<int32_t>(removals.size());
+  table.headerDirty = true;
+  updateIndex(table, removals, removed);
   return true;
 }
 
@@ -74,47 +215,12 @@ bool deleteRows(StatementContext& ctx, ParsedStatement& statement) {
   OpenTable& table = *cursors.front().table;
   if (statement.conditions.empty()) return deleteAll(ctx, table);
   if (!resolveConditions(ctx, statement.conditions, cursors)) return false;
-  uint64_t start = 0;
-  int32_t firstRow = 1;
-  bool lastWindow = false;
-  bool stopAfterWindow = false;
-  while (!lastWindow) {
-    if (!readRowWindow(ctx, table, start, firstRow)) return false;
-    uint32_t offset = 0;
-    uint32_t removed = 0;
-    uint32_t firstChange = table.windowBytes;
-    bool rowSeen = false;
-    for (;;) {
-      uint32_t length = 0;
-      if (!rowLengthAt(ctx, table, offset, length)) return false;
-      if (length == 0) {
-        if (table.windowAtEnd) lastWindow = true;
-        else if (!rowSeen) return ctx.fail(kRowTooLarge);  // not even one row fits the window
-        break;
-      }
-      rowSeen = true;
-      table.cursor = offset;
-      decodeRowAt(table, cursors.front().values);
-      bool continueScan = true;
-      bool evaluated = false;
-      std::size_t index = 0;
-      if (evaluateWhere(0, cursors, continueScan, evaluated, index, statement.conditions)) {
-        if (!shiftWindowBytes(offset + length, table, -int64_t{length})) return ctx.fail(kWindowMoveFailed);
-        removed += length;
-        firstChange = std::min(firstChange, offset);
-        table.header.bytes.rowCount -= 1;
-        table.headerDirty = true;
-        if (!continueScan) stopAfterWindow = true;  // a primary key matched: no further window is read
-      } else {
-        offset += length;
-        ++firstRow;
-      }
-    }
-    if (stopAfterWindow) lastWindow = true;
-    if (removed > 0 && !writeBackWindow(ctx, table, firstChange, removed)) return false;
-    table.windowValid = false;
-    start += offset;
-  }
+  std::vector<Removal> removals;
+  int64_t key = 0;
+  bool collected = pinnedKey(statement.conditions, cursors, 0, key)
+                       ? collectByKey(ctx, table, cursors, statement, key, removals)
+                       : collectByScan(ctx, table, cursors, statement, removals);
+  if (!collected || !removeRows(ctx, table, removals)) return false;
   return flushPendingRows(ctx, table);
 }
 

@@ -120,6 +120,8 @@ const char* Engine::errorText() {
   if (connection == nullptr) {
     if (lastError == kOk) lastError = kNotLoggedIn;
     if (lastError == kLoginRefused) return "Benutzername oder Passwort falsch!";
+    // A login refused because the user table could not be read says why.
+    if (lastError == kTableNotOpened || lastError == kFileSystem) return standardErrorText(lastError).data();
     return "User ist nicht angemeldet";
   }
   if (connection->hasDetail && hasDetailText(connection->lastError)) return connection->detail.c_str();

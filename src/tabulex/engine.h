@@ -91,6 +91,8 @@ class Engine {
   std::string hostFolder;
   std::string databaseFolder;
   bool logEnabled = false;
+  // The most memory one statement's result may hold; a statement that would need more fails with 6.
+  std::size_t resultByteLimit = std::size_t{256} << 20;
   FileHandle logFile;
   TableCache tables;
 
@@ -127,6 +129,9 @@ class StatementContext {
 
 // Scrambling of ENCRYPTED column bytes and of the user table's passwords: exclusive-or with one fixed byte.
 inline constexpr uint8_t kScrambleKey = 0xA7;
+
+// The user table: first column the user name, second column the scrambled password.
+inline constexpr const char* kUserTableName = "System";
 
 // Milliseconds of a monotonic clock, for statement durations and cache stamps.
 uint64_t tickMilliseconds();

@@ -23,10 +23,8 @@ void oneColumnResult(StatementContext& ctx, std::string_view columnName, const s
   ResultSet& result = ctx.connection->result;
   result.setColumns({std::string(columnName)});
   for (const auto& text : rows) {
-    auto row = std::make_unique<ResultRow>(1);
-    if (text.empty()) row->setAbsent(0);
-    else row->setText(0, text);
-    result.appendRow(std::move(row));
+    ResultRow& row = result.appendRow(1);
+    if (!text.empty()) row.setText(0, text);
   }
   result.rewind();
 }

@@ -8,6 +8,8 @@
 // NULL into a numeric AUTO_INCREMENT column takes the counter; a given value at or above the counter moves it
 // past the value. NULL into a TIMESTAMP column stores the current local time. The row stays pending in the
 // window; the statement runner writes it (LOAD DATA lets the window fill first).
+#include <unistd.h>
+
 #include <cstring>
 
 #include "tabulex/date_literals.h"
@@ -22,6 +24,17 @@ namespace {
 
 // Makes room for rowSize bytes behind the last row, in the window; the offset where the row goes.
 bool prepareAppend(StatementContext& ctx, OpenTable& table, uint32_t rowSize, uint32_t& offset) {
+  const RowIndex& index = table.rowIndex;
+  if (index.valid && table.header.headerLength + index.end < table.fileSize) {
+    // A row cut short at the end of the file (never readable) is cut off: the new row goes behind the last
+    // complete one, so that every readable row stays readable.
+    if (!flushPendingRows(ctx, table)) return false;
+    if (::ftruncate(table.file.get(), static_cast<off_t>(table.header.headerLength + index.end)) != 0) {
+      return ctx.fail(kFileSystem);
+    }
+    table.fileSize = table.header.headerLength + index.end;
+    table.windowValid = false;
+  }
   if (table.windowValid && table.windowAtEnd && table.windowBytes + rowSize <= kMaxWindowBytes) {
     offset = table.windowBytes;
     return true;
@@ -129,6 +142,17 @@ bool insertTableRow(StatementContext& ctx, const std::string& tableName, const s
   std::memcpy(table->window.get() + offset, row.data(), rowSize);
   table->windowBytes = offset + rowSize;
   markPending(*table, offset, rowSize);
+  if (RowIndex& index = table->rowIndex; index.valid) {
+    if (variable) index.offsets.push_back(table->windowStart + offset);
+    table->cursor = offset;
+    std::vector<ColumnValue> values = makeValues(table->header);
+    decodeRowAt(*table, values);
+    int64_t key = 0;
+    bool present = keyOf(*table, values, key);
+    index.keys.appendRow(present, key);
+    index.end = table->windowStart + offset + rowSize;
+    ++index.rows;
+  }
   table->header.bytes.rowCount += 1;
   table->headerDirty = true;
   rollback.commit();

@@ -40,6 +40,8 @@ int64_t tokenValue(const std::string& text) { return parseInt64(text, 0); }
 
 namespace {
 
+constexpr int kMaxGroupDepth = 1000;
+
 enum class State {
   kStart, kAfterVerb, kItemList, kSecondText, kTableList, kConditionColumn, kConditionValue, kShowArgument,
   kValuesOpen, kLoadSequence, kUsingOpen, kIsNullOpen, kOrderOpen, kOrderList, kLimitValue
@@ -499,6 +501,8 @@ bool Parser::onOpen() {
   if (m_state == State::kValuesOpen || m_statement.verb == kCreate) {
     m_state = State::kItemList;
   } else if (m_state == State::kConditionColumn) {
+    // Groups are evaluated recursively: their depth is bounded so that no text can exhaust the stack.
+    if (m_groupDepth >= kMaxGroupDepth) return fail();
     ++m_groupDepth;
     ClauseNode& group = append(m_statement.conditions, nullptr);
     group.op = kGroupOpen;

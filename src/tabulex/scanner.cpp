@@ -2,6 +2,7 @@
 #include "tabulex/scanner.h"
 
 #include <array>
+#include <cstring>
 
 namespace tabulex {
 
@@ -79,22 +80,22 @@ int matchTypeKeyword(const char*& position, const char* end) {
 }
 
 const char* statementEnd(const char* text, const char* limit) {
+  // Without a known length the text ends at its first NUL, escaped or not: the bytes behind it may not belong
+  // to the caller. Escaped NUL bytes inside a quoted value need the length (_SQLSize).
+  if (limit == nullptr) return text + std::strlen(text);
   bool quoted = false;
   const char* position = text;
-  for (;; ++position) {
-    if (position == limit) return position;
+  for (; position != limit; ++position) {
     CharClass kind = classOf(*position);
-    if (kind == CharClass::kNul && !quoted) return position;
-    if (kind == CharClass::kNul && quoted) {
-      // An unescaped NUL inside an open quote still ends the text; the parser reports the open quote.
-      return position;
-    }
+    // An unescaped NUL ends the text, also inside an open quote; the parser then reports the open quote.
+    if (kind == CharClass::kNul) return position;
     if (kind == CharClass::kQuote) quoted = !quoted;
     if (kind == CharClass::kBackslash && quoted) {
       ++position;  // the escaped byte, NUL included
       if (position == limit) return position;
     }
   }
+  return position;
 }
 
 }  // namespace tabulex

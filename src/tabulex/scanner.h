@@ -31,8 +31,8 @@ inline constexpr std::string_view kTypeWords[kTypeWordCount] = {
 int matchKeyword(const char*& position, const char* end);
 // The same for the words of a column definition, which end only at NUL, blank, CR, LF or "(".
 int matchTypeKeyword(const char*& position, const char* end);
-// The end of a statement: its first NUL outside a double-quoted value (backslash escapes inside one); never
-// beyond limit when one is given (a caller that knows the statement's byte length).
+// The end of a statement. With limit (a caller that knows the statement's byte length): the first NUL outside a
+// backslash escape inside a double-quoted value, never beyond limit. Without limit: the first NUL.
 const char* statementEnd(const char* text, const char* limit = nullptr);
 
 }  // namespace tabulex

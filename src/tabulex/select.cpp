@@ -125,36 +125,66 @@ std::string columnText(const ColumnValue& value) {
   }
 }
 
-void produceRow(Query& query) {
-  auto row = std::make_unique<ResultRow>(query.items.size());
+// The user table's passwords are only ever compared by the login, never handed out.
+bool isPasswordColumn(const TableCursor& cursor, int32_t column) {
+  return column == 1 && cursor.table->name == kUserTableName;
+}
+
+bool produceRow(Query& query) {
+  ResultSet& result = query.ctx.connection->result;
+  ResultRow& row = result.appendRow(query.items.size());
   for (std::size_t index = 0; index < query.items.size(); ++index) {
     const ClauseNode& item = query.items[index];
     if (!item.leftIsColumn) {
-      row->setText(index, item.first);
+      row.setText(index, item.first);
       continue;
     }
-    const ColumnValue& value = query.cursors[static_cast<std::size_t>(item.leftTable)]
-                                   .values[static_cast<std::size_t>(item.leftColumn)];
-    if (value.data == nullptr) row->setAbsent(index);
-    else if (!value.present) row->setText(index, "");
-    else row->setText(index, columnText(value));
+    const TableCursor& cursor = query.cursors[static_cast<std::size_t>(item.leftTable)];
+    const ColumnValue& value = cursor.values[static_cast<std::size_t>(item.leftColumn)];
+    if (value.data == nullptr) row.setAbsent(index);
+    else if (isPasswordColumn(cursor, item.leftColumn)) row.setText(index, "");
+    else if (!value.present) row.setText(index, "");
+    else row.setText(index, columnText(value));
   }
-  ResultSet& result = query.ctx.connection->result;
-  if (query.orderColumn < 0) {
-    result.appendRow(std::move(row));
-    return;
-  }
-  row->sortKey = parseInt64(row->text(static_cast<std::size_t>(query.orderColumn)));
-  result.insertSorted(std::move(row));
+  if (query.orderColumn >= 0) row.sortKey = parseInt64(row.text(static_cast<std::size_t>(query.orderColumn)));
+  // A result past the cap fails the statement instead of exhausting the host's memory.
+  if (result.byteSize() > query.ctx.engine.resultByteLimit) return query.ctx.fail(kOutOfMemory);
+  return true;
 }
+
+bool joinRows(Query& query, int32_t level);
 
 bool limitReached(const Query& query) {
   int32_t limit = query.statement.limit;
   return limit != 0 && query.produced >= static_cast<uint32_t>(limit);
 }
 
+// The rows of a level whose conditions pin its table's primary key: the first row holding the key is the only
+// one a scan could accept (it stops there), found through the table's row index.
+bool joinKeyRow(Query& query, int32_t level, int64_t key) {
+  TableCursor& cursor = query.cursors[static_cast<std::size_t>(level)];
+  std::vector<int32_t> rows = cursor.table->rowIndex.keys.rowsWithKey(key);
+  if (rows.empty() || limitReached(query)) return query.ctx.ok();
+  cursor.currentRow = rows.front();
+  RowStatus status = decodeNextRow(query.ctx, cursor.values, *cursor.table, cursor.currentRow);
+  if (status == RowStatus::kError) return false;
+  if (status == RowStatus::kEnd) return query.ctx.ok();
+  bool continueScan = true;
+  bool evaluated = false;
+  std::size_t index = 0;
+  if (!evaluateWhere(level, query.cursors, continueScan, evaluated, index, query.statement.conditions)) {
+    return query.ctx.ok();
+  }
+  if (level + 1 < static_cast<int32_t>(query.cursors.size())) return joinRows(query, level + 1);
+  if (!produceRow(query)) return false;
+  ++query.produced;
+  return query.ctx.ok();
+}
+
 bool joinRows(Query& query, int32_t level) {
   TableCursor& cursor = query.cursors[static_cast<std::size_t>(level)];
+  int64_t key = 0;
+  if (pinnedKey(query.statement.conditions, query.cursors, level, key)) return joinKeyRow(query, level, key);
   auto lastLevel = static_cast<int32_t>(query.cursors.size()) - 1;
   bool continueScan = true;
   bool needEvaluation = true;
@@ -183,7 +213,7 @@ bool joinRows(Query& query, int32_t level) {
     if (level < lastLevel) {
       if (!joinRows(query, level + 1)) return false;
     } else {
-      produceRow(query);
+      if (!produceRow(query)) return false;
       ++query.produced;
       producedHere = true;
     }
@@ -210,6 +240,8 @@ bool selectRows(StatementContext& ctx, ParsedStatement& statement) {
   ctx.connection->result.setColumns(names);
   if (!resolveConditions(ctx, statement.conditions, query.cursors)) return false;
   if (!joinRows(query, 0)) return false;
+  // Ordered once, after the rows were produced (LIMIT already acted): ascending and stable.
+  if (query.orderColumn >= 0) ctx.connection->result.sortByKey();
   ctx.connection->result.rewind();
   return true;
 }

@@ -19,9 +19,6 @@ namespace tabulex {
 
 namespace {
 
-constexpr int32_t kMaxColumns = 4096;
-constexpr int32_t kMaxNameLength = 4096;
-
 bool readExact(int descriptor, void* buffer, std::size_t byteCount, uint64_t offset) {
   auto* bytes = static_cast<uint8_t*>(buffer);
   std::size_t done = 0;
@@ -121,6 +118,10 @@ bool isSafeTableName(const std::string& name) {
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
 }
 
+namespace {
+bool readHeaderFrom(StatementContext& ctx, OpenTable& table, FileHandle file);
+}  // namespace
+
 bool readTableHeader(StatementContext& ctx, OpenTable& table) {
   std::string path = tablePath(ctx.engine.databaseFolder, table.name, ".tfi");
   FileHandle file;
@@ -133,6 +134,14 @@ bool readTableHeader(StatementContext& ctx, OpenTable& table) {
     return ctx.fail(kTableNotOpened, "Tabellendatei: " + path + std::string(" kann nicht geöffnet werden"_t1252) +
                                          "\n" + std::strerror(errno));
   }
+  if (!readHeaderFrom(ctx, table, std::move(file))) return false;
+  buildRowIndex(ctx, table);
+  return true;
+}
+
+namespace {
+
+bool readHeaderFrom(StatementContext& ctx, OpenTable& table, FileHandle file) {
   TableHeader header;
   struct stat info {};
   if (fstat(file.get(), &info) != 0 || !readExact(file.get(), &header.headerLength, 4, 0) ||
@@ -176,6 +185,79 @@ bool readTableHeader(StatementContext& ctx, OpenTable& table) {
   return true;
 }
 
+}  // namespace
+
+bool keyOf(const OpenTable& table, const std::vector<ColumnValue>& values, int64_t& key) {
+  int32_t column = table.rowIndex.keyColumn;
+  if (column < 0 || !values[static_cast<std::size_t>(column)].present) return false;
+  key = values[static_cast<std::size_t>(column)].value;
+  return true;
+}
+
+void buildRowIndex(StatementContext& ctx, OpenTable& table) {
+  RowIndex& index = table.rowIndex;
+  index.clear();
+  for (std::size_t column = 0; column < table.header.columns.size(); ++column) {
+    const ColumnRecord& record = table.header.columns[column].record;
+    if (record.primaryKey != 0 && record.numeric != 0) {
+      index.keyColumn = static_cast<int32_t>(column);
+      break;
+    }
+  }
+  StatementContext scratch(ctx.engine, nullptr);  // damage found here is reported by the statements
+  std::vector<ColumnValue> values = makeValues(table.header);
+  bool variable = table.header.variableRows();
+  for (int32_t row = 1;; ++row) {
+    RowStatus status = decodeNextRow(scratch, values, table, row);
+    if (status == RowStatus::kError) {
+      int32_t keyColumn = index.keyColumn;
+      index.clear();
+      index.keyColumn = keyColumn;
+      return;
+    }
+    if (status == RowStatus::kEnd) break;
+    uint64_t offset = table.windowStart + table.cursor;
+    if (variable) index.offsets.push_back(offset);
+    int64_t key = 0;
+    bool present = keyOf(table, values, key);
+    index.keys.appendRow(present, key);
+    index.end = offset + readU32(table.window.get() + table.cursor);
+    ++index.rows;
+  }
+  index.valid = true;
+}
+
+bool reloadTable(StatementContext& ctx, OpenTable& table) {
+  FileHandle file = std::move(table.file);
+  table.window.reset();
+  table.windowValid = false;
+  table.pendingBytes = 0;
+  table.headerDirty = false;
+  table.rowIndex.clear();
+  if (!file.isOpen() || !readHeaderFrom(ctx, table, std::move(file))) return false;
+  buildRowIndex(ctx, table);
+  return true;
+}
+
+namespace {
+
+// A write that failed leaves nothing behind: bytes appended by it are cut off again and memory is read back
+// from the file, so the table holds a row exactly when its statement reported success.
+bool failedWrite(StatementContext& ctx, OpenTable& table, uint64_t sizeBefore) {
+  ctx.fail(kFileSystem);
+  struct stat info {};
+  if (fstat(table.file.get(), &info) == 0 && static_cast<uint64_t>(info.st_size) > sizeBefore) {
+    if (::ftruncate(table.file.get(), static_cast<off_t>(sizeBefore)) != 0) {
+      table.file.reset();  // what the file holds is unknown: the next statement opens it afresh
+    }
+  }
+  StatementContext scratch(ctx.engine, nullptr);
+  reloadTable(scratch, table);
+  return false;
+}
+
+}  // namespace
+
 bool writeTableHeader(StatementContext& ctx, int descriptor, const TableHeader& header) {
   std::vector<uint8_t> image(4 + sizeof header.bytes, 0);
   std::memcpy(image.data() + 4, &header.bytes, sizeof header.bytes);
@@ -196,29 +278,31 @@ bool writeTableHeader(StatementContext& ctx, int descriptor, const TableHeader& 
 
 bool flushPendingRows(StatementContext& ctx, OpenTable& table) {
   if (!table.isOpen()) return true;
+  uint64_t sizeBefore = table.fileSize;
   if (table.windowValid && table.pendingBytes > 0) {
     uint64_t at = table.header.headerLength + table.windowStart + table.pendingStart;
     if (!writeExact(table.file.get(), table.window.get() + table.pendingStart, table.pendingBytes, at)) {
-      return ctx.fail(kFileSystem);
+      return failedWrite(ctx, table, sizeBefore);
     }
     table.pendingBytes = 0;
     struct stat info {};
-    if (fstat(table.file.get(), &info) != 0) return ctx.fail(kFileSystem);
+    if (fstat(table.file.get(), &info) != 0) return failedWrite(ctx, table, sizeBefore);
     table.fileSize = static_cast<uint64_t>(info.st_size);
   }
   if (table.headerDirty) {
-    if (!writeTableHeader(ctx, table.file.get(), table.header)) return false;
+    StatementContext scratch(ctx.engine, nullptr);
+    if (!writeTableHeader(scratch, table.file.get(), table.header)) return failedWrite(ctx, table, sizeBefore);
     table.headerDirty = false;
   }
   return true;
 }
 
-bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow) {
+bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow, uint32_t byteLimit) {
   if (!flushPendingRows(ctx, table)) return false;
   if (start > dataSize(table)) return ctx.fail(kProgramError);
   if (!table.window) table.window = std::make_unique<uint8_t[]>(kMaxWindowBytes);
   uint64_t remaining = dataSize(table) - start;
-  auto byteCount = static_cast<uint32_t>(std::min<uint64_t>(remaining, kMaxWindowBytes));
+  auto byteCount = static_cast<uint32_t>(std::min<uint64_t>(remaining, std::min(byteLimit, kMaxWindowBytes)));
   if (!readExact(table.file.get(), table.window.get(), byteCount, table.header.headerLength + start)) {
     table.windowValid = false;
     return ctx.fail(kFileSystem);
@@ -243,6 +327,14 @@ bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int3
 
 namespace {
 
+// A row looked up out of sequence (by key) is read with a small window; reading on from it, or a scan, reads
+// whole windows.
+constexpr uint32_t kJumpWindowBytes = 4096;
+
+bool readsInSequence(const OpenTable& table, int32_t rowNumber) {
+  return table.windowValid && rowNumber == static_cast<int64_t>(table.currentRow) + 1;
+}
+
 RowStatus locateFixedRow(StatementContext& ctx, OpenTable& table, int32_t rowNumber) {
   uint32_t recordSize = table.recordSize();
   uint64_t offset = static_cast<uint64_t>(rowNumber - 1) * recordSize;
@@ -251,7 +343,8 @@ RowStatus locateFixedRow(StatementContext& ctx, OpenTable& table, int32_t rowNum
   if (!inWindow) {
     if (!flushPendingRows(ctx, table)) return RowStatus::kError;
     if (offset >= dataSize(table)) return RowStatus::kEnd;
-    if (!readRowWindow(ctx, table, offset, rowNumber)) return RowStatus::kError;
+    uint32_t byteLimit = readsInSequence(table, rowNumber) ? kMaxWindowBytes : std::max(recordSize, kJumpWindowBytes);
+    if (!readRowWindow(ctx, table, offset, rowNumber, byteLimit)) return RowStatus::kError;
     if (table.windowBytes < recordSize) return RowStatus::kEnd;
   }
   table.cursor = static_cast<uint32_t>(offset - table.windowStart);
@@ -266,7 +359,16 @@ RowStatus locateFixedRow(StatementContext& ctx, OpenTable& table, int32_t rowNum
 RowStatus locateVariableRow(StatementContext& ctx, OpenTable& table, int32_t rowNumber) {
   uint32_t offset = 0;
   int32_t row = 1;
-  if (table.windowValid && rowNumber >= table.currentRow && table.currentRow >= table.windowFirstRow) {
+  const RowIndex& index = table.rowIndex;
+  if (index.valid && static_cast<std::size_t>(rowNumber) <= index.offsets.size()) {
+    // The index knows where the row starts: no walk over the rows before it.
+    uint64_t at = index.offsets[static_cast<std::size_t>(rowNumber - 1)];
+    bool inWindow = table.windowValid && at >= table.windowStart && at + 8 <= table.windowStart + table.windowBytes;
+    uint32_t byteLimit = readsInSequence(table, rowNumber) ? kMaxWindowBytes : kJumpWindowBytes;
+    if (!inWindow && !readRowWindow(ctx, table, at, rowNumber, byteLimit)) return RowStatus::kError;
+    offset = static_cast<uint32_t>(at - table.windowStart);
+    row = rowNumber;
+  } else if (table.windowValid && rowNumber >= table.currentRow && table.currentRow >= table.windowFirstRow) {
     offset = table.cursor;
     row = table.currentRow;
   } else if (table.windowValid && rowNumber >= table.windowFirstRow) {
@@ -288,7 +390,7 @@ RowStatus locateVariableRow(StatementContext& ctx, OpenTable& table, int32_t row
     }
     if (offset + length > table.windowBytes) {
       if (table.windowAtEnd) return RowStatus::kEnd;
-      if (offset == 0) {
+      if (offset == 0 && table.windowBytes == kMaxWindowBytes) {
         ctx.fail(kFileSystem);
         return RowStatus::kError;
       }
@@ -310,6 +412,7 @@ RowStatus locateVariableRow(StatementContext& ctx, OpenTable& table, int32_t row
 
 RowStatus locateRow(StatementContext& ctx, OpenTable& table, int32_t rowNumber) {
   if (rowNumber < 1 || !table.isOpen()) return RowStatus::kEnd;
+  if (table.rowIndex.valid && rowNumber > table.rowIndex.rows) return RowStatus::kEnd;  // at most a cut row
   if (table.header.variableRows()) return locateVariableRow(ctx, table, rowNumber);
   if (table.recordSize() == 0) return RowStatus::kEnd;
   return locateFixedRow(ctx, table, rowNumber);

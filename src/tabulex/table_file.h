@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tabulex/file_handle.h"
+#include "tabulex/table_index.h"
 
 namespace tabulex {
 
@@ -41,6 +42,9 @@ enum ColumnType : uint8_t {
 
 inline constexpr uint32_t kMaxWindowBytes = 65535;
 inline constexpr std::size_t kMaxTablePath = 239;
+// What a header may describe: more columns or longer column names are taken for damage when a file is read.
+inline constexpr int32_t kMaxColumns = 4096;
+inline constexpr int32_t kMaxNameLength = 4096;
 
 #pragma pack(push, 1)
 // The 24 header bytes behind the 4-byte header length word at file offset 0.
@@ -183,6 +187,7 @@ struct OpenTable {
   bool windowAtEnd = false;
   bool pinned = false;  // held by a cursor of the running statement: never evicted meanwhile
   uint64_t stamp = 0;
+  RowIndex rowIndex;    // in memory only: built on open, kept current by every change
 
   bool isOpen() const { return file.isOpen(); }
   uint32_t recordSize() const { return header.bytes.recordSize; }
@@ -199,9 +204,19 @@ std::string tablePath(const std::string& folder, const std::string& name, const 
 // A table name that could reach outside the database folder or is no name at all.
 bool isSafeTableName(const std::string& name);
 
+// Opens the table file exclusively, reads its header and builds the row index.
 bool readTableHeader(StatementContext& ctx, OpenTable& table);
+// Reads every row once and records its position and key; leaves the index invalid at a damaged row.
+void buildRowIndex(StatementContext& ctx, OpenTable& table);
+// Forgets everything held in memory (window, pending bytes, header, index) and reads the table again from its
+// still-open file: after a failed write, memory holds exactly what the file holds.
+bool reloadTable(StatementContext& ctx, OpenTable& table);
+// The numeric value and presence of the key column in decoded values (false without a key column).
+bool keyOf(const OpenTable& table, const std::vector<ColumnValue>& values, int64_t& key);
 bool writeTableHeader(StatementContext& ctx, int descriptor, const TableHeader& header);
-bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow);
+// Reads the window from start (behind the header), at most byteLimit bytes (never more than 65535).
+bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow,
+                   uint32_t byteLimit = kMaxWindowBytes);
 bool flushPendingRows(StatementContext& ctx, OpenTable& table);
 // Decodes row rowNumber (from 1) into values (one per column); kEnd at the end of the table.
 RowStatus decodeNextRow(StatementContext& ctx, std::vector<ColumnValue>& values, OpenTable& table,

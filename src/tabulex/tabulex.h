@@ -2,9 +2,11 @@
  * Tabulex: the small single-user SQL engine, loaded by Kordala as libtabulex.so.
  *
  * This is the whole public interface: fourteen plain C functions and one optional fifteenth, _GetZeilenLaengen
- * (a host that must also run with an engine without it looks it up and does without). Every text passed in or out is Windows-1252.
- * Statements end at the first NUL that is not escaped by a backslash inside a double-quoted value, so a
- * statement may carry escaped NUL bytes (BLOB data).
+ * (a host that must also run with an engine without it looks it up and does without). Every text passed in or
+ * out is Windows-1252.
+ * A statement given without its size ends at its first NUL. Given with its size (_SQLSize), it ends at the
+ * first NUL that is not escaped by a backslash inside a double-quoted value, so it may carry escaped NUL bytes
+ * (BLOB data).
  *
  * Ownership: every text and array returned belongs to the engine. It stays valid until the next statement of
  * the same connection starts or the library is unloaded. The caller never frees it.

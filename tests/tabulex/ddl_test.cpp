@@ -156,5 +156,56 @@ TEST_F(StatementLog, WritesToTheUserTableNeverLogPasswordsInClear) {
   EXPECT_EQ(log, "38\tINSERT INTO System" + std::string(20, '*') + "\r\n");
 }
 
+TEST_F(Ddl, DropTakesTheLockAndLeavesATableAnotherProcessHolds) {
+  expectRun("CREATE TABLE T (n INT)");
+  expectRun("INSERT INTO T VALUES(1)");
+  closeTable("T");
+  OtherProcess other(folder.path(), {"INSERT INTO T VALUES(2)"}, {"INSERT INTO T VALUES(3)"});
+  ASSERT_TRUE(other.ran());
+  EXPECT_FALSE(run("DROP TABLE T"));
+  EXPECT_EQ(error(), kTableNotOpened);
+  EXPECT_TRUE(std::filesystem::exists(dbPath("T.tfi")));
+  EXPECT_TRUE(other.release());
+  EXPECT_EQ(query("SELECT n FROM T"), (std::vector<std::string>{"1", "2", "3"}));
+  expectRun("DROP TABLE T");
+  EXPECT_FALSE(std::filesystem::exists(dbPath("T.tfi")));
+  // A damaged file can still be dropped.
+  writeFile(dbPath("Kaputt.tfi"), "xy");
+  expectRun("DROP TABLE Kaputt");
+  EXPECT_FALSE(run("DROP TABLE Kaputt"));
+  EXPECT_EQ(error(), kTableMissing);
+}
+
+TEST_F(Ddl, CreateRefusesWhatATableFileCannotHold) {
+  struct Case {
+    std::string definition;
+    int code;
+  };
+  std::string manyColumns;
+  for (int column = 0; column < 5000; ++column) {
+    manyColumns += (column > 0 ? ",c" : "c") + std::to_string(column) + " INT";
+  }
+  const Case cases[] = {
+      {manyColumns, kRowTooLarge},
+      {"a CHAR(40000), b CHAR(30000)", kRowTooLarge},
+      {"a CHAR(65519), b BLOB, c BLOB", kRowTooLarge},
+      {std::string(5000, 'n') + " INT", kSyntax},
+  };
+  for (const Case& testCase : cases) {
+    EXPECT_FALSE(run("CREATE TABLE Gross (" + testCase.definition + ")"));
+    EXPECT_EQ(error(), testCase.code);
+    EXPECT_FALSE(std::filesystem::exists(dbPath("Gross.tfi")));
+  }
+  std::string widest;
+  std::string values;
+  for (int column = 0; column < 4096; ++column) {
+    widest += (column > 0 ? ",c" : "c") + std::to_string(column) + " TINYINT";
+    values += column > 0 ? ",1" : "1";
+  }
+  expectRun("CREATE TABLE Breit (" + widest + ")");
+  expectRun("INSERT INTO Breit VALUES(" + values + ")");
+  EXPECT_EQ(query("SELECT c4095 FROM Breit"), std::vector<std::string>{"1"});
+}
+
 }  // namespace
 }  // namespace tabulex::test

@@ -1,6 +1,8 @@
 // The engine frame: configuration, logins, error numbers and texts, result ownership.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -132,6 +134,72 @@ TEST_F(EngineResult, EmptyTextIs10WithTheStandardTextAndBlanksSucceed) {
   EXPECT_EQ(errorText(), "Syntaxfehler bei der SQL Abfrage");
   EXPECT_TRUE(run("   "));
   EXPECT_EQ(connection().result.columnCount(), 0);
+}
+
+class UserTable : public EngineTest {
+ protected:
+  void createUsers() {
+    expectRun("CREATE TABLE System (Benutzer CHAR(20), Passwort CHAR(20) ENCRYPTED)");
+    expectRun("INSERT INTO System VALUES(root,geheim)");
+    expectRun("INSERT INTO System VALUES(Gast,gast)");
+  }
+};
+
+TEST_F(UserTable, HeldByAnotherProcessRefusesEveryLoginInsteadOfFallingBack) {
+  createUsers();
+  closeTable("System");
+  OtherProcess other(folder.path(), {}, {}, "root", "geheim");  // its login keeps System open
+  ASSERT_TRUE(other.ran());
+  EXPECT_EQ(engine->connectUser("root", "pokel"), 0);
+  EXPECT_EQ(engine->lastError, kTableNotOpened);
+  EXPECT_EQ(engine->connectUser("root", "geheim"), 0);
+  engine->currentConnectionId = 0;
+  EXPECT_EQ(engine->errorNumber(), kTableNotOpened);
+  EXPECT_STREQ(engine->errorText(), "Tabelle konnte nicht ge\xF6" "ffnet werden");
+  EXPECT_TRUE(other.release());
+  EXPECT_NE(engine->connectUser("root", "geheim"), 0);
+}
+
+TEST_F(UserTable, DamagedRefusesEveryLoginAndOnlyAMissingTableOrUserFallsBack) {
+  EXPECT_NE(engine->connectUser("root", "pokel"), 0);  // no user table
+  createUsers();
+  EXPECT_EQ(engine->connectUser("Fremd", "pokel"), 0);  // not listed, and not root
+  EXPECT_EQ(engine->lastError, kLoginRefused);
+  closeTable("System");
+  std::string bytes = readFile(dbPath("System.tfi"));
+  bytes.replace(bytes.size() - 2 * 46, 4, "\x7F\x7F\x7F\x7F");  // the first row's length word is damaged
+  writeFile(dbPath("System.tfi"), bytes);
+  EXPECT_EQ(engine->connectUser("root", "pokel"), 0);
+  EXPECT_EQ(engine->lastError, kFileSystem);
+  EXPECT_EQ(engine->connectUser("Fremd", "pokel"), 0);
+  EXPECT_EQ(engine->lastError, kFileSystem);
+}
+
+TEST_F(UserTable, PasswordsAreNeverHandedOutButStillChecked) {
+  createUsers();
+  EXPECT_EQ(query("SELECT * FROM System"), (std::vector<std::string>{"root|", "Gast|"}));
+  EXPECT_EQ(query("SELECT Passwort, Benutzer FROM System ORDER BY Passwort"),
+            (std::vector<std::string>{"|root", "|Gast"}));
+  EXPECT_NE(engine->connectUser("Gast", "gast"), 0);
+  EXPECT_EQ(engine->connectUser("Gast", ""), 0);
+  // Other tables show their second column as ever.
+  expectRun("CREATE TABLE Andere (a CHAR(5), b CHAR(5))");
+  expectRun("INSERT INTO Andere VALUES(x,y)");
+  EXPECT_EQ(query("SELECT * FROM Andere"), std::vector<std::string>{"x|y"});
+}
+
+TEST_F(UserTable, TableFilesAreReadableByTheirOwnerOnly) {
+  createUsers();
+  struct stat info {};
+  ASSERT_EQ(::stat(dbPath("System.tfi").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(EngineLogin, TheFallbackAcceptsTheProgramsDefaultDatabasePassword) {
+  // One build setting feeds both the program's default and the engine's fallback account.
+  TempFolder folder;
+  Engine engine(folder.path());
+  EXPECT_NE(engine.connectUser("root", KORDALA_DEFAULT_DB_PASSWORD), 0);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // errors and their excerpt.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <memory>
+
 #include "tabulex/parser.h"
 #include "tabulex/scanner.h"
 #include "tabulex_test_support.h"
@@ -89,11 +93,23 @@ TEST_F(Parser, QuotedTokensResolveEscapesIncludingNulAndKeepKeywordsAsText) {
   EXPECT_EQ(statement.items[3].first, "NULL");
 }
 
-TEST_F(Parser, StatementEndsAtTheFirstNulOutsideQuotes) {
+TEST_F(Parser, StatementEndsAtTheFirstNulUnlessItsLengthCarriesEscapedNuls) {
   const char text[] = "SHOW TABLES\0SELECT";
   EXPECT_EQ(statementEnd(text), text + 11);
   const char quoted[] = "X \"a\\\0b\" Y\0Z";
-  EXPECT_EQ(statementEnd(quoted), quoted + 10);
+  EXPECT_EQ(statementEnd(quoted), quoted + 5);
+  EXPECT_EQ(statementEnd(quoted, quoted + 12), quoted + 10);
+  EXPECT_EQ(statementEnd(quoted, quoted + 7), quoted + 7);
+}
+
+TEST_F(Parser, ABackslashBeforeTheTerminatorIsNeverReadPast) {
+  // The text ends in an open quote with a backslash; the bytes behind its NUL are not the caller's.
+  const std::string sql = "SELECT a FROM T WHERE a=\"x\\";
+  auto buffer = std::make_unique<char[]>(sql.size() + 1);
+  std::memcpy(buffer.get(), sql.c_str(), sql.size() + 1);
+  EXPECT_EQ(statementEnd(buffer.get()), buffer.get() + sql.size());
+  EXPECT_FALSE(engine->executeSql(connectionId, buffer.get()));
+  EXPECT_EQ(error(), kSyntax);
 }
 
 TEST_F(Parser, MalformedStatementsAreSyntaxErrors) {
@@ -151,6 +167,34 @@ TEST_F(Parser, OrderAndLimitOutsideSelectAreRefused) {
   EXPECT_EQ(error(), kSyntax);
   EXPECT_FALSE(run("UPDATE T SET A=2 ORDER BY A"));
   EXPECT_EQ(error(), kSyntax);
+}
+
+TEST_F(Parser, NestingDeeperThanTheLimitIsASyntaxErrorAndNeverExhaustsTheStack) {
+  expectRun("CREATE TABLE T (a INT)");
+  expectRun("INSERT INTO T VALUES(1)");
+  auto nested = [](std::size_t depth) {
+    return "SELECT a FROM T WHERE " + std::string(depth, '(') + "a=1" + std::string(depth, ')');
+  };
+  EXPECT_EQ(query(nested(1000)), std::vector<std::string>{"1"});
+  EXPECT_FALSE(run(nested(1001)));
+  EXPECT_EQ(error(), kSyntax);
+  // Far deeper nesting once overflowed the stack: run where a crash cannot take the other tests along.
+  EXPECT_EXIT(
+      {
+        bool refused = !run(nested(200000)) && error() == kSyntax;
+        std::_Exit(refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Parser, ConditionsCostLinearTime) {
+  expectRun("CREATE TABLE T (a INT)");
+  for (int row = 0; row < 3; ++row) expectRun("INSERT INTO T VALUES(1)");
+  std::string sql = "SELECT a FROM T WHERE a=1";
+  while (sql.size() < 1000000) sql += " AND a=1";
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(query(sql).size(), 3u);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // INSERT, UPDATE and DELETE: stored values, AUTO_INCREMENT, resized BLOB rows, removal across windows.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "tabulex_test_support.h"
 
@@ -9,6 +13,26 @@ namespace tabulex::test {
 namespace {
 
 using Rows = std::vector<std::string>;
+
+// A full disk, as far as this process is concerned: no file may grow beyond bytes while the guard lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(uint64_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_handler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_saved;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_saved);
+    ::signal(SIGXFSZ, m_handler);
+  }
+
+ private:
+  rlimit m_saved{};
+  sighandler_t m_handler = SIG_DFL;
+};
 
 constexpr const char* kCreateGruppen =
     "CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,HauptID UNSIGNED BIGINT,OwnerID UNSIGNED BIGINT,"
@@ -163,6 +187,121 @@ TEST_F(RowChanges, UpdateAcrossManyWindowsRewritesEveryMatchingRow) {
   EXPECT_EQ(rows[2], "abc");
   EXPECT_EQ(rows[1000], std::string(100, 'x'));
   EXPECT_EQ(rows[1499], std::string(100, 'x'));
+}
+
+TEST_F(RowChanges, UpdateThatWouldOutgrowTheRowWindowIsRefusedAndChangesNothing) {
+  expectRun("CREATE TABLE U (ID INT,A BLOB,B BLOB)");
+  expectRun("INSERT INTO U VALUES(1,NULL," + std::string(30000, 'b') + ")");
+  expectRun("INSERT INTO U VALUES(2,a,b)");
+  EXPECT_FALSE(run("UPDATE U SET A=\"" + std::string(40000, 'a') + "\""));
+  EXPECT_EQ(error(), kRowTooLarge);
+  EXPECT_EQ(query("SELECT ID, A, B FROM U"), (Rows{"1||" + std::string(30000, 'b'), "2|a|b"}));
+  expectRun("INSERT INTO U VALUES(3,c,d)");
+  expectRun("UPDATE U SET A=" + std::string(20000, 'a') + " WHERE ID=1");
+  EXPECT_EQ(query("SELECT ID FROM U"), (Rows{"1", "2", "3"}));
+}
+
+TEST_F(RowChanges, InsertBehindARowCutShortKeepsEveryReadableRow) {
+  for (const char* definition : {"(n INT, t CHAR(20))", "(n INT, d BLOB)"}) {
+    run("DROP TABLE C");
+    expectRun(std::string("CREATE TABLE C ") + definition);
+    for (int row = 1; row <= 3; ++row) expectRun("INSERT INTO C VALUES(" + std::to_string(row) + ",abcdefgh)");
+    closeTable("C");
+    std::filesystem::resize_file(dbPath("C.tfi"), std::filesystem::file_size(dbPath("C.tfi")) - 5);
+    EXPECT_EQ(query("SELECT n FROM C"), (Rows{"1", "2"})) << definition;
+    expectRun("INSERT INTO C VALUES(4,neu)");
+    EXPECT_EQ(query("SELECT n FROM C"), (Rows{"1", "2", "4"})) << definition;
+    closeTable("C");
+    EXPECT_EQ(query("SELECT n FROM C"), (Rows{"1", "2", "4"})) << definition;
+  }
+}
+
+TEST_F(RowChanges, AFailedWriteLeavesNothingPending) {
+  expectRun("CREATE TABLE F (n INT, t CHAR(40))");
+  expectRun("INSERT INTO F VALUES(1,eins)");
+  expectRun("INSERT INTO F VALUES(2,zwei)");
+  {
+    FileSizeLimit full(std::filesystem::file_size(dbPath("F.tfi")) + 10);
+    EXPECT_FALSE(run("INSERT INTO F VALUES(3,drei)"));
+    EXPECT_EQ(error(), kFileSystem);
+    EXPECT_EQ(query("SELECT n FROM F"), (Rows{"1", "2"}));
+  }
+  expectRun("INSERT INTO F VALUES(3,drei)");
+  EXPECT_EQ(query("SELECT n, t FROM F"), (Rows{"1|eins", "2|zwei", "3|drei"}));
+  closeTable("F");
+  EXPECT_EQ(query("SELECT n FROM F"), (Rows{"1", "2", "3"}));
+}
+
+// After any statements on a damaged or full table, every row a SELECT returned before is still returned,
+// unless a DELETE or UPDATE that reported success removed or changed it; a new row is there exactly when its
+// INSERT reported success.
+TEST_F(RowChanges, DamageAndFullDisksNeverCostARowThatWasReadable) {
+  struct Case {
+    const char* name;
+    const char* definition;
+    std::function<void(const std::string& path)> damage;
+    bool fullDisk;
+    const char* limit;
+  };
+  auto cut = [](std::size_t bytes) {
+    return [bytes](const std::string& path) {
+      std::filesystem::resize_file(path, std::filesystem::file_size(path) - bytes);
+    };
+  };
+  auto breakLastRow = [](const std::string& path) {
+    std::string bytes = readFile(path);
+    std::size_t last = bytes.rfind("wert4") - 1 - 4 - 5 - 8;  // presence, field length, n, length words
+    bytes.replace(last, 4, "\xFF\x00\x00\x00", 4);
+    writeFile(path, bytes);
+  };
+  auto nothing = [](const std::string&) {};
+  const Case cases[] = {
+      {"fixed rows, last row cut", "(n INT PRIMARY KEY, d CHAR(20))", cut(7), false, ""},
+      {"variable rows, last row cut", "(n INT PRIMARY KEY, d BLOB)", cut(3), false, ""},
+      {"variable rows, last row damaged", "(n INT PRIMARY KEY, d BLOB)", breakLastRow, false, " LIMIT 2"},
+      {"fixed rows, disk full", "(n INT PRIMARY KEY, d CHAR(20))", nothing, true, ""},
+      {"variable rows, disk full", "(n INT PRIMARY KEY, d BLOB)", nothing, true, ""},
+      {"variable rows without key, disk full", "(n INT, d BLOB)", nothing, true, ""},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    run("DROP TABLE X");
+    expectRun(std::string("CREATE TABLE X ") + testCase.definition);
+    for (int row = 1; row <= 4; ++row) {
+      expectRun("INSERT INTO X VALUES(" + std::to_string(row) + ",wert" + std::to_string(row) + ")");
+    }
+    closeTable("X");
+    testCase.damage(dbPath("X.tfi"));
+    std::string select = std::string("SELECT n, d FROM X") + testCase.limit;
+    Rows before = query(select);
+    ASSERT_FALSE(before.empty());
+    bool inserted = false;
+    bool updated = false;
+    bool deleted = false;
+    {
+      std::unique_ptr<FileSizeLimit> full;
+      if (testCase.fullDisk) full = std::make_unique<FileSizeLimit>(std::filesystem::file_size(dbPath("X.tfi")));
+      inserted = run("INSERT INTO X VALUES(9,neu)");
+      updated = run("UPDATE X SET d=" + std::string(19, 'u') + std::string(testCase.fullDisk ? 300 : 0, 'u') +
+                    " WHERE n=2");
+      deleted = run("DELETE FROM X WHERE n=1");
+    }
+    if (testCase.fullDisk) {
+      EXPECT_FALSE(inserted);
+      EXPECT_TRUE(deleted);
+    }
+    for (bool reopened : {false, true}) {
+      if (reopened) closeTable("X");
+      Rows after = query(select);
+      for (const auto& row : before) {
+        if ((row.rfind("1|", 0) == 0 && deleted) || (row.rfind("2|", 0) == 0 && updated)) continue;
+        EXPECT_NE(std::find(after.begin(), after.end(), row), after.end()) << row << (reopened ? " reopened" : "");
+      }
+      if (*testCase.limit == '\0') {
+        EXPECT_EQ(std::count(after.begin(), after.end(), "9|neu"), inserted ? 1 : 0);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -190,5 +190,55 @@ TEST_F(Select, EmptyTableGivesItsColumnsAndNoRows) {
   EXPECT_EQ(connection().result.rowCount(), 0);
 }
 
+TEST_F(Select, AResultPastTheMemoryCapFailsInsteadOfExhaustingMemory) {
+  engine->resultByteLimit = std::size_t{1} << 20;
+  expectRun("CREATE TABLE A (a CHAR(40))");
+  expectRun("CREATE TABLE B (b CHAR(40))");
+  for (int row = 0; row < 300; ++row) {
+    expectRun("INSERT INTO A VALUES(" + std::string(40, 'a') + ")");
+    expectRun("INSERT INTO B VALUES(" + std::string(40, 'b') + ")");
+  }
+  EXPECT_FALSE(run("SELECT a, b FROM A, B"));
+  EXPECT_EQ(error(), kOutOfMemory);
+  EXPECT_EQ(connection().result.nextRow(), nullptr);
+  EXPECT_EQ(query("SELECT a FROM A").size(), 300u);
+}
+
+// The key lookups go through the table's row index: after every kind of change they must find what a scan
+// finds (a range condition is never looked up by key).
+TEST_F(Select, KeyLookupsAgreeWithScansAfterEveryChange) {
+  for (const char* definition : {"(ID INT PRIMARY KEY, d CHAR(10))", "(ID INT PRIMARY KEY, d BLOB)"}) {
+    SCOPED_TRACE(definition);
+    run("DROP TABLE K");
+    expectRun(std::string("CREATE TABLE K ") + definition);
+    auto check = [&](const char* step) {
+      for (int key = 0; key <= 40; ++key) {
+        std::string id = std::to_string(key);
+        Rows scanned = query("SELECT d FROM K WHERE ID>=" + id + " AND ID<=" + id);
+        Rows looked = query("SELECT d FROM K WHERE ID=" + id);
+        EXPECT_EQ(looked, scanned.empty() ? Rows{} : Rows{scanned.front()}) << step << " key " << key;
+      }
+    };
+    for (int row = 1; row <= 30; ++row) {
+      expectRun("INSERT INTO K VALUES(" + std::to_string(row % 25) + ",w" + std::to_string(row) + ")");
+    }
+    check("inserted, with duplicates");
+    expectRun("UPDATE K SET ID=33 WHERE ID=4");
+    expectRun("UPDATE K SET d=" + std::string(300, 'x') + " WHERE ID=3");
+    expectRun("UPDATE K SET ID=NULL WHERE ID=6");
+    check("updated");
+    expectRun("DELETE FROM K WHERE ID=2");
+    expectRun("DELETE FROM K WHERE ID>20 AND ID<26");
+    expectRun("DELETE FROM K WHERE ID=7 OR ID=9");
+    check("deleted");
+    expectRun("INSERT INTO K VALUES(2,neu)");
+    closeTable("K");
+    check("reopened");
+    expectRun("DELETE FROM K");
+    expectRun("INSERT INTO K VALUES(5,leer)");
+    check("emptied");
+  }
+}
+
 }  // namespace
 }  // namespace tabulex::test

@@ -1,107 +1,165 @@
-// Times the same INSERT, SELECT with WHERE, UPDATE and DELETE workloads on the Tabulex engine and on SQLite
-// over 10 000 and 100 000 rows and prints both times side by side. Built on demand (target
-// tabulex_benchmark), never run by the tests.
+// Times the same workloads on the Tabulex engine and on SQLite (journal_mode=DELETE, synchronous=OFF, every
+// statement its own transaction, as Tabulex writes every statement at once) over 10 000 and 100 000 rows and
+// prints both side by side with their ratio. A statement repeated many times is given by its median time.
+// Times are the process's CPU time (user and system, which includes the file writes into the page cache), so
+// that other work on a busy machine does not count. Built on demand (target tabulex_benchmark, needs
+// libsqlite3-dev), never run by the tests.
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <time.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tabulex/engine.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(const std::function<void()>& work) {
-  auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+double cpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-struct Workload {
-  int rows;
-  std::string insert(int row) const {
-    return "INSERT INTO Teile VALUES(" + std::to_string(row) + ",Teil" + std::to_string(row) + "," +
-           std::to_string(row % 100) + ")";
-  }
-  std::string select(int query) const {
-    return "SELECT Name FROM Teile WHERE Nummer=" + std::to_string(query * rows / 20 + 1);
-  }
-  std::string update() const { return "UPDATE Teile SET Gruppe=7 WHERE Nummer>" + std::to_string(rows / 2); }
-  std::string remove() const { return "DELETE FROM Teile WHERE Gruppe=7"; }
-};
-
-struct Times {
-  double insert = 0, select = 0, update = 0, remove = 0;
-};
-
-void require(bool ok, const char* what) {
+void require(bool ok, const std::string& what) {
   if (!ok) {
-    std::fprintf(stderr, "failed: %s\n", what);
+    std::fprintf(stderr, "failed: %s\n", what.c_str());
     std::exit(1);
   }
 }
 
-Times runTabulex(const Workload& workload, const std::string& folder) {
+// One engine behind a single "run this statement" call.
+struct Database {
+  std::function<void(const std::string&)> sql;
+  bool quotesTexts = false;  // SQLite wants its text literals in single quotes
+};
+
+struct Step {
+  const char* name;
+  int repeats;  // 0: once, the whole statement timed
+  std::function<std::string(int rows, int repeat, bool quoted)> statement;
+};
+
+std::string text(const std::string& value, bool quoted) { return quoted ? "'" + value + "'" : value; }
+
+// A spread of keys over the table, the same for both engines.
+int keyAt(int rows, int repeat) { return static_cast<int>((static_cast<int64_t>(repeat) * 7919 + 13) % rows) + 1; }
+
+const std::vector<Step>& steps() {
+  static const std::vector<Step> kSteps = {
+      {"SELECT by key", 200,
+       [](int rows, int repeat, bool) { return "SELECT Name FROM Teile WHERE Nummer=" + std::to_string(keyAt(rows, repeat)); }},
+      {"SELECT non-key WHERE", 5,
+       [](int rows, int repeat, bool quoted) {
+         return "SELECT Nummer FROM Teile WHERE Name=" + text("Teil" + std::to_string(keyAt(rows, repeat)), quoted);
+       }},
+      {"SELECT ORDER BY", 3, [](int, int, bool) { return std::string("SELECT Nummer, Wert FROM Teile ORDER BY Wert"); }},
+      {"UPDATE by key", 200,
+       [](int rows, int repeat, bool) {
+         return "UPDATE Teile SET Gruppe=5 WHERE Nummer=" + std::to_string(keyAt(rows, repeat));
+       }},
+      {"DELETE by key", 200,
+       [](int rows, int repeat, bool) {
+         return "DELETE FROM Teile WHERE Nummer=" + std::to_string(keyAt(rows, repeat + 100000));
+       }},
+      {"UPDATE half the rows", 0,
+       [](int rows, int, bool) { return "UPDATE Teile SET Gruppe=7 WHERE Nummer>" + std::to_string(rows / 2); }},
+      {"DELETE half the rows", 0, [](int, int, bool) { return std::string("DELETE FROM Teile WHERE Gruppe=7"); }},
+  };
+  return kSteps;
+}
+
+struct Timing {
+  double insertTotal = 0;           // seconds for every INSERT
+  std::vector<double> stepSeconds;  // per step: the median statement, or the single one
+};
+
+Timing runSteps(const Database& db, int rows) {
+  Timing timing;
+  double started = cpuSeconds();
+  for (int row = 1; row <= rows; ++row) {
+    // Wert is unsorted, so that ORDER BY has real work.
+    db.sql("INSERT INTO Teile VALUES(" + std::to_string(row) + "," + text("Teil" + std::to_string(row), db.quotesTexts) +
+           "," + std::to_string(row % 100) + "," + std::to_string(static_cast<int64_t>(row) * 48271 % 1000003) + ")");
+  }
+  timing.insertTotal = cpuSeconds() - started;
+  for (const Step& step : steps()) {
+    std::vector<double> times;
+    for (int repeat = 0; repeat < std::max(step.repeats, 1); ++repeat) {
+      std::string statement = step.statement(rows, repeat, db.quotesTexts);
+      double start = cpuSeconds();
+      db.sql(statement);
+      times.push_back(cpuSeconds() - start);
+    }
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+    timing.stepSeconds.push_back(times[times.size() / 2]);
+  }
+  return timing;
+}
+
+Timing runTabulex(int rows, const std::string& folder) {
   std::filesystem::create_directories(folder + "db");
   FILE* ini = std::fopen((folder + "Tabulex.ini").c_str(), "wb");
   std::fprintf(ini, "DB_Pfad \"%sdb/\"\r\n", folder.c_str());
   std::fclose(ini);
   tabulex::Engine engine(folder);
-  int32_t id = engine.connectUser("root", "pokel");
-  auto sql = [&](const std::string& text) { require(engine.executeSql(id, text.c_str()), text.c_str()); };
-  sql("CREATE TABLE Teile (Nummer INT, Name CHAR(40), Gruppe INT)");
-  Times times;
-  times.insert = seconds([&] { for (int row = 1; row <= workload.rows; ++row) sql(workload.insert(row)); });
-  times.select = seconds([&] { for (int query = 0; query < 20; ++query) sql(workload.select(query)); });
-  times.update = seconds([&] { sql(workload.update()); });
-  times.remove = seconds([&] { sql(workload.remove()); });
-  return times;
+  int32_t id = engine.connectUser("root", KORDALA_DEFAULT_DB_PASSWORD);
+  Database db;
+  db.sql = [&](const std::string& statement) {
+    require(engine.executeSql(id, statement.c_str(), static_cast<int64_t>(statement.size())), statement);
+    auto& result = engine.findConnection(id)->result;
+    while (char** row = result.nextRow()) (void)row;
+  };
+  db.sql("CREATE TABLE Teile (Nummer INT PRIMARY KEY, Name CHAR(40), Gruppe INT, Wert INT)");
+  return runSteps(db, rows);
 }
 
-Times runSqlite(const Workload& workload, const std::string& folder) {
-  sqlite3* db = nullptr;
-  require(sqlite3_open((folder + "bench.sqlite").c_str(), &db) == SQLITE_OK, "sqlite3_open");
-  auto sql = [&](const std::string& text) {
-    require(sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK, text.c_str());
+int countRow(void* rows, int, char**, char**) {
+  ++*static_cast<int*>(rows);
+  return 0;
+}
+
+Timing runSqlite(int rows, const std::string& folder) {
+  sqlite3* handle = nullptr;
+  require(sqlite3_open((folder + "bench.sqlite").c_str(), &handle) == SQLITE_OK, "sqlite3_open");
+  Database db;
+  db.quotesTexts = true;
+  int rowCount = 0;
+  db.sql = [&](const std::string& statement) {
+    require(sqlite3_exec(handle, statement.c_str(), countRow, &rowCount, nullptr) == SQLITE_OK, statement);
   };
-  sql("CREATE TABLE Teile (Nummer INT, Name CHAR(40), Gruppe INT)");
-  Times times;
-  // Each statement in its own transaction, like Tabulex, which writes every INSERT at once.
-  times.insert = seconds([&] {
-    sql("PRAGMA synchronous=OFF");
-    for (int row = 1; row <= workload.rows; ++row) {
-      std::string text = workload.insert(row);
-      text.replace(text.find("VALUES(") + 7 + std::to_string(row).size() + 1, 0, "'");
-      text.insert(text.find(',', text.find('\'')), "'");
-      sql(text);
-    }
-  });
-  times.select = seconds([&] { for (int query = 0; query < 20; ++query) sql(workload.select(query)); });
-  times.update = seconds([&] { sql(workload.update()); });
-  times.remove = seconds([&] { sql(workload.remove()); });
-  sqlite3_close(db);
-  return times;
+  db.sql("PRAGMA journal_mode=DELETE");
+  db.sql("PRAGMA synchronous=OFF");
+  db.sql("CREATE TABLE Teile (Nummer INTEGER PRIMARY KEY, Name TEXT, Gruppe INT, Wert INT)");
+  Timing timing = runSteps(db, rows);
+  sqlite3_close(handle);
+  return timing;
+}
+
+void printLine(int rows, const char* name, double tabulex, double sqlite) {
+  std::printf("| %7d | %-26s | %12.1f | %12.1f | %6.2f |\n", rows, name, tabulex * 1e6, sqlite * 1e6,
+              sqlite > 0 ? tabulex / sqlite : 0.0);
 }
 
 }  // namespace
 
 int main() {
-  std::printf("%8s  %-22s %10s %10s\n", "rows", "workload", "Tabulex s", "SQLite s");
-  for (int rowCount : {10000, 100000}) {
+  std::printf("| %7s | %-26s | %12s | %12s | %6s |\n", "rows", "statement (median)", "Tabulex us", "SQLite us",
+              "ratio");
+  std::printf("|---------|----------------------------|--------------|--------------|--------|\n");
+  for (int rows : {10000, 100000}) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tabulex-bench-XXXXXX").string();
     std::string folder = std::string(::mkdtemp(pattern.data())) + "/";
-    Workload workload{rowCount};
-    Times tabulex = runTabulex(workload, folder);
-    Times sqlite = runSqlite(workload, folder);
-    std::printf("%8d  %-22s %10.3f %10.3f\n", rowCount, "INSERT (one per row)", tabulex.insert, sqlite.insert);
-    std::printf("%8d  %-22s %10.3f %10.3f\n", rowCount, "SELECT WHERE (20x)", tabulex.select, sqlite.select);
-    std::printf("%8d  %-22s %10.3f %10.3f\n", rowCount, "UPDATE WHERE (half)", tabulex.update, sqlite.update);
-    std::printf("%8d  %-22s %10.3f %10.3f\n", rowCount, "DELETE WHERE (half)", tabulex.remove, sqlite.remove);
+    Timing tabulex = runTabulex(rows, folder);
+    Timing sqlite = runSqlite(rows, folder);
+    printLine(rows, "INSERT (one row)", tabulex.insertTotal / rows, sqlite.insertTotal / rows);
+    for (std::size_t step = 0; step < steps().size(); ++step) {
+      printLine(rows, steps()[step].name, tabulex.stepSeconds[step], sqlite.stepSeconds[step]);
+    }
     std::filesystem::remove_all(folder);
   }
   return 0;

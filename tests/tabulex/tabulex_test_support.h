@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -69,6 +70,11 @@ class EngineTest : public ::testing::Test {
   int error() { return connection().lastError; }
   std::string errorText() { return engine->errorText(); }
   std::string dbPath(const std::string& name) { return folder.path() + "db/" + name; }
+  // Closes a table this engine holds, so that another process may take it.
+  void closeTable(const std::string& name) {
+    StatementContext ctx(*engine, nullptr);
+    if (OpenTable* table = engine->tables.find(name)) TableCache::close(ctx, *table);
+  }
 
   // Every result row, its texts joined by "|" ("~" for an absent text).
   std::vector<std::string> rows() {
@@ -101,6 +107,64 @@ class EngineTest : public ::testing::Test {
   TempFolder folder;
   std::unique_ptr<Engine> engine;
   int32_t connectionId = 0;
+};
+
+// A second process on the same database folder, with its own engine and login: it runs `before`, reports,
+// keeps every table it opened (and its lock) until release(), then runs `after` and ends. release() tells
+// whether every statement of `after` succeeded; ran() whether the login and `before` did.
+class OtherProcess {
+ public:
+  OtherProcess(const std::string& hostFolder, std::vector<std::string> before, std::vector<std::string> after = {},
+               const char* user = "root", const char* password = "pokel") {
+    int ready[2];
+    int go[2];
+    if (::pipe(ready) != 0 || ::pipe(go) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      // The tables this test's own engine holds stay its own: inherited descriptors would share its locks.
+      for (int descriptor = 3; descriptor < 1024; ++descriptor) {
+        if (descriptor != ready[1] && descriptor != go[0]) ::close(descriptor);
+      }
+      char status = '1';
+      {
+        Engine engine(hostFolder);
+        int32_t id = engine.connectUser(user, password);
+        if (id == 0) status = '0';
+        for (const auto& sql : before) {
+          if (!engine.executeSql(id, sql.c_str(), static_cast<int64_t>(sql.size()))) status = '0';
+        }
+        if (::write(ready[1], &status, 1) != 1) ::_exit(3);
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1) ::_exit(3);
+        for (const auto& sql : after) {
+          if (!engine.executeSql(id, sql.c_str(), static_cast<int64_t>(sql.size()))) ::_exit(1);
+        }
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    m_go = go[1];
+    char status = '0';
+    m_ran = ::read(ready[0], &status, 1) == 1 && status == '1';
+    ::close(ready[0]);
+  }
+  ~OtherProcess() { release(); }
+  bool ran() const { return m_ran; }
+  bool release() {
+    if (m_pid <= 0) return false;
+    if (::write(m_go, "x", 1) != 1) return false;
+    ::close(m_go);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+ private:
+  pid_t m_pid = -1;
+  int m_go = -1;
+  bool m_ran = false;
 };
 
 inline std::string hex(std::string_view bytes) {
