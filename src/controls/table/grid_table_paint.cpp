@@ -28,7 +28,7 @@ DeviceRect TTabelle::cellRect(int col, int row) const {
 void TTabelle::paint(Canvas& canvas) {
   if (m_updating || m_rowColors.empty()) return;
   canvas.brush().setStyle(BrushStyle::Solid);
-  canvas.brush().setColor(kGridWindowColor);
+  canvas.brush().setColor(clWindow);
   canvas.fillRect(DeviceRect{0, 0, m_width, m_height});
   std::vector<int> rows{0};
   for (int row = m_topRow; row < m_rowCount && cellRect(0, row).top < m_height; ++row) rows.push_back(row);
@@ -55,14 +55,14 @@ void TTabelle::DrawCell(Canvas& canvas, int col, int row, const DeviceRect& rect
       cellRow >= 0 && cellRow < static_cast<int>(m_rowColors.size()) ? m_rowColors[static_cast<std::size_t>(cellRow)] : 0;
   const bool shownSelected = selected && m_rowSelected && !m_rowUnmarked;
 
-  TColor background = row == 0 ? m_fixedColor : kGridWindowColor;
+  TColor background = row == 0 ? m_fixedColor : clWindow;
   if (selected) {
     if (!shownSelected)
-      background = kGridWindowColor;
+      background = clWindow;
     else if (rowColor != 0)
       background = rowColor;
     else
-      background = m_focused ? kGridHighlightColor : kGridInactiveCaptionColor;
+      background = m_focused ? clHighlight : clInactiveCaption;
   }
   canvas.brush().setStyle(BrushStyle::Solid);
   canvas.brush().setColor(background);
@@ -104,9 +104,9 @@ void TTabelle::drawTitleMarks(Canvas& canvas, int col, const DeviceRect& rect) {
     const DevicePoint up[] = {{left, top + kMarkSize}, {left + kMarkSize / 2, top}, {left + kMarkSize, top + kMarkSize}};
     const DevicePoint down[] = {{left, top}, {left + kMarkSize / 2, top + kMarkSize}, {left + kMarkSize, top}};
     canvas.polygon(m_sortDown ? std::span<const DevicePoint>(down) : std::span<const DevicePoint>(up));
-    if (col == m_searchCol) canvas.font().setColor(kGridPurple);
+    if (col == m_searchCol) canvas.font().setColor(clPurple);
   } else if (col == m_searchCol && m_search != nullptr && !m_grafikMode) {
-    canvas.brush().setColor(kGridYellow);
+    canvas.brush().setColor(clYellow);
     canvas.ellipse(DeviceRect{left, top, left + kMarkSize, top + kMarkSize});
   }
   canvas.brush().setStyle(BrushStyle::Clear);

@@ -353,7 +353,7 @@ TEST_F(GridTableTest, SearchPanelCodesSwitchLookColumnAndDoubleClick) {
   fill({{"Name", "Ort", "Typ"}, {"a", "b", "c"}});
   panel.send(2);
   EXPECT_TRUE(table.SearchColMode());
-  EXPECT_EQ(table.FixedColor(), kGridYellow);
+  EXPECT_EQ(table.FixedColor(), clYellow);
   panel.calls.clear();
   table.SetTabelle(2, 3, 3);
   table.SetCell(0, 0, "Name");
@@ -373,7 +373,7 @@ TEST_F(GridTableTest, SearchPanelCodesSwitchLookColumnAndDoubleClick) {
 
   panel.send(1);
   EXPECT_FALSE(table.SearchColMode());
-  EXPECT_EQ(table.FixedColor(), kGridBtnFaceColor);
+  EXPECT_EQ(table.FixedColor(), clBtnFace);
 }
 
 // Regression: a table that went away stayed bound, and the panel's next
@@ -456,10 +456,10 @@ TEST_F(GridTablePaint, SelectedRowShowsItsColourOrTheSelectionColour) {
     TColor text;
   };
   const Case cases[] = {
-      {"focused", true, 0, 1, kGridHighlightColor, kWhite},
-      {"without focus", false, 0, 1, kGridInactiveCaptionColor, kWhite},
+      {"focused", true, 0, 1, clHighlight, kWhite},
+      {"without focus", false, 0, 1, clInactiveCaption, kWhite},
       {"row colour", true, kBlue, 1, kBlue, kWhite},
-      {"drawn unselected", true, kBlue, 0, kGridWindowColor, kBlue},
+      {"drawn unselected", true, kBlue, 0, clWindow, kBlue},
   };
   for (const Case& c : cases) {
     fill({{"A"}, {"eins"}, {"zwei"}}, {0, c.rowColour, 0});
@@ -514,7 +514,7 @@ TEST_F(GridTablePaint, TitleRowMarksSortAndSearchColumnAndPressedCell) {
   EXPECT_GE(polygons[0].points[0].x, table.cellRect(1, 0).left);
   EXPECT_LT(polygons[0].points[2].x, table.cellRect(1, 0).right);
   EXPECT_EQ(polygons[0].points[1].y, table.cellRect(1, 0).top + 4) << "ascending: the tip points up";
-  EXPECT_EQ(cellTexts()[1].font.color(), kGridPurple);
+  EXPECT_EQ(cellTexts()[1].font.color(), clPurple);
   EXPECT_TRUE(canvas.recordsOf(CanvasOp::Ellipse).empty());
 
   panel.send(4 + 2);
@@ -585,7 +585,7 @@ TEST_F(GridTableChart, ChartRowsDrawSilverBarsAndLabelLines) {
   table.paint(canvas);
   std::vector<CanvasRecord> bars;
   for (const CanvasRecord& record : canvas.recordsOf(CanvasOp::FillRect))
-    if (record.brush.color() == kGridSilver) bars.push_back(record);
+    if (record.brush.color() == clSilver) bars.push_back(record);
   ASSERT_EQ(bars.size(), 3u);
   const DeviceRect cell = table.cellRect(2, 1);
   EXPECT_EQ(bars[0].rect, (DeviceRect{cell.left, cell.top + 3, cell.left + table.ChartValues()[1], cell.bottom - 3}));
