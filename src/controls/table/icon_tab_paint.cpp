@@ -659,7 +659,7 @@ void TIconTab::drawTransposedCell(Tabdefinition& tab, int row, RowDef& def, int 
       colour = lightenThird(colour);
       c.brush().setStyle(BrushStyle::Clear);
       const std::string valueText = cellText(tab, col, column);
-      if (cell.bottom - cell.top < valueWidth) {
+      if (cell.right - cell.left < valueWidth) {
         c.font().assign(turned);
         const std::string label = (tab.TableCols > 2 ? title + ": " : std::string()) + valueText;
         c.textOut(x0, yt - w - 2, label);

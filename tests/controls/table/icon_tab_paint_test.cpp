@@ -377,5 +377,38 @@ TEST_F(IconTabPaintTest, ChartRowsDrawBarsToScale) {
   EXPECT_NE(text("r"), nullptr);
 }
 
+TEST_F(IconTabPaintTest, TheTransposedChartDrawsThreeDimensionalBars) {
+  fill({{"Name", "A", "B"}, {"x", "1", "2"}, {"y", "3", "4"}, {"z", "5", "6"}});
+  Tabdefinition& table = *tab.CurTab;
+  table.GrafikMode = true;
+  table.Chart.Transposed = true;
+  table.Chart.ChartCol = 1;
+  table.Chart.ChartScale = 10;
+  table.Chart.Values.assign(table.Cells.count(), 0);
+  table.Chart.Values[1 * 3 + 1] = 100;
+  table.Chart.Values[1 * 3 + 2] = 200;
+  table.ColDefs.resize(4);
+  for (ColDef& col : table.ColDefs) col.Width = 40;
+  table.VisibleCols = 4;
+  tab.GetZeile(1, &table)->Height = 60;
+  table.Rows = 3;
+  paint();
+  // Display column 1 shows table row 1: two bars 7 pixels deep, the first
+  // 10 pixels high, in blue and then lighter.
+  std::vector<CanvasRecord> faces;
+  for (const CanvasRecord& r : records(CanvasOp::Polygon))
+    if (r.points[0].x >= 40 && r.points[0].x < 80) faces.push_back(r);
+  ASSERT_EQ(faces.size(), 6u);
+  EXPECT_EQ(faces[0].points, (std::vector<DevicePoint>{{56, 65}, {63, 58}, {49, 58}, {42, 65}}));
+  EXPECT_EQ(faces[0].brush.color(), 0xFF0000u);
+  EXPECT_EQ(faces[1].brush.color(), RGB(0, 0, 170));
+  EXPECT_EQ(faces[2].brush.color(), RGB(85, 85, 255));
+  EXPECT_EQ(faces[3].points[0], (DevicePoint{70, 55}));
+  EXPECT_EQ(faces[3].brush.color(), RGB(85, 85, 255));
+  // Titles across row 0, all black.
+  ASSERT_NE(text("y"), nullptr);
+  EXPECT_EQ(text("y")->font.color(), clBlack);
+}
+
 }  // namespace
 }  // namespace kd::test

@@ -267,6 +267,22 @@ TEST_F(IconTabTest, ColumnWidthsForPrintingMeasureTheWidestCell) {
   EXPECT_EQ(tab.GetColBreiten(&recording, &widths, nullptr, 600, true), 0);
 }
 
+TEST_F(IconTabTest, ChartBarsTakeTheRestOfTheWidth) {
+  fillNumbered(3, 4, 40);
+  Tabdefinition& table = *tab.CurTab;
+  table.GrafikMode = true;
+  table.Chart.ChartCol = 2;
+  table.Chart.MaxValue = 1000;
+  tab.SetGroesse(-1, -1, -1);
+  // 200 - 3 x 40 - 4, more than a third of the width.
+  EXPECT_EQ(table.ColDefs[2].Width, 76);
+  EXPECT_DOUBLE_EQ(table.Chart.ChartScale, 1000.0 / 72);
+  // Wider neighbours leave a third.
+  tab.SetColWidth(0, 100);
+  tab.SetGroesse(-1, -1, -1);
+  EXPECT_EQ(table.ColDefs[2].Width, 66);
+}
+
 TEST_F(IconTabTest, DegenerateSizesKeepTheirDivisionGuards) {
   // No row height: a page is one row.
   fillNumbered(30, 4);
