@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -22,10 +21,16 @@ QString lineText(const ADaten& entry) {
 }  // namespace
 
 PopupListBlock TAuswahl::s_block;
+std::vector<TAuswahl*> TAuswahl::s_instances;
 
-TAuswahl::TAuswahl(QWidget* parent) : InputControl(parent) { s_block.addInstance(); }
+TAuswahl::TAuswahl(QWidget* parent) : InputControl(parent) {
+  s_block.addInstance();
+  s_instances.push_back(this);
+}
 
 TAuswahl::~TAuswahl() {
+  std::erase(s_instances, this);
+  releaseFollowersOf(*this);
   if (s_block.owner == this) s_block.hide();
   if (m_ownList) {
     m_cell = &m_own;
@@ -118,7 +123,7 @@ void TAuswahl::setDaten(int position, const std::string& name, void* zeiger) {
 void TAuswahl::delListe(int position) {
   if (!m_ownList) return;
   m_listChanged = true;
-  if (position == -1 || position == -2) {
+  if (position < 0) {  // -2: without repainting
     while (m_cell->head) removeEntry(m_cell->head);
     syncHead();
     m_current = nullptr;
@@ -253,12 +258,24 @@ void TAuswahl::setMaster(TAuswahl* master) {
   if (master && master != this) {
     setListe(master->getListe());
   } else {
-    m_ownList = true;
-    m_cell = &m_own;
-    delListe(-1);
+    returnToOwnList();
     master = nullptr;
   }
   m_master = master;
+}
+
+void TAuswahl::returnToOwnList() {
+  m_ownList = true;
+  m_cell = &m_own;
+  delListe(-1);
+}
+
+void TAuswahl::releaseFollowersOf(TAuswahl& gone) {
+  for (TAuswahl* field : s_instances) {
+    if (field->m_cell != &gone.m_own && field->m_master != &gone) continue;
+    field->m_master = nullptr;
+    if (field->m_cell == &gone.m_own) field->returnToOwnList();
+  }
 }
 
 // ---- Painting ----------------------------------------------------------
@@ -359,8 +376,8 @@ void TAuswahl::drawListe() {
   fillLines();
   list->setCurrentRow(getIndex());
   QPoint bottomLeft = mapToGlobal(QPoint(0, height()));
-  int screenHeight = screen() ? screen()->geometry().height() : 768;
-  QRect rect = popupListGeometry(bottomLeft, height(), width(), list->count(), s_block.lineHeight(), screenHeight);
+  QRect rect = popupListGeometry(bottomLeft, height(), width(), list->count(), s_block.lineHeight(),
+                                 availableScreenArea(*this));
   s_block.owner = nullptr;
   list->setGeometry(rect);
   list->show();

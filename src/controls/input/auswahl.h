@@ -10,10 +10,13 @@
 // sets its index again; its next repaint shows the first entry.
 //
 // Reports picks through onChange; owned by its form. Entries belong to the
-// field that owns the list; the owner must outlive its followers.
+// field that owns the list. When a field goes, every field that still shows
+// its list (a follower, or a follower's follower) returns to its own empty
+// list, as setMaster(nullptr) does, so no field reads a destroyed list.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "controls/input/input_control.h"
 #include "controls/input/popup_list.h"
@@ -45,7 +48,8 @@ class TAuswahl final : public InputControl, public PopupListClient {
   ADaten* insertDaten(int position, const std::string& name, void* zeiger, bool isDefault);
   // Position -1: the current entry. Works on foreign lists too.
   void setDaten(int position, const std::string& name, void* zeiger);
-  // Position -1: all entries; -2: all without repainting.
+  // A position below 0 deletes all entries and clears the selection (-2
+  // without repainting).
   void delListe(int position);
   void delDefaults();
   void setDefault(int position, bool isDefault);
@@ -101,7 +105,14 @@ class TAuswahl final : public InputControl, public PopupListClient {
   void paintButton(Canvas& canvas);
   int highlighted() const;
 
+  // Every field that still shows the list of `gone`, or names it as master,
+  // returns to its own empty list.
+  static void releaseFollowersOf(TAuswahl& gone);
+  void returnToOwnList();
+
   static PopupListBlock s_block;
+  // All live fields, so that a field going away finds those showing its list.
+  static std::vector<TAuswahl*> s_instances;
 
   AListe m_own;
   AListe* m_cell = &m_own;

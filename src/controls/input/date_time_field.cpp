@@ -20,6 +20,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/date_time.h"
+#include "controls/input/input_control.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/qt_canvas.h"
 
@@ -32,6 +33,10 @@ constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kDkShadow = RGB(105, 105, 105);
 constexpr COLORREF kLight = RGB(239, 239, 239);
 constexpr int kBlinkMs = 600;
+// Date-time numbers of 1 January of year 1 and of 1 January 10000: the range
+// a pasted value must lie in.
+constexpr double kFirstPastableDay = -693593.0;
+constexpr double kPastPastableDay = 2958466.0;
 
 void line(Canvas& canvas, COLORREF colour, int x1, int y1, int x2, int y2) {
   canvas.pen().setColor(colour);
@@ -513,6 +518,10 @@ void TZeit::Paste() {
   if (bytes.size() < static_cast<int>(sizeof(double))) return;
   double value = 0;
   std::memcpy(&value, bytes.constData(), sizeof value);
+  // Outside data: only "no value" or a date of the years 1 to 9999 is taken;
+  // anything else (NaN, infinities, days far beyond) leaves the field as it is.
+  const bool noValue = value == -1.0;
+  if (!noValue && !(std::isfinite(value) && value >= kFirstPastableDay && value < kPastPastableDay)) return;
   SetValue(value);
   if (OnChange) OnChange(*this, value);
 }
@@ -594,8 +603,6 @@ void TZeit::focusOutEvent(QFocusEvent* event) {
 
 // -------------------------------------------------------------------- keys
 
-void TZeit::nextField(bool backward) { BackImageWidget::focusNextPrevChild(!backward); }
-
 bool TZeit::focusNextPrevChild(bool) { return false; }  // Tab comes to TastePress
 
 void TZeit::keyPressEvent(QKeyEvent* event) { TastePress(event->key(), event->modifiers()); }
@@ -671,14 +678,17 @@ bool TZeit::stepPart(int key, int digit) {
   return true;
 }
 
-void TZeit::TastePress(int key, Qt::KeyboardModifiers modifiers) {
+void TZeit::TastePress(int key, Qt::KeyboardModifiers) {
+  // The Tab/Enter rule of the input controls, not Qt's focus chain: Tab
+  // never calls OnNextWindow, Shift never turns it backwards, and inside a
+  // table the cell editor host moves on.
   if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-    nextField(key == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier));
+    nextFieldMove(*this, {});
     return;
   }
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     if (OnNextWindow) OnNextWindow(*this);
-    else nextField(modifiers & Qt::ShiftModifier);
+    else nextFieldMove(*this, {});
     return;
   }
   if (key == Qt::Key_Right || key == Qt::Key_Left || key == Qt::Key_Space) {

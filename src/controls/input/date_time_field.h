@@ -104,7 +104,9 @@ class TZeit : public BackImageWidget {
 
   // State for owners and tests.
   int cursor() const { return m_cursor; }
-  void setCursor(int position) { m_cursor = static_cast<std::int8_t>(position); }
+  // The digit cursor; named apart from QWidget::setCursor, whose cursor
+  // shapes would otherwise convert to a position.
+  void setDigitCursor(int position) { m_cursor = static_cast<std::int8_t>(position); }
   int lastPos() const { return m_lastPos; }
   int charW() const { return m_charW; }
   int charH() const { return m_charH; }
@@ -154,7 +156,6 @@ class TZeit : public BackImageWidget {
   std::string timeForm() const;
   void emptyParts();
   void invertCursorCell();
-  void nextField(bool backward);
   void applyPeriod(double start, double end, bool startTimeToo);
   void placePopup(QWidget* window) const;
 

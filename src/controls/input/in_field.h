@@ -75,7 +75,8 @@ class TIn final : public InputControl, public EditCommandTarget {
   void setValue(int number, bool asDefault) { setValue(zahlInStr(number), asDefault); }
 
   // Text to fixed-point (value * 10^kommastellen) and back; the decimal
-  // separator written is always ",".
+  // separator written is always ",". Reading wraps in 32 bits, as the stored
+  // numbers do (kept so on purpose: callers compare with stored values).
   int strInZahl(std::string_view s) const;
   std::string zahlInStr(int value) const;
 

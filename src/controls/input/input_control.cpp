@@ -47,8 +47,15 @@ bool InputControl::event(QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      if (key->key() == Qt::Key_Tab) {
         keyPressEvent(key);
+        return true;
+      }
+      if (key->key() == Qt::Key_Backtab) {
+        // Shift does not change the Tab rule: Tab always moves forward.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, key->modifiers(), key->text(), key->isAutoRepeat(),
+                      static_cast<quint16>(key->count()));
+        keyPressEvent(&tab);
         return true;
       }
     }

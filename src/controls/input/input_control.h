@@ -10,7 +10,8 @@
 //
 // Focusable controls take every key themselves, Tab, Backtab, Enter and the
 // arrow keys included, so that Qt's own focus chain and shortcuts never act
-// on keys typed into them (see takesAllKeys()).
+// on keys typed into them (see setTakesAllKeys()). Backtab reaches them as
+// Tab: Shift never turns the Tab rule backwards.
 #pragma once
 
 #include <functional>
@@ -81,7 +82,7 @@ class InputControl : public BackImageWidget {
   void focusOutEvent(QFocusEvent* event) override;
   // Gives the control the focus unless it has it (a left press does so first).
   void takeFocus();
-  // Keys reach keyPressEvent unfiltered (Tab and Backtab included).
+  // Keys reach keyPressEvent unfiltered (Tab included, Backtab as Tab).
   bool event(QEvent* event) override;
   void backImageResized() override { redraw(); }
   void changeEvent(QEvent* event) override;

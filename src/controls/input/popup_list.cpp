@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScreen>
 #include <algorithm>
 
 namespace kd {
@@ -68,7 +69,10 @@ void PopupListBlock::removeInstance() {
 QListWidget* PopupListBlock::ensureWindow(const QFont& font) {
   if (list) return list;
   list = new QListWidget;
-  list->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+  // A tool-tip window is never activated when shown (a tool window is on some
+  // platforms): the control that opened the list keeps activation and focus,
+  // so its focus loss does not close the list the moment it opens.
+  list->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                        Qt::WindowDoesNotAcceptFocus);
   list->setAttribute(Qt::WA_ShowWithoutActivating);
   list->setFocusPolicy(Qt::NoFocus);
@@ -76,8 +80,12 @@ QListWidget* PopupListBlock::ensureWindow(const QFont& font) {
   list->setUniformItemSizes(true);
   list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A plain 1-pixel border per side, which the list's height allows for: a
+  // sunken box would take two per side and cut off the last line.
   list->setFrameShape(QFrame::Box);
+  list->setFrameShadow(QFrame::Plain);
   list->setLineWidth(1);
+  list->setMidLineWidth(0);
   list->setFont(font);
   list->setGeometry(0, 0, 1, 1);
   hook = new PopupListFilter(*this);
@@ -98,24 +106,31 @@ int PopupListBlock::lineHeight() const {
 }
 
 QRect popupListGeometry(QPoint bottomLeft, int controlHeight, int controlWidth, int lines, int lineHeight,
-                        int screenHeight) {
+                        const QRect& available) {
   int height = std::max(1, lines) * lineHeight + 2;
   int width = std::max(controlWidth, 100);
   int x = bottomLeft.x();
   int y = bottomLeft.y();
-  if (y + height > screenHeight) {
-    if (screenHeight - y < 10 * lineHeight) {
+  const int areaTop = available.top();
+  const int areaEnd = available.top() + available.height();  // one past the last row
+  if (y + height > areaEnd) {
+    if (areaEnd - y < 10 * lineHeight) {
       int top = y - controlHeight - height;
-      if (top < 0) {
-        height = y - controlHeight;
-        top = 0;
+      if (top < areaTop) {
+        height = y - controlHeight - areaTop;
+        top = areaTop;
       }
       y = top;
     } else {
-      height = screenHeight - y;
+      height = areaEnd - y;
     }
   }
   return QRect(x, y, width, height);
+}
+
+QRect availableScreenArea(const QWidget& widget) {
+  if (QScreen* screen = widget.screen()) return screen->availableGeometry();
+  return QRect(0, 0, 1024, 768);
 }
 
 }  // namespace kd

@@ -55,9 +55,14 @@ struct PopupListBlock {
   int lineHeight() const;
 };
 
-// Where the list opens below (or, near the screen's bottom, above) a control
-// whose bottom-left corner is at bottomLeft on a screen of screenHeight.
+// Where the list opens below (or, near the bottom of the available area,
+// above) a control whose bottom-left corner is at bottomLeft: one line height
+// per line (one line when empty) plus a 1-pixel border above and below, at
+// least 100 wide, placed and cut against available, the screen's area
+// without its panels (a list never hides behind or under a task bar).
 QRect popupListGeometry(QPoint bottomLeft, int controlHeight, int controlWidth, int lines, int lineHeight,
-                        int screenHeight);
+                        const QRect& available);
+// The available area of the screen that shows widget.
+QRect availableScreenArea(const QWidget& widget);
 
 }  // namespace kd

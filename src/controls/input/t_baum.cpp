@@ -59,7 +59,7 @@ TBaum::TBaum(QWidget* parent) : BackImageWidget(CanvasRole::Other, parent) {
 }
 
 TBaum::~TBaum() {
-  if (m_search != nullptr) m_search->Forget(this);
+  setSuchelement(nullptr);
   freeList(m_root);
   m_root = nullptr;
 }
@@ -231,6 +231,10 @@ void TBaum::Del(TreeElement* element, bool single) {
 void TBaum::MoveZweig(TreeElement* element, int position, TreeElement* newParent) {
   if (element == nullptr || !contains(element)) return;
   if (newParent != nullptr && !contains(newParent)) return;
+  // A node cannot go below itself: unlinked, its subtree would hang nowhere
+  // and the roots could be lost. Such a move is refused.
+  for (const TreeElement* ancestor = newParent; ancestor != nullptr; ancestor = ancestor->parent)
+    if (ancestor == element) return;
   unlink(element);
   if (newParent != nullptr) element->parent = newParent;
   linkAt(element, listHead(element->parent), position);
@@ -362,8 +366,16 @@ void TBaum::SetIcons(const TreeIcons* icons) {
 
 void TBaum::setSuchelement(SearchContract* panel) {
   if (m_search == panel) return;
-  if (m_search != nullptr) m_search->Forget(this);
+  if (m_search != nullptr) {
+    m_search->Forget(this);
+    m_search->removeUser(*this);
+  }
   m_search = panel;
+  if (m_search != nullptr) m_search->addUser(*this);
+}
+
+void TBaum::searchContractGone(SearchContract& panel) {
+  if (m_search == &panel) m_search = nullptr;
 }
 
 void TBaum::setColor(COLORREF color) {

@@ -11,9 +11,9 @@
 // painting, whether its name is a private copy) lives beside it in the
 // control's node table, which also owns the nodes.
 //
-// Owns its nodes and its two scroll bars; holds non-owning the icon list,
-// the pop-up menu and the search panel, which must outlive it (or be unset
-// first). Draws through the back image's canvas (platform/qt); depends on no
+// Owns its nodes and its two scroll bars; holds non-owning the icon list and
+// the pop-up menu, which must outlive it (or be unset first), and the search
+// panel, which tells the tree when it goes first. Draws through the back image's canvas (platform/qt); depends on no
 // program code beyond the model's tree interface. Knows nothing of what the
 // nodes stand for and never changes nodes in response to its own events.
 #pragma once
@@ -46,7 +46,7 @@ struct TreeIcons {
   std::vector<QImage> images;
 };
 
-class TBaum : public BackImageWidget, public TreeControl {
+class TBaum : public BackImageWidget, public TreeControl, private SearchContractUser {
  public:
   // Sender and node, as every node event has them.
   using NodeEvent = std::function<void(TBaum& tree, TreeElement* node)>;
@@ -246,6 +246,8 @@ class TBaum : public BackImageWidget, public TreeControl {
   bool m_defaultOffen = true;
   QPointer<QMenu> m_popupMenu;
   const TreeIcons* m_icons = nullptr;
+  void searchContractGone(SearchContract& panel) override;
+
   SearchContract* m_search = nullptr;
   COLORREF m_color = kWhite;
   Font m_font;

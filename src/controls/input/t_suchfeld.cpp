@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QToolButton>
 #include <algorithm>
 
@@ -25,11 +24,6 @@ constexpr int kPartTop = 2;
 constexpr int kPartHeight = 20;
 constexpr int kFontPoints = 10;
 const QColor kGlyphBack(192, 192, 192);
-
-unsigned char foldCase(unsigned char c) {
-  if ((c >= 65 && c <= 122) || c == 228 || c == 246 || c == 252) return static_cast<unsigned char>(c & ~0x20u);
-  return c;
-}
 
 // The small black arrow of the column and history buttons (5 x 18).
 QIcon arrowGlyph() {
@@ -105,8 +99,8 @@ int compareSearchText(std::string_view search, const char* candidate, bool caseS
     auto a = static_cast<unsigned char>(search[n]);
     auto b = static_cast<unsigned char>(candidate[n]);
     if (!caseSensitive) {
-      a = foldCase(a);
-      b = foldCase(b);
+      a = foldSearchChar(a);
+      b = foldSearchChar(b);
     }
     if (a != b) return static_cast<int>(n);
   }
@@ -135,6 +129,10 @@ TSuchfeld::TSuchfeld(QWidget* parent) : QFrame(parent) {
 }
 
 TSuchfeld::~TSuchfeld() {
+  // The controls that name the panel drop it before anything of it goes.
+  releaseUsers();
+  m_callback = nullptr;
+  m_client = nullptr;
   if (s_block.owner == this) s_block.hide();
   m_edit->removeEventFilter(this);
   s_block.removeInstance();
@@ -296,11 +294,11 @@ bool TSuchfeld::eventFilter(QObject* object, QEvent* event) {
 bool TSuchfeld::TastePress(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if ((enter || !event->text().isEmpty()) && m_edit->hasFocus()) m_typed = true;
-  if (!enter) return false;
-  if (m_callback) {
-    send(kSearchDefaultAction);
-    NotFund(0);
-  }
+  // Only a bound client takes Enter; without one the key goes on (to the
+  // dialog's default button, for instance).
+  if (!enter || !m_callback) return false;
+  send(kSearchDefaultAction);
+  NotFund(0);
   return true;
 }
 
@@ -350,9 +348,8 @@ bool TSuchfeld::Draw_Liste() {
   list->clear();
   for (const std::string& text : m_history) list->addItem(fromCp1252(text));
   QPoint bottomLeft = mapToGlobal(QPoint(0, height()));
-  int screenHeight = screen() ? screen()->geometry().height() : 768;
-  list->setGeometry(
-      popupListGeometry(bottomLeft, height(), width(), list->count(), s_block.lineHeight(), screenHeight));
+  list->setGeometry(popupListGeometry(bottomLeft, height(), width(), list->count(), s_block.lineHeight(),
+                                      availableScreenArea(*this)));
   list->setCurrentRow(-1);
   list->show();
   list->raise();

@@ -8,8 +8,10 @@
 // The panel owns its children, its column menu and its lists. The history
 // list is one window shared by all search panels (a class-wide pop-up
 // block), filled with the panel's history each time it opens. Clients bind
-// themselves when they get the focus and must drop their binding (Forget)
-// before they go. Knows nothing of the program; user-interface thread only.
+// themselves when they get the focus and drop their binding (Forget) before
+// they go; controls that name the panel are told when it goes first
+// (SearchContractUser). Knows nothing of the program; user-interface thread
+// only.
 #pragma once
 
 #include <QFrame>

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "platform/qt/qt_text.h"
+
 namespace kd {
 namespace {
 
@@ -19,6 +21,9 @@ TTaste::TTaste(QWidget* parent) : InputControl(parent) {
 void TTaste::setCaption(const std::string& caption) {
   if (m_caption == caption) return;
   m_caption = caption;
+  // The caption is the button's window text, as other controls read it (the
+  // date field lets the user leave for a button whose text begins "Abbruch").
+  setWindowTitle(fromCp1252(caption));
   redraw();
 }
 

@@ -15,7 +15,7 @@ class TTaste final : public InputControl {
  public:
   explicit TTaste(QWidget* parent = nullptr);
 
-  // Windows-1252 [empty].
+  // Windows-1252 [empty]; also the widget's window title.
   const std::string& caption() const { return m_caption; }
   void setCaption(const std::string& caption);
   bool isPressed() const { return m_pressed; }

@@ -6,13 +6,42 @@
 // Only the interface lives here; the search panel implements it. The
 // client passes itself as the identity of its binding, so that binding the
 // same client again changes nothing and a client that goes away can drop a
-// binding that is still its own. No Qt; called on the user-interface thread.
+// binding that is still its own. A control that names a panel (its
+// Suchelement) registers as one of its users: whichever of the two goes
+// first, the other never calls it again. Also home of the one case folding
+// that every search of the control library uses. No Qt; called on the
+// user-interface thread.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kd {
+
+// The case folding of every search of the controls (Windows-1252): a code
+// from 65 to 122, and ä ö ü (228, 246, 252), is compared with bit 5
+// cleared, so letters and these umlauts match either case; everything else,
+// ß included, matches only itself (and so "`" matches "@").
+constexpr unsigned char foldSearchChar(unsigned char c) {
+  if ((c >= 65 && c <= 122) || c == 228 || c == 246 || c == 252) return static_cast<unsigned char>(c & ~0x20u);
+  return c;
+}
+constexpr unsigned char foldSearchChar(char c) { return foldSearchChar(static_cast<unsigned char>(c)); }
+
+class SearchContract;
+
+// A control that names a search panel. Owned by its form; the panel holds a
+// non-owning pointer to it while it is registered.
+class SearchContractUser {
+ public:
+  // The panel is being destroyed: drop every pointer to it.
+  virtual void searchContractGone(SearchContract& panel) = 0;
+
+ protected:
+  ~SearchContractUser() = default;
+};
 
 // Codes the panel sends to the bound client: 0 search now; others (1
 // detached, 2 attached, 3 Enter, 4 column choice) only ask for a repaint.
@@ -26,7 +55,17 @@ inline constexpr int kVergleichLengthMask = 0x3FFFFFFF;
 
 class SearchContract {
  public:
-  virtual ~SearchContract() = default;
+  SearchContract() = default;
+  SearchContract(const SearchContract&) = delete;
+  SearchContract& operator=(const SearchContract&) = delete;
+  virtual ~SearchContract() { releaseUsers(); }
+
+  // A control names this panel (addUser) or stops naming it (removeUser,
+  // also from its destructor); registering twice counts once.
+  void addUser(SearchContractUser& user) {
+    if (std::find(m_users.begin(), m_users.end(), &user) == m_users.end()) m_users.push_back(&user);
+  }
+  void removeUser(SearchContractUser& user) { std::erase(m_users, &user); }
   // Binds `client` with its callback (an empty callback detaches). The old
   // client, if any, receives code 1, the new one code 2; binding the bound
   // client again does nothing.
@@ -60,6 +99,18 @@ class SearchContract {
   virtual bool hasClient() const { return false; }
   // A character typed in the client goes on to the search edit as if typed there.
   virtual void typeCharacter(char /*character*/) {}
+
+ protected:
+  // Tells every registered control that the panel goes; an implementation
+  // calls it first in its destructor, before its parts are torn down.
+  void releaseUsers() {
+    std::vector<SearchContractUser*> users = std::move(m_users);
+    m_users.clear();
+    for (SearchContractUser* user : users) user->searchContractGone(*this);
+  }
+
+ private:
+  std::vector<SearchContractUser*> m_users;
 };
 
 }  // namespace kd

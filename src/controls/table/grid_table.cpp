@@ -19,14 +19,20 @@ TTabelle::TTabelle(const TextMetrics& metrics) : m_metrics(&metrics), m_font(met
   m_colWidths.assign(static_cast<std::size_t>(m_colCount), kDefaultColWidth);
 }
 
-TTabelle::~TTabelle() {
-  if (m_search != nullptr) m_search->Forget(this);
-}
+TTabelle::~TTabelle() { setSuchelement(nullptr); }
 
 void TTabelle::setSuchelement(SearchContract* panel) {
   if (m_search == panel) return;
-  if (m_search != nullptr) m_search->Forget(this);
+  if (m_search != nullptr) {
+    m_search->Forget(this);
+    m_search->removeUser(*this);
+  }
   m_search = panel;
+  if (m_search != nullptr) m_search->addUser(*this);
+}
+
+void TTabelle::searchContractGone(SearchContract& panel) {
+  if (m_search == &panel) m_search = nullptr;
 }
 
 // --- Properties ---------------------------------------------------------------

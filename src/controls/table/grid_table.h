@@ -10,8 +10,8 @@
 // into its back image. Mouse and keys arrive as our own values.
 //
 // Owns its cells, colours and widths. Holds a non-owning pointer to the
-// search panel (Suchelement), valid until it is set again or the table is
-// gone. Messages and beeps go through the UI services. Texts are
+// search panel (Suchelement), valid until it is set again, the table is gone
+// or the panel goes (it tells the table). Messages and beeps go through the UI services. Texts are
 // Windows-1252 bytes; sizes are device pixels.
 #pragma once
 
@@ -49,7 +49,7 @@ class GridPrintTarget {
 enum class GridMouseButton { Left, Right };
 enum class GridKey { F3, Left, Right, Up, Down, PageUp, PageDown, Home, End, Other };
 
-class TTabelle {
+class TTabelle : private SearchContractUser {
  public:
   explicit TTabelle(const TextMetrics& metrics);
   // Unbinds from the search panel, which may outlive the table.
@@ -71,6 +71,8 @@ class TTabelle {
   Font& font() { return m_font; }
 
   std::function<void(TTabelle&, int row)> OnSelectCell;
+  // sortCol counts columns from 1 here (the table control's OnSortCell
+  // counts them from 0); owners of either know which they hold.
   std::function<void(TTabelle&, char sortCol, bool abwaerts)> OnSortCell;
   std::function<void(TTabelle&)> OnDoppelKlick;
   std::function<void(TTabelle&, bool grafik)> OnModeChange;
@@ -183,6 +185,8 @@ class TTabelle {
 
   const TextMetrics* m_metrics;
   Font m_font;
+  void searchContractGone(SearchContract& panel) override;
+
   SearchContract* m_search = nullptr;
   bool m_neueZeile = false;
 

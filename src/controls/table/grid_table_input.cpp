@@ -10,13 +10,6 @@ namespace {
 constexpr int kGridLine = 1;       // pixels between cells
 constexpr int kBorderSlack = 2;    // pixels either side of a column edge that size it
 
-unsigned char fold(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  if ((code >= 'a' && code <= 'z') || code == 228 || code == 246 || code == 252)
-    return static_cast<unsigned char>(code & ~0x20u);
-  return code;
-}
-
 }  // namespace
 
 void TTabelle::fireSelect(int row) {
@@ -26,7 +19,7 @@ void TTabelle::fireSelect(int row) {
 bool TTabelle::typeAheadMatches(std::string_view cell) const {
   if (cell.size() < m_typeBuffer.size()) return false;
   for (std::size_t pos = 0; pos < m_typeBuffer.size(); ++pos)
-    if (fold(cell[pos]) != fold(m_typeBuffer[pos])) return false;
+    if (foldSearchChar(cell[pos]) != foldSearchChar(m_typeBuffer[pos])) return false;
   return true;
 }
 

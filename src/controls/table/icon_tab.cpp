@@ -74,8 +74,7 @@ TIconTab::TIconTab(QWidget* parent, const TextMetrics& metrics)
 }
 
 TIconTab::~TIconTab() {
-  if (m_search != nullptr) m_search->Forget(this);
-  m_search = nullptr;
+  SetSuchelement(nullptr);
   // The tables go without asking the half-destroyed widget to repaint.
   setObserver(nullptr);
   ListColWidths.clear();
@@ -129,10 +128,20 @@ void TIconTab::SetCaption(std::string_view text) {
 
 void TIconTab::SetSuchelement(SearchContract* panel) {
   if (m_search == panel) return;
-  if (m_search != nullptr) m_search->Forget(this);
+  if (m_search != nullptr) {
+    m_search->Forget(this);
+    m_search->removeUser(*this);
+  }
   m_search = panel;
+  if (m_search != nullptr) m_search->addUser(*this);
   HasSuchelement = panel != nullptr;
   invalidate();
+}
+
+void TIconTab::searchContractGone(SearchContract& panel) {
+  if (m_search != &panel) return;
+  m_search = nullptr;
+  HasSuchelement = false;
 }
 
 void TIconTab::SetIcons(const TreeIcons* icons) {

@@ -82,7 +82,10 @@ enum ScrollCode : int {
 // (a red dot).
 const QImage& glyphImage(int id);
 
-class TIconTab : public BackImageWidget, public TableModel, private TableModelObserver {
+class TIconTab : public BackImageWidget,
+                 public TableModel,
+                 private TableModelObserver,
+                 private SearchContractUser {
  public:
   // --- Events: empty = not assigned; the sender comes first --------------
   using NotifyEvent = std::function<void(TIconTab& sender)>;
@@ -140,8 +143,8 @@ class TIconTab : public BackImageWidget, public TableModel, private TableModelOb
   // Caption strip text [""]; "" removes the strip.
   const std::string& Caption() const { return m_caption; }
   void SetCaption(std::string_view text);
-  // The search panel bound to the control [none]; it must outlive the
-  // control or be unset first.
+  // The search panel bound to the control [none]; whichever of the two goes
+  // first, the other forgets it.
   SearchContract* Suchelement() const { return m_search; }
   void SetSuchelement(SearchContract* panel);
   // Row icons [none]; not owned.
@@ -241,6 +244,8 @@ class TIconTab : public BackImageWidget, public TableModel, private TableModelOb
  private:
   class LayoutGuard;
   struct RowBand;
+
+  void searchContractGone(SearchContract& panel) override;
 
   // TableModelObserver.
   void relayout() override { SetGroesse(-1, -1, -1); }

@@ -5,19 +5,6 @@
 #include <cstddef>
 
 namespace kd {
-namespace {
-
-// The search folds a-z onto A-Z and ä/ö/ü onto Ä/Ö/Ü by clearing bit 5 of
-// every code from 65 to 122 and of 228, 246, 252 (so ` equals @, as users of
-// the choice tables have always had it).
-unsigned char fold(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  if ((code >= 65 && code <= 122) || code == 228 || code == 246 || code == 252)
-    return static_cast<unsigned char>(code & ~0x20u);
-  return code;
-}
-
-}  // namespace
 
 void TStringTab::Set_Tab(unsigned rows, unsigned cols) {
   m_strings.clear();
@@ -111,7 +98,9 @@ int TStringTab::FindRow(std::string_view text, int col, int startRow, bool exact
   auto compareRow = [&](int row) {
     const std::string cell = GetCell(static_cast<unsigned>(row), static_cast<unsigned>(col));
     std::size_t matched = 0;
-    while (matched < text.size() && matched < cell.size() && fold(text[matched]) == fold(cell[matched])) ++matched;
+    while (matched < text.size() && matched < cell.size() &&
+           foldSearchChar(text[matched]) == foldSearchChar(cell[matched]))
+      ++matched;
     if (matched == text.size() && matched == cell.size()) {
       foundRow = row;
       foundMatched = static_cast<int>(matched);

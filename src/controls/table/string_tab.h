@@ -43,7 +43,7 @@ class TStringTab {
   const StringList* GetStrings() const { return &m_strings; }
   // Makes record the current record, or none (-1) when it does not exist.
   void SetZeile(int record);
-  // Case-folding search of column col (a-z = A-Z, ä/ö/ü = Ä/Ö/Ü) from
+  // Case-folding search (foldSearchChar) of column col from
   // startRow (-1: the current record) with one wrap to the first record.
   // An exact hit wins; otherwise, unless exactOnly, the first row whose cell
   // begins with text. Returns the row or -1 and fills result when given.

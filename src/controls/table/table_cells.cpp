@@ -19,12 +19,6 @@ constexpr std::size_t kMeasureLimit = 1000;
 // sets cells of a last row does not append rows.
 bool g_newRowHandlerRunning = false;
 
-// The list handed to OnGetDaten, shared by all table controls.
-StringList& sharedDatenList() {
-  static StringList list;
-  return list;
-}
-
 bool isDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
 const std::string* cellAt(const Tabdefinition& tab, std::size_t row, std::size_t col) {
@@ -53,7 +47,8 @@ void TableModel::padCells(Tabdefinition& tab, std::size_t index) {
     ColDef& def = tab.ColDefs[col];
     const RowDef* rowDef = row < tab.RowDefs.size() ? tab.RowDefs[row].get() : nullptr;
     if (KeineAngaben && def.NatWidth < reserved && !isSpanningTitle(rowDef)) {
-      def.Width = reserved + 4;
+      // Reserves room; never narrows a column a wider text already set.
+      def.Width = std::max(def.Width, reserved + 4);
       def.NatWidth = reserved + 4;
     }
   }
@@ -151,7 +146,9 @@ void TableModel::setCellIn(Tabdefinition& tab, unsigned row, unsigned col, std::
                            int icon) {
   RowDef* def = GetZeile(static_cast<int>(row), &tab);
   NeedsLayout = false;
-  if (col < static_cast<unsigned>(tab.RealCols)) {
+  // Out-of-range cells change nothing (a row far beyond the end would pad
+  // the cell list with thousands of empty texts) but still end as below.
+  if (col < static_cast<unsigned>(tab.RealCols) && row < static_cast<unsigned>(tab.Rows)) {
     if (def) {
       if (colour != 0) def->Color = colour;
       if (icon >= 0) def->Icon = icon;
@@ -246,8 +243,9 @@ void TableModel::GetDaten(int row, Tabdefinition* table) {
   if (!OnGetDaten || !table) return;
   RowDef* def = GetZeile(row, table);
   if (!def) return;
-  StringList& texts = sharedDatenList();
-  texts.clear();
+  // A list of this call's own: a handler that reads a lazy row of another
+  // table (or control) runs GetDaten again inside this call.
+  StringList texts;
   for (int col = 0; col < table->RealCols; ++col) {
     const std::string* cell = cellAt(*table, static_cast<std::size_t>(row), static_cast<std::size_t>(col));
     texts.add(cell ? *cell : std::string());
@@ -262,7 +260,7 @@ void TableModel::GetDaten(int row, Tabdefinition* table) {
   for (std::size_t col = 0; col < limit; ++col) {
     const std::string* cell = cellAt(*table, static_cast<std::size_t>(row), col);
     if (cell && *cell == texts[col]) continue;
-    const std::string text = texts[col];  // SetCell may run handlers that reuse the list
+    const std::string text = texts[col];
     setCellIn(*table, static_cast<unsigned>(row), static_cast<unsigned>(col), text, def->Color, def->Icon);
     layout = layout || NeedsLayout;
   }

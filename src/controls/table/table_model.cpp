@@ -52,6 +52,7 @@ ColDef TableModel::freshColDef() const {
 // --- Tables ----------------------------------------------------------------
 
 Tabdefinition* TableModel::GetTabelle(int table, bool create) {
+  if (table < 0) return CurTab;  // -1 is the current table, as everywhere
   if (Tabdefinition* existing = tableAt(table)) return existing;
   if (!create || table < 0 || table != tableCount()) return nullptr;
   auto tab = std::make_unique<Tabdefinition>();
@@ -72,9 +73,11 @@ void TableModel::leaveChart(Tabdefinition& tab) {
 void TableModel::SetTabelle(unsigned rows, unsigned cols, int visibleCols, int table) {
   Updating = true;
   CurCol = -1;
-  Tabdefinition* tab = table < 0 ? nullptr : GetTabelle(table, true);
+  // -1 refills the current table; without one, or beyond the end, there is
+  // no table until the next FEndUpdate makes the first one current again.
+  Tabdefinition* tab = GetTabelle(table, true);
   CurTab = tab;
-  if (!tab) return;  // the next FEndUpdate makes the first table current again
+  if (!tab) return;
   ClickTab = tab;
   tab->FixedCols = StdFixedCols;
   tab->FixedRows = StdFixedRows;
@@ -144,7 +147,10 @@ void TableModel::setSelectionAfterReset(Tabdefinition& tab, int rowCount) {
 
 void TableModel::setRecordCountHint(const std::vector<const Tabdefinition*>& tables) {
   int records = 0;
-  for (const Tabdefinition* tab : tables) records += tab->Rows - tab->FixedRows - (NeuerDatensatz ? 1 : 0);
+  // A table with more fixed rows than rows (StdFixedRows 3 on a table of
+  // 2 rows) holds no records, never fewer.
+  for (const Tabdefinition* tab : tables)
+    records += std::max(0, tab->Rows - tab->FixedRows - (NeuerDatensatz ? 1 : 0));
   m_hint = std::to_string(records);
   m_hint += records == 1 ? " Datensatz"_w1252 : " Datensätze"_w1252;
   m_hint += " in der Tabelle"_w1252;

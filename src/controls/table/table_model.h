@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/input/tree_search_contract.h"
 #include "controls/table/table_model_observer.h"
 #include "platform/core/canvas_types.h"
 #include "platform/core/colorref.h"
@@ -158,6 +159,8 @@ class TableModel {
   Font& font() { return m_font; }
 
   // --- Tables ------------------------------------------------------------
+  // The table at that position, -1 the current one (null without one);
+  // create appends a table when table equals tableCount().
   Tabdefinition* GetTabelle(int table, bool create);
   void SetTabelle(unsigned rows, unsigned cols, int visibleCols, int table);
   void FEndUpdate(bool updating);
@@ -202,6 +205,8 @@ class TableModel {
   void SetRowStatus(int row, int status);
   void SetCellColor(TColor colour, int col, int row);
   void SetRowArt(unsigned row, RowArt art);
+  // -2 while the selection is hidden or there is no table (callers test
+  // "≥ 0" or "> 0", so -2 serves them as "none"), else the selected row (-1 none).
   int GetRow() const;
   void SetRow(int row);
   bool IfSelected() const;
@@ -212,6 +217,11 @@ class TableModel {
   char FSort_Spalte() const;
   void WSort_Spalte(char value);
   void SetOrder(bool on);
+  // The vertical scroll position that shows row of tab as the first data row
+  // (data rows of the tables above counted in), and scrolling there, limited
+  // to VScrollMax.
+  int scrollPositionOf(const Tabdefinition& tab, int row) const;
+  void scrollRowToTop(const Tabdefinition& tab, int row);
   // Moves the selection of table (null: current) to row (-1: none) and has
   // the rows whose look changed redrawn.
   void ChangeRow(int row, Tabdefinition* table);
@@ -234,7 +244,9 @@ class TableModel {
   Tabdefinition* EditorTab = nullptr;
   int CurCol = -1;
   int SelCol = -1;
-  int SortCol = 0;  // 7 bits
+  // 7 bits; the table control reports it to OnSortCell counted from 0
+  // (TTabelle counts its sort column from 1).
+  int SortCol = 0;
   bool SortDown = false;
   bool SearchColMode = false;
   int SearchCol = 0;

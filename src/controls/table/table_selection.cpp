@@ -12,13 +12,6 @@ namespace kd {
 
 namespace {
 
-// Letters (and the codes between them) and the lower-case umlauts compare
-// with bit 5 cleared, so either case matches; ß matches only itself.
-unsigned char foldForSearch(unsigned char c) {
-  if ((c >= 65 && c <= 122) || c == 228 || c == 246 || c == 252) return static_cast<unsigned char>(c & ~0x20u);
-  return c;
-}
-
 const std::string* cellAt(const Tabdefinition& tab, int row, int col) {
   if (row < 0 || col < 0 || col >= tab.RealCols) return nullptr;
   const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(tab.RealCols) + col;
@@ -163,6 +156,22 @@ void TableModel::SetRow(int row) {
 
 bool TableModel::IfSelected() const { return CurTab && CurTab->SelRow >= CurTab->FixedRows && RowSelected; }
 
+int TableModel::scrollPositionOf(const Tabdefinition& tab, int row) const {
+  // The scroll position counts data rows through the stacked tables.
+  int position = 0;
+  for (const auto& earlier : m_tables) {
+    if (earlier.get() == &tab) break;
+    position += std::max(0, earlier->Rows - earlier->FixedRows);
+  }
+  return position + std::max(0, row - tab.FixedRows);
+}
+
+void TableModel::scrollRowToTop(const Tabdefinition& tab, int row) {
+  VScrollPos = std::clamp(scrollPositionOf(tab, row), 0, std::max(0, VScrollMax));
+  m_observer->scrollChanged();
+  m_observer->invalidate();
+}
+
 int TableModel::FindRow(std::string_view text, bool select, int col, FindRowEdit* edit, int startRow, bool exactOnly,
                         int table, SuchResult* result) {
   Tabdefinition* tab = tableFor(table);
@@ -184,8 +193,7 @@ int TableModel::FindRow(std::string_view text, bool select, int col, FindRowEdit
     const std::string_view cellText = cell ? std::string_view(*cell) : std::string_view();
     std::size_t matched = 0;
     while (matched < text.size() && matched < cellText.size() &&
-           foldForSearch(static_cast<unsigned char>(text[matched])) ==
-               foldForSearch(static_cast<unsigned char>(cellText[matched])))
+           foldSearchChar(text[matched]) == foldSearchChar(cellText[matched]))
       ++matched;
     if (matched != text.size()) continue;
     if (matched == cellText.size()) {
@@ -213,11 +221,7 @@ int TableModel::FindRow(std::string_view text, bool select, int col, FindRowEdit
   }
   if (result) *result = SuchResult{hit, hitMatched, static_cast<int>(cellText.size()) - hitMatched};
   if (select && hit != tab->SelRow) {
-    if (tab->Anzeige == A_Tabelle && VScrollMax != 0) {
-      VScrollPos = hit;
-      m_observer->scrollChanged();
-      m_observer->invalidate();
-    }
+    if (tab->Anzeige == A_Tabelle && VScrollMax != 0) scrollRowToTop(*tab, hit);
     ChangeRow(hit, tab);
     SelCol = col;
   }

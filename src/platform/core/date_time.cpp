@@ -68,6 +68,9 @@ std::optional<double> encodeTime(int hour, int minute, int second, int milliseco
 }
 
 DateParts decodeDate(double dateTime) {
+  // A value that is not finite, or so large that no calendar holds it, would
+  // make the conversion to whole days undefined.
+  if (!(std::fabs(dateTime) < kNoDateBeyond)) return DateParts{0, 0, 0};
   return civilFromDays(static_cast<long long>(std::trunc(dateTime)) + kEpochOffset);
 }
 

@@ -37,6 +37,9 @@ std::optional<double> encodeDate(int year, int month, int day);
 // The fraction of a day; nullopt for an invalid time.
 std::optional<double> encodeTime(int hour, int minute, int second, int millisecond = 0);
 
+// Magnitudes from here on (and values that are not finite) are no date.
+inline constexpr double kNoDateBeyond = 1e15;
+// Year, month, day; all 0 for a value that is no date.
 DateParts decodeDate(double dateTime);
 // Rounded to the millisecond; a time that rounds to midnight reads 23:59:59.999.
 TimeParts decodeTime(double dateTime);

@@ -2,7 +2,9 @@
 // painting of default entries and the shared drop-down list.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QListWidget>
+#include <QScrollBar>
 #include <memory>
 
 #include "controls/input/auswahl.h"
@@ -131,7 +133,10 @@ TEST(TAuswahl, EmptyFieldOpensOneLineHighAndDownDoesNothing) {
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(field.listOpen());
   EXPECT_EQ(list->count(), 0);
-  EXPECT_EQ(list->height(), list->fontMetrics().height() + 2);
+  // Regression: the list had a 2-pixel frame per side while its height allows
+  // for 1, so it showed less than its one line; the viewport holds exactly it.
+  EXPECT_EQ(list->frameWidth(), 1);
+  EXPECT_EQ(list->viewport()->height(), list->fontMetrics().height());
   test::keyDown(field, Qt::Key_Down);
   EXPECT_EQ(field.getIndex(), -1);
   test::keyDown(field, Qt::Key_Escape);
@@ -227,13 +232,121 @@ TEST(TAuswahl, FocusedClosedFieldIsHighlightedAndAPressedButtonSwapsItsBevel) {
 }
 
 TEST(PopupListGeometry, OpensBelowOrUpwardsNeverAboveTheScreen) {
+  const QRect screen(0, 0, 1024, 768);
   // Room below: below the field.
-  EXPECT_EQ(popupListGeometry({10, 100}, 21, 80, 5, 15, 768), QRect(10, 100, 100, 77));
+  EXPECT_EQ(popupListGeometry({10, 100}, 21, 80, 5, 15, screen), QRect(10, 100, 100, 77));
   // 30 lines near the bottom: upwards, shortened to the room above.
-  EXPECT_EQ(popupListGeometry({10, 700}, 21, 150, 30, 15, 768), QRect(10, 227, 150, 452));
-  EXPECT_EQ(popupListGeometry({10, 700}, 21, 150, 60, 15, 768), QRect(10, 0, 150, 679));
+  EXPECT_EQ(popupListGeometry({10, 700}, 21, 150, 30, 15, screen), QRect(10, 227, 150, 452));
+  EXPECT_EQ(popupListGeometry({10, 700}, 21, 150, 60, 15, screen), QRect(10, 0, 150, 679));
   // Enough room below for ten lines: shortened downwards.
-  EXPECT_EQ(popupListGeometry({10, 500}, 21, 150, 30, 15, 768), QRect(10, 500, 150, 268));
+  EXPECT_EQ(popupListGeometry({10, 500}, 21, 150, 30, 15, screen), QRect(10, 500, 150, 268));
+}
+
+TEST(PopupListGeometry, PlacesAndCutsAgainstTheAvailableArea) {
+  // Regression: lists were placed against the whole screen, so they opened
+  // under a panel at the bottom and started behind one at the top. Now the
+  // available area (here y 30 up to 700) bounds them.
+  const QRect available(0, 30, 1024, 671);
+  struct Case {
+    const char* name;
+    QPoint bottomLeft;
+    int lines;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"room below inside the area", {10, 100}, 5, QRect(10, 100, 100, 77)},
+      {"field at the bottom opens above", {10, 690}, 5, QRect(10, 592, 100, 77)},
+      {"taller than the room above starts at the area's top", {10, 690}, 60, QRect(10, 30, 100, 639)},
+      {"ten lines below: cut at the area's bottom", {10, 500}, 30, QRect(10, 500, 100, 201)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(popupListGeometry(c.bottomLeft, 21, 80, c.lines, 15, available), c.expected) << c.name;
+}
+
+// A form that is shown and active, with the field focused, as a user sees it.
+struct ActiveForm {
+  QWidget form;
+  TAuswahl* field = new TAuswahl(&form);
+  ActiveForm() {
+    form.resize(300, 200);
+    field->move(10, 10);
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    field->setFocus();
+    QApplication::processEvents();
+  }
+  ~ActiveForm() { TAuswahl::sharedList()->hide(); }
+};
+
+TEST(TAuswahl, OpenListShowsEveryLineWithoutAScrollBar) {
+  // Regression: the list cut off its last line (a frame wider than its
+  // height allowed for), so a vertical scroll bar appeared even for one entry.
+  for (int entries : {1, 3, 8}) {
+    ActiveForm active;
+    for (int i = 0; i < entries; ++i) active.field->addDaten("Eintrag " + std::to_string(i), nullptr, false);
+    active.field->drawListe();
+    QApplication::processEvents();
+    QListWidget* list = TAuswahl::sharedList();
+    ASSERT_TRUE(active.field->listOpen()) << entries;
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible()) << entries;
+    const QRect last = list->visualItemRect(list->item(entries - 1));
+    EXPECT_TRUE(list->viewport()->rect().contains(last)) << entries << " entries, last line " << last.y() << "+"
+                                                         << last.height() << " in " << list->viewport()->height();
+  }
+}
+
+TEST(TAuswahl, OpeningTheListLeavesActivationAndFocusWithTheField) {
+  // Regression: showing the list made it the active window, the field lost
+  // the focus and hid the list at once. Now the list never takes activation.
+  ActiveForm active;
+  fill(*active.field, {"a", "b"});
+  ASSERT_TRUE(active.field->hasFocus());
+  test::press(*active.field, 50, 10);
+  test::release(*active.field, 50, 10);
+  QApplication::processEvents();
+  EXPECT_TRUE(active.field->listOpen());
+  EXPECT_TRUE(active.field->hasFocus());
+  EXPECT_EQ(QApplication::activeWindow(), &active.form);
+}
+
+TEST(TAuswahl, FollowerOfADestroyedMasterReturnsToItsOwnEmptyList) {
+  // Regression: a follower kept reading the master's list cell after the
+  // master was destroyed (use after free). Now the follower falls back to its
+  // own empty list, and a follower that goes first unregisters.
+  FixedTextMetrics metrics;
+  ScopedTextMetrics scoped(metrics);
+  auto master = std::make_unique<TAuswahl>();
+  TAuswahl follower;
+  {
+    TAuswahl early;
+    early.setMaster(master.get());
+    fill(*master, {"a", "b", "c"});
+    follower.setMaster(master.get());
+    follower.setIndex(1);
+    ASSERT_EQ(follower.getCount(), 3);
+  }  // the early follower goes first
+  master.reset();
+  EXPECT_EQ(follower.master(), nullptr);
+  EXPECT_EQ(follower.getCount(), 0);
+  EXPECT_EQ(follower.getIndex(), -1);
+  RecordingCanvas canvas(CanvasRole::Other, 96, DeviceSize{100, 21}, metrics);
+  follower.paintOn(canvas);
+  EXPECT_TRUE(canvas.recordsOf(CanvasOp::TextRect).empty());
+  EXPECT_NE(follower.addDaten("eigen", nullptr, false), nullptr);
+}
+
+TEST(TAuswahl, DelListeBelowZeroDeletesEverything) {
+  // Regression: positions below -2 deleted nothing; every negative position
+  // empties the list and clears the selection (-2 without repainting).
+  for (int position : {-1, -2, -5}) {
+    TAuswahl field;
+    fill(field, {"a", "b", "c"});
+    field.setIndex(1);
+    field.delListe(position);
+    EXPECT_EQ(field.getCount(), 0) << position;
+    EXPECT_EQ(field.getIndex(), -1) << position;
+  }
 }
 
 TEST(TAuswahl, ListWorksAgainAfterEveryFieldWasDestroyed) {

@@ -8,9 +8,14 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <cstring>
+#include <limits>
 #include <vector>
 
+#include "controls/input/in_field.h"
+#include "controls/input/input_control.h"
+#include "controls/input/taste.h"
 #include "platform/core/clock.h"
 #include "platform/core/date_time.h"
 #include "platform/core/ui_services.h"
@@ -61,13 +66,31 @@ TEST(TZeit, TypingIntoAnEmptyFieldStartsFromTodayAndLeavingAsksForAValidDate) {
   field.TastePress(Qt::Key_Backspace);
   EXPECT_EQ(field.displayText(), QStringLiteral("__.__.____"));
   field.SetValue(date(2024, 3, 1));
-  field.setCursor(3);
+  field.setDigitCursor(3);
   field.TastePress(Qt::Key_2);  // 01.02.2024 -> valid
-  field.setCursor(0);
+  field.setDigitCursor(0);
   type(field, "3");
   field.KillFocus(&cancel);
   field.KillFocus(nullptr);
   EXPECT_EQ(ui.messages().size(), 1u);
+
+  // Regression: the program's own cancel button, a TTaste, showed its caption
+  // only in paint, so leaving for it still asked for a valid date. Its
+  // caption is its window text: no question, the value stays.
+  TTaste tasteCancel;
+  tasteCancel.setCaption("Abbruch");
+  TTaste tasteOk;
+  tasteOk.setCaption("OK");
+  field.SetValue(-1);
+  field.setDigitCursor(0);
+  type(field, "31022024");
+  ASSERT_EQ(field.displayText(), QStringLiteral("31.02.2024"));
+  field.KillFocus(&tasteCancel);
+  EXPECT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(field.displayText(), QStringLiteral("31.02.2024"));
+  ui.scriptAnswer(IDCANCEL);
+  field.KillFocus(&tasteOk);
+  EXPECT_EQ(ui.messages().size(), 2u);
 }
 
 TEST(TZeit, FebruaryTwentyNinthOnlyInLeapYears) {
@@ -87,18 +110,18 @@ TEST(TZeit, FebruaryTwentyNinthOnlyInLeapYears) {
 TEST(TZeit, UpAndDownStepTheDigitUnderTheCursor) {
   TZeit field;
   field.SetValue(date(1950, 6, 15));
-  field.setCursor(5);
+  field.setDigitCursor(5);
   field.TastePress(Qt::Key_Up);
   EXPECT_EQ(field.yearPart(), 2050);
-  field.setCursor(4);
+  field.setDigitCursor(4);
   field.TastePress(Qt::Key_Down);
   EXPECT_EQ(field.yearPart(), 0);
-  field.setCursor(0);
+  field.setDigitCursor(0);
   field.TastePress(Qt::Key_Up);
   EXPECT_EQ(field.dayPart(), 25);
   field.TastePress(Qt::Key_Up);
   EXPECT_EQ(field.dayPart(), 31);
-  field.setCursor(2);
+  field.setDigitCursor(2);
   field.TastePress(Qt::Key_Down);  // 6 - 10 < 0: empty
   EXPECT_EQ(field.monthPart(), 0);
   EXPECT_EQ(field.displayText(), QStringLiteral("31.__.____"));
@@ -160,7 +183,7 @@ TEST(TZeit, DelayedChangeGrowsWithEachKeystroke) {
   std::vector<double> changes;
   field.OnChange = [&](TZeit&, double v) { changes.push_back(v); };
   field.SetValue(date(2024, 3, 15));
-  field.setCursor(1);
+  field.setDigitCursor(1);
   field.TastePress(Qt::Key_6);
   EXPECT_EQ(field.changeDelay(), 1000);
   waitMs(250);
@@ -172,7 +195,7 @@ TEST(TZeit, DelayedChangeGrowsWithEachKeystroke) {
 
   changes.clear();
   for (int i = 0; i < 3; ++i) {
-    field.setCursor(1);
+    field.setDigitCursor(1);
     field.TastePress(Qt::Key_7);
   }
   EXPECT_EQ(field.changeDelay(), 1600);  // the last wait was 1600 ms
@@ -185,9 +208,9 @@ TEST(TZeit, DelayedChangeGrowsWithEachKeystroke) {
 TEST(TZeit, FocusGoesToTheFirstEmptyPart) {
   TZeit field;
   field.SetValue(date(2024, 3, 15));
-  field.setCursor(2);
+  field.setDigitCursor(2);
   field.TastePress(Qt::Key_Down);  // month empty, day and year set
-  field.setCursor(0);
+  field.setDigitCursor(0);
   field.EvActivate();
   EXPECT_EQ(field.cursor(), 2);
 
@@ -196,7 +219,7 @@ TEST(TZeit, FocusGoesToTheFirstEmptyPart) {
   both.EvActivate();
   EXPECT_EQ(both.cursor(), 0);
   both.SetValue(date(2024, 3, 15, 10, 0));
-  both.setCursor(10);
+  both.setDigitCursor(10);
   both.TastePress(Qt::Key_Down);  // minute 0 - 10: 0, still set
   EXPECT_EQ(both.minutePart(), 0);
   both.SetAnsi("20240315");  // too short for date and time: empties
@@ -205,7 +228,7 @@ TEST(TZeit, FocusGoesToTheFirstEmptyPart) {
   // A click on an unfocused field places the cursor itself.
   TZeit clock;
   clock.SetStyle(TZeitStyle::zaUhr);
-  clock.setCursor(-1);
+  clock.setDigitCursor(-1);
   clock.EvActivate();
   EXPECT_EQ(clock.cursor(), -1);
 }
@@ -223,18 +246,18 @@ TEST(TZeit, PartnersKeepThePeriodInOrder) {
 
   // An end time typed before the start on the same day moves the end a day on.
   end.SetValue(date(2024, 3, 20, 12, 0));
-  end.setCursor(8);
+  end.setDigitCursor(8);
   end.TastePress(Qt::Key_0);  // 02:00
   EXPECT_EQ(end.GetValue(), date(2024, 3, 21, 2, 0));
   EXPECT_EQ(start.GetValue(), date(2024, 3, 20, 8, 0));
 
   // A typed start after the end moves the end unless the user changed it.
-  start.setCursor(0);
+  start.setDigitCursor(0);
   start.TastePress(Qt::Key_2);
   start.TastePress(Qt::Key_5);
   EXPECT_EQ(end.GetValue(), date(2024, 3, 21, 2, 0));  // end.Change is set
   end.setChange(false);
-  start.setCursor(1);
+  start.setDigitCursor(1);
   start.TastePress(Qt::Key_6);
   EXPECT_EQ(end.GetValue(), date(2024, 3, 26, 8, 0));
 }
@@ -275,6 +298,71 @@ TEST(TZeit, ClipboardCopyAndPaste) {
   EXPECT_EQ(changes.size(), 1u);
 }
 
+TEST(TZeit, PasteTakesOnlyNoValueOrADateOfTheYearsOneTo9999) {
+  // Regression: the pasted double was trusted. NaN reached an undefined
+  // conversion, and 1e7 or 3e6 days stored years "9279" and "0113" while
+  // GetValue answered "no value". Now such a paste changes nothing and fires
+  // no OnChange; -1 empties the field.
+  struct Case {
+    const char* name;
+    double pasted;
+    bool taken;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"NaN", std::numeric_limits<double>::quiet_NaN(), false, "01.02.2024 10:30"},
+      {"+inf", std::numeric_limits<double>::infinity(), false, "01.02.2024 10:30"},
+      {"1e7 days", 1e7, false, "01.02.2024 10:30"},
+      {"3e6 days", 3e6, false, "01.02.2024 10:30"},
+      {"noon of 15 March 2023", 45000.5, true, "15.03.2023 12:00"},
+      {"no value", -1.0, true, "__.__.____ __:__"},
+  };
+  for (const Case& c : cases) {
+    TZeit field;
+    field.SetStyle(TZeitStyle::zaBeides);
+    field.SetValue(date(2024, 2, 1, 10, 30));
+    int changes = 0;
+    field.OnChange = [&](TZeit&, double) { ++changes; };
+    QByteArray bytes(sizeof c.pasted, '\0');
+    std::memcpy(bytes.data(), &c.pasted, sizeof c.pasted);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kDateTimeMimeType), bytes);
+    QApplication::clipboard()->setMimeData(mime);
+    field.Paste();
+    EXPECT_EQ(field.displayText(), QString::fromLatin1(c.shown)) << c.name;
+    EXPECT_EQ(changes, c.taken ? 1 : 0) << c.name;
+  }
+}
+
+TEST(TZeit, TabAndShiftTabMoveToTheNextFieldByTheControlsRule) {
+  // Regression: Tab and Enter used Qt's focus chain, so Shift+Tab went back
+  // and a table never heard of Tab. Now both keys move forward by the Tab
+  // rule of the input controls.
+  QWidget form;
+  new TIn(&form);
+  auto* field = new TZeit(&form);
+  auto* after = new TIn(&form);
+  form.show();
+  for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    field->setFocus();
+    QKeyEvent tab(QEvent::KeyPress, modifiers == Qt::NoModifier ? Qt::Key_Tab : Qt::Key_Backtab, modifiers);
+    QApplication::sendEvent(field, &tab);
+    EXPECT_EQ(form.focusWidget(), after) << "modifiers " << modifiers;
+  }
+
+  // In a table's cell editor with nothing focusable after it, the table moves on.
+  struct Host final : QWidget, CellEditorHost {
+    QWidget* tabbedFrom = nullptr;
+    void cellEditorTab(QWidget& editor) override { tabbedFrom = &editor; }
+  } host;
+  new TIn(&host);
+  auto* cell = new TZeit(&host);
+  host.show();
+  cell->setFocus();
+  cell->TastePress(Qt::Key_Tab);
+  EXPECT_EQ(host.tabbedFrom, cell);
+}
+
 TEST(TZeit, MinutesCarryIntoHoursAndDays) {
   TZeit field;
   field.SetStyle(TZeitStyle::zaBeides);
@@ -290,10 +378,10 @@ TEST(TZeit, CursorKeysAndClicks) {
   field.SetStyle(TZeitStyle::zaBeides);
   field.SetChange(true);  // time first
   EXPECT_EQ(field.lastPos(), 11);
-  field.setCursor(11);
+  field.setDigitCursor(11);
   field.TastePress(Qt::Key_Right);
   EXPECT_EQ(field.cursor(), 0);
-  field.setCursor(8);
+  field.setDigitCursor(8);
   field.TastePress(Qt::Key_Left);
   EXPECT_EQ(field.cursor(), 8);
   field.TastePress(Qt::Key_Space);
@@ -302,7 +390,7 @@ TEST(TZeit, CursorKeysAndClicks) {
   EXPECT_FALSE(field.Zeit_Datum());
   EXPECT_EQ(field.width(), 11 * field.charW() + field.firstX() + 12);
   EXPECT_EQ(field.height(), field.charH() + 4);
-  field.setCursor(6);
+  field.setDigitCursor(6);
   field.TastePress(Qt::Key_Right);
   field.TastePress(Qt::Key_Right);
   EXPECT_EQ(field.cursor(), 7);

@@ -6,8 +6,13 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <algorithm>
+#include <vector>
 
+#include "controls/input/auswahl.h"
 #include "controls/input/edit_context_menu.h"
+#include "controls/input/in_field.h"
+#include "controls/input/marker.h"
 #include "controls/input/input_control.h"
 #include "platform/qt/recording_canvas.h"
 
@@ -50,13 +55,42 @@ TEST(NextFieldMove, TabWrapsToTheFirstFieldSkippingADisabledOne) {
 }
 
 TEST(NextFieldMove, ShiftTabAndEnterMoveForwardAndSkipControlsWithoutTabStop) {
+  // Regression: Backtab reached the key handler as a key of its own and the
+  // focus stayed. Shift does not change the rule: Backtab moves forward as Tab.
   Form form(3);
   form.fields[1]->setTabStop(false);
   form.fields[0]->setFocus();
-  press(*form.fields[0], Qt::Key_Backtab);  // nothing: Backtab is not Tab for this control
-  EXPECT_EQ(form.window.focusWidget(), form.fields[0]);
-  press(*form.fields[0], Qt::Key_Return);
+  press(*form.fields[0], Qt::Key_Backtab);
   EXPECT_EQ(form.window.focusWidget(), form.fields[2]);
+  press(*form.fields[2], Qt::Key_Return);
+  EXPECT_EQ(form.window.focusWidget(), form.fields[0]);
+}
+
+// Which of three fields of one kind has the focus after Shift+Tab in the second.
+template <typename Field>
+int focusAfterShiftTabInTheSecondOfThree() {
+  QWidget window;
+  const std::vector<QWidget*> fields{new Field(&window), new Field(&window), new Field(&window)};
+  for (QWidget* field : fields) static_cast<Field*>(field)->setTabStop(true);  // TMarker leaves it to the form
+  window.show();
+  fields[1]->setFocus();
+  QKeyEvent event(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+  QApplication::sendEvent(fields[1], &event);
+  auto found = std::find(fields.begin(), fields.end(), window.focusWidget());
+  return found == fields.end() ? -1 : static_cast<int>(found - fields.begin());
+}
+
+TEST(NextFieldMove, ShiftTabMovesToTheNextFieldInEveryFieldKind) {
+  // Regression: Shift+Tab did nothing in TIn, TAuswahl and TMarker; it moves
+  // forward as Tab does.
+  struct Case {
+    const char* kind;
+    int (*focusAfterShiftTab)();
+  };
+  const Case cases[] = {{"TIn", &focusAfterShiftTabInTheSecondOfThree<TIn>},
+                        {"TAuswahl", &focusAfterShiftTabInTheSecondOfThree<TAuswahl>},
+                        {"TMarker", &focusAfterShiftTabInTheSecondOfThree<TMarker>}};
+  for (const Case& c : cases) EXPECT_EQ(c.focusAfterShiftTab(), 2) << c.kind;
 }
 
 TEST(NextFieldMove, TheOnlyFocusableControlKeepsTheFocus) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,6 +198,32 @@ TEST_F(SearchPanel, WithoutClientNothingIsSent) {
   EXPECT_TRUE(client.calls.empty());
   EXPECT_EQ(panel.columnLabelText(), "");
   EXPECT_EQ(edit().text(), "k");
+}
+
+TEST(SearchPanelEnter, WithoutClientEnterPressesTheDialogsDefaultButton) {
+  // Regression: the panel swallowed Enter even without a client, so the
+  // dialog's default button never heard of it. Only a bound client takes it.
+  QDialog dialog;
+  auto* panel = new TSuchfeld(&dialog);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  ok->move(0, 40);
+  ok->setDefault(true);
+  int pressed = 0;
+  QObject::connect(ok, &QPushButton::clicked, [&] { ++pressed; });
+  dialog.show();
+  dialog.activateWindow();
+  panel->Focus();
+  QApplication::processEvents();
+  keyDown(*panel->GetFenster(), Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_EQ(pressed, 1);
+
+  Client client(*panel);
+  client.bind();
+  client.calls.clear();
+  keyDown(*panel->GetFenster(), Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(client.calls, (std::vector<Client::Call>{{3, false}}));
+  panel->Forget(&client);
 }
 
 // ---- Binding -------------------------------------------------------------

@@ -126,6 +126,23 @@ TEST_F(TreeNodes, MoveZweigRelinksAmongSiblingsOrUnderNewParent) {
   EXPECT_EQ(names(a), (std::vector<std::string>{"c"}));
 }
 
+TEST_F(TreeNodes, MoveZweigIntoTheNodesOwnSubtreeIsRefused) {
+  // Regression: moving a node below itself unlinked it into its own subtree,
+  // detaching the branch, and the root could become null. Now such a move
+  // changes nothing.
+  TreeElement* a = tree.Add(nullptr, "a", nullptr, 0, true);
+  TreeElement* b = tree.Add(a, "b", nullptr, 0, true);
+  TreeElement* c = tree.Add(b, "c", nullptr, 0, true);
+  for (TreeElement* target : {c, b, a}) {
+    tree.MoveZweig(a, 0, target);
+    EXPECT_EQ(tree.GetWurzel(), a) << target->name();
+    EXPECT_EQ(a->parent, nullptr) << target->name();
+    EXPECT_EQ(names(a), std::vector<std::string>{"b"}) << target->name();
+    EXPECT_EQ(names(b), std::vector<std::string>{"c"}) << target->name();
+    EXPECT_EQ(tree.nodeCount(), 3) << target->name();
+  }
+}
+
 TEST_F(TreeNodes, GetZweigSearchesStartItsFollowingSiblingsAndAllDescendants) {
   int record = 0;
   TreeElement* r1 = tree.Add(nullptr, "r1", nullptr, 1, true);

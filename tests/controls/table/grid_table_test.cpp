@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <memory>
+
+#include "controls/input/t_baum.h"
+#include "controls/input/t_suchfeld.h"
+
 #include "platform/core/cp1252.h"
 #include "platform/qt/recording_canvas.h"
 #include "support/scripted_ui_services.h"
@@ -25,12 +32,8 @@ class FakeSearchPanel final : public SearchContract {
   bool GetVon() const override { return continuing; }
   int Vergleich(const char* candidateText) override {
     const std::string_view candidate = candidateText != nullptr ? candidateText : "";
-    auto fold = [](char c) {
-      const auto code = static_cast<unsigned char>(c);
-      return (code >= 65 && code <= 122) || code == 228 || code == 246 || code == 252 ? (code & ~0x20) : code;
-    };
     std::size_t n = 0;
-    while (n < text.size() && n < candidate.size() && fold(text[n]) == fold(candidate[n])) ++n;
+    while (n < text.size() && n < candidate.size() && foldSearchChar(text[n]) == foldSearchChar(candidate[n])) ++n;
     if (n == text.size() && n == candidate.size()) return static_cast<int>(n | kVergleichFull);
     if (n == text.size()) return static_cast<int>(n | kVergleichBegins);
     return static_cast<int>(n);
@@ -388,6 +391,37 @@ TEST(GridTableSearch, ATableThatGoesAwayUnbindsItselfFromItsPanel) {
     EXPECT_TRUE(panel.hasClient());
   }
   EXPECT_FALSE(panel.hasClient());
+}
+
+TEST(GridTableSearch, APanelThatGoesFirstIsNeverCalledAgain) {
+  // Regression: a search panel destroyed before the tree and the table that
+  // named it left them a dangling pointer, called on the next key or focus.
+  // Now the panel tells every control that names it when it goes.
+  FixedTextMetrics metrics{96, 50};
+  ScriptedUiServices ui;
+  auto panel = std::make_unique<TSuchfeld>();
+  auto tree = std::make_unique<TBaum>();
+  auto table = std::make_unique<TTabelle>(metrics);
+  tree->Add(nullptr, "Kabel", nullptr, 1, true);
+  tree->setSuchelement(panel.get());
+  table->setSuchelement(panel.get());
+  tree->show();
+  tree->setFocus();
+  QApplication::processEvents();
+  table->setFocused(true);
+  ASSERT_TRUE(panel->hasClient());
+
+  panel.reset();
+  EXPECT_EQ(tree->suchelement(), nullptr);
+  EXPECT_EQ(table->Suchelement(), nullptr);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"));
+  QApplication::sendEvent(tree.get(), &key);
+  table->keyPress('k');
+  table->setFocused(false);
+  table->setFocused(true);
+  table->SetTabelle(2, 1, 1);
+  tree.reset();
+  table.reset();
 }
 
 TEST_F(GridTableTest, FocusBindsTheSearchPanel) {

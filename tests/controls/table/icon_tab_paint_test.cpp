@@ -145,7 +145,6 @@ TEST_F(IconTabPaintTest, SortAndSearchMarksGoBeforeTheLastTitle) {
   EXPECT_EQ(records(CanvasOp::DrawImage)[0].rect.left, 44);
   EXPECT_EQ(text("B")->points[0].x, 54);
   EXPECT_TRUE(glyphShownAt(902, 44, 3));
-  tab.SetSuchelement(nullptr);
 }
 
 TEST_F(IconTabPaintTest, TheSelectionShowsByFocus) {

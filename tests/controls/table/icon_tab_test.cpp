@@ -203,7 +203,6 @@ TEST_F(IconTabTest, FocusLossTellsThePanelNothingIsFound) {
   search.calls.clear();
   focusOther();
   EXPECT_EQ(search.calls, (std::vector<std::string>{"NotFund 0"}));
-  tab.SetSuchelement(nullptr);
 }
 
 TEST_F(IconTabTest, AControlThatGoesDropsItsSearchBinding) {
@@ -218,6 +217,20 @@ TEST_F(IconTabTest, AControlThatGoesDropsItsSearchBinding) {
     EXPECT_EQ(search.bound, static_cast<const void*>(&gone));
   }
   EXPECT_EQ(search.bound, nullptr);
+}
+
+TEST_F(IconTabTest, APanelThatGoesFirstIsForgotten) {
+  {
+    RecordingSearch search;
+    tab.SetSuchelement(&search);
+    fill({{"A"}, {"x"}});
+    focusTab();
+  }
+  EXPECT_EQ(tab.Suchelement(), nullptr);
+  EXPECT_FALSE(tab.HasSuchelement);
+  focusOther();
+  focusTab();
+  paint();
 }
 
 TEST_F(IconTabTest, TabAndArrowsReachTheControlBeforeTheFocusChain) {

@@ -97,7 +97,29 @@ TEST_F(TableModelData, SetTabelleBeyondTheEndMakesNoTableUntilEndUpdate) {
   EXPECT_EQ(model.tableCount(), 2);
   EXPECT_EQ(model.GetSelectTab(), 1);
   EXPECT_EQ(model.GetRowCount(false, 1), 3);
-  EXPECT_EQ(model.GetTabelle(-1, true), nullptr);
+  // Regression: -1 read as "no table"; it is the current table.
+  EXPECT_EQ(model.GetTabelle(-1, true), model.tableAt(1));
+}
+
+TEST_F(TableModelData, RefillThroughTheCurrentTableKeepsItsCells) {
+  // Regression: SetTabelle(..., -1) made no table, so every SetCell of the
+  // refill was dropped. -1 is the current table: it is refilled in place.
+  model.SetTabelle(2, 2, -1, 0);
+  model.SetCell(1, 0, "alt");
+  model.FEndUpdate(false);
+  model.SetTabelle(3, 2, -1, -1);
+  model.SetCell(1, 0, "neu");
+  model.FEndUpdate(false);
+  EXPECT_EQ(model.tableCount(), 1);
+  EXPECT_EQ(model.GetRowCount(true, -1), 3);
+  EXPECT_EQ(model.GetCell(0, 1, -1), "neu");
+  EXPECT_EQ(model.GetStrings(0)->indexOf("alt"), -1);
+
+  // Without any table, -1 still makes none.
+  TableModel empty(metrics);
+  empty.SetTabelle(3, 2, -1, -1);
+  EXPECT_EQ(empty.tableCount(), 0);
+  EXPECT_EQ(empty.CurTab, nullptr);
 }
 
 TEST_F(TableModelData, SetTabelleOnAnExistingTableKeepsItsNumberAndEditMaskForSameColumns) {
@@ -126,6 +148,36 @@ TEST_F(TableModelData, SetCellPadsMissingCellsAndReservesTheirWidth) {
     EXPECT_EQ(col.Width, 73);
     EXPECT_EQ(col.NatWidth, 73);
   }
+}
+
+TEST_F(TableModelData, SetCellOutsideTheRowsChangesNothing) {
+  // Regression: a row far beyond the last one padded the cell list up to it
+  // (2 rows, 3 columns, row 1000 gave 3,002 cells). Out-of-range cells change
+  // nothing; the redraw at the end still runs.
+  model.SetTabelle(2, 3, -1, 0);
+  model.SetCell(1, 0, "a");
+  model.FEndUpdate(false);
+  const std::size_t before = model.GetStrings(0)->count();
+  observer.calls.clear();
+  model.SetCell(1000, 1, "weit");
+  model.SetCell(1, 3, "daneben");
+  EXPECT_EQ(model.GetStrings(0)->count(), before);
+  EXPECT_EQ(model.GetRowCount(true, -1), 2);
+  EXPECT_EQ(observer.count("drawRow 0:1000"), 1);
+}
+
+TEST_F(TableModelData, PaddingNeverNarrowsAColumn) {
+  // Regression: padding set a column's width to that of "Keine Angaben",
+  // narrowing a column a wider title had set. It keeps the larger of both.
+  model.AutoBreite = true;
+  model.MitUeberschrift = true;
+  model.SetTabelle(20, 2, -1, 0);
+  model.SetCell(0, 0, "Eine sehr lange Spaltenueberschrift");  // 35 characters: 175 + 4 + 4
+  const int titleWidth = model.CurTab->ColDefs[0].Width;
+  ASSERT_GT(titleWidth, 73);
+  model.SetCell(15, 1, "x");
+  EXPECT_EQ(model.CurTab->ColDefs[0].Width, titleWidth);
+  EXPECT_EQ(model.CurTab->ColDefs[0].Width, 183);
 }
 
 TEST_F(TableModelData, SetCellWithoutKeineAngabenKeepsDefaultWidths) {
@@ -331,6 +383,15 @@ TEST_F(TableModelData, RecordCountHintCountsAllShownTables) {
   EXPECT_EQ(model.hint(), "1 Datensatz in der Tabelle");
 }
 
+TEST_F(TableModelData, RecordCountHintNeverGoesNegative) {
+  // Regression: with more fixed rows than rows (StdFixedRows 3 on the 2 rows
+  // SetTabelle(0, ...) makes) the hint read "-1 Datensätze".
+  model.StdFixedRows = 3;
+  model.SetTabelle(0, 2, -1, 0);
+  model.FEndUpdate(false);
+  EXPECT_EQ(model.hint(), "0 Datensätze in der Tabelle"_w1252);
+}
+
 TEST_F(TableModelData, BulkUpdateDefersLayoutAndPaintingToItsEnd) {
   model.SetTabelle(3, 2, -1, 0);
   model.SetCell(1, 0, "ab\r\ncd");
@@ -405,6 +466,25 @@ TEST_F(TableModelData, LazyRowDataIsFetchedOnceOnFirstRead) {
   EXPECT_EQ(model.GetDatenCols(1, -1), 0);
   EXPECT_FALSE(model.Updating);
   EXPECT_EQ(model.GetDatenCols(9, -1), 0);
+}
+
+TEST_F(TableModelData, EachLazyFetchHasItsOwnList) {
+  // Regression: one OnGetDaten list served every call, so a handler that
+  // read a lazy row of another model refilled the list under its own call
+  // and the outer row took the inner row's texts. Each call has its own.
+  TableModel other(metrics);
+  other.DatenCols = 0x1;
+  other.SetTabelle(2, 1, -1, 0);
+  other.FEndUpdate(false);
+  other.OnGetDaten = [](int, StringList& texts, std::uint32_t, int) { texts[0] = "innen"; };
+  model.DatenCols = 0x1;
+  fill({{"Titel"}, {""}});
+  model.OnGetDaten = [&](int, StringList& texts, std::uint32_t, int) {
+    texts[0] = "aussen";
+    EXPECT_EQ(other.GetCell(0, 1, -1), "innen");
+  };
+  EXPECT_EQ(model.GetCell(0, 1, -1), "aussen");
+  EXPECT_EQ(other.GetCell(0, 1, -1), "innen");
 }
 
 TEST_F(TableModelData, AddAndDeleteColumnKeepRowsAligned) {

@@ -1,3 +1,6 @@
+#include "controls/input/tree_search_contract.h"
+#include "controls/table/grid_table.h"
+#include "controls/table/string_tab.h"
 #include "controls/table/table_model.h"
 #include "platform/core/cp1252.h"
 #include "support/scripted_ui_services.h"
@@ -84,14 +87,79 @@ TEST_F(TableSelection, FindRowFoldsTheCaseOfLettersAndUmlauts) {
   }
 }
 
+TEST(SearchFolding, EverySearchOfTheControlsFoldsAlike) {
+  // Regression: the folding existed four times; the string table and the
+  // grid table's type-ahead folded only a-z, so "`" missed "@" there while
+  // the table model found it. One function serves all of them now.
+  struct Case {
+    std::string search;
+    std::string cell;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"a", "A", true},
+      {"z", "Z", true},
+      {std::string("ä"_w1252), std::string("Ä"_w1252), true},
+      {std::string("ß"_w1252), std::string("ß"_w1252), true},
+      {"`", "@", true},
+      {"[", ";", false},
+      {std::string("ß"_w1252), std::string("ÿ"_w1252), false},
+  };
+  FixedTextMetrics metrics{96, 50};
+  ScriptedUiServices ui;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.search + " / " + c.cell);
+    EXPECT_EQ(foldSearchChar(c.search[0]) == foldSearchChar(c.cell[0]), c.equal);
+    const int expectedRow = c.equal ? 2 : -1;
+
+    TableModel model(metrics);
+    model.SetTabelle(3, 1, -1, 0);
+    model.SetCell(1, 0, "-");
+    model.SetCell(2, 0, c.cell);
+    model.FEndUpdate(false);
+    EXPECT_EQ(model.FindRow(c.search, false, 0, nullptr, -1, true, -1, nullptr), expectedRow);
+
+    TStringTab strings;
+    strings.Set_Tab(3, 1);
+    strings.SetCell(1, 0, "-");
+    strings.SetCell(2, 0, c.cell);
+    EXPECT_EQ(strings.FindRow(c.search, 0, 1, true, nullptr), expectedRow);
+
+    TTabelle grid(metrics);
+    grid.SetTabelle(3, 1, 1);
+    grid.SetCell(1, 0, "-");
+    grid.SetCell(2, 0, c.cell);
+    grid.FEndUpdate(false);
+    grid.keyPress(c.search[0]);
+    EXPECT_EQ(grid.GetRow() == 2 ? 2 : -1, expectedRow);
+  }
+}
+
 TEST_F(TableSelection, FindRowSelectsTheHitAndScrollsToIt) {
+  // Regression: the scroll position was set to the row index, though it
+  // counts data rows: row 3 under one title row is data row 2.
   fill(column({"a", "b", "c"}));
   model.VScrollMax = 10;
   EXPECT_EQ(model.FindRow("c", true, 0, nullptr, -1, false, -1, nullptr), 3);
   EXPECT_EQ(model.CurTab->SelRow, 3);
   EXPECT_EQ(model.SelCol, 0);
-  EXPECT_EQ(model.VScrollPos, 3);
+  EXPECT_EQ(model.VScrollPos, 2);
   EXPECT_EQ(model.GetRow(), 3);
+}
+
+TEST_F(TableSelection, AHitBecomesTheFirstShownDataRowThroughStackedTables) {
+  // The data rows of the tables above count in, and the position never
+  // passes the scroll range.
+  fill(column({"1", "2", "3", "4", "5"}));
+  model.SetTabelle(4, 1, -1, 1);
+  for (unsigned row = 1; row < 4; ++row) model.SetCell(row, 0, std::string(1, static_cast<char>('a' + row - 1)));
+  model.FEndUpdate(false);
+  model.VScrollMax = 20;
+  EXPECT_EQ(model.FindRow("b", true, 0, nullptr, -1, false, 1, nullptr), 2);
+  EXPECT_EQ(model.VScrollPos, 5 + 1);
+  model.VScrollMax = 4;
+  EXPECT_EQ(model.FindRow("c", true, 0, nullptr, -1, false, 1, nullptr), 3);
+  EXPECT_EQ(model.VScrollPos, 4);
 }
 
 TEST_F(TableSelection, SetRowHidesAndShowsTheSelectionWithoutLosingIt) {
