@@ -244,6 +244,10 @@ class TIconTab : public BackImageWidget,
  private:
   class LayoutGuard;
   struct RowBand;
+  struct CellLook {
+    TColor background;
+    TColor text;
+  };
 
   void searchContractGone(SearchContract& panel) override;
 
@@ -279,7 +283,9 @@ class TIconTab : public BackImageWidget,
   void drawCell(Tabdefinition& tab, int row, RowDef& def, int col, const DeviceRect& cell, int band, int t,
                 bool located);
   void drawChartCell(Tabdefinition& tab, int row, RowDef& def, int col, const DeviceRect& cell, int band);
+  CellLook cellLook(const Tabdefinition& tab, int row, const RowDef& def, int col) const;
   void drawTransposedCell(Tabdefinition& tab, int row, RowDef& def, int col, const DeviceRect& cell);
+  void drawBars(Tabdefinition& tab, int row, const RowDef& def, int col, const DeviceRect& cell, int bars);
   void drawCellText(Tabdefinition& tab, const RowDef& def, const DeviceRect& cell, int inset, int band,
                     const std::string& text);
   void drawFrame3D(const DeviceRect& rect, bool pressed);

@@ -418,41 +418,49 @@ void TIconTab::drawCells(Tabdefinition& tab, int row, RowDef& def, int top, int 
   }
 }
 
-void TIconTab::drawCell(Tabdefinition& tab, int row, RowDef& def, int col, const DeviceRect& cell, int band, int t,
-                        bool located) {
-  Canvas& c = cv();
-  const bool chart = tab.GrafikMode;
-  const bool dataRow = row >= tab.FixedRows;
+// Background and text colour of a cell: fixed and grey cells, then the
+// selected row, then the normal look; a per-cell colour colours the text.
+TIconTab::CellLook TIconTab::cellLook(const Tabdefinition& tab, int row, const RowDef& def, int col) const {
   const bool fixedCell = row < tab.FixedRows || col < tab.FixedCols;
   const bool grey = def.Art == kRowArtGreyHeading ||
                     (col < static_cast<int>(tab.ColDefs.size()) && tab.ColDefs[static_cast<std::size_t>(col)].Art == 2);
-  TColor background = m_color;
-  TColor text = def.Color;
+  CellLook look{m_color, def.Color};
   if (fixedCell || grey) {
-    background = fixedCell ? SearchTitleColor : clBtnFace;
+    look.background = fixedCell ? SearchTitleColor : clBtnFace;
   } else if (row == tab.SelRow && RowSelected) {
     if (m_focused && &tab == ClickTab) {
       if (EditorOpen && EditorTab == &tab) {
-        background = clWhite;
+        look.background = clWhite;
       } else {
-        background = def.Color == 0 ? clHighlight : def.Color;
-        text = clWhite;
-        if (col == CurCol) background = lightenHalf(background);
+        look.background = def.Color == 0 ? clHighlight : def.Color;
+        look.text = clWhite;
+        if (col == CurCol) look.background = lightenHalf(look.background);
       }
     } else {
-      background = kInactiveSelection;
+      look.background = kInactiveSelection;
     }
-  }
-  if (chart && tab.Chart.Transposed) {
-    drawTransposedCell(tab, row, def, col, cell);
-    return;
   }
   if (&tab == CurTab) {
     const std::vector<TColor>& colours = cellColors();
     const std::size_t index = static_cast<std::size_t>(col) +
                               static_cast<std::size_t>(row) * static_cast<std::size_t>(std::max(0, tab.VisibleCols));
-    if (!colours.empty() && index < colours.size()) text = colours[index];
+    if (!colours.empty() && index < colours.size()) look.text = colours[index];
   }
+  return look;
+}
+
+void TIconTab::drawCell(Tabdefinition& tab, int row, RowDef& def, int col, const DeviceRect& cell, int band, int t,
+                        bool located) {
+  if (tab.GrafikMode && tab.Chart.Transposed) {
+    drawTransposedCell(tab, row, def, col, cell);
+    return;
+  }
+  Canvas& c = cv();
+  const bool chart = tab.GrafikMode;
+  const bool dataRow = row >= tab.FixedRows;
+  const CellLook look = cellLook(tab, row, def, col);
+  const TColor background = look.background;
+  TColor text = look.text;
   // Fill and grid; the neighbours share their border lines.
   if (def.Art != kRowArtSpanningTitle) {
     c.pen().setColor(clGray);
@@ -607,7 +615,6 @@ void TIconTab::drawChartCell(Tabdefinition& tab, int row, RowDef& def, int col, 
 // bar labels; all text black.
 void TIconTab::drawTransposedCell(Tabdefinition& tab, int row, RowDef& def, int col, const DeviceRect& cell) {
   Canvas& c = cv();
-  const ChartState& chart = tab.Chart;
   const bool fixedLook = row == 0 || (col == 0 && row <= 2);
   c.pen().setColor(clGray);
   c.brush().setStyle(BrushStyle::Solid);
@@ -623,12 +630,22 @@ void TIconTab::drawTransposedCell(Tabdefinition& tab, int row, RowDef& def, int 
     c.font().setStyle(0);
     return;
   }
+  drawBars(tab, row, def, col, cell, bars);
+}
+
+// The bars of display column col (table row col) in the bar row and their
+// titles in the label row.
+void TIconTab::drawBars(Tabdefinition& tab, int row, const RowDef& def, int col, const DeviceRect& cell, int bars) {
+  Canvas& c = cv();
+  const ChartState& chart = tab.Chart;
   const int w = (cell.right - cell.left - 4) / (2 * bars + 1);
   const double scale = chart.ChartScale > 0.0 ? chart.ChartScale : 1.0;
   const int labelWidth = chart.LabelOffsets.empty() ? 0 : chart.LabelOffsets[0];
   const int valueWidth = chart.ValueOffsets.empty() ? 0 : chart.ValueOffsets[0];
+  // All text of the transposed chart is black.
   Font bold(font());
   bold.setStyle(kFontBold);
+  bold.setColor(clBlack);
   Font turned(bold);
   turned.setEscapement(900);
   TColor colour = def.Color == 0 ? kDefaultBarColor : def.Color;
@@ -677,7 +694,6 @@ void TIconTab::drawTransposedCell(Tabdefinition& tab, int row, RowDef& def, int 
         c.textOut(x0, cell.top + (cell.bottom - cell.top) / 2 - TextLineHeight / 2, title);
       }
     }
-    c.font().setColor(clBlack);
   }
   c.font().assign(font());
 }
