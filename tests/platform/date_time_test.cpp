@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/clock.h"
 
 namespace kd {
@@ -47,6 +49,15 @@ TEST(DateTime, EncodesAndDecodesDatesAndTimes) {
   EXPECT_EQ(decodeTime(45000.0 + stamp), (TimeParts{13, 14, 15, 678}));
   // Just before midnight does not round over into the next day.
   EXPECT_EQ(decodeTime(0.9999999999), (TimeParts{23, 59, 59, 999}));
+}
+
+TEST(DateTime, AValueThatIsNoDateDecodesToAnEmptyDate) {
+  // Regression: NaN, the infinities and huge values reached an undefined
+  // conversion to whole days. They decode to year, month and day 0.
+  for (double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                       -std::numeric_limits<double>::infinity(), 1e300, -1e300, kNoDateBeyond})
+    EXPECT_EQ(decodeDate(value), (DateParts{0, 0, 0})) << value;
+  EXPECT_EQ(decodeDate(1e7), (DateParts{29279, 1, 24})) << "far, but a calendar date";
 }
 
 TEST(DateTime, DayOfWeekCountsFromSunday) {

@@ -67,6 +67,22 @@ void TTabelle::setTopRow(int row) {
   invalidate();
 }
 
+void TTabelle::setLeftCol(int col) {
+  col = std::clamp(col, 0, maxLeftCol());
+  if (col == m_leftCol) return;
+  m_leftCol = col;
+  invalidate();
+}
+
+int TTabelle::maxLeftCol() const {
+  int room = m_width;
+  int left = m_colCount;
+  while (left > 0 && room >= std::max(ColWidth(left - 1), 0) + kGridLine)
+    room -= std::max(ColWidth(--left), 0) + kGridLine;
+  // A last column wider than the control is still reached.
+  return std::clamp(left, 0, std::max(m_colCount - 1, 0));
+}
+
 int TTabelle::maxTopRow() const {
   int room = m_height - RowHeight(0) - kGridLine;
   int top = m_rowCount;
@@ -79,6 +95,7 @@ void TTabelle::setSize(int width, int height) {
   m_width = width;
   m_height = height;
   relayoutLastColumn(15);
+  m_leftCol = std::min(m_leftCol, maxLeftCol());
   invalidate();
 }
 
@@ -134,6 +151,7 @@ void TTabelle::SetTabelle(int rows, int cols, unsigned visibleCols) {
   if (m_sortCol >= cols) m_sortCol = 0;
   m_row = std::min(m_row, m_rowCount - 1);
   m_topRow = 1;
+  m_leftCol = 0;
   if (m_searchColMode && m_search != nullptr) m_search->Set_Spalte(-1);
   if (AutoUpdate) FEndUpdate(false);
 }

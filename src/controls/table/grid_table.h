@@ -131,6 +131,12 @@ class TTabelle : private SearchContractUser {
   void setTopRow(int row);
   // The largest useful top row: the last rows just fill the control.
   int maxTopRow() const;
+  // The first column shown: columns scroll whole, from the left (the grid
+  // has no fixed columns). The largest useful one shows the last column at
+  // the right edge; 0 when all columns fit.
+  int LeftCol() const { return m_leftCol; }
+  void setLeftCol(int col);
+  int maxLeftCol() const;
   // The control's client size (the widget forwards resizes: EvGroesse).
   void setSize(int width, int height);
   void setFocused(bool focused);
@@ -171,10 +177,11 @@ class TTabelle : private SearchContractUser {
   int columnBorderAt(int x) const;
   bool typeAheadMatches(std::string_view cell) const;
   int searchPass(int from, int to, int& longestPrefix, bool& exact);
-  void drawTitleMarks(Canvas& canvas, int col, const DeviceRect& rect);
+  int drawTitleMarks(Canvas& canvas, int col, const DeviceRect& rect);
   void layoutChart();
   int chartLabelWidth(int firstCol, int endCol) const;
-  void drawChartCell(Canvas& canvas, int col, int row, const DeviceRect& rect, bool bold);
+  // titleShift: how far a title row's text moves right for its mark.
+  void drawChartCell(Canvas& canvas, int col, int row, const DeviceRect& rect, bool bold, int titleShift);
   void drawChartLabels(Canvas& canvas, int row, int firstCol, int endCol, const DeviceRect& rect);
   std::string titleOf(int col) const;
   struct PrintLayout;
@@ -192,6 +199,7 @@ class TTabelle : private SearchContractUser {
 
   StringList m_cells;
   int m_realCols = 5;
+  int m_leftCol = 0;
   int m_colCount = 5;
   int m_rowCount = 5;
   int m_visibleCols = -1;

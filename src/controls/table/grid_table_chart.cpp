@@ -122,12 +122,12 @@ void TTabelle::drawChartLabels(Canvas& canvas, int row, int firstCol, int endCol
   }
 }
 
-void TTabelle::drawChartCell(Canvas& canvas, int col, int row, const DeviceRect& rect, bool bold) {
+void TTabelle::drawChartCell(Canvas& canvas, int col, int row, const DeviceRect& rect, bool bold, int titleShift) {
   const int cellRow = cellRowOf(row);
   const int visible = m_visibleCols == -1 ? m_realCols : m_visibleCols;
   if (row == 0) {
     const std::string title = col == 0 ? titleOf(0) : col == 2 ? titleOf(m_chartCol) : std::string();
-    canvas.textRect(rect, rect.left + kTextInset, rect.top + kTextInset, title);
+    canvas.textRect(rect, rect.left + kTextInset + titleShift, rect.top + kTextInset, title);
     return;
   }
   const std::size_t rowStart = static_cast<std::size_t>(cellRow) * m_realCols;

@@ -104,7 +104,7 @@ void TTabelle::Suche(char code) {
 
 int TTabelle::colAt(int x) const {
   int left = 0;
-  for (int col = 0; col < m_colCount; ++col) {
+  for (int col = m_leftCol; col < m_colCount; ++col) {
     const int right = left + std::max(ColWidth(col), 0);
     if (x >= left && x < right + kGridLine) return col;
     left = right + kGridLine;
@@ -126,7 +126,7 @@ int TTabelle::rowAt(int y) const {
 
 int TTabelle::columnBorderAt(int x) const {
   int edge = 0;
-  for (int col = 0; col < m_colCount; ++col) {
+  for (int col = m_leftCol; col < m_colCount; ++col) {
     edge += std::max(ColWidth(col), 0);
     if (x >= edge - kBorderSlack && x <= edge + kBorderSlack) return col;
     edge += kGridLine;

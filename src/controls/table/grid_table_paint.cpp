@@ -2,26 +2,29 @@
 #include <algorithm>
 
 #include "controls/table/grid_table.h"
+#include "controls/table/table_glyphs.h"
 #include "platform/qt/canvas.h"
 
 namespace kd {
 namespace {
 
 constexpr int kGridLine = 1;
-constexpr int kTextInset = 2;  // pixels from the cell's left edge to its text
-constexpr int kMarkSize = 8;   // the sort and search marks, pixels square
+constexpr int kTextInset = 2;   // pixels from the cell's left edge to its text
+constexpr int kGlyphInset = 4;  // pixels from the title cell's left edge to a mark
 constexpr TColor kGridLineColor = RGB(192, 192, 192);
 
 }  // namespace
 
 DeviceRect TTabelle::cellRect(int col, int row) const {
-  int left = 0;
-  for (int before = 0; before < col; ++before) left += std::max(ColWidth(before), 0) + kGridLine;
   int top = 0;
   if (row > 0) {
     top = RowHeight(0) + kGridLine;
     for (int above = m_topRow; above < row; ++above) top += RowHeight(above) + kGridLine;
   }
+  // A column scrolled away to the left has no width on screen.
+  if (col < m_leftCol) return DeviceRect{0, top, 0, top + RowHeight(row)};
+  int left = 0;
+  for (int before = m_leftCol; before < col; ++before) left += std::max(ColWidth(before), 0) + kGridLine;
   return DeviceRect{left, top, left + std::max(ColWidth(col), 0), top + RowHeight(row)};
 }
 
@@ -77,11 +80,11 @@ void TTabelle::DrawCell(Canvas& canvas, int col, int row, const DeviceRect& rect
     return;
   }
   canvas.font().setColor(shownSelected ? kWhite : rowColor);
-  if (row == 0) drawTitleMarks(canvas, col, rect);
+  const int textShift = row == 0 ? drawTitleMarks(canvas, col, rect) : 0;
   if (m_grafikMode) {
-    drawChartCell(canvas, col, row, rect, true);
+    drawChartCell(canvas, col, row, rect, true, textShift);
   } else {
-    canvas.textRect(rect, rect.left + kTextInset, rect.top + kTextInset, GetCell(col, row));
+    canvas.textRect(rect, rect.left + kTextInset + textShift, rect.top + kTextInset, GetCell(col, row));
   }
   if (row == 0 && col == m_pressedTitle) {
     canvas.brush().setColor(kBlack);
@@ -89,27 +92,24 @@ void TTabelle::DrawCell(Canvas& canvas, int col, int row, const DeviceRect& rect
   }
 }
 
-// The sort mark (a triangle pointing up for ascending, down for descending)
-// or the search column's mark at the right of the title cell; the sort
-// column that is also searched gets purple text.
-void TTabelle::drawTitleMarks(Canvas& canvas, int col, const DeviceRect& rect) {
+// The sort glyph (ascending or descending) of the sort column, or the
+// search glyph of the search column, at the left of the title cell, drawn
+// transparently; the sort column that is also searched gets purple text.
+// Returns how far the title text moves right (0 without a glyph).
+int TTabelle::drawTitleMarks(Canvas& canvas, int col, const DeviceRect& rect) {
   const int sortShown = m_grafikMode ? (m_sortCol == m_chartCol ? 2 : -1) : m_sortCol;
-  const int left = rect.right - kMarkSize - 3;
-  const int top = rect.top + (rect.height() - kMarkSize) / 2;
-  canvas.pen().setColor(kBlack);
-  canvas.pen().setStyle(PenStyle::Solid);
-  canvas.pen().setWidth(1);
+  const int left = rect.left + kGlyphInset;
+  const int top = rect.top + (rect.height() - kTableGlyphHeight) / 2;
   if (Sortierung && col == sortShown) {
-    canvas.brush().setColor(kBlack);
-    const DevicePoint up[] = {{left, top + kMarkSize}, {left + kMarkSize / 2, top}, {left + kMarkSize, top + kMarkSize}};
-    const DevicePoint down[] = {{left, top}, {left + kMarkSize / 2, top + kMarkSize}, {left + kMarkSize, top}};
-    canvas.polygon(m_sortDown ? std::span<const DevicePoint>(down) : std::span<const DevicePoint>(up));
+    drawTableGlyph(canvas, m_sortDown ? TableGlyph::SortDescending : TableGlyph::SortAscending, left, top);
     if (col == m_searchCol) canvas.font().setColor(clPurple);
-  } else if (col == m_searchCol && m_search != nullptr && !m_grafikMode) {
-    canvas.brush().setColor(clYellow);
-    canvas.ellipse(DeviceRect{left, top, left + kMarkSize, top + kMarkSize});
+    return kGlyphInset - kTextInset + kTableGlyphTextShift;
   }
-  canvas.brush().setStyle(BrushStyle::Clear);
+  if (col == m_searchCol && m_search != nullptr && !m_grafikMode) {
+    drawTableGlyph(canvas, TableGlyph::SearchColumn, left, top);
+    return kGlyphInset - kTextInset + kTableGlyphTextShift;
+  }
+  return 0;
 }
 
 }  // namespace kd

@@ -33,11 +33,17 @@ GridKey gridKeyOf(int key) {
 }  // namespace
 
 GridTableWidget::GridTableWidget(QWidget* parent)
-    : BackImageWidget(CanvasRole::Other, parent), m_table(currentTextMetrics()), m_scrollBar(Qt::Vertical, this) {
+    : BackImageWidget(CanvasRole::Other, parent),
+      m_table(currentTextMetrics()),
+      m_scrollBar(Qt::Vertical, this),
+      m_hScrollBar(Qt::Horizontal, this) {
   setFocusPolicy(Qt::StrongFocus);
-  m_scrollBar.setFocusPolicy(Qt::NoFocus);
-  m_scrollBar.hide();
+  for (QScrollBar* bar : {&m_scrollBar, &m_hScrollBar}) {
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->hide();
+  }
   QObject::connect(&m_scrollBar, &QScrollBar::valueChanged, [this](int value) { m_table.setTopRow(value); });
+  QObject::connect(&m_hScrollBar, &QScrollBar::valueChanged, [this](int value) { m_table.setLeftCol(value); });
   m_table.onInvalidate = [this] { redraw(); };
 }
 
@@ -49,6 +55,15 @@ void GridTableWidget::updateScrollBar() {
   m_scrollBar.setValue(m_table.TopRow());
   m_scrollBar.setGeometry(width() - kScrollBarWidth, 0, kScrollBarWidth, height());
   m_scrollBar.setVisible(maxTop > 1);
+
+  const int maxLeft = m_table.maxLeftCol();
+  const QSignalBlocker hBlocker(m_hScrollBar);
+  m_hScrollBar.setRange(0, maxLeft);
+  m_hScrollBar.setPageStep(std::max(1, m_table.ColCount() - maxLeft));
+  m_hScrollBar.setValue(m_table.LeftCol());
+  m_hScrollBar.setGeometry(0, height() - kScrollBarWidth, width() - (maxTop > 1 ? kScrollBarWidth : 0),
+                           kScrollBarWidth);
+  m_hScrollBar.setVisible(maxLeft > 0);
 }
 
 void GridTableWidget::wheelEvent(QWheelEvent* event) {

@@ -20,6 +20,9 @@ class GridTableWidget : public BackImageWidget {
   TTabelle& table() { return m_table; }
   // Shown at the right edge while not all rows fit; scrolls the rows.
   QScrollBar& verticalScrollBar() { return m_scrollBar; }
+  // Shown at the bottom edge while the columns are wider than the control;
+  // scrolls whole columns.
+  QScrollBar& horizontalScrollBar() { return m_hScrollBar; }
 
  protected:
   void backImageResized() override;
@@ -38,6 +41,7 @@ class GridTableWidget : public BackImageWidget {
 
   TTabelle m_table;
   QScrollBar m_scrollBar;
+  QScrollBar m_hScrollBar;
   bool m_drawing = false;  // no re-entry from a callback raised while painting
 };
 

@@ -300,9 +300,9 @@ TEST(TZeit, ClipboardCopyAndPaste) {
 
 TEST(TZeit, PasteTakesOnlyNoValueOrADateOfTheYearsOneTo9999) {
   // Regression: the pasted double was trusted. NaN reached an undefined
-  // conversion, and 1e7 or 3e6 days stored years "9279" and "0113" while
-  // GetValue answered "no value". Now such a paste changes nothing and fires
-  // no OnChange; -1 empties the field.
+  // conversion, and 1e7 or 3e6 days showed years "9279" and "0113" (29279
+  // and 10113 cut to four digits) while GetValue answered "no value". Now
+  // such a paste changes nothing and fires no OnChange; -1 empties the field.
   struct Case {
     const char* name;
     double pasted;

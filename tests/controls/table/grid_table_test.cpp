@@ -8,7 +8,7 @@
 
 #include "controls/input/t_baum.h"
 #include "controls/input/t_suchfeld.h"
-
+#include "controls/table/table_glyphs.h"
 #include "platform/core/cp1252.h"
 #include "platform/qt/recording_canvas.h"
 #include "support/scripted_ui_services.h"
@@ -536,6 +536,9 @@ TEST_F(GridTablePaint, NewRecordLineIsRedTwelvePointText) {
 }
 
 TEST_F(GridTablePaint, TitleRowMarksSortAndSearchColumnAndPressedCell) {
+  // Regression: the marks were drawn as shapes at the right of the title,
+  // over its text. Now the 8 x 12 glyphs are copied transparently at
+  // (left + 4, top + (height - 12) / 2) and the title moves right to left + 14.
   FakeSearchPanel panel;
   const PanelBinding binding(table, panel);
   table.Sortierung = true;
@@ -543,26 +546,49 @@ TEST_F(GridTablePaint, TitleRowMarksSortAndSearchColumnAndPressedCell) {
   table.WSort_Spalte(1);
   panel.send(4 + 1);  // search column = sort column: purple title
   table.paint(canvas);
-  auto polygons = canvas.recordsOf(CanvasOp::Polygon);
-  ASSERT_EQ(polygons.size(), 1u);
-  EXPECT_GE(polygons[0].points[0].x, table.cellRect(1, 0).left);
-  EXPECT_LT(polygons[0].points[2].x, table.cellRect(1, 0).right);
-  EXPECT_EQ(polygons[0].points[1].y, table.cellRect(1, 0).top + 4) << "ascending: the tip points up";
+  const DeviceRect sorted = table.cellRect(1, 0);
+  auto glyphs = canvas.recordsOf(CanvasOp::DrawImage);
+  ASSERT_EQ(glyphs.size(), 1u);
+  EXPECT_EQ(glyphs[0].rect.left, sorted.left + 4);
+  EXPECT_EQ(glyphs[0].rect.top, sorted.top + (sorted.height() - 12) / 2);
+  EXPECT_EQ(glyphs[0].imageSize, (DeviceSize{8, 12}));
+  EXPECT_EQ(glyphs[0].transparentColor, std::optional<COLORREF>(kWhite));
+  EXPECT_EQ(cellTexts()[1].text, "B");
+  EXPECT_EQ(cellTexts()[1].points.front().x, sorted.left + 14);
   EXPECT_EQ(cellTexts()[1].font.color(), clPurple);
-  EXPECT_TRUE(canvas.recordsOf(CanvasOp::Ellipse).empty());
+  EXPECT_EQ(cellTexts()[0].points.front().x, table.cellRect(0, 0).left + 2) << "no mark, no shift";
 
   panel.send(4 + 2);
   table.mouseDown(GridMouseButton::Right, table.cellRect(0, 0).left + 3, 3);
   canvas.clearRecords();
   table.paint(canvas);
-  const auto ellipses = canvas.recordsOf(CanvasOp::Ellipse);
-  ASSERT_EQ(ellipses.size(), 1u) << "the search column's mark";
-  EXPECT_LT(ellipses[0].rect.right, table.cellRect(0, 0).right);
+  glyphs = canvas.recordsOf(CanvasOp::DrawImage);
+  ASSERT_EQ(glyphs.size(), 2u) << "the sort glyph and the search column's glyph";
+  EXPECT_EQ(glyphs[0].rect.left, table.cellRect(0, 0).left + 4);
+  EXPECT_EQ(cellTexts()[0].points.front().x, table.cellRect(0, 0).left + 14);
   const auto frames = canvas.recordsOf(CanvasOp::FrameRect);
   ASSERT_EQ(frames.size(), 1u);
   const DeviceRect title = table.cellRect(0, 0);
   EXPECT_EQ(frames[0].rect, (DeviceRect{title.left + 1, title.top + 1, title.right - 1, title.bottom - 1}));
   EXPECT_EQ(frames[0].brush.color(), kBlack);
+}
+
+TEST(TableGlyphs, ArrowsPointDownForAscendingAndUpForDescendingTheDotIsRound) {
+  const QImage& down = tableGlyph(TableGlyph::SortAscending);
+  const QImage& up = tableGlyph(TableGlyph::SortDescending);
+  const QImage& dot = tableGlyph(TableGlyph::SearchColumn);
+  for (const QImage* image : {&down, &up, &dot}) {
+    EXPECT_EQ(image->size(), QSize(8, 12));
+    EXPECT_EQ(image->pixelColor(0, 0), QColor(255, 255, 255)) << "white background, left out when drawn";
+  }
+  // The tip is one pair of pixels; the wide end of the head is the full width.
+  EXPECT_EQ(down.pixelColor(3, 9), QColor(255, 0, 0));
+  EXPECT_EQ(down.pixelColor(0, 9), QColor(255, 255, 255));
+  EXPECT_EQ(down.pixelColor(0, 6), QColor(255, 0, 0));
+  EXPECT_EQ(up.pixelColor(3, 2), QColor(255, 0, 0));
+  EXPECT_EQ(up.pixelColor(0, 5), QColor(255, 0, 0));
+  EXPECT_EQ(dot.pixelColor(3, 5), QColor(255, 0, 0));
+  EXPECT_EQ(dot.pixelColor(0, 0), QColor(255, 255, 255));
 }
 
 }  // namespace
@@ -800,6 +826,32 @@ TEST(GridTableWidget, ScrollBarAppearsWhenRowsDoNotFitAndScrollsThem) {
   EXPECT_EQ(table.TopRow(), 3);
   table.keyDown(GridKey::Home);
   EXPECT_EQ(widget.verticalScrollBar().value(), 1) << "the bar follows the table";
+}
+
+TEST(GridTableWidget, ColumnsWiderThanTheControlScrollWholeColumns) {
+  // Regression: the grid had no horizontal scrolling, so columns beyond the
+  // right edge could not be reached. A bar appears, and its maximum shows
+  // the last column at the right edge.
+  GridTableWidget widget;
+  widget.resize(300, 200);
+  widget.show();
+  TTabelle& table = widget.table();
+  table.SetTabelle(3, 10, 10);
+  for (int col = 0; col < 10; ++col) table.setColWidth(col, 60);
+  table.FEndUpdate(false);
+  ASSERT_TRUE(widget.horizontalScrollBar().isVisibleTo(&widget));
+  EXPECT_EQ(table.maxLeftCol(), 6);  // four 61-pixel columns fit in 300
+  EXPECT_EQ(widget.horizontalScrollBar().maximum(), 6);
+  widget.horizontalScrollBar().setValue(6);
+  EXPECT_EQ(table.LeftCol(), 6);
+  EXPECT_TRUE(table.cellRect(5, 1).isEmpty());
+  EXPECT_EQ(table.cellRect(6, 1).left, 0);
+  EXPECT_LE(table.cellRect(9, 1).right, 300);
+
+  table.SetTabelle(3, 2, 2);  // two columns fit: no bar, back at the first
+  table.FEndUpdate(false);
+  EXPECT_EQ(table.LeftCol(), 0);
+  EXPECT_FALSE(widget.horizontalScrollBar().isVisibleTo(&widget));
 }
 
 }  // namespace
