@@ -77,11 +77,6 @@ enum ScrollCode : int {
   SB_ENDSCROLL = 8
 };
 
-// The 8 x 12 marks of the title row on white, their transparent colour: 900
-// ascending sort (a red arrow down), 901 descending (up), 902 the search column
-// (a red dot).
-const QImage& glyphImage(int id);
-
 class TIconTab : public BackImageWidget,
                  public TableModel,
                  private TableModelObserver,

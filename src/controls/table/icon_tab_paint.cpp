@@ -15,6 +15,7 @@
 
 #include "controls/input/input_control.h"
 #include "controls/table/icon_tab.h"
+#include "controls/table/table_glyphs.h"
 
 namespace kd {
 namespace {
@@ -22,8 +23,6 @@ namespace {
 constexpr int kFrame = 2;
 constexpr int kTableGap = 10;
 constexpr int kTextInset = 4;
-constexpr int kGlyphStep = 10;
-constexpr int kGlyphHeight = 12;
 constexpr TColor kInactiveSelection = 0xFFF6FF;
 constexpr TColor kNewLineBackground = 0xFAFAD2;  // RGB(210, 250, 250)
 constexpr TColor kNewLineText = 0xDB2D2D;        // RGB(45, 45, 219)
@@ -122,35 +121,6 @@ std::string TIconTab::cellText(const Tabdefinition& tab, int row, int col) const
   const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(tab.RealCols) +
                             static_cast<std::size_t>(col);
   return index < tab.Cells.count() ? tab.Cells[index] : std::string();
-}
-
-// ---------------------------------------------------------------- glyphs
-
-const QImage& glyphImage(int id) {
-  static const std::array<QImage, 3> images = [] {
-    QImage made[3];
-    for (int k = 0; k < 3; ++k) {
-      made[k] = QImage(8, kGlyphHeight, QImage::Format_RGB32);
-      made[k].fill(Qt::white);
-    }
-    const QRgb red = qRgb(255, 0, 0);
-    for (int y = 0; y < kGlyphHeight; ++y) {
-      // Arrows: a shaft in columns 3-4, a head over the last four lines.
-      const int fromHead = kGlyphHeight - 1 - y;  // 0 at the tip of the down arrow
-      for (int x = 0; x < 8; ++x) {
-        const bool shaft = x == 3 || x == 4;
-        const bool downHead = fromHead < 4 && x >= 3 - fromHead && x <= 4 + fromHead;
-        const bool upHead = y < 4 && x >= 3 - y && x <= 4 + y;
-        if (shaft || downHead) made[0].setPixel(x, y, red);
-        if (shaft || upHead) made[1].setPixel(x, y, red);
-        const int dx = 2 * x - 7;
-        const int dy = 2 * y - 11;
-        if (dx * dx + dy * dy <= 36) made[2].setPixel(x, y, red);
-      }
-    }
-    return std::array<QImage, 3>{made[0], made[1], made[2]};
-  }();
-  return images[static_cast<std::size_t>(std::clamp(id - 900, 0, 2))];
 }
 
 // ---------------------------------------------------------------- paint pass
@@ -484,15 +454,16 @@ void TIconTab::drawCell(Tabdefinition& tab, int row, RowDef& def, int col, const
   // Sort and search marks in the last title row.
   int inset = kTextInset;
   if (row == tab.FixedRows - 1 && def.Art == 0) {
-    const int glyphY = cell.top + (def.Height - kGlyphHeight) / 2;
+    const int glyphY = cell.top + (def.Height - kTableGlyphHeight) / 2;
     const int sortShown = chart ? (SortCol == 0 ? 0 : SortCol == tab.Chart.ChartCol ? 2 : -1) : SortCol;
     if (Sortierung && col == sortShown) {
-      c.drawTransparent(cell.left + kTextInset, glyphY, glyphImage(SortDown ? 901 : 900), clWhite);
-      inset += kGlyphStep;
+      drawTableGlyph(c, SortDown ? TableGlyph::SortDescending : TableGlyph::SortAscending, cell.left + kTextInset,
+                     glyphY);
+      inset += kTableGlyphTextShift;
       if (col == SearchCol) text = clPurple;
     } else if (!chart && col == SearchCol && m_search != nullptr) {
-      c.drawTransparent(cell.left + kTextInset, glyphY, glyphImage(902), clWhite);
-      inset += kGlyphStep;
+      drawTableGlyph(c, TableGlyph::SearchColumn, cell.left + kTextInset, glyphY);
+      inset += kTableGlyphTextShift;
     }
   }
   c.font().setColor(text == 0 ? clBlack : text);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "controls/table/icon_tab_test_support.h"
+#include "controls/table/table_glyphs.h"
 
 namespace kd::test {
 namespace {
@@ -23,8 +24,8 @@ class IconTabPaintTest : public IconTabTest {
     return found;
   }
   // Whether the mark `id` shows with its top-left at client (x, y).
-  bool glyphShownAt(int id, int x, int y) {
-    const QImage& glyph = glyphImage(id);
+  bool glyphShownAt(TableGlyph id, int x, int y) {
+    const QImage& glyph = tableGlyph(id);
     for (int gy = 0; gy < glyph.height(); ++gy)
       for (int gx = 0; gx < glyph.width(); ++gx) {
         const COLORREF want = fromQColor(glyph.pixelColor(gx, gy));
@@ -127,9 +128,9 @@ TEST_F(IconTabPaintTest, SortAndSearchMarksGoBeforeTheLastTitle) {
   EXPECT_EQ(marks[0].transparentColor, clWhite);
   EXPECT_EQ(text("C")->points[0].x, 94);
   EXPECT_NE(text("C")->font.color(), clPurple);
-  EXPECT_TRUE(glyphShownAt(901, 84, 3));
+  EXPECT_TRUE(glyphShownAt(TableGlyph::SortDescending, 84, 3));
   tab.WSort_Spalte(2);
-  EXPECT_TRUE(glyphShownAt(900, 84, 3));
+  EXPECT_TRUE(glyphShownAt(TableGlyph::SortAscending, 84, 3));
 
   tab.SearchCol = 2;
   paint();
@@ -144,7 +145,7 @@ TEST_F(IconTabPaintTest, SortAndSearchMarksGoBeforeTheLastTitle) {
   ASSERT_EQ(records(CanvasOp::DrawImage).size(), 1u);
   EXPECT_EQ(records(CanvasOp::DrawImage)[0].rect.left, 44);
   EXPECT_EQ(text("B")->points[0].x, 54);
-  EXPECT_TRUE(glyphShownAt(902, 44, 3));
+  EXPECT_TRUE(glyphShownAt(TableGlyph::SearchColumn, 44, 3));
 }
 
 TEST_F(IconTabPaintTest, TheSelectionShowsByFocus) {
@@ -374,6 +375,32 @@ TEST_F(IconTabPaintTest, ChartRowsDrawBarsToScale) {
   EXPECT_TRUE(value->font.isBold());
   // The single value of column 3 is drawn as an ordinary cell.
   EXPECT_NE(text("r"), nullptr);
+}
+
+TEST_F(IconTabPaintTest, LazyRowsAreFetchedWhenTheyAreDrawn) {
+  tab.DatenCols = 0b10;
+  std::vector<int> fetched;
+  tab.OnGetDaten = [&](int row, StringList& texts, std::uint32_t, int) {
+    fetched.push_back(row);
+    texts[1] = "da";
+  };
+  Rows rows{{"A", "B"}};
+  for (int row = 1; row <= 30; ++row) rows.push_back({"x" + std::to_string(row), ""});
+  fill(rows);
+  // The screen's paint fetched the shown rows 1 to 16; the rows below the
+  // client area are never visited.
+  ASSERT_EQ(fetched.size(), 16u);
+  EXPECT_EQ(fetched.front(), 1);
+  EXPECT_EQ(fetched.back(), 16);
+  // Fetched once.
+  paint();
+  EXPECT_EQ(fetched.size(), 16u);
+  EXPECT_EQ(count("da"), 16);
+}
+
+TEST_F(IconTabPaintTest, TheHintShowsAsToolTip) {
+  fill({{"A"}, {"x"}});
+  EXPECT_EQ(tab.toolTip(), QString("1 Datensatz in der Tabelle"));
 }
 
 TEST_F(IconTabPaintTest, TheTransposedChartDrawsThreeDimensionalBars) {
