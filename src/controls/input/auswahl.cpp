@@ -288,7 +288,7 @@ void TAuswahl::paintOn(Canvas& canvas) {
   canvas.pen().setWidth(1);
   canvas.pen().setStyle(PenStyle::Solid);
   const bool highlight = hasInputFocus() && !s_block.isVisible();
-  COLORREF textColor = highlight ? kWhite : isEnabled() ? kBlack : kControlGrey;
+  COLORREF textColor = highlight ? kWhite : isEnabled() ? kBlack : clGray;
   canvas.brush().setColor(highlight ? kHighlight : kWhite);
   canvas.fillRect(DeviceRect{0, 0, w, h});
   paintFrame(canvas);
@@ -300,7 +300,7 @@ void TAuswahl::paintOn(Canvas& canvas) {
   if (m_current) {
     const int y = h / 2 - canvas.textHeight("A") / 2;
     int x = 4;
-    if (m_current->isDefault && !highlight) textColor = kControlGrey;
+    if (m_current->isDefault && !highlight) textColor = clGray;
     canvas.font().setColor(textColor);
     canvas.brush().setStyle(BrushStyle::Clear);
     if (m_current->isDefault) {
@@ -332,11 +332,11 @@ void TAuswahl::paintFrame(Canvas& canvas) {
 void TAuswahl::paintButton(Canvas& canvas) {
   const int w = width();
   const int h = height();
-  canvas.pen().setColor(kControlGrey);
-  canvas.brush().setColor(kButtonFace);
+  canvas.pen().setColor(clGray);
+  canvas.brush().setColor(clBtnFace);
   canvas.rectangle(w - 19, 2, w - 3, h - 2);
   const DevicePoint arrow[3] = {{w - 16, h / 2 - 2}, {w - 6, h / 2 - 2}, {w - 11, h / 2 + 3}};
-  canvas.brush().setColor(isEnabled() ? kBlack : kControlGrey);
+  canvas.brush().setColor(isEnabled() ? kBlack : clGray);
   canvas.pen().setColor(kWhite);
   canvas.polygon(arrow);
   const COLORREF raisedFirst[2] = {kSunkenOuterLight, kSunkenInnerLight};

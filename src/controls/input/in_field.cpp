@@ -286,7 +286,7 @@ void TIn::paintOn(Canvas& canvas) {
   canvas.pen().setStyle(PenStyle::Solid);
   canvas.brush().setColor(m_info ? kInfoBackground : isEnabled() ? kWhite : kDisabledBackground);
   canvas.fillRect(DeviceRect{m_edge + 1, 1, w - 1, h - 1});
-  const COLORREF textColor = isEnabled() || m_info ? kBlack : kControlGrey;
+  const COLORREF textColor = isEnabled() || m_info ? kBlack : clGray;
 
   if (!m_caption.empty()) {
     canvas.font().assign(controlFont());
@@ -311,7 +311,7 @@ void TIn::paintText(Canvas& canvas, COLORREF textColor) {
     canvas.font().setColor(textColor);
     canvas.textOut(x, y, "{");
     x += canvas.textWidth("{");
-    canvas.font().setColor(kControlGrey);
+    canvas.font().setColor(clGray);
     canvas.textOut(x, y, m_default);
     x += canvas.textWidth(m_default);
     canvas.font().setColor(textColor);

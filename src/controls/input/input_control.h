@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "platform/core/canvas_types.h"
+#include "platform/core/system_colors.h"
 #include "platform/qt/back_image_widget.h"
 
 namespace kd {
@@ -27,8 +28,6 @@ class InputControl;
 using NotifyEvent = std::function<void(InputControl& sender)>;
 
 // The look the controls have in common.
-inline constexpr COLORREF kControlGrey = RGB(128, 128, 128);
-inline constexpr COLORREF kButtonFace = RGB(240, 240, 240);
 inline constexpr COLORREF kSunkenOuterDark = RGB(141, 141, 141);
 inline constexpr COLORREF kSunkenOuterLight = RGB(253, 253, 253);
 inline constexpr COLORREF kSunkenInnerDark = RGB(173, 173, 173);
@@ -92,7 +91,7 @@ class InputControl : public BackImageWidget {
 
  private:
   Font m_font;
-  COLORREF m_color = kButtonFace;
+  COLORREF m_color = clBtnFace;
   bool m_takesAllKeys = true;
   bool m_focused = false;
 };

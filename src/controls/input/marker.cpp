@@ -94,19 +94,19 @@ void TMarker::paintOn(Canvas& canvas) {
   COLORREF textColor = controlFont().color();
   if (!enabled) {
     fill = RGB(192, 192, 192);
-    textColor = kControlGrey;
+    textColor = clGray;
   }
   canvas.brush().setColor(fill);
   canvas.fillRect(DeviceRect{l, t, l + 13, h / 2 + 7});
 
-  canvas.pen().setColor(kControlGrey);
+  canvas.pen().setColor(clGray);
   canvas.moveTo(l, t + 13);
   canvas.lineTo(l, t);
   canvas.lineTo(l + 13, t);
   canvas.pen().setColor(kWhite);
   canvas.lineTo(l + 13, t + 13);
   canvas.lineTo(l, t + 13);
-  canvas.pen().setColor(kControlGrey);
+  canvas.pen().setColor(clGray);
   canvas.moveTo(l + 1, t + 12);
   canvas.lineTo(l + 1, t + 1);
   canvas.lineTo(l + 12, t + 1);
@@ -116,7 +116,7 @@ void TMarker::paintOn(Canvas& canvas) {
 
   if (m_state >= 1) {
     canvas.pen().setWidth(2);
-    canvas.pen().setColor(!enabled ? kControlGrey : m_state == 2 ? kWhite : kBlack);
+    canvas.pen().setColor(!enabled ? clGray : m_state == 2 ? kWhite : kBlack);
     canvas.moveTo(l + 3, t + 7);
     canvas.lineTo(l + 6, t + 10);
     canvas.lineTo(l + 10, t + 3);

@@ -87,14 +87,14 @@ void TTaste::paintOn(Canvas& canvas) {
   canvas.setClipRect(std::nullopt);
   canvas.pen().setWidth(1);
   canvas.pen().setStyle(PenStyle::Solid);
-  canvas.pen().setColor(kControlGrey);
+  canvas.pen().setColor(clGray);
   canvas.brush().setColor(color());
   canvas.rectangle(0, 0, w, h);
   if (w < 4 || h < 4) return;
 
   if (!m_caption.empty()) {
     canvas.font().assign(controlFont());
-    if (!isEnabled()) canvas.font().setColor(kControlGrey);
+    if (!isEnabled()) canvas.font().setColor(clGray);
     DeviceSize extent = canvas.textExtent(m_caption);
     int x = extent.cx < w - 6 ? w / 2 - extent.cx / 2 : 3;
     canvas.brush().setStyle(BrushStyle::Clear);

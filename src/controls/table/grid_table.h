@@ -25,6 +25,7 @@
 #include "controls/table/table_model.h"
 #include "platform/core/canvas_types.h"
 #include "platform/core/string_list.h"
+#include "platform/core/system_colors.h"
 #include "platform/core/text_metrics.h"
 
 namespace kd {
@@ -47,15 +48,6 @@ class GridPrintTarget {
 
 enum class GridMouseButton { Left, Right };
 enum class GridKey { F3, Left, Right, Up, Down, PageUp, PageDown, Home, End, Other };
-
-// System colours as the grid shows them.
-inline constexpr TColor kGridWindowColor = kWhite;
-inline constexpr TColor kGridHighlightColor = RGB(0, 120, 215);
-inline constexpr TColor kGridInactiveCaptionColor = RGB(191, 205, 219);
-inline constexpr TColor kGridBtnFaceColor = RGB(240, 240, 240);
-inline constexpr TColor kGridYellow = RGB(255, 255, 0);
-inline constexpr TColor kGridPurple = RGB(128, 0, 128);
-inline constexpr TColor kGridSilver = RGB(192, 192, 192);
 
 class TTabelle : private SearchContractUser {
  public:
@@ -231,7 +223,7 @@ class TTabelle : private SearchContractUser {
   std::string m_typeBuffer;
   int m_typeRow = -1;
   bool m_continueSearch = false;
-  TColor m_fixedColor = kGridBtnFaceColor;
+  TColor m_fixedColor = clBtnFace;
   std::string m_hint;
   std::string m_chartTitle;
   bool m_grafikMode = false;

@@ -144,7 +144,7 @@ void TTabelle::drawChartCell(Canvas& canvas, int col, int row, const DeviceRect&
     default: {
       const int length = cellRow < static_cast<int>(m_chartValues.size()) ? m_chartValues[cellRow] : 0;
       canvas.brush().setStyle(BrushStyle::Solid);
-      canvas.brush().setColor(kGridSilver);
+      canvas.brush().setColor(clSilver);
       canvas.fillRect(DeviceRect{rect.left, rect.top + kBarInset, rect.left + length, rect.bottom - kBarInset});
       canvas.brush().setStyle(BrushStyle::Clear);
       canvas.font().setStyle(kFontBold);

@@ -55,7 +55,7 @@ void TTabelle::Suche(char code) {
   switch (value) {
     case 1:
     case 2:
-      m_fixedColor = value == 1 ? kGridBtnFaceColor : kGridYellow;
+      m_fixedColor = value == 1 ? clBtnFace : clYellow;
       m_searchColMode = value == 2;
       invalidate();
       return;

@@ -31,7 +31,7 @@ DeviceRect TTabelle::cellRect(int col, int row) const {
 void TTabelle::paint(Canvas& canvas) {
   if (m_updating || m_rowColors.empty()) return;
   canvas.brush().setStyle(BrushStyle::Solid);
-  canvas.brush().setColor(kGridWindowColor);
+  canvas.brush().setColor(clWindow);
   canvas.fillRect(DeviceRect{0, 0, m_width, m_height});
   std::vector<int> rows{0};
   for (int row = m_topRow; row < m_rowCount && cellRect(0, row).top < m_height; ++row) rows.push_back(row);
@@ -58,14 +58,14 @@ void TTabelle::DrawCell(Canvas& canvas, int col, int row, const DeviceRect& rect
       cellRow >= 0 && cellRow < static_cast<int>(m_rowColors.size()) ? m_rowColors[static_cast<std::size_t>(cellRow)] : 0;
   const bool shownSelected = selected && m_rowSelected && !m_rowUnmarked;
 
-  TColor background = row == 0 ? m_fixedColor : kGridWindowColor;
+  TColor background = row == 0 ? m_fixedColor : clWindow;
   if (selected) {
     if (!shownSelected)
-      background = kGridWindowColor;
+      background = clWindow;
     else if (rowColor != 0)
       background = rowColor;
     else
-      background = m_focused ? kGridHighlightColor : kGridInactiveCaptionColor;
+      background = m_focused ? clHighlight : clInactiveCaption;
   }
   canvas.brush().setStyle(BrushStyle::Solid);
   canvas.brush().setColor(background);
@@ -102,7 +102,7 @@ int TTabelle::drawTitleMarks(Canvas& canvas, int col, const DeviceRect& rect) {
   const int top = rect.top + (rect.height() - kTableGlyphHeight) / 2;
   if (Sortierung && col == sortShown) {
     drawTableGlyph(canvas, m_sortDown ? TableGlyph::SortDescending : TableGlyph::SortAscending, left, top);
-    if (col == m_searchCol) canvas.font().setColor(kGridPurple);
+    if (col == m_searchCol) canvas.font().setColor(clPurple);
     return kGlyphInset - kTextInset + kTableGlyphTextShift;
   }
   if (col == m_searchCol && m_search != nullptr && !m_grafikMode) {

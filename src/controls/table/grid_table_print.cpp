@@ -185,7 +185,7 @@ void TTabelle::printPage(Canvas& canvas, const PrintLayout& layout, int firstRow
       if (m_grafikMode && col == 2 && cellRow > 0 && !m_chartValues.empty() && m_chartValues[0] > 0) {
         const int value = cellRow < static_cast<int>(m_chartValues.size()) ? m_chartValues[cellRow] : 0;
         canvas.brush().setStyle(BrushStyle::Solid);
-        canvas.brush().setColor(kGridSilver);
+        canvas.brush().setColor(clSilver);
         canvas.fillRect(DeviceRect{x, y + 3, x + value * barRoom / m_chartValues[0], y + height - 3});
         canvas.brush().setStyle(BrushStyle::Clear);
       }

@@ -92,7 +92,7 @@ void TableModel::SetTabelle(unsigned rows, unsigned cols, int visibleCols, int t
   ChartTitle.clear();
   if (tab->GrafikMode) {
     tab->TableCols = 0;
-    const int chartCol = tab->Chart.column;
+    const int chartCol = tab->Chart.ChartCol;
     if (chartCol >= 0 && static_cast<std::size_t>(chartCol) < tab->Cells.count()) ChartTitle = tab->Cells[chartCol];
     leaveChart(*tab);
   }

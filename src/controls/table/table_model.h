@@ -68,16 +68,25 @@ struct ColDef {
 };
 
 // Chart display state of a table, laid out by the chart display; the model
-// only makes it with its defaults and drops it when chart mode is left.
+// only makes it with its defaults and drops it when chart mode is left. The
+// control's layout pass sizes the chart columns and sets ChartScale from it.
 struct ChartState {
-  bool made = false;  // the chart arrays exist
-  int column = -1;
-  double largest = 0.0;
-  double scale = 0.0;
-  int linesPerRow = 0;
-  std::vector<int> labelOffsets;
-  std::vector<int> savedRowHeights;
-  bool transposed = false;
+  bool made = false;              // the chart arrays exist
+  std::vector<int> SavedWidths;   // column widths before chart mode
+  std::vector<int> LabelOffsets;  // right-alignment offsets of the labels (transposed: one label width)
+  std::vector<int> ValueOffsets;  // the same for the value columns (transposed: one value width)
+  std::vector<int> SavedHeights;  // row heights before chart mode
+  int SavedFontSize = 0;          // points
+  int SavedRows = 0;
+  int MaxValue = 0;  // hundredths
+  int ChartCol = -1;
+  int ValueLines = 0;
+  double ChartScale = 1.0;  // value units (hundredths) per pixel
+  int LinesPerRow = 1;
+  bool Transposed = false;
+  // The value stored with each cell, by cell index, in hundredths; cells
+  // beyond its end have none.
+  std::vector<int> Values;
 };
 
 // One table of the control. Owned by the TableModel.
@@ -250,6 +259,7 @@ class TableModel {
   int VScrollPos = 0;
   int HScrollPos = 0;
   int VScrollMax = 0;
+  int HScrollMax = 0;
 
   // --- Published properties that steer the data operations ---------------
   bool AutoUpdate = false;

@@ -25,6 +25,9 @@ class TableModelObserver {
   virtual void paintNow() {}
   // Redraws one row of a table.
   virtual void drawRow(Tabdefinition& /*table*/, int /*row*/) {}
+  // The selection of table moved from row previous to row (-1: none); the
+  // new-record line may change its look.
+  virtual void selectionMoved(Tabdefinition& /*table*/, int /*previous*/, int /*row*/) {}
   virtual void hintChanged(const std::string& /*hint*/) {}
   // The detail pane of the icon format or the icon list needs a new layout.
   virtual void formatLayout() {}

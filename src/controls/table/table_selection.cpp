@@ -39,7 +39,7 @@ void TableModel::ChangeRow(int row, Tabdefinition* table) {
   const int previous = tab->SelRow;
   tab->SelRow = row;
   if (row >= 0) ClickTab = tab;
-  if (tab->Anzeige == A_Tabelle && NewRowLine && previous < 0) m_observer->invalidate();
+  m_observer->selectionMoved(*tab, previous, row);
   if (previous >= 0) m_observer->drawRow(*tab, previous);
   if (row >= 0) m_observer->drawRow(*tab, row);
   m_observer->statusTimer(true);

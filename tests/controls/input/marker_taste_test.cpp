@@ -211,8 +211,8 @@ TEST(TTaste, PressedSwapsTheBevelAndHidesTheFocusFrame) {
   button.paintOn(p.canvas);
   EXPECT_TRUE(p.canvas.recordsOf(CanvasOp::FocusRect).empty());
   std::vector<CanvasRecord> lines = p.canvas.recordsOf(CanvasOp::LineTo);
-  EXPECT_EQ(lines[0].pen.color(), TTaste::bevelDark(kButtonFace));
-  EXPECT_EQ(lines[2].pen.color(), TTaste::bevelLight(kButtonFace));
+  EXPECT_EQ(lines[0].pen.color(), TTaste::bevelDark(clBtnFace));
+  EXPECT_EQ(lines[2].pen.color(), TTaste::bevelLight(clBtnFace));
 }
 
 TEST(TTaste, CaptionIsCentredWhenItFitsElseStartsAtThree) {

@@ -356,7 +356,7 @@ TEST_F(GridTableTest, SearchPanelCodesSwitchLookColumnAndDoubleClick) {
   fill({{"Name", "Ort", "Typ"}, {"a", "b", "c"}});
   panel.send(2);
   EXPECT_TRUE(table.SearchColMode());
-  EXPECT_EQ(table.FixedColor(), kGridYellow);
+  EXPECT_EQ(table.FixedColor(), clYellow);
   panel.calls.clear();
   table.SetTabelle(2, 3, 3);
   table.SetCell(0, 0, "Name");
@@ -376,7 +376,7 @@ TEST_F(GridTableTest, SearchPanelCodesSwitchLookColumnAndDoubleClick) {
 
   panel.send(1);
   EXPECT_FALSE(table.SearchColMode());
-  EXPECT_EQ(table.FixedColor(), kGridBtnFaceColor);
+  EXPECT_EQ(table.FixedColor(), clBtnFace);
 }
 
 // Regression: a table that went away stayed bound, and the panel's next
@@ -490,10 +490,10 @@ TEST_F(GridTablePaint, SelectedRowShowsItsColourOrTheSelectionColour) {
     TColor text;
   };
   const Case cases[] = {
-      {"focused", true, 0, 1, kGridHighlightColor, kWhite},
-      {"without focus", false, 0, 1, kGridInactiveCaptionColor, kWhite},
+      {"focused", true, 0, 1, clHighlight, kWhite},
+      {"without focus", false, 0, 1, clInactiveCaption, kWhite},
       {"row colour", true, kBlue, 1, kBlue, kWhite},
-      {"drawn unselected", true, kBlue, 0, kGridWindowColor, kBlue},
+      {"drawn unselected", true, kBlue, 0, clWindow, kBlue},
   };
   for (const Case& c : cases) {
     fill({{"A"}, {"eins"}, {"zwei"}}, {0, c.rowColour, 0});
@@ -555,7 +555,7 @@ TEST_F(GridTablePaint, TitleRowMarksSortAndSearchColumnAndPressedCell) {
   EXPECT_EQ(glyphs[0].transparentColor, std::optional<COLORREF>(kWhite));
   EXPECT_EQ(cellTexts()[1].text, "B");
   EXPECT_EQ(cellTexts()[1].points.front().x, sorted.left + 14);
-  EXPECT_EQ(cellTexts()[1].font.color(), kGridPurple);
+  EXPECT_EQ(cellTexts()[1].font.color(), clPurple);
   EXPECT_EQ(cellTexts()[0].points.front().x, table.cellRect(0, 0).left + 2) << "no mark, no shift";
 
   panel.send(4 + 2);
@@ -645,7 +645,7 @@ TEST_F(GridTableChart, ChartRowsDrawSilverBarsAndLabelLines) {
   table.paint(canvas);
   std::vector<CanvasRecord> bars;
   for (const CanvasRecord& record : canvas.recordsOf(CanvasOp::FillRect))
-    if (record.brush.color() == kGridSilver) bars.push_back(record);
+    if (record.brush.color() == clSilver) bars.push_back(record);
   ASSERT_EQ(bars.size(), 3u);
   const DeviceRect cell = table.cellRect(2, 1);
   EXPECT_EQ(bars[0].rect, (DeviceRect{cell.left, cell.top + 3, cell.left + table.ChartValues()[1], cell.bottom - 3}));

@@ -1,0 +1,303 @@
+// The table control's construction, properties, message map and focus.
+// Layout and scrolling are in icon_tab_layout.cpp, painting in
+// icon_tab_paint.cpp.
+#include "controls/table/icon_tab.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QResizeEvent>
+#include <QWheelEvent>
+
+#include "platform/qt/qt_color.h"
+#include "platform/qt/qt_text.h"
+
+namespace kd {
+namespace {
+
+constexpr int kInitialSize = 100;
+
+// Keys the control handles itself, before Qt's focus chain and shortcuts.
+bool isControlKey(int key) {
+  switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TIconTab::TIconTab(QWidget* parent, const TextMetrics& metrics)
+    : BackImageWidget(CanvasRole::Other, parent),
+      TableModel(metrics),
+      m_clientCanvas(&m_clientImage, CanvasRole::Other, metrics.pixelsPerInch(), metrics) {
+  canvas().setTextMetrics(metrics);
+  // The bars lie inside the frame; both start hidden with an empty range.
+  m_hBar = new QScrollBar(Qt::Horizontal, this);
+  m_vBar = new QScrollBar(Qt::Vertical, this);
+  for (QScrollBar* bar : {m_hBar, m_vBar}) {
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setRange(0, 0);
+    bar->setSingleStep(1);
+    bar->setPageStep(1);
+    bar->hide();
+  }
+  connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { onBarAction(false, action); });
+  connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { onBarAction(true, action); });
+  connect(m_hBar, &QScrollBar::sliderReleased, this,
+          [this] { Hor_Change(SB_THUMBPOSITION, m_hBar->sliderPosition()); });
+  connect(m_vBar, &QScrollBar::sliderReleased, this,
+          [this] { Ver_Change(SB_THUMBPOSITION, m_vBar->sliderPosition()); });
+
+  setObserver(this);
+  RowSelected = true;
+  SetTabStop(true);
+  StdFixedRows = 1;
+  DefaultRowHeight = 18;
+  DefaultColWidth = 40;
+  DefaultAnzeige = A_Tabelle;
+  KeineAngaben = true;
+  setMouseTracking(true);
+  setBackgroundColor(toQColor(m_color));
+  resize(kInitialSize, kInitialSize);
+}
+
+TIconTab::~TIconTab() {
+  SetSuchelement(nullptr);
+  // The tables go without asking the half-destroyed widget to repaint.
+  setObserver(nullptr);
+  ListColWidths.clear();
+  ClearTabs(-1);
+  m_clientCanvas.flush();
+}
+
+// ---------------------------------------------------------------- properties
+
+void TIconTab::SetDefaultMenu(bool on) {
+  if (m_defaultMenu == on) return;
+  m_defaultMenu = on;
+}
+
+void TIconTab::SetTitelColor(TColor colour) {
+  if (m_titelColor == colour) return;
+  m_titelColor = colour;
+  if (CaptionHeight != 0) invalidate();
+}
+
+void TIconTab::SetH_Abstand(int pixels) {
+  if (pixels >= 0) m_hAbstand = pixels;
+  invalidate();
+}
+
+void TIconTab::SetV_Abstand(int pixels) {
+  if (pixels >= 0) m_vAbstand = pixels;
+  invalidate();
+}
+
+void TIconTab::SetBereich(TBereichStyle style) {
+  if (m_zeitbereich == style) return;
+  m_zeitbereich = style;
+  invalidate();
+}
+
+void TIconTab::SetCaption(std::string_view text) {
+  if (!text.empty()) {
+    Font bold(font());
+    bold.setSize(10);
+    bold.setStyle(bold.style() | kFontBold);
+    CaptionHeight = m_clientCanvas.textMetrics().cp1252Extent(bold, "A").cy + 5;
+  } else if (m_zeitbereich == zaKein) {
+    CaptionHeight = 0;
+  }
+  m_caption = std::string(text);
+  if (Updating) return;
+  SetGroesse(-1, -1, -1);
+  invalidate();
+}
+
+void TIconTab::SetSuchelement(SearchContract* panel) {
+  if (m_search == panel) return;
+  if (m_search != nullptr) {
+    m_search->Forget(this);
+    m_search->removeUser(*this);
+  }
+  m_search = panel;
+  if (m_search != nullptr) m_search->addUser(*this);
+  HasSuchelement = panel != nullptr;
+  invalidate();
+}
+
+void TIconTab::searchContractGone(SearchContract& panel) {
+  if (m_search != &panel) return;
+  m_search = nullptr;
+  HasSuchelement = false;
+}
+
+void TIconTab::SetIcons(const TreeIcons* icons) {
+  m_icons = icons;
+  invalidate();
+}
+
+void TIconTab::SetColor(TColor colour) {
+  if (m_color == colour) return;
+  m_color = colour;
+  setBackgroundColor(toQColor(colour));
+  invalidate();
+}
+
+bool TIconTab::TabStop() const { return (focusPolicy() & Qt::TabFocus) != 0; }
+
+void TIconTab::SetTabStop(bool on) {
+  // A click focuses the control in any case; only the Tab part changes.
+  setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// ---------------------------------------------------------------- message map
+
+bool TIconTab::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    if (isControlKey(static_cast<QKeyEvent*>(event)->key())) {
+      event->accept();
+      return true;
+    }
+  } else if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      keyPressEvent(key);
+      return true;
+    }
+  }
+  return BackImageWidget::event(event);
+}
+
+void TIconTab::resizeEvent(QResizeEvent* event) {
+  BackImageWidget::resizeEvent(event);
+  placeBars();
+  EvGroesse();
+  invalidate();
+}
+
+void TIconTab::backImageResized() { m_dirty = true; }
+
+void TIconTab::focusInEvent(QFocusEvent* event) {
+  BackImageWidget::focusInEvent(event);
+  if (m_focused) return;
+  m_focused = true;
+  EvActivate();
+}
+
+void TIconTab::focusOutEvent(QFocusEvent* event) {
+  BackImageWidget::focusOutEvent(event);
+  if (!m_focused) return;
+  m_focused = false;
+  EvKillFocus();
+}
+
+void TIconTab::keyPressEvent(QKeyEvent* event) {
+  EvKeyDown(*event);
+  if (!event->text().isEmpty()) EvKeyChar(*event);
+}
+
+void TIconTab::keyReleaseEvent(QKeyEvent* event) { EvKeyUp(*event); }
+
+void TIconTab::mouseMoveEvent(QMouseEvent* event) { EvMove(*event); }
+
+void TIconTab::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) EvButton(*event);
+}
+
+void TIconTab::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) EvButton(*event);
+}
+
+void TIconTab::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) EvDoppelK();
+}
+
+void TIconTab::wheelEvent(QWheelEvent* event) {
+  // One step per event whatever the delta's size; its sign is the direction.
+  const int delta = event->angleDelta().y();
+  if (delta != 0) MouseRad(delta);
+  event->accept();
+}
+
+// The key and mouse handling proper (selection, editor, type-ahead search)
+// builds on these entry points.
+void TIconTab::EvKeyDown(QKeyEvent& /*event*/) {}
+void TIconTab::EvKeyUp(QKeyEvent& /*event*/) {}
+void TIconTab::EvKeyChar(QKeyEvent& /*event*/) {}
+void TIconTab::EvMove(QMouseEvent& /*event*/) {}
+void TIconTab::EvButton(QMouseEvent& /*event*/) {}
+void TIconTab::Suche(char /*code*/) {}
+
+void TIconTab::EvDoppelK() {
+  DoubleClicked = true;
+  PressPending = true;
+}
+
+// ---------------------------------------------------------------- focus
+
+void TIconTab::EvActivate() {
+  if (m_search != nullptr && tableCount() > 0) {
+    const Tabdefinition& last = *tableAt(tableCount() - 1);
+    m_search->Set_Suche(this, [this](char code) { Suche(code); });
+    m_search->Set_Spalte(-1);
+    if (last.FixedRows > 0) {
+      const std::size_t first = static_cast<std::size_t>(last.FixedRows - 1) * static_cast<std::size_t>(last.RealCols);
+      for (int col = 0; col < last.TableCols && first + static_cast<std::size_t>(col) < last.Cells.count(); ++col)
+        m_search->Set_Spalten_Name(last.Cells[first + static_cast<std::size_t>(col)], col);
+      if (last.Cells.count() > static_cast<std::size_t>(SearchCol)) m_search->Set_Spalte(SearchCol);
+    }
+  }
+  invalidate();
+  ShiftDown = false;
+}
+
+void TIconTab::EvKillFocus() {
+  invalidate();
+  if (m_search != nullptr) m_search->NotFund(0);
+}
+
+// ---------------------------------------------------------------- model observer
+
+void TIconTab::paintNow() {
+  if (Updating) return;
+  m_dirty = true;
+  repaint();
+}
+
+void TIconTab::hintChanged(const std::string& hint) { setToolTip(fromCp1252(hint)); }
+
+void TIconTab::scrollChanged() {
+  const QSignalBlocker hBlock(m_hBar);
+  const QSignalBlocker vBlock(m_vBar);
+  m_hBar->setValue(HScrollPos);
+  m_vBar->setValue(VScrollPos);
+}
+
+void TIconTab::searchBind() {
+  if (m_search == nullptr || m_search->hasClient()) return;
+  m_search->Set_Suche(this, [this](char code) { Suche(code); });
+  m_search->Set_Spalte(-1);
+}
+
+void TIconTab::searchColumnName(int col, std::string_view name) {
+  if (m_search != nullptr) m_search->Set_Spalten_Name(std::string(name), col);
+}
+
+void TIconTab::searchShowColumn(int col) {
+  if (m_search != nullptr) m_search->Set_Spalte(col);
+}
+
+}  // namespace kd

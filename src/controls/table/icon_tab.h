@@ -1,0 +1,314 @@
+// TIconTab: the program's owner-drawn list and table control. One control
+// shows a vertical stack of tables (the TableModel it is), each with title
+// rows, fixed columns, data rows and an optional new-record line, below an
+// optional caption strip. Owners fill it as they fill the model
+// (tab.SetTabelle(...), tab.SetCell(...), tab.FEndUpdate(false)) and listen
+// to its events.
+//
+// The control is its own model's observer: the model asks it to lay out,
+// repaint and redraw single rows. Drawing goes to the client canvas (an image
+// of the client area, which the widget copies into its back image inside a
+// drawn 2-pixel sunken edge); all coordinates of the drawing code are client
+// coordinates. A full repaint is requested by invalidate() and done once in
+// the next paint event; DrawRow draws one row at once; nothing draws while
+// Updating.
+//
+// Windows things without meaning here: Align, Anchors, the palette page,
+// the order of the message dispatch and the form-file defaults (only the
+// initial values the constructor sets count); Hint is the tool tip.
+//
+// Owns its tables (through TableModel), its scroll bars and its client
+// image. Holds non-owning: the search panel (Suchelement; the control drops
+// its binding when it goes), the icon list, the pop-up menus.
+#pragma once
+
+#include <QImage>
+#include <QScrollBar>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controls/input/t_baum.h"
+#include "controls/input/tree_search_contract.h"
+#include "controls/table/table_model.h"
+#include "platform/core/system_colors.h"
+#include "platform/qt/back_image_widget.h"
+#include "platform/qt/qt_canvas.h"
+
+class QMenu;
+
+namespace kd {
+
+class TIconTab;
+
+// Date fields in the caption strip.
+enum TBereichStyle : std::uint8_t { zaKein = 0, zaVon = 1, zaBis = 2, zaVonBis = 3, zaAm = 4 };
+
+// What the owner answers in OnGetFilter about the cell being edited; the
+// control presets it before every call.
+struct Filter_Struct {
+  std::uint8_t InputArt = 0;  // 0 keeps the editor's previous choice settings
+  void* List = nullptr;       // the choice source of the input kind
+  int Column = 0;
+  int Value = -1;  // kept for the owner
+  bool OwnsList = false;
+  bool SelectRow = false;
+};
+
+// Column widths for printing: entry 0 of Widths is the left margin, entry
+// i + 1 the width of column i; Widest[i] is the cell index that gave column i
+// its width (-1 none).
+struct Breiten {
+  std::vector<int> Widths;
+  std::vector<int> Widest;
+};
+
+// Windows scroll codes of the scroll-bar handlers.
+enum ScrollCode : int {
+  SB_LINEUP = 0,
+  SB_LINEDOWN = 1,
+  SB_PAGEUP = 2,
+  SB_PAGEDOWN = 3,
+  SB_THUMBPOSITION = 4,
+  SB_THUMBTRACK = 5,
+  SB_TOP = 6,
+  SB_BOTTOM = 7,
+  SB_ENDSCROLL = 8
+};
+
+class TIconTab : public BackImageWidget,
+                 public TableModel,
+                 private TableModelObserver,
+                 private SearchContractUser {
+ public:
+  // --- Events: empty = not assigned; the sender comes first --------------
+  using NotifyEvent = std::function<void(TIconTab& sender)>;
+  using CellEvent = std::function<void(TIconTab& sender, int ARow, int ACol)>;
+  std::function<void(TIconTab& sender, double VonValue, double BisValue)> BereichChange;
+  CellEvent OnSelectCell;
+  CellEvent OnClickFixed;
+  // Columns are counted from 0.
+  std::function<void(TIconTab& sender, char Sort_Spalte, bool Abwaerts)> OnSortCell;
+  NotifyEvent OnDoppelKlick;
+  std::function<void(TIconTab& sender, bool Grafik)> OnModeChange;
+  std::function<void(TIconTab& sender, int ARow, int ACol, std::string& Str, int Index, bool& Enabled)> OnCellChange;
+  NotifyEvent OnDruck;
+  std::function<void(TIconTab& sender, Filter_Struct& Filter, int ARow, int ACol)> OnGetFilter;
+  NotifyEvent OnNextWindow;
+  // After the control drew a cell: its rectangle, the text as drawn, the
+  // table's format, the row's kind and the table's Number. canvas has a clear
+  // brush; what the handler draws stays on top.
+  std::function<void(TIconTab& sender, int ARow, int ACol, Canvas& canvas, const DeviceRect& Rect,
+                     const std::string& Str, TAnzeigeFormat Anzeige, RowArt Format, int Tabelle)>
+      OnUserDraw;
+  std::function<void(TIconTab& sender, int ARow, int ACol, bool& Enabled, int Tabelle)> OnIsEditCol;
+
+  // metrics: the measuring service (fixed metrics in tests).
+  explicit TIconTab(QWidget* parent = nullptr, const TextMetrics& metrics = currentTextMetrics());
+  ~TIconTab() override;
+
+  using TableModel::font;
+
+  // --- Published properties (initial values as the constructor sets them) --
+  bool ColSelect = false;
+  bool DragDrop = false;
+  bool ZwangsMessage = false;
+  bool Spaltenbreite = true;
+  int TabID = 0;
+  std::string Abfrage;
+  QMenu* PopupMenu = nullptr;
+  QMenu* CaptionPopup = nullptr;
+  QImage DatenBild;
+
+  // The built-in context menu [true].
+  bool DefaultMenu() const { return m_defaultMenu; }
+  void SetDefaultMenu(bool on);
+  // Caption strip colour [clBtnFace]; text on it is black, white on 0.
+  TColor TitelColor() const { return m_titelColor; }
+  void SetTitelColor(TColor colour);
+  // Gaps between icons in the icon formats [20, 40]; negative values are ignored.
+  int Horizontalabstand() const { return m_hAbstand; }
+  void SetH_Abstand(int pixels);
+  int Vertikalabstand() const { return m_vAbstand; }
+  void SetV_Abstand(int pixels);
+  // Date fields in the caption strip [zaKein].
+  TBereichStyle Zeitbereich() const { return m_zeitbereich; }
+  void SetBereich(TBereichStyle style);
+  // Caption strip text [""]; "" removes the strip.
+  const std::string& Caption() const { return m_caption; }
+  void SetCaption(std::string_view text);
+  // The search panel bound to the control [none]; whichever of the two goes
+  // first, the other forgets it.
+  SearchContract* Suchelement() const { return m_search; }
+  void SetSuchelement(SearchContract* panel);
+  // Row icons [none]; not owned.
+  const TreeIcons* Icons() const { return m_icons; }
+  void SetIcons(const TreeIcons* icons);
+  // Background of the data cells [clWhite].
+  TColor Color() const { return m_color; }
+  void SetColor(TColor colour);
+  // Tab moves the focus here [true].
+  bool TabStop() const;
+  void SetTabStop(bool on);
+
+  // --- Geometry (device pixels of the client area) -------------------------
+  int CaptionHeight = 0;
+  int ScrollBarSize = 18;
+  int IconsPerLine = 1;
+  int IconsBesidePane = 1;
+  int ListLineHeight = 0;
+  int TextLineHeight = 0;
+  TColor SearchTitleColor = clBtnFace;
+  // Detail pane of the icon format and column widths of the icon list.
+  int PaneLeft = 0;
+  int PaneRight = 0;
+  int PaneLines = 0;
+  std::vector<int> ListColWidths;
+  // Mouse and key state shared with the input handling.
+  int ClickRow = -1;
+  bool DoubleClicked = false;
+  bool PressPending = false;
+  bool ShiftDown = false;
+
+  // Frame and shown bars excluded.
+  int ClientWidth() const;
+  int ClientHeight() const;
+  QScrollBar& horizontalBar() { return *m_hBar; }
+  QScrollBar& verticalBar() { return *m_vBar; }
+
+  // The layout pass: scroll ranges of all tables; the arguments matter only
+  // to the vector format (-1: the control's own size).
+  void SetGroesse(int width, int height, int top);
+  // The scroll-bar handlers with Windows scroll codes; position is the
+  // thumb position of SB_THUMBPOSITION and SB_THUMBTRACK.
+  void Hor_Change(int code, int position);
+  void Ver_Change(int code, int position);
+  void MouseRad(int wheelDelta);
+  void EvGroesse();
+  void EvActivate();
+  void EvKillFocus();
+  void EvDoppelK();
+  // First shown row of table number table (-1: the current one).
+  int GetTopRow(int table);
+  // Column widths for printing on canvas (see Breiten); the width of the
+  // printed table without its left margin, 0 when something is missing.
+  int GetColBreiten(Canvas* canvas, Breiten* widths, Tabdefinition* table, int pageWidth, bool measure);
+
+  // --- Painting -------------------------------------------------------------
+  // The whole client area onto canvas, as the paint pass draws it.
+  void Paint(Canvas& canvas);
+  // One row: def null = looked up, rect null = its band found (then the
+  // selected row may scroll instead), table null = CurTab. With rect only
+  // its top and bottom count.
+  void DrawRow(int row, RowDef* def, const DeviceRect* rect, Tabdefinition* table);
+  void PaintTitel();
+  void PaintMitNeu(int y);
+  // Requests a full repaint in the next paint event (requests coalesce).
+  void invalidate() override;
+  // Where the control draws outside a paint event (tests: a recording
+  // canvas; nullptr: the client image).
+  void setDrawTarget(Canvas* canvas);
+  Canvas& clientCanvas() { return m_clientCanvas; }
+  bool repaintPending() const { return m_dirty; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void backImageResized() override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+  // Keys and mouse in the control's terms.
+  void EvKeyDown(QKeyEvent& event);
+  void EvKeyUp(QKeyEvent& event);
+  void EvKeyChar(QKeyEvent& event);
+  void EvMove(QMouseEvent& event);
+  void EvButton(QMouseEvent& event);
+  // The search panel's callback.
+  void Suche(char code);
+
+ private:
+  class LayoutGuard;
+  struct RowBand;
+  struct CellLook {
+    TColor background;
+    TColor text;
+  };
+
+  void searchContractGone(SearchContract& panel) override;
+
+  // TableModelObserver.
+  void relayout() override { SetGroesse(-1, -1, -1); }
+  void paintNow() override;
+  void drawRow(Tabdefinition& table, int row) override { DrawRow(row, nullptr, nullptr, &table); }
+  void selectionMoved(Tabdefinition& table, int previous, int row) override;
+  void hintChanged(const std::string& hint) override;
+  void scrollChanged() override;
+  void searchBind() override;
+  void searchColumnName(int col, std::string_view name) override;
+  void searchShowColumn(int col) override;
+
+  // Layout (icon_tab_layout.cpp).
+  void layoutTable(Tabdefinition& tab, int& r, int& q, int& s, bool& rowFlag, bool& colFlag);
+  void layoutIcons(Tabdefinition& tab, int& r, int& s);
+  void layoutIconList(Tabdefinition& tab, int& r, int& q);
+  void sizeChartColumns(Tabdefinition& tab);
+  void sizeTransposedChart(Tabdefinition& tab);
+  void setBars(int r, int q);
+  void placeBars();
+  void scrollTo(int vPos, int hPos);
+  void onBarAction(bool vertical, int action);
+  int measureChartColumn(Canvas& canvas, Tabdefinition& tab, int col);
+
+  // Painting (icon_tab_paint.cpp).
+  Canvas& cv();
+  int firstShownData(const Tabdefinition& tab) const;
+  bool findBand(Tabdefinition& tab, int row, int t, RowBand& band);
+  bool keepSelectionVisible(Tabdefinition& tab, int row, int t, const RowBand& band);
+  void drawCells(Tabdefinition& tab, int row, RowDef& def, int top, int bottom, int t, bool located);
+  void drawCell(Tabdefinition& tab, int row, RowDef& def, int col, const DeviceRect& cell, int band, int t,
+                bool located);
+  void drawChartCell(Tabdefinition& tab, int row, RowDef& def, int col, const DeviceRect& cell, int band);
+  CellLook cellLook(const Tabdefinition& tab, int row, const RowDef& def, int col) const;
+  void drawTransposedCell(Tabdefinition& tab, int row, RowDef& def, int col, const DeviceRect& cell);
+  void drawBars(Tabdefinition& tab, int row, const RowDef& def, int col, const DeviceRect& cell, int bars);
+  void drawCellText(Tabdefinition& tab, const RowDef& def, const DeviceRect& cell, int inset, int band,
+                    const std::string& text);
+  void drawFrame3D(const DeviceRect& rect, bool pressed);
+  void flushClient(const DeviceRect& rect);
+  void composeBackImage();
+  std::string cellText(const Tabdefinition& tab, int row, int col) const;
+  int colWidth(const Tabdefinition& tab, int col) const;
+
+  static bool s_layoutBusy;
+
+  QScrollBar* m_hBar = nullptr;
+  QScrollBar* m_vBar = nullptr;
+  QImage m_clientImage;
+  QtCanvas m_clientCanvas;
+  Canvas* m_target = nullptr;  // drawing outside the paint event, when set
+  Canvas* m_active = nullptr;  // the canvas of the pass running now
+  bool m_dirty = true;
+  bool m_focused = false;
+
+  bool m_defaultMenu = true;
+  TColor m_titelColor = clBtnFace;
+  int m_hAbstand = 20;
+  int m_vAbstand = 40;
+  TBereichStyle m_zeitbereich = zaKein;
+  std::string m_caption;
+  SearchContract* m_search = nullptr;
+  const TreeIcons* m_icons = nullptr;
+  TColor m_color = clWhite;
+};
+
+}  // namespace kd
