@@ -365,13 +365,7 @@ void TBaum::SetIcons(const TreeIcons* icons) {
 }
 
 void TBaum::setSuchelement(SearchContract* panel) {
-  if (m_search == panel) return;
-  if (m_search != nullptr) {
-    m_search->Forget(this);
-    m_search->removeUser(*this);
-  }
-  m_search = panel;
-  if (m_search != nullptr) m_search->addUser(*this);
+  if (!rebindSearchContract(m_search, panel, this, *this)) return;
 }
 
 void TBaum::searchContractGone(SearchContract& panel) {

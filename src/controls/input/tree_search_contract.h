@@ -113,4 +113,19 @@ class SearchContract {
   std::vector<SearchContractUser*> m_users;
 };
 
+// Points `slot` (a control's pointer to the panel it names) at `panel`: the
+// old panel drops the binding of `client` and forgets `user`, the new one
+// registers `user`. False when `slot` already held `panel`.
+inline bool rebindSearchContract(SearchContract*& slot, SearchContract* panel, const void* client,
+                                 SearchContractUser& user) {
+  if (slot == panel) return false;
+  if (slot != nullptr) {
+    slot->Forget(client);
+    slot->removeUser(user);
+  }
+  slot = panel;
+  if (slot != nullptr) slot->addUser(user);
+  return true;
+}
+
 }  // namespace kd

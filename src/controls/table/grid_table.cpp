@@ -22,13 +22,7 @@ TTabelle::TTabelle(const TextMetrics& metrics) : m_metrics(&metrics), m_font(met
 TTabelle::~TTabelle() { setSuchelement(nullptr); }
 
 void TTabelle::setSuchelement(SearchContract* panel) {
-  if (m_search == panel) return;
-  if (m_search != nullptr) {
-    m_search->Forget(this);
-    m_search->removeUser(*this);
-  }
-  m_search = panel;
-  if (m_search != nullptr) m_search->addUser(*this);
+  if (!rebindSearchContract(m_search, panel, this, *this)) return;
 }
 
 void TTabelle::searchContractGone(SearchContract& panel) {

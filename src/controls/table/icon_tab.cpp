@@ -127,13 +127,7 @@ void TIconTab::SetCaption(std::string_view text) {
 }
 
 void TIconTab::SetSuchelement(SearchContract* panel) {
-  if (m_search == panel) return;
-  if (m_search != nullptr) {
-    m_search->Forget(this);
-    m_search->removeUser(*this);
-  }
-  m_search = panel;
-  if (m_search != nullptr) m_search->addUser(*this);
+  if (!rebindSearchContract(m_search, panel, this, *this)) return;
   HasSuchelement = panel != nullptr;
   invalidate();
 }
