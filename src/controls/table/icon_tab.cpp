@@ -71,6 +71,7 @@ TIconTab::TIconTab(QWidget* parent, const TextMetrics& metrics)
   setMouseTracking(true);
   setBackgroundColor(toQColor(m_color));
   resize(kInitialSize, kInitialSize);
+  buildDefaultMenu(m_defaultMenu);
 }
 
 TIconTab::~TIconTab() {
@@ -87,6 +88,7 @@ TIconTab::~TIconTab() {
 void TIconTab::SetDefaultMenu(bool on) {
   if (m_defaultMenu == on) return;
   m_defaultMenu = on;
+  buildDefaultMenu(on);
 }
 
 void TIconTab::SetTitelColor(TColor colour) {

@@ -23,8 +23,10 @@
 #pragma once
 
 #include <QImage>
+#include <QMenu>
 #include <QScrollBar>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +38,9 @@
 #include "platform/qt/back_image_widget.h"
 #include "platform/qt/qt_canvas.h"
 
-class QMenu;
-
 namespace kd {
 
+class PrintDevice;
 class TIconTab;
 
 // Date fields in the caption strip.
@@ -195,6 +196,36 @@ class TIconTab : public BackImageWidget,
   // printed table without its left margin, 0 when something is missing.
   int GetColBreiten(Canvas* canvas, Breiten* widths, Tabdefinition* table, int pageWidth, bool measure);
 
+  // --- Export, clipboard, mail, printing, built-in menu ----------------------
+  // (icon_tab_export.cpp, icon_tab_print.cpp, icon_tab_menu.cpp)
+  // Writes the current table as a text file of the given kind (1..6, see
+  // exportText); every failure is reported and leaves the file as it was.
+  void Export(const std::string& file, int kind);
+  // Prints all tables with title above them.
+  void Print(const std::string& title);
+  // Puts the whole text (Windows-1252) on the clipboard, with html also the
+  // HTML copy of all tables; true when it wrote.
+  bool TextKopie(std::string_view text, bool html);
+  // The HTML copy of all tables in its clipboard byte form (header of 151
+  // bytes, then the HTML text); with append only the HTML text, added to out.
+  void HTMLKopie(std::string* out, bool append);
+  // Inserts the clipboard text before character pos (1-based) of target.
+  bool TextPaste(std::string* target, int pos);
+  // The handlers of the built-in menu's items.
+  void OnDrucken();
+  void OnZellKopie();
+  void OnTabKopie();
+  void OnExport();
+  void OnEMail();
+  // The built-in menu, null while DefaultMenu is off. Owned by the control.
+  QMenu* builtInMenu() const { return m_builtInMenu.get(); }
+  // The print title: caption, then the dates of the caption's date fields
+  // by style (short date form).
+  static std::string PrintTitle(std::string_view caption, TBereichStyle style, double von, double bis);
+  // Makes the printer Print prints on; null: no printer, nothing printed.
+  // Empty: the system's default printer.
+  std::function<std::unique_ptr<PrintDevice>()> PrintDeviceFactory;
+
   // --- Painting -------------------------------------------------------------
   // The whole client area onto canvas, as the paint pass draws it.
   void Paint(Canvas& canvas);
@@ -289,6 +320,19 @@ class TIconTab : public BackImageWidget,
   std::string cellText(const Tabdefinition& tab, int row, int col) const;
   int colWidth(const Tabdefinition& tab, int col) const;
 
+  // Built-in menu (icon_tab_menu.cpp).
+  void buildDefaultMenu(bool on);
+  // Printing (icon_tab_print.cpp).
+  struct PrintJob;
+  bool fitPrintFont(PrintJob& job);
+  int estimatePages(PrintJob& job);
+  void printTable(PrintJob& job, Tabdefinition& tab, int position);
+  void printChartRow(PrintJob& job, Tabdefinition& tab, int row, const std::vector<int>& edges);
+  void printFooter(PrintJob& job);
+  void printVector(PrintJob& job, Tabdefinition& tab);
+  // Lazy rows of tab fetched (OnGetDaten) before they are written out.
+  void fetchPendingRows(Tabdefinition& tab);
+
   static bool s_layoutBusy;
 
   QScrollBar* m_hBar = nullptr;
@@ -301,6 +345,7 @@ class TIconTab : public BackImageWidget,
   bool m_focused = false;
 
   bool m_defaultMenu = true;
+  std::unique_ptr<QMenu> m_builtInMenu;
   TColor m_titelColor = clBtnFace;
   int m_hAbstand = 20;
   int m_vAbstand = 40;
