@@ -190,11 +190,18 @@ TEST_F(Parser, NestingDeeperThanTheLimitIsASyntaxErrorAndNeverExhaustsTheStack) 
 TEST_F(Parser, ConditionsCostLinearTime) {
   expectRun("CREATE TABLE T (a INT)");
   for (int row = 0; row < 3; ++row) expectRun("INSERT INTO T VALUES(1)");
-  std::string sql = "SELECT a FROM T WHERE a=1";
-  while (sql.size() < 1000000) sql += " AND a=1";
-  auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(query(sql).size(), 3u);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+  // Ten times the conditions may cost about ten times as long; the quadratic evaluation cost a hundred times.
+  // Compared with each other, so a slow or sanitized build does not decide the outcome.
+  auto timeFor = [this](std::size_t bytes) {
+    std::string sql = "SELECT a FROM T WHERE a=1";
+    while (sql.size() < bytes) sql += " AND a=1";
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(query(sql).size(), 3u);
+    return std::chrono::steady_clock::now() - started;
+  };
+  const auto small = timeFor(100000);
+  const auto large = timeFor(1000000);
+  EXPECT_LT(large, 30 * small + std::chrono::milliseconds(200));
 }
 
 }  // namespace
