@@ -49,6 +49,20 @@ void SheetTabBar::CloseSheetTabs(int index) {
   m_selecting = false;
 }
 
+std::unique_ptr<Ansichtsdefinition> SheetTabBar::TakeTab(int index) {
+  if (index < 0 || index >= TabCount()) return nullptr;
+  std::unique_ptr<Ansichtsdefinition> view = std::move(m_views[static_cast<std::size_t>(index)]);
+  m_selecting = true;
+  removeTab(index);
+  m_selecting = false;
+  m_views.erase(m_views.begin() + index);
+  return view;
+}
+
+void SheetTabBar::SetTabCaption(int index, std::string caption) {
+  if (index >= 0 && index < TabCount()) setTabText(index, fromCp1252(caption));
+}
+
 void SheetTabBar::SelectTab(int index) {
   m_selecting = true;
   setCurrentIndex(index);

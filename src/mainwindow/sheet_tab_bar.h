@@ -26,6 +26,8 @@ class SheetTabBar final : public QTabBar, public SheetTabs {
   std::string TabCaption(int index) const override;
   int InsertTab(int position, std::string caption, std::unique_ptr<Ansichtsdefinition> view) override;
   void CloseSheetTabs(int index) override;
+  std::unique_ptr<Ansichtsdefinition> TakeTab(int index) override;
+  void SetTabCaption(int index, std::string caption) override;
   int SelectedTab() const override { return currentIndex(); }
   void SelectTab(int index) override;
 
