@@ -62,6 +62,8 @@ void Form1::registerCommands() {
           [this, &state] { exportSheetPicture(state, *m_renderer, displayPixelsPerInch()); });
   command("Schriftfeldspeichern1Click", [&state] { state.Schriftfeldspeichern1Click(); });
   command("Projekthinzufgen1Click", [&state] { state.Projekthinzufgen1Click(); });
+  command("ToolButton4Click", [&state] { state.ToolButton4Click(); });
+  command("NeueAnlage1Click", [&state] { state.NeueAnlage1Click(); });
   command("Drucken1Click", [this] { Drucken1Click(); });
 }
 
