@@ -1,5 +1,6 @@
 #include "mainwindow/sheet_tab_bar.h"
 
+#include <QMouseEvent>
 #include <algorithm>
 
 #include "platform/qt/qt_text.h"
@@ -61,6 +62,16 @@ std::unique_ptr<Ansichtsdefinition> SheetTabBar::TakeTab(int index) {
 
 void SheetTabBar::SetTabCaption(int index, std::string caption) {
   if (index >= 0 && index < TabCount()) setTabText(index, fromCp1252(caption));
+}
+
+void SheetTabBar::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) {
+    const int index = tabAt(event->position().toPoint());
+    if (index >= 0 && onMiddleClick) onMiddleClick(index);
+    event->accept();
+    return;
+  }
+  QTabBar::mousePressEvent(event);
 }
 
 void SheetTabBar::SelectTab(int index) {

@@ -33,6 +33,11 @@ class SheetTabBar final : public QTabBar, public SheetTabs {
 
   // Called when the user makes another tab current (not for SelectTab).
   std::function<void()> onChange;
+  // A middle click on a tab, with its index.
+  std::function<void(int)> onMiddleClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   std::vector<std::unique_ptr<Ansichtsdefinition>> m_views;

@@ -261,7 +261,7 @@ const std::set<std::string> kUnregistered{
     "AusrichtenVertikal1Click", "Alternativtext1Click", "AuswahlClick", "Bauteil1Click",
     "Bauteilbearbeiten1Click", "Bauteilliste1Click", "Bearbeiten2Click", "Beenden1Click",
     "Biblitheksverwaltung1Click", "Blatteinfgen1Click", "Blattnummerierung1Click", "Blattschliessen1Click",
-    "Blattschlieen1Click", "Button1Click", "Button8Click", "CutExecute", "DeleteExecute", "Eigenschaften2Click",
+    "Button1Click", "Button8Click", "CutExecute", "DeleteExecute", "Eigenschaften2Click",
     "Eigenschaften4Click", "Eigentmer1Click", "GanznachOben1Click", "GitterClick", "Info1Click", "Info2Click",
     "InBibliothek1Click", "Ja1Click", "KopierenExecute", "Kontaktspiegelhinzufgen1Click", "Links1Click",
     "Loeschen1Click", "Lschen1Click", "MarkierungzuSymbol1Click", "NachUnten1Click",
@@ -613,6 +613,42 @@ TEST_F(MainWindowTest, NewSheetButtonAndNewInstallationItemOpenTheirTabs) {
   EXPECT_EQ(state.currentInstallation, added);
   EXPECT_EQ(state.currentSheet, added->sheets);
   EXPECT_TRUE(window.Tab->tabText(2).startsWith(QStringLiteral("[")));
+}
+
+}  // namespace
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+TEST_F(MainWindowTest, MiddleClickAndTabMenuCloseDrawingTabs) {
+  showWindow();
+  EditorState& state = window.editor();
+  Anlagendefinition* first = state.project->installations;
+  state.ToolButton4Click();
+  state.ToolButton4Click();
+  ASSERT_EQ(window.Tab->count(), 3);
+  Blattdefinition* middle = window.Tab->TabView(1)->sheet;
+  const std::uint32_t before = state.undoHistory->GetChangeStamp();
+
+  // The middle button closes the tab under the mouse.
+  QTest::mouseClick(window.Tab, Qt::MiddleButton, Qt::NoModifier, window.Tab->tabRect(1).center());
+  ASSERT_EQ(window.Tab->count(), 2);
+  EXPECT_EQ(middle->flags & SheetFlag::HasTab, 0);
+  EXPECT_GT(state.undoHistory->GetChangeStamp(), before);
+  EXPECT_EQ(window.Tab->TabView(1)->sheet, first->lastSheet);
+
+  // "Alle Blätter schließen" from the tab menu.
+  QAction* closeAll = nullptr;
+  for (QAction* item : window.popupMenu(3)->actions()) {
+    if (item->text() == QStringLiteral("Alle Blätter schließen")) closeAll = item;
+  }
+  ASSERT_NE(closeAll, nullptr);
+  ASSERT_TRUE(closeAll->isEnabled());
+  closeAll->trigger();
+  EXPECT_EQ(window.Tab->count(), 0);
+  EXPECT_EQ(state.currentSheet, nullptr);
+  EXPECT_FALSE(window.action("Delete")->isEnabled());
 }
 
 }  // namespace
