@@ -183,7 +183,9 @@ void Form1::TabChange() {
   // Installation, undo binding and tool state follow with the sheet commands.
   EditorState& state = *m_editor;
   float zoom = Zoom;
-  if (const Ansichtsdefinition* view = Tab->TabView(Tab->SelectedTab())) {
+  Ansichtsdefinition* shown = Tab->TabView(Tab->SelectedTab());
+  state.NoteShownView(shown);
+  if (const Ansichtsdefinition* view = shown) {
     state.currentSheet = view->sheet;
     state.currentInstallation = view->installation;
     zoom = view->zoom;

@@ -336,6 +336,7 @@ void Form1::buildCentralArea() {
   connect(Tab, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { m_popupMenus[2]->popup(Tab->mapToGlobal(at)); });
   Tab->onChange = [this] { TabChange(); };
+  Tab->onMiddleClick = [this](int index) { m_editor->CloseTabOfSheet(index); };
   SymTab = new QTabBar(client);
   SymTab->setObjectName(QStringLiteral("SymTab"));
   SymTab->setDocumentMode(true);

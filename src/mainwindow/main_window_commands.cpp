@@ -62,6 +62,19 @@ void Form1::registerCommands() {
           [this, &state] { exportSheetPicture(state, *m_renderer, displayPixelsPerInch()); });
   command("Schriftfeldspeichern1Click", [&state] { state.Schriftfeldspeichern1Click(); });
   command("Projekthinzufgen1Click", [&state] { state.Projekthinzufgen1Click(); });
+  command("ToolButton4Click", [&state] { state.ToolButton4Click(); });
+  command("NeueAnlage1Click", [&state] { state.NeueAnlage1Click(); });
+  // The tab menu's three closing items share one handler; the caption says which.
+  m_bindings.bind("Blattschlieen1Click", [&state](const CommandSender& sender) {
+    using Scope = EditorState::SheetCloseScope;
+    if (sender.caption == "Alle Blätter schließen") {
+      state.Blattschlieen1Click(Scope::All);
+    } else if (sender.caption == "Alle Blätter dieser Anlage schließen") {
+      state.Blattschlieen1Click(Scope::Installation);
+    } else {
+      state.Blattschlieen1Click(Scope::Selected);
+    }
+  });
   command("Drucken1Click", [this] { Drucken1Click(); });
 }
 

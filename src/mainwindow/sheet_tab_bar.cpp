@@ -1,5 +1,6 @@
 #include "mainwindow/sheet_tab_bar.h"
 
+#include <QMouseEvent>
 #include <algorithm>
 
 #include "platform/qt/qt_text.h"
@@ -47,6 +48,30 @@ void SheetTabBar::CloseSheetTabs(int index) {
     m_views.erase(m_views.begin() + index);
   }
   m_selecting = false;
+}
+
+std::unique_ptr<Ansichtsdefinition> SheetTabBar::TakeTab(int index) {
+  if (index < 0 || index >= TabCount()) return nullptr;
+  std::unique_ptr<Ansichtsdefinition> view = std::move(m_views[static_cast<std::size_t>(index)]);
+  m_selecting = true;
+  removeTab(index);
+  m_selecting = false;
+  m_views.erase(m_views.begin() + index);
+  return view;
+}
+
+void SheetTabBar::SetTabCaption(int index, std::string caption) {
+  if (index >= 0 && index < TabCount()) setTabText(index, fromCp1252(caption));
+}
+
+void SheetTabBar::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) {
+    const int index = tabAt(event->position().toPoint());
+    if (index >= 0 && onMiddleClick) onMiddleClick(index);
+    event->accept();
+    return;
+  }
+  QTabBar::mousePressEvent(event);
 }
 
 void SheetTabBar::SelectTab(int index) {

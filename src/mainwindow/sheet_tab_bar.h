@@ -26,11 +26,18 @@ class SheetTabBar final : public QTabBar, public SheetTabs {
   std::string TabCaption(int index) const override;
   int InsertTab(int position, std::string caption, std::unique_ptr<Ansichtsdefinition> view) override;
   void CloseSheetTabs(int index) override;
+  std::unique_ptr<Ansichtsdefinition> TakeTab(int index) override;
+  void SetTabCaption(int index, std::string caption) override;
   int SelectedTab() const override { return currentIndex(); }
   void SelectTab(int index) override;
 
   // Called when the user makes another tab current (not for SelectTab).
   std::function<void()> onChange;
+  // A middle click on a tab, with its index.
+  std::function<void(int)> onMiddleClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   std::vector<std::unique_ptr<Ansichtsdefinition>> m_views;

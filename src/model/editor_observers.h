@@ -186,6 +186,9 @@ class SheetTabs {
   virtual int InsertTab(int position, std::string caption, std::unique_ptr<Ansichtsdefinition> view) = 0;
   // Closes one tab with its view record; -1 closes all.
   virtual void CloseSheetTabs(int index) = 0;
+  // Removes a tab without freeing its view record, which the caller gets.
+  virtual std::unique_ptr<Ansichtsdefinition> TakeTab(int index) = 0;
+  virtual void SetTabCaption(int index, std::string caption) = 0;
   virtual int SelectedTab() const = 0;
   virtual void SelectTab(int index) = 0;
 };

@@ -136,6 +136,8 @@ void EditorState::FreeProject(std::unique_ptr<Projektdefinition>* slot) {
     shownProject = nullptr;
     if (PListe != nullptr) PListe->Delete(nullptr);
     if (Tab != nullptr) Tab->CloseSheetTabs(-1);
+    PreviousView = nullptr;
+    shownView = nullptr;
     if (Leitungsliste != nullptr) Leitungsliste->DelListe(-1);
     if (Stiftliste != nullptr) Stiftliste->DelListe(-1);
     clearCurrentSheet();

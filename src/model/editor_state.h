@@ -152,6 +152,10 @@ class EditorState {
   Projektdefinition* shownProject = nullptr;
   Anlagendefinition* currentInstallation = nullptr;
   Blattdefinition* currentSheet = nullptr;
+  // The view record of the tab left last, and of the tab shown; each null
+  // or a live record (closing a tab clears them).
+  Ansichtsdefinition* PreviousView = nullptr;
+  Ansichtsdefinition* shownView = nullptr;
   std::unique_ptr<Projektdefinition> editingProject;  // holds the editing sheets (kinds 97 to 99)
   std::string projectPath;
   // After a load that failed or found damage the project is bound to no
@@ -406,6 +410,29 @@ class EditorState {
                             std::uint8_t kind);
   // Makes the sheet tab (and, without a sheet, first the sheet); the tab position or -1.
   int AddBlattToAnlage(Anlagendefinition* installation, Blattdefinition* sheet);
+  // Notes that the tab with this view record became current: the record
+  // shown before becomes `PreviousView`.
+  void NoteShownView(Ansichtsdefinition* view);
+  // Closes one tab (or all with -1) with its view record; when the current
+  // tab went, the one current before it (else the first) becomes current.
+  // Leaves the sheets' open bits alone. True when a tab was closed.
+  bool CloseSheetTabs(int index);
+  // A middle click on a tab: closes it and clears its sheet's open bit.
+  void CloseTabOfSheet(int index);
+  // The tab menu's closing items: the selected tab, all tabs, or those of
+  // the selected tab's installation. Editing tabs stay open.
+  enum class SheetCloseScope { Selected, All, Installation };
+  void Blattschlieen1Click(SheetCloseScope scope);
+  // The first tab showing that sheet of that installation, or -1.
+  int FindBlattTab(ObjectId sheetId, ObjectId installationId) const;
+  // Gives `sheet` the place of `number` in the installation's sheet list
+  // (ordered by number), moving its tab and its node in the project tree
+  // along. `insert`: the sheet is not linked yet and is linked in here.
+  // -1 when refused (a missing record, number 0 for a sheet other than a
+  // cover sheet, a number another sheet has: with its message); else the
+  // number of sheets before it, or 0 when nothing had to move. The caller
+  // writes the number into the sheet.
+  int MoveSheetNumber(Anlagendefinition* installation, Blattdefinition* sheet, std::uint32_t number, bool insert);
   Symboldefinition* NewSymbol(Symboldefinition** headCell, const char* name, bool newId, std::int32_t groupKeyLow,
                               std::int32_t groupKeyHigh, std::unique_ptr<GraphDaten> drawing);
   Bauteildefinition* NewBauteil(Bauteildefinition** headCell, const char* name, bool tree, bool newId,
@@ -473,6 +500,12 @@ class EditorState {
   // into a second project, lets the user check its installations and merges
   // the checked ones; the second project is always freed. (project_merge.cpp)
   void Projekthinzufgen1Click();
+  // "Neues Blatt": a sheet with defaults in the current installation (else
+  // the project's first), shown in its new tab.
+  void ToolButton4Click();
+  // "Hinzufügen" / "Anlage": an installation with its first terminal strip
+  // and first sheet, shown in its new tab.
+  void NeueAnlage1Click();
   // Moves the installations of `second` whose line in `checked` is set (in
   // list order; missing lines count as unchecked) to the end of the current
   // project, with their tree branches and the symbol definitions their

@@ -261,16 +261,16 @@ const std::set<std::string> kUnregistered{
     "AusrichtenVertikal1Click", "Alternativtext1Click", "AuswahlClick", "Bauteil1Click",
     "Bauteilbearbeiten1Click", "Bauteilliste1Click", "Bearbeiten2Click", "Beenden1Click",
     "Biblitheksverwaltung1Click", "Blatteinfgen1Click", "Blattnummerierung1Click", "Blattschliessen1Click",
-    "Blattschlieen1Click", "Button1Click", "Button8Click", "CutExecute", "DeleteExecute", "Eigenschaften2Click",
+    "Button1Click", "Button8Click", "CutExecute", "DeleteExecute", "Eigenschaften2Click",
     "Eigenschaften4Click", "Eigentmer1Click", "GanznachOben1Click", "GitterClick", "Info1Click", "Info2Click",
     "InBibliothek1Click", "Ja1Click", "KopierenExecute", "Kontaktspiegelhinzufgen1Click", "Links1Click",
-    "Loeschen1Click", "Lschen1Click", "MarkierungzuSymbol1Click", "NachUnten1Click", "NeueAnlage1Click",
+    "Loeschen1Click", "Lschen1Click", "MarkierungzuSymbol1Click", "NachUnten1Click",
     "NeueGrafik1Click", "NeueLeitung1Click", "NeueSammelschine1Click", "NeuesObjekt1Click", "Objekteinfgen1Click",
     "Open1Click", "Option1Click", "PasteExecute", "Pfadbezeichnung1Click", "Projekt1Click",
     "ProjektSpeichernals1Click", "Projektffnen1Click", "RasterChange", "Sammelschienenassistent1Click",
     "Schriftfeld1Click", "Schriftfeldbearbeiten1Click", "SizeRahmenClick", "Speichernals1Click",
     "Suchen2Click", "SymOptionChange", "Textersetzungsliste1Click", "Titelgenerator1Click", "ToolButton15Click",
-    "ToolButton18Click", "ToolButton3Click", "ToolButton46Click", "ToolButton47Click", "ToolButton4Click",
+    "ToolButton18Click", "ToolButton3Click", "ToolButton46Click", "ToolButton47Click",
     "ToolButton50Click", "ToolButton53Click", "ToolButton5Click", "ToolButton7Click", "Vorlagespeichern1Click",
     "Zielsetzen1Click", "Zu1Click", "ZuFavoriten1Click", "ffnen1Click",
 };
@@ -306,7 +306,7 @@ TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheR
   }
   for (const char* handler : {"SpeichernExecute", "RueckgaengigExecute", "RedoExecute", "Gruppieren", "Aufheben", "ToolButton17Click", "DXFImport1Click",
                               "ListenExport1Click", "Bitmapexport1Click", "Schriftfeldspeichern1Click",
-                              "Projekthinzufgen1Click", "Drucken1Click"}) {
+                              "Projekthinzufgen1Click", "Drucken1Click", "ToolButton4Click", "NeueAnlage1Click"}) {
     EXPECT_GE(calls[handler], 1) << handler;
   }
   // Registering a handler later enables its items.
@@ -569,6 +569,86 @@ TEST_F(MainWindowTest, TurnAndUndoThroughTheWindowRestoreTheBox) {
   window.action("Rueckgaengig")->trigger();
   EXPECT_EQ(placed->transform, 0);
   EXPECT_EQ(std::vector<std::int32_t>(placed->bounds, placed->bounds + 4), before);
+}
+
+}  // namespace
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+TEST_F(MainWindowTest, NewSheetButtonAndNewInstallationItemOpenTheirTabs) {
+  showWindow();
+  EditorState& state = window.editor();
+  Anlagendefinition* first = state.project->installations;
+  ASSERT_EQ(window.Tab->count(), 1);
+
+  // The tool button "Neues Blatt", clicked.
+  QAction* newSheet = window.findItem(QStringLiteral("ToolButton2"));
+  ASSERT_NE(newSheet, nullptr);
+  QWidget* button = nullptr;
+  for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+    if (QWidget* widget = bar->widgetForAction(newSheet)) button = widget;
+  }
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_EQ(window.Tab->count(), 2);
+  EXPECT_EQ(window.Tab->currentIndex(), 1);
+  EXPECT_EQ(state.currentSheet, first->lastSheet);
+  EXPECT_EQ(first->sheetCount, 2);
+  EXPECT_EQ(window.ViewContext.sheet, first->lastSheet);
+
+  // "Hinzufügen" / "Anlage".
+  QAction* newInstallation = nullptr;
+  for (QAction* item : window.items()) {
+    if (item->property("handler").toByteArray() == "NeueAnlage1Click") newInstallation = item;
+  }
+  ASSERT_NE(newInstallation, nullptr);
+  ASSERT_TRUE(newInstallation->isEnabled());
+  newInstallation->trigger();
+  Anlagendefinition* added = first->next;
+  ASSERT_NE(added, nullptr);
+  ASSERT_EQ(window.Tab->count(), 3);
+  EXPECT_EQ(window.Tab->currentIndex(), 2);
+  EXPECT_EQ(state.currentInstallation, added);
+  EXPECT_EQ(state.currentSheet, added->sheets);
+  EXPECT_TRUE(window.Tab->tabText(2).startsWith(QStringLiteral("[")));
+}
+
+}  // namespace
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+TEST_F(MainWindowTest, MiddleClickAndTabMenuCloseDrawingTabs) {
+  showWindow();
+  EditorState& state = window.editor();
+  Anlagendefinition* first = state.project->installations;
+  state.ToolButton4Click();
+  state.ToolButton4Click();
+  ASSERT_EQ(window.Tab->count(), 3);
+  Blattdefinition* middle = window.Tab->TabView(1)->sheet;
+  const std::uint32_t before = state.undoHistory->GetChangeStamp();
+
+  // The middle button closes the tab under the mouse.
+  QTest::mouseClick(window.Tab, Qt::MiddleButton, Qt::NoModifier, window.Tab->tabRect(1).center());
+  ASSERT_EQ(window.Tab->count(), 2);
+  EXPECT_EQ(middle->flags & SheetFlag::HasTab, 0);
+  EXPECT_GT(state.undoHistory->GetChangeStamp(), before);
+  EXPECT_EQ(window.Tab->TabView(1)->sheet, first->lastSheet);
+
+  // "Alle Blätter schließen" from the tab menu.
+  QAction* closeAll = nullptr;
+  for (QAction* item : window.popupMenu(3)->actions()) {
+    if (item->text() == QStringLiteral("Alle Blätter schließen")) closeAll = item;
+  }
+  ASSERT_NE(closeAll, nullptr);
+  ASSERT_TRUE(closeAll->isEnabled());
+  closeAll->trigger();
+  EXPECT_EQ(window.Tab->count(), 0);
+  EXPECT_EQ(state.currentSheet, nullptr);
+  EXPECT_FALSE(window.action("Delete")->isEnabled());
 }
 
 }  // namespace

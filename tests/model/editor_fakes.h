@@ -40,6 +40,16 @@ class RecordingTabs : public SheetTabs {
       tabs.erase(tabs.begin() + index);
     }
   }
+  std::unique_ptr<Ansichtsdefinition> TakeTab(int index) override {
+    if (index < 0 || index >= TabCount()) return nullptr;
+    auto view = std::move(tabs[static_cast<std::size_t>(index)].view);
+    tabs.erase(tabs.begin() + index);
+    if (selected >= TabCount()) selected = TabCount() - 1;
+    return view;
+  }
+  void SetTabCaption(int index, std::string caption) override {
+    if (index >= 0 && index < TabCount()) tabs[static_cast<std::size_t>(index)].caption = std::move(caption);
+  }
   int SelectedTab() const override { return selected; }
   void SelectTab(int index) override { selected = index; }
 

@@ -93,6 +93,8 @@ class FakeTabs final : public SheetTabs {
   std::string TabCaption(int /*index*/) const override { return {}; }
   int InsertTab(int, std::string, std::unique_ptr<Ansichtsdefinition>) override { return -1; }
   void CloseSheetTabs(int) override {}
+  std::unique_ptr<Ansichtsdefinition> TakeTab(int) override { return nullptr; }
+  void SetTabCaption(int, std::string) override {}
   int SelectedTab() const override { return 0; }
   void SelectTab(int) override {}
 
