@@ -8,12 +8,13 @@
 // Without WHERE the file is cut behind its header and the AUTO_INCREMENT counters return to 1. With WHERE
 // the rows are read window by window (with "key = value" and no OR only the rows holding that key, through the
 // table's row index) and the matching ones are collected; nothing changes until every row to look at was read
-// without fault. Then the file is compacted in one pass from the first removed row: every kept row moves up
-// over the removed ones, whatever their number. An equality on the primary key ends the search after the
+// without fault. Then the file is compacted in one pass from the first removed row, in blocks of 64 KB: every
+// kept row moves up over the removed ones, whatever their number. An equality on the primary key ends the search after the
 // window of its first matching row (the window starts at that row when the index finds it).
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "tabulex/conditions.h"
@@ -136,17 +137,49 @@ bool collectByKey(StatementContext& ctx, OpenTable& table, std::vector<TableCurs
   return true;
 }
 
-bool copyBytes(StatementContext& ctx, int descriptor, uint64_t from, uint64_t to, uint64_t byteCount,
-               std::vector<uint8_t>& buffer) {
-  while (byteCount > 0) {
-    auto chunk = static_cast<std::size_t>(std::min<uint64_t>(byteCount, buffer.size()));
-    if (::pread(descriptor, buffer.data(), chunk, static_cast<off_t>(from)) != static_cast<ssize_t>(chunk) ||
-        ::pwrite(descriptor, buffer.data(), chunk, static_cast<off_t>(to)) != static_cast<ssize_t>(chunk)) {
+// Bytes read or written by one call while the file is compacted.
+constexpr std::size_t kCompactBlock = std::size_t{1} << 16;
+
+// The bytes behind the first removed row are read block by block; inside each block the kept bytes close up
+// over the removed ones and are written back at once. The writing position never passes the reading one, so
+// nothing is overwritten before it was read; a block wholly inside removed rows is not read at all. write ends
+// at the new end of the rows.
+bool compactRows(StatementContext& ctx, int descriptor, uint64_t base, uint64_t dataEnd,
+                 const std::vector<Removal>& removals, uint64_t& write) {
+  std::vector<uint8_t> buffer(kCompactBlock);
+  write = removals.front().offset;
+  std::size_t next = 0;
+  uint64_t read = write;
+  for (;;) {
+    while (next < removals.size() && removals[next].offset <= read) {
+      read = std::max(read, removals[next].offset + removals[next].length);
+      ++next;
+    }
+    if (read >= dataEnd) break;
+    auto chunk = static_cast<std::size_t>(std::min<uint64_t>(dataEnd - read, kCompactBlock));
+    if (::pread(descriptor, buffer.data(), chunk, static_cast<off_t>(base + read)) != static_cast<ssize_t>(chunk)) {
       return ctx.fail(kFileSystem);
     }
-    from += chunk;
-    to += chunk;
-    byteCount -= chunk;
+    uint64_t blockEnd = read + chunk;
+    uint64_t at = read;
+    std::size_t kept = 0;
+    while (at < blockEnd) {
+      uint64_t keptEnd = next < removals.size() ? std::min(removals[next].offset, blockEnd) : blockEnd;
+      auto piece = static_cast<std::size_t>(keptEnd - at);
+      std::memmove(buffer.data() + kept, buffer.data() + (at - read), piece);
+      kept += piece;
+      at = keptEnd;
+      if (at >= blockEnd) break;
+      uint64_t removedEnd = removals[next].offset + removals[next].length;
+      at = std::min(removedEnd, blockEnd);
+      if (removedEnd <= blockEnd) ++next;  // otherwise it is skipped on before the next block
+    }
+    if (kept > 0 &&
+        ::pwrite(descriptor, buffer.data(), kept, static_cast<off_t>(base + write)) != static_cast<ssize_t>(kept)) {
+      return ctx.fail(kFileSystem);
+    }
+    write += kept;
+    read = blockEnd;
   }
   return true;
 }
@@ -185,17 +218,11 @@ bool removeRows(StatementContext& ctx, OpenTable& table, const std::vector<Remov
   int descriptor = table.file.get();
   uint64_t base = table.header.headerLength;
   uint64_t dataEnd = table.fileSize - base;
-  uint64_t write = removals.front().offset;
-  std::vector<uint8_t> buffer(kMaxWindowBytes);
-  for (std::size_t index = 0; index < removals.size(); ++index) {
-    uint64_t keptStart = removals[index].offset + removals[index].length;
-    uint64_t keptEnd = index + 1 < removals.size() ? removals[index + 1].offset : dataEnd;
-    if (!copyBytes(ctx, descriptor, base + keptStart, base + write, keptEnd - keptStart, buffer)) {
-      StatementContext scratch(ctx.engine, nullptr);
-      reloadTable(scratch, table);
-      return false;
-    }
-    write += keptEnd - keptStart;
+  uint64_t write = 0;
+  if (!compactRows(ctx, descriptor, base, dataEnd, removals, write)) {
+    StatementContext scratch(ctx.engine, nullptr);
+    reloadTable(scratch, table);
+    return false;
   }
   uint64_t removed = dataEnd - write;
   if (::ftruncate(descriptor, static_cast<off_t>(base + write)) != 0) return ctx.fail(kDeleteFailed);

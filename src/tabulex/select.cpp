@@ -28,6 +28,7 @@ struct Query {
   std::vector<ClauseNode> items;
   int32_t orderColumn = -1;
   uint32_t produced = 0;
+  std::string textBuffer;  // the text of one value while it is copied into the result
 };
 
 bool expandItems(Query& query) {
@@ -100,28 +101,31 @@ std::string formatDate(uint8_t type, int64_t value) {
   }
 }
 
-std::string columnText(const ColumnValue& value) {
+// The shown text of a present value: plain stored texts are handed out where they lie in the row window,
+// everything else is built in buffer. Valid until the next call or the next read of the window.
+std::string_view columnText(const ColumnValue& value, std::string& buffer) {
   const ColumnRecord& record = value.column->record;
   const auto* data = reinterpret_cast<const char*>(value.data);
   uint8_t key = record.encrypted != 0 ? kScrambleKey : 0;
   switch (record.type) {
     case kChar:
     case kBlob: {
-      std::string text(data, value.dataLength);
-      if (record.type == kChar) {
-        std::size_t end = text.find(static_cast<char>(key));
-        if (end != std::string::npos) text.resize(end);
-      }
-      for (char& byte : text) byte = static_cast<char>(static_cast<uint8_t>(byte) ^ key);
-      return text;
+      std::string_view stored(data, value.dataLength);
+      if (record.type == kChar) stored = stored.substr(0, stored.find(static_cast<char>(key)));
+      if (key == 0) return stored;
+      buffer.assign(stored);
+      for (char& byte : buffer) byte = static_cast<char>(static_cast<uint8_t>(byte) ^ key);
+      return buffer;
     }
     case kTimestamp:
     case kDate:
     case kTime:
     case kDateTime:
-      return formatDate(record.type, value.value);
+      buffer = formatDate(record.type, value.value);
+      return buffer;
     default:
-      return record.isUnsigned != 0 ? formatUInt64(static_cast<uint64_t>(value.value)) : formatInt64(value.value);
+      buffer = record.isUnsigned != 0 ? formatUInt64(static_cast<uint64_t>(value.value)) : formatInt64(value.value);
+      return buffer;
   }
 }
 
@@ -144,7 +148,7 @@ bool produceRow(Query& query) {
     if (value.data == nullptr) row.setAbsent(index);
     else if (isPasswordColumn(cursor, item.leftColumn)) row.setText(index, "");
     else if (!value.present) row.setText(index, "");
-    else row.setText(index, columnText(value));
+    else row.setText(index, columnText(value, query.textBuffer));
   }
   if (query.orderColumn >= 0) row.sortKey = parseInt64(row.text(static_cast<std::size_t>(query.orderColumn)));
   // A result past the cap fails the statement instead of exhausting the host's memory.

@@ -58,12 +58,20 @@ uint32_t numericBytes(uint8_t type) {
 
 int64_t numericValue(const ColumnRecord& record, const uint8_t* data, uint32_t dataLength) {
   uint32_t byteCount = std::min(numericBytes(record.type), dataLength);
-  if (byteCount == 0) return 0;
   uint64_t raw = 0;
-  for (uint32_t index = 0; index < byteCount; ++index) {
-    uint8_t byte = data[index];
-    if (record.encrypted) byte ^= kScrambleKey;
-    raw |= static_cast<uint64_t>(byte) << (8 * index);
+  // Every scan decodes every numeric column of every row: the usual widths are read as one word each.
+  switch (byteCount) {
+    case 0: return 0;
+    case 1: raw = data[0]; break;
+    case 2: { uint16_t word; std::memcpy(&word, data, 2); raw = word; break; }
+    case 4: { uint32_t word; std::memcpy(&word, data, 4); raw = word; break; }
+    case 8: std::memcpy(&raw, data, 8); break;
+    default:
+      for (uint32_t index = 0; index < byteCount; ++index) raw |= static_cast<uint64_t>(data[index]) << (8 * index);
+  }
+  if (record.encrypted) {
+    uint64_t mask = kScrambleKey * uint64_t{0x0101010101010101};
+    raw ^= byteCount < 8 ? mask & ((uint64_t{1} << (8 * byteCount)) - 1) : mask;
   }
   if (byteCount < 8 && !record.isUnsigned && (raw >> (8 * byteCount - 1)) != 0) {
     raw |= ~uint64_t{0} << (8 * byteCount);  // sign extension

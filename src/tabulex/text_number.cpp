@@ -37,21 +37,33 @@ int64_t parseInt64(std::string_view text, int decimals) {
   return negative ? static_cast<int64_t>(0 - value) : result;
 }
 
+namespace {
+
+// Writes the decimal digits of a value (and a leading '-') backwards, ending at end; returns the first byte.
+char* formatDigits(char* end, uint64_t value, bool negative) {
+  char* first = end;
+  do {
+    *--first = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (negative) *--first = '-';
+  return first;
+}
+
+}  // namespace
+
 std::string formatInt64(int64_t value) {
-  if (value < 0) return "-" + formatUInt64(0 - static_cast<uint64_t>(value));
-  return formatUInt64(static_cast<uint64_t>(value));
+  char digits[24];
+  bool negative = value < 0;
+  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  char* first = formatDigits(digits + sizeof digits, magnitude, negative);
+  return std::string(first, digits + sizeof digits);
 }
 
 std::string formatUInt64(uint64_t value) {
   char digits[24];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  std::string text;
-  while (count > 0) text.push_back(digits[--count]);
-  return text;
+  char* first = formatDigits(digits + sizeof digits, value, false);
+  return std::string(first, digits + sizeof digits);
 }
 
 bool compareText(std::string_view a, std::string_view b, bool scrambled) {

@@ -174,6 +174,23 @@ TEST_F(RowChanges, DeleteWithWhereRemovesExactlyTheMatchingRowsAcrossWindows) {
   EXPECT_EQ(query("SELECT d FROM Var WHERE n=1996"), Rows{std::string(1996 % 70 + 1, 'd')});
 }
 
+TEST_F(RowChanges, DeleteOfScatteredRowsKeepsEveryOtherRowIntactAcrossBlocks) {
+  // Removed and kept rows alternate over several 64 KB blocks, so that kept rows straddle block ends.
+  expectRun("CREATE TABLE Streu (n INT, g INT, d BLOB)");
+  Rows kept;
+  for (int row = 1; row <= 3000; ++row) {
+    std::string data(static_cast<std::size_t>(row % 53 + 1), static_cast<char>('a' + row % 26));
+    expectRun("INSERT INTO Streu VALUES(" + std::to_string(row) + "," + std::to_string(row % 3) + "," + data + ")");
+    if (row % 3 != 1) kept.push_back(std::to_string(row) + "|" + data);
+  }
+  ASSERT_GT(std::filesystem::file_size(dbPath("Streu.tfi")), 2u * 65536u);
+  expectRun("DELETE FROM Streu WHERE g=1");
+  EXPECT_EQ(query("SELECT n, d FROM Streu"), kept);
+  expectRun("DELETE FROM Streu WHERE n=2999");
+  kept.erase(std::find(kept.begin(), kept.end(), "2999|" + std::string(2999 % 53 + 1, 'a' + 2999 % 26)));
+  EXPECT_EQ(query("SELECT n, d FROM Streu"), kept);
+}
+
 TEST_F(RowChanges, UpdateAcrossManyWindowsRewritesEveryMatchingRow) {
   expectRun("CREATE TABLE Viele (n INT, d BLOB)");
   for (int row = 1; row <= 1500; ++row) {
