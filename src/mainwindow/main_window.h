@@ -184,9 +184,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver {
   void buildStatusBar();
   void wireEditorState();
   QAction* makeItem(const char* name, const QString& text, const char* handler, unsigned flags, int tag);
-  QToolBar* buildToolBar(const ToolBarSpec& spec);
+  QToolBar* buildToolBar(const ToolBarSpec& row);
   void bindControl(TAuswahl* field, const ToolSpec& tool);
-  void fillMenu(QMenu* menu, const MenuSpec& spec);
+  void fillMenu(QMenu* menu, const MenuSpec& row);
   // Registration of the handlers that exist (main_window_commands.cpp).
   void registerCommands();
   void triggerItem(QAction* item);

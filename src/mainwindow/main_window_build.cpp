@@ -99,24 +99,24 @@ void Form1::bindControl(TAuswahl* field, const ToolSpec& tool) {
 }
 
 void Form1::buildActions() {
-  for (const ActionSpec& spec : mainActions()) {
-    QAction* item = makeItem(spec.name, QString::fromUtf8(spec.caption), spec.handler,
-                             spec.enabled ? 0U : kItemDisabled, 0);
-    item->setToolTip(QString::fromUtf8(spec.hint));
-    item->setIcon(glyphIcon(actionGlyph(spec.name)));
-    if (*spec.shortcut != '\0') item->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+  for (const ActionSpec& row : mainActions()) {
+    QAction* item = makeItem(row.name, QString::fromUtf8(row.caption), row.handler,
+                             row.enabled ? 0U : kItemDisabled, 0);
+    item->setToolTip(QString::fromUtf8(row.hint));
+    item->setIcon(glyphIcon(actionGlyph(row.name)));
+    if (*row.shortcut != '\0') item->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
     item->setShortcutContext(Qt::WindowShortcut);
     addAction(item);
   }
 }
 
-QToolBar* Form1::buildToolBar(const ToolBarSpec& spec) {
+QToolBar* Form1::buildToolBar(const ToolBarSpec& row) {
   auto* bar = new QToolBar(centralWidget());
-  bar->setObjectName(QString::fromLatin1(spec.name));
+  bar->setObjectName(QString::fromLatin1(row.name));
   bar->setIconSize(QSize(20, 20));
   bar->setMovable(false);
   bar->setFloatable(false);
-  for (const ToolSpec& tool : spec.tools) {
+  for (const ToolSpec& tool : row.tools) {
     switch (tool.kind) {
       case ToolKind::Button: {
         QAction* item = makeItem(tool.name, QString::fromUtf8(tool.text), tool.handler, tool.flags, tool.tag);
@@ -256,9 +256,9 @@ void Form1::buildEditingBar() {
   BLeiste->hide();
 }
 
-void Form1::fillMenu(QMenu* menu, const MenuSpec& spec) {
+void Form1::fillMenu(QMenu* menu, const MenuSpec& row) {
   QMenu* submenu = nullptr;
-  const auto entries = spec.entries;
+  const auto entries = row.entries;
   for (std::size_t index = 0; index < entries.size(); ++index) {
     const MenuEntrySpec& entry = entries[index];
     QMenu* target = entry.depth > 0 && submenu != nullptr ? submenu : menu;
@@ -292,17 +292,17 @@ void Form1::fillMenu(QMenu* menu, const MenuSpec& spec) {
 }
 
 void Form1::buildMenus() {
-  for (const MenuSpec& spec : mainMenus()) {
-    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(spec.caption));
-    menu->setObjectName(QString::fromLatin1(spec.name));
-    menu->menuAction()->setVisible((spec.flags & kItemHidden) == 0);
-    fillMenu(menu, spec);
+  for (const MenuSpec& row : mainMenus()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(row.caption));
+    menu->setObjectName(QString::fromLatin1(row.name));
+    menu->menuAction()->setVisible((row.flags & kItemHidden) == 0);
+    fillMenu(menu, row);
   }
   int number = 0;
-  for (const MenuSpec& spec : contextMenus()) {
+  for (const MenuSpec& row : contextMenus()) {
     auto* menu = new QMenu(this);
-    menu->setObjectName(QString::fromLatin1(spec.name));
-    fillMenu(menu, spec);
+    menu->setObjectName(QString::fromLatin1(row.name));
+    fillMenu(menu, row);
     m_popupMenus[number++] = menu;
   }
 }
