@@ -111,8 +111,7 @@ bool matches(std::vector<TableCursor>& cursors, ParsedStatement& statement, bool
 }
 
 // Records the decoded row at the window's cursor as removed.
-void removeAtCursor(const OpenTable& table, const std::vector<ColumnValue>& values, int32_t row,
-                    Removals& removals) {
+void removeAtCursor(const OpenTable& table, const std::vector<ColumnValue>& values, int32_t row, Removals& removals) {
   int64_t key = 0;
   bool keyPresent = keyOf(table, values, key);
   removals.add(table.windowStart + table.cursor, readU32(table.window.get() + table.cursor), row, keyPresent, key);

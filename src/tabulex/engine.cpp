@@ -88,7 +88,8 @@ std::span<uint8_t> Engine::moveBuffer(std::size_t byteCount) {
   std::size_t wanted = std::clamp<std::size_t>(byteCount, 1, kMoveBufferBytes);
   if (m_moveBufferBytes < wanted) {
     // Grown in steps of at least 64 KB, so that growing tables do not reallocate at every statement.
-    std::size_t grown = std::min(kMoveBufferBytes, std::max(wanted, std::max(m_moveBufferBytes * 2, std::size_t{1} << 16)));
+    std::size_t grown = std::max({wanted, m_moveBufferBytes * 2, std::size_t{1} << 16});
+    grown = std::min(grown, kMoveBufferBytes);
     m_moveBuffer = std::make_unique_for_overwrite<uint8_t[]>(grown);
     m_moveBufferBytes = grown;
   }

@@ -271,7 +271,8 @@ TEST_F(RowChanges, DeletesAnywhereKeepEveryOtherRowFindableByKey) {
 TEST_F(RowChanges, DeletesOfTwoProcessesOnOneTableSeeEachOthersRows) {
   expectRun("CREATE TABLE P (n INT PRIMARY KEY, d BLOB)");
   for (int n = 1; n <= 400; ++n) {
-    expectRun("INSERT INTO P VALUES(" + std::to_string(n) + "," + std::string(static_cast<std::size_t>(n % 50 + 1), 'p') + ")");
+    std::string data(static_cast<std::size_t>(n % 50 + 1), 'p');
+    expectRun("INSERT INTO P VALUES(" + std::to_string(n) + "," + data + ")");
   }
   expectRun("DELETE FROM P WHERE n=1");
   expectRun("DELETE FROM P WHERE n>100 AND n<200");
