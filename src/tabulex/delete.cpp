@@ -7,14 +7,20 @@
 //
 // Without WHERE the file is cut behind its header and the AUTO_INCREMENT counters return to 1. With WHERE
 // the rows are read window by window (with "key = value" and no OR only the rows holding that key, through the
-// table's row index) and the matching ones are collected; nothing changes until every row to look at was read
-// without fault. Then the file is compacted in one pass from the first removed row, in blocks of 64 KB: every
-// kept row moves up over the removed ones, whatever their number. An equality on the primary key ends the search after the
-// window of its first matching row (the window starts at that row when the index finds it).
+// table's row index) and the matching ones are collected, consecutive rows as one run; nothing changes until
+// every row to look at was read without fault. Then the file is compacted in one pass from the first removed
+// row, in blocks of up to 512 KB: every kept row moves up over the removed ones, whatever their number. An
+// equality on the primary key ends the search after the window of its first matching row (the window starts at
+// that row when the index finds it).
+//
+// Rows lie back to back and the format knows no mark for a removed row, so every byte behind the first removed
+// row moves: a removal costs one read and one write of the file's tail. That copy is the floor; everything else
+// (the scratch memory, the index) is kept small beside it.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "tabulex/conditions.h"
@@ -25,12 +31,43 @@ namespace tabulex {
 
 namespace {
 
-struct Removal {
+// Consecutive removed rows: their bytes lie back to back.
+struct RemovedRun {
   uint64_t offset = 0;  // behind the header
-  uint32_t length = 0;
-  int32_t row = 0;
-  bool keyPresent = false;
-  int64_t key = 0;
+  uint64_t length = 0;
+  int32_t firstRow = 0;
+  int32_t rowCount = 0;
+};
+
+// Removed rows whose keys are listed one by one; beyond that the key index drops runs in one walk.
+constexpr std::size_t kListedKeys = 1024;
+
+// The rows a DELETE removes, in file order. Consecutive rows fold into one run, so that removing a block of rows
+// holds as little memory as removing one. While they are few, the key of every removed row is listed too, so
+// that the key index drops exactly those entries; more are dropped by their runs.
+struct Removals {
+  std::vector<RemovedRun> runs;
+  std::vector<KeyIndex::Removed> keys;
+  int32_t rowCount = 0;
+  bool keysListed = true;
+
+  void add(uint64_t offset, uint32_t length, int32_t row, bool keyPresent, int64_t key) {
+    RemovedRun* last = runs.empty() ? nullptr : &runs.back();
+    if (last != nullptr && last->offset + last->length == offset && last->firstRow + last->rowCount == row) {
+      last->length += length;
+      ++last->rowCount;
+    } else {
+      runs.push_back({offset, length, row, 1});
+    }
+    ++rowCount;
+    if (!keysListed) return;
+    if (keys.size() < kListedKeys) {
+      keys.push_back({row, keyPresent, key});
+    } else {
+      keysListed = false;
+      keys = {};
+    }
+  }
 };
 
 bool deleteAll(StatementContext& ctx, OpenTable& table) {
@@ -73,18 +110,16 @@ bool matches(std::vector<TableCursor>& cursors, ParsedStatement& statement, bool
   return evaluateWhere(0, cursors, continueScan, evaluated, index, statement.conditions);
 }
 
-Removal removalAt(const OpenTable& table, const std::vector<ColumnValue>& values, int32_t row) {
-  Removal removal;
-  removal.offset = table.windowStart + table.cursor;
-  removal.length = readU32(table.window.get() + table.cursor);
-  removal.row = row;
-  removal.keyPresent = keyOf(table, values, removal.key);
-  return removal;
+// Records the decoded row at the window's cursor as removed.
+void removeAtCursor(const OpenTable& table, const std::vector<ColumnValue>& values, int32_t row, Removals& removals) {
+  int64_t key = 0;
+  bool keyPresent = keyOf(table, values, key);
+  removals.add(table.windowStart + table.cursor, readU32(table.window.get() + table.cursor), row, keyPresent, key);
 }
 
 // Every row from the first one, window by window.
 bool collectByScan(StatementContext& ctx, OpenTable& table, std::vector<TableCursor>& cursors,
-                   ParsedStatement& statement, std::vector<Removal>& removals) {
+                   ParsedStatement& statement, Removals& removals) {
   uint64_t start = 0;
   int32_t row = 1;
   bool lastWindow = false;
@@ -107,7 +142,7 @@ bool collectByScan(StatementContext& ctx, OpenTable& table, std::vector<TableCur
       decodeRowAt(table, cursors.front().values);
       bool continueScan = true;
       if (matches(cursors, statement, continueScan)) {
-        removals.push_back(removalAt(table, cursors.front().values, row));
+        removeAtCursor(table, cursors.front().values, row, removals);
         if (!continueScan) stop = true;  // a primary key matched: no further window is read
       }
       offset += length;
@@ -121,42 +156,39 @@ bool collectByScan(StatementContext& ctx, OpenTable& table, std::vector<TableCur
 
 // Only the rows holding the key, within one window from the first of them.
 bool collectByKey(StatementContext& ctx, OpenTable& table, std::vector<TableCursor>& cursors,
-                  ParsedStatement& statement, int64_t key, std::vector<Removal>& removals) {
+                  ParsedStatement& statement, int64_t key, Removals& removals) {
   uint64_t windowEnd = 0;
   for (int32_t row : table.rowIndex.keys.rowsWithKey(key)) {
     RowStatus status = decodeNextRow(ctx, cursors.front().values, table, row);
     if (status == RowStatus::kError) return false;
     if (status == RowStatus::kEnd) break;
-    Removal candidate = removalAt(table, cursors.front().values, row);
-    if (windowEnd != 0 && candidate.offset + candidate.length > windowEnd) break;
+    uint64_t offset = table.windowStart + table.cursor;
+    if (windowEnd != 0 && offset + readU32(table.window.get() + table.cursor) > windowEnd) break;
     bool continueScan = true;
     if (!matches(cursors, statement, continueScan)) continue;
-    removals.push_back(candidate);
-    if (windowEnd == 0) windowEnd = candidate.offset + kMaxWindowBytes;
+    removeAtCursor(table, cursors.front().values, row, removals);
+    if (windowEnd == 0) windowEnd = offset + kMaxWindowBytes;
   }
   return true;
 }
 
-// Bytes read or written by one call while the file is compacted.
-constexpr std::size_t kCompactBlock = std::size_t{1} << 16;
-
-// The bytes behind the first removed row are read block by block; inside each block the kept bytes close up
-// over the removed ones and are written back at once. The writing position never passes the reading one, so
-// nothing is overwritten before it was read; a block wholly inside removed rows is not read at all. write ends
+// The bytes behind the first removed run are read block by block into the engine's move buffer; inside each
+// block the kept bytes close up over the removed ones and are written back at once. The writing position never
+// passes the reading one, so nothing is overwritten before it was read; a removed run is never read. write ends
 // at the new end of the rows.
 bool compactRows(StatementContext& ctx, int descriptor, uint64_t base, uint64_t dataEnd,
-                 const std::vector<Removal>& removals, uint64_t& write) {
-  std::vector<uint8_t> buffer(kCompactBlock);
-  write = removals.front().offset;
-  std::size_t next = 0;
+                 const std::vector<RemovedRun>& runs, uint64_t& write) {
+  write = runs.front().offset;
   uint64_t read = write;
+  std::span<uint8_t> buffer = ctx.engine.moveBuffer(dataEnd - std::min(dataEnd, read + runs.front().length));
+  std::size_t next = 0;
   for (;;) {
-    while (next < removals.size() && removals[next].offset <= read) {
-      read = std::max(read, removals[next].offset + removals[next].length);
+    while (next < runs.size() && runs[next].offset <= read) {
+      read = std::max(read, runs[next].offset + runs[next].length);
       ++next;
     }
     if (read >= dataEnd) break;
-    auto chunk = static_cast<std::size_t>(std::min<uint64_t>(dataEnd - read, kCompactBlock));
+    auto chunk = static_cast<std::size_t>(std::min<uint64_t>(dataEnd - read, buffer.size()));
     if (::pread(descriptor, buffer.data(), chunk, static_cast<off_t>(base + read)) != static_cast<ssize_t>(chunk)) {
       return ctx.fail(kFileSystem);
     }
@@ -164,13 +196,13 @@ bool compactRows(StatementContext& ctx, int descriptor, uint64_t base, uint64_t 
     uint64_t at = read;
     std::size_t kept = 0;
     while (at < blockEnd) {
-      uint64_t keptEnd = next < removals.size() ? std::min(removals[next].offset, blockEnd) : blockEnd;
+      uint64_t keptEnd = next < runs.size() ? std::min(runs[next].offset, blockEnd) : blockEnd;
       auto piece = static_cast<std::size_t>(keptEnd - at);
-      std::memmove(buffer.data() + kept, buffer.data() + (at - read), piece);
+      if (kept != at - read) std::memmove(buffer.data() + kept, buffer.data() + (at - read), piece);
       kept += piece;
       at = keptEnd;
       if (at >= blockEnd) break;
-      uint64_t removedEnd = removals[next].offset + removals[next].length;
+      uint64_t removedEnd = runs[next].offset + runs[next].length;
       at = std::min(removedEnd, blockEnd);
       if (removedEnd <= blockEnd) ++next;  // otherwise it is skipped on before the next block
     }
@@ -184,52 +216,56 @@ bool compactRows(StatementContext& ctx, int descriptor, uint64_t base, uint64_t 
   return true;
 }
 
-// Keeps the row index current after the removals (ascending rows).
-void updateIndex(OpenTable& table, const std::vector<Removal>& removals, uint64_t removed) {
+// Keeps the row index current after the removals.
+void updateIndex(OpenTable& table, const Removals& removals, uint64_t removedBytes) {
   RowIndex& index = table.rowIndex;
   if (!index.valid) return;
-  std::vector<KeyIndex::Removed> removedKeys;
-  removedKeys.reserve(removals.size());
-  for (const Removal& removal : removals) removedKeys.push_back({removal.row, removal.keyPresent, removal.key});
-  index.keys.removeRows(removedKeys);
+  if (removals.keysListed) {
+    index.keys.removeRows(removals.keys);
+  } else {
+    std::vector<KeyIndex::RowRun> rowRuns;
+    rowRuns.reserve(removals.runs.size());
+    for (const RemovedRun& run : removals.runs) rowRuns.push_back({run.firstRow, run.rowCount});
+    index.keys.removeRowRuns(rowRuns);
+  }
   if (!index.offsets.empty()) {
-    std::vector<uint64_t> kept;
-    kept.reserve(index.offsets.size() - removals.size());
+    // In place: a kept row's offset moves down by the bytes of the runs before it.
+    const std::vector<RemovedRun>& runs = removals.runs;
+    std::size_t keptCount = 0;
     std::size_t next = 0;
     uint64_t shift = 0;
-    for (std::size_t row = 0; row < index.offsets.size(); ++row) {
-      if (next < removals.size() && removals[next].row == static_cast<int32_t>(row + 1)) {
-        shift += removals[next++].length;
-        continue;
-      }
-      kept.push_back(index.offsets[row] - shift);
+    for (std::size_t position = 0; position < index.offsets.size(); ++position) {
+      auto row = static_cast<int32_t>(position + 1);
+      while (next < runs.size() && row >= runs[next].firstRow + runs[next].rowCount) shift += runs[next++].length;
+      if (next < runs.size() && row >= runs[next].firstRow) continue;
+      index.offsets[keptCount++] = index.offsets[position] - shift;
     }
-    index.offsets = std::move(kept);
+    index.offsets.resize(keptCount);
   }
-  index.rows -= static_cast<int32_t>(removals.size());
-  index.end -= removed;
+  index.rows -= removals.rowCount;
+  index.end -= removedBytes;
 }
 
 // Moves every kept row behind the first removed one up over the removed rows, in one pass, and cuts the file.
-bool removeRows(StatementContext& ctx, OpenTable& table, const std::vector<Removal>& removals) {
-  if (removals.empty()) return true;
+bool removeRows(StatementContext& ctx, OpenTable& table, const Removals& removals) {
+  if (removals.runs.empty()) return true;
   if (!flushPendingRows(ctx, table)) return false;
   table.windowValid = false;
   int descriptor = table.file.get();
   uint64_t base = table.header.headerLength;
   uint64_t dataEnd = table.fileSize - base;
   uint64_t write = 0;
-  if (!compactRows(ctx, descriptor, base, dataEnd, removals, write)) {
+  if (!compactRows(ctx, descriptor, base, dataEnd, removals.runs, write)) {
     StatementContext scratch(ctx.engine, nullptr);
     reloadTable(scratch, table);
     return false;
   }
-  uint64_t removed = dataEnd - write;
+  uint64_t removedBytes = dataEnd - write;
   if (::ftruncate(descriptor, static_cast<off_t>(base + write)) != 0) return ctx.fail(kDeleteFailed);
   table.fileSize = base + write;
-  table.header.bytes.rowCount -= static_cast<int32_t>(removals.size());
+  table.header.bytes.rowCount -= removals.rowCount;
   table.headerDirty = true;
-  updateIndex(table, removals, removed);
+  updateIndex(table, removals, removedBytes);
   return true;
 }
 
@@ -242,7 +278,7 @@ bool deleteRows(StatementContext& ctx, ParsedStatement& statement) {
   OpenTable& table = *cursors.front().table;
   if (statement.conditions.empty()) return deleteAll(ctx, table);
   if (!resolveConditions(ctx, statement.conditions, cursors)) return false;
-  std::vector<Removal> removals;
+  Removals removals;
   int64_t key = 0;
   bool collected = pinnedKey(statement.conditions, cursors, 0, key)
                        ? collectByKey(ctx, table, cursors, statement, key, removals)

@@ -3,6 +3,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 #include "tabulex/text_1252.h"
 
 namespace tabulex {
@@ -80,6 +82,18 @@ Engine::Engine(std::string folder) : hostFolder(std::move(folder)) { loadConfig(
 Engine::~Engine() {
   StatementContext ctx(*this, nullptr);
   tables.closeAll(ctx);
+}
+
+std::span<uint8_t> Engine::moveBuffer(std::size_t byteCount) {
+  std::size_t wanted = std::clamp<std::size_t>(byteCount, 1, kMoveBufferBytes);
+  if (m_moveBufferBytes < wanted) {
+    // Grown in steps of at least 64 KB, so that growing tables do not reallocate at every statement.
+    std::size_t grown = std::max({wanted, m_moveBufferBytes * 2, std::size_t{1} << 16});
+    grown = std::min(grown, kMoveBufferBytes);
+    m_moveBuffer = std::make_unique_for_overwrite<uint8_t[]>(grown);
+    m_moveBufferBytes = grown;
+  }
+  return {m_moveBuffer.get(), wanted};
 }
 
 Connection* Engine::findConnection(int32_t id) {

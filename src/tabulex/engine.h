@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,10 @@ class Engine {
 
   int32_t errorNumber();
   const char* errorText();
+  // Scratch memory for moving file bytes: min(byteCount, kMoveBufferBytes) bytes, at least one. It is kept
+  // between statements (its pages are paid for once) and is valid until the next call.
+  std::span<uint8_t> moveBuffer(std::size_t byteCount);
+  static constexpr std::size_t kMoveBufferBytes = std::size_t{512} << 10;
 
   int8_t lastError = kOk;
   int32_t currentConnectionId = 0;
@@ -104,6 +109,8 @@ class Engine {
   uint32_t m_loginCounter = 0;
   int32_t m_nextId = 1;
   std::vector<std::unique_ptr<Connection>> m_connections;
+  std::unique_ptr<uint8_t[]> m_moveBuffer;
+  std::size_t m_moveBufferBytes = 0;
 };
 
 // The context of one operation: its engine, its connection (none for the login's table access) and its error

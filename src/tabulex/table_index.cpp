@@ -86,6 +86,28 @@ void KeyIndex::removeRows(const std::vector<Removed>& rows) {
   fold();
 }
 
+void KeyIndex::removeRowRuns(const std::vector<RowRun>& runs) {
+  if (runs.empty()) return;
+  // removedBefore[run]: rows of the runs before it, so that a row's new number is one binary search away.
+  std::vector<int32_t> removedBefore(runs.size() + 1, 0);
+  for (std::size_t run = 0; run < runs.size(); ++run) removedBefore[run + 1] = removedBefore[run] + runs[run].rowCount;
+  int32_t rowsBefore = rowCount();
+  for (auto entry = m_bases.begin(); entry != m_bases.end();) {
+    int32_t row = rowOf(entry->second);
+    auto after = std::upper_bound(runs.begin(), runs.end(), row,
+                                  [](int32_t value, const RowRun& run) { return value < run.firstRow; });
+    auto run = static_cast<std::size_t>(after - runs.begin());
+    if (run > 0 && row < runs[run - 1].firstRow + runs[run - 1].rowCount) {
+      entry = m_bases.erase(entry);
+      continue;
+    }
+    entry->second = row - removedBefore[run];
+    ++entry;
+  }
+  m_baseCount = std::max(0, rowsBefore - removedBefore.back());
+  m_removed.clear();
+}
+
 void KeyIndex::changeKey(int32_t row, bool oldPresent, int64_t oldKey, bool newPresent, int64_t newKey) {
   if (oldPresent == newPresent && (!oldPresent || oldKey == newKey)) return;
   int32_t base = baseOf(row);

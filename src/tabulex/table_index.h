@@ -28,6 +28,13 @@ class KeyIndex {
   void removeRow(int32_t row, bool keyPresent, int64_t key);
   // Removes many rows (ascending) at once: the entries are renumbered in one walk.
   void removeRows(const std::vector<Removed>& rows);
+  struct RowRun {
+    int32_t firstRow;  // numbered before any of the removals
+    int32_t rowCount;
+  };
+  // Removes runs of consecutive rows (ascending, apart), whatever their keys: one walk over the entries drops
+  // the removed ones and renumbers the rest. For removals too many to be listed row by row.
+  void removeRowRuns(const std::vector<RowRun>& runs);
   void changeKey(int32_t row, bool oldPresent, int64_t oldKey, bool newPresent, int64_t newKey);
   // The rows holding key, in file order.
   std::vector<int32_t> rowsWithKey(int64_t key) const;

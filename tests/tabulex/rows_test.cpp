@@ -191,6 +191,111 @@ TEST_F(RowChanges, DeleteOfScatteredRowsKeepsEveryOtherRowIntactAcrossBlocks) {
   EXPECT_EQ(query("SELECT n, d FROM Streu"), kept);
 }
 
+// Removals at the head, in the middle, at the tail, of every other row and of blocks longer than the engine's
+// move buffer (the tables are larger than it): the kept rows stay in order, the file shrinks by exactly the
+// removed rows, and rows are found by key exactly when kept, both from the cache and from a fresh read of the file.
+TEST_F(RowChanges, DeletesAnywhereKeepEveryOtherRowFindableByKey) {
+  constexpr int kRows = 3000;
+  struct Case {
+    const char* where;
+    std::function<bool(int)> removes;
+  };
+  const Case cases[] = {
+      {"n=1", [](int n) { return n == 1; }},
+      {"n=1500", [](int n) { return n == 1500; }},
+      {"n=3000", [](int n) { return n == kRows; }},
+      {"n<4 OR n>2996", [](int n) { return n < 4 || n > 2996; }},
+      {"g=1", [](int n) { return n % 2 == 1; }},
+      {"n>100 AND n<2900", [](int n) { return n > 100 && n < 2900; }},
+      {"g=0 AND n>500", [](int n) { return n % 2 == 0 && n > 500; }},
+  };
+  struct Table {
+    const char* definition;
+    const char* dataColumn;
+    std::function<std::string(int)> data;
+    std::function<uint64_t(int)> rowBytes;
+  };
+  const Table tables[] = {
+      {"(n INT PRIMARY KEY, g INT, t CHAR(200))", "t", [](int n) { return "t" + std::to_string(n); },
+       [](int) { return uint64_t{4 + 5 + 5 + 201}; }},
+      {"(n INT PRIMARY KEY, g INT, d BLOB)", "d",
+       [](int n) { return std::string(static_cast<std::size_t>(n % 400 + 1), static_cast<char>('a' + n % 26)); },
+       [](int n) { return uint64_t{8 + 5 + 5 + 4 + 1} + static_cast<uint64_t>(n % 400 + 1); }},
+  };
+  for (const Table& table : tables) {
+    SCOPED_TRACE(table.definition);
+    run("DROP TABLE D");
+    expectRun(std::string("CREATE TABLE D ") + table.definition);
+    uint64_t size = std::filesystem::file_size(dbPath("D.tfi"));
+    for (int n = 1; n <= kRows; ++n) {
+      expectRun("INSERT INTO D VALUES(" + std::to_string(n) + "," + std::to_string(n % 2) + "," + table.data(n) + ")");
+      size += table.rowBytes(n);
+    }
+    closeTable("D");
+    ASSERT_EQ(std::filesystem::file_size(dbPath("D.tfi")), size);
+    ASSERT_GT(size, uint64_t{Engine::kMoveBufferBytes});
+    const std::string image = readFile(dbPath("D.tfi"));
+    for (const Case& testCase : cases) {
+      SCOPED_TRACE(testCase.where);
+      closeTable("D");
+      writeFile(dbPath("D.tfi"), image);
+      expectRun(std::string("DELETE FROM D WHERE ") + testCase.where);
+      Rows kept;
+      uint64_t keptSize = size;
+      for (int n = 1; n <= kRows; ++n) {
+        if (testCase.removes(n)) keptSize -= table.rowBytes(n);
+        else kept.push_back(std::to_string(n));
+      }
+      EXPECT_EQ(std::filesystem::file_size(dbPath("D.tfi")), keptSize);
+      for (bool reopened : {false, true}) {
+        if (reopened) closeTable("D");
+        EXPECT_EQ(query("SELECT n FROM D"), kept) << (reopened ? "reopened" : "cached");
+        for (int n : {1, 2, 3, 4, 100, 101, 500, 501, 502, 1499, 1500, 1501, 2899, 2900, 2996, 2997, 2999, 3000}) {
+          Rows expected;
+          if (!testCase.removes(n)) expected.push_back(std::to_string(n % 2) + "|" + table.data(n));
+          EXPECT_EQ(query(std::string("SELECT g, ") + table.dataColumn + " FROM D WHERE n=" + std::to_string(n)),
+                    expected)
+              << n << (reopened ? " reopened" : " cached");
+        }
+      }
+      // The index stays right for the next change: a key deleted and inserted again is found once.
+      expectRun("DELETE FROM D WHERE n=" + kept.back());
+      expectRun("INSERT INTO D VALUES(" + kept.back() + ",7,x)");
+      EXPECT_EQ(query("SELECT g FROM D WHERE n=" + kept.back()), Rows{"7"});
+    }
+  }
+}
+
+// A table compacted here is read and changed correctly by the next process that opens it, and its changes are
+// read correctly here; while the other process holds the table, a DELETE here is refused and changes nothing.
+TEST_F(RowChanges, DeletesOfTwoProcessesOnOneTableSeeEachOthersRows) {
+  expectRun("CREATE TABLE P (n INT PRIMARY KEY, d BLOB)");
+  for (int n = 1; n <= 400; ++n) {
+    std::string data(static_cast<std::size_t>(n % 50 + 1), 'p');
+    expectRun("INSERT INTO P VALUES(" + std::to_string(n) + "," + data + ")");
+  }
+  expectRun("DELETE FROM P WHERE n=1");
+  expectRun("DELETE FROM P WHERE n>100 AND n<200");
+  closeTable("P");
+  auto sizeBefore = std::filesystem::file_size(dbPath("P.tfi"));
+  OtherProcess other(folder.path(),
+                     {"SELECT n FROM P WHERE n=150", "DELETE FROM P WHERE n=400", "DELETE FROM P WHERE n=250",
+                      "INSERT INTO P VALUES(1,neu)"});
+  ASSERT_TRUE(other.ran());
+  EXPECT_FALSE(run("DELETE FROM P WHERE n=2"));
+  EXPECT_EQ(error(), kTableNotOpened);
+  ASSERT_TRUE(other.release());
+  Rows expected;
+  for (int n = 2; n <= 399; ++n) {
+    if ((n < 101 || n > 199) && n != 250) expected.push_back(std::to_string(n));
+  }
+  expected.push_back("1");
+  EXPECT_EQ(query("SELECT n FROM P"), expected);
+  EXPECT_EQ(query("SELECT d FROM P WHERE n=1"), Rows{"neu"});
+  EXPECT_EQ(query("SELECT d FROM P WHERE n=399"), Rows{std::string(399 % 50 + 1, 'p')});
+  EXPECT_LT(std::filesystem::file_size(dbPath("P.tfi")), sizeBefore);
+}
+
 TEST_F(RowChanges, UpdateAcrossManyWindowsRewritesEveryMatchingRow) {
   expectRun("CREATE TABLE Viele (n INT, d BLOB)");
   for (int row = 1; row <= 1500; ++row) {

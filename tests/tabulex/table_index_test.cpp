@@ -1,7 +1,8 @@
-// The in-memory key index: after any mix of appends, removals (one by one and many at once) and key changes
-// it finds exactly the rows a plain list of keys in file order holds.
+// The in-memory key index: after any mix of appends, key changes and removals (one by one, many at once
+// and runs of rows) it finds exactly the rows a plain list of keys in file order holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <vector>
@@ -72,6 +73,33 @@ TEST(KeyIndex, FindsWhatAListOfKeysHoldsAfterEveryChange) {
     expectSame(index, keys, count > 1000 ? "many removed at once" : "some removed at once");
     append(100);
     expectSame(index, keys, "appended after removals");
+  }
+  for (int round = 0; round < 2; ++round) {
+    // Single removals still in the log when runs are removed: both numberings meet in one walk.
+    for (int step = 0; step < 5; ++step) {
+      auto row = static_cast<int32_t>(random() % keys.size()) + 1;
+      const auto& key = keys[static_cast<std::size_t>(row - 1)];
+      index.removeRow(row, key.has_value(), key.value_or(0));
+      keys.erase(keys.begin() + row - 1);
+    }
+    std::vector<KeyIndex::RowRun> runs;
+    Keys kept;
+    for (std::size_t row = round == 0 ? 1 : 0; row < keys.size();) {  // round 1 removes the first row too
+      std::size_t length = 1 + random() % 40;
+      runs.push_back({static_cast<int32_t>(row + 1), static_cast<int32_t>(std::min(length, keys.size() - row))});
+      row += length;
+      std::size_t gap = 1 + random() % 40;
+      for (std::size_t keptRow = row; keptRow < std::min(row + gap, keys.size()); ++keptRow) {
+        kept.push_back(keys[keptRow]);
+      }
+      row += gap;
+    }
+    if (round == 0) kept.insert(kept.begin(), keys.front());
+    index.removeRowRuns(runs);
+    keys = kept;
+    expectSame(index, keys, "runs removed");
+    append(50);
+    expectSame(index, keys, "appended after runs");
   }
 }
 
