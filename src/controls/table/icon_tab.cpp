@@ -203,7 +203,9 @@ void TIconTab::focusOutEvent(QFocusEvent* event) {
 
 void TIconTab::keyPressEvent(QKeyEvent* event) {
   EvKeyDown(*event);
-  if (!event->text().isEmpty()) EvKeyChar(*event);
+  // Delete carries the DEL character on some platforms; it is a key, not a
+  // character to type or search for.
+  if (!event->text().isEmpty() && event->text() != QString(QChar(0x7F))) EvKeyChar(*event);
 }
 
 void TIconTab::keyReleaseEvent(QKeyEvent* event) { EvKeyUp(*event); }

@@ -282,7 +282,6 @@ void TIconTab::enterWithEditor() {
   Tabdefinition* targetTab = tab;
   int targetRow = row;
   int targetCol = -1;
-  int searchAfter = col;
   if (ColSelect) {
     if (!lastRow) {
       targetRow = NextRow(false, 1, tab);
@@ -291,7 +290,7 @@ void TIconTab::enterWithEditor() {
       targetRow = firstDataRow(*tab);
     }
   }
-  if (targetCol < 0 && targetRow >= 0 && !(NeuerDatensatz && lastRow)) targetCol = nextEditCol(*tab, targetRow, searchAfter);
+  if (targetCol < 0 && targetRow >= 0 && !(NeuerDatensatz && lastRow)) targetCol = nextEditCol(*tab, targetRow, col);
   if (targetCol < 0) {
     if (!lastRow) {
       targetRow = NextRow(false, 1, tab);
@@ -299,19 +298,17 @@ void TIconTab::enterWithEditor() {
     } else {
       // On to the next table that can edit, or out of the control.
       Tabdefinition* next = nullptr;
-      for (int position = 0; position < tableCount(); ++position) {
-        if (tableAt(position) != tab) continue;
-        for (int later = position + 1; later < tableCount() && next == nullptr; ++later) {
-          Tabdefinition* candidate = tableAt(later);
-          const int first = firstDataRow(*candidate);
-          if (candidate->EditMask == 0 || first < 0) continue;
-          const int accepted = nextEditCol(*candidate, first, -1);
-          if (accepted < 0) continue;
-          next = candidate;
-          targetRow = first;
-          targetCol = accepted;
-        }
-        break;
+      int position = 0;
+      while (position < tableCount() && tableAt(position) != tab) ++position;
+      for (int later = position + 1; later < tableCount() && next == nullptr; ++later) {
+        Tabdefinition* candidate = tableAt(later);
+        const int first = firstDataRow(*candidate);
+        if (candidate->EditMask == 0 || first < 0) continue;
+        const int accepted = nextEditCol(*candidate, first, -1);
+        if (accepted < 0) continue;
+        next = candidate;
+        targetRow = first;
+        targetCol = accepted;
       }
       if (next == nullptr) {
         leaveControl();

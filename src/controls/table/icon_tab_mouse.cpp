@@ -384,7 +384,7 @@ void TIconTab::moveWidthDrag(int x) {
   if (x > limit) {
     x = limit;
     // The cursor stays where the border can go.
-    QCursor::setPos(mapToGlobal(QPoint(x - 2 + kFrame, QCursor::pos().y() - mapToGlobal(QPoint(0, 0)).y())));
+    QCursor::setPos(mapToGlobal(QPoint(x - 2 + kFrame, 0)).x(), QCursor::pos().y());
   }
   const int width = colWidth(*tab, DragIndex);
   x = std::max(x, DragPos - width + kMinColumnWidth);

@@ -542,5 +542,211 @@ TEST_F(IconTabInputTest, GetZellRectGivesTheClientRectangleOfAShownCell) {
   EXPECT_FALSE(tab.GetZellRect(rect, 0, 20, second));  // below the client area
 }
 
+// ---------------------------------------------------------------- the editor's steps
+
+// An editor that records what the control asks of it. Opening and closing
+// set EditorOpen, as the real editor does.
+class RecordingEditor final : public CellEditor {
+ public:
+  explicit RecordingEditor(TIconTab& control) : m_control(control) {}
+
+  InputArt inputArt() const override { return art; }
+  int col() const override { return m_col; }
+  void setCol(int col) override { m_col = col; }
+  Tabdefinition* editTab() const override { return m_tab; }
+  void setEditTab(Tabdefinition* table) override { m_tab = table; }
+  bool changed() const override { return isChanged; }
+  bool hasSelection() const override { return selection; }
+  bool caretShown() const override { return m_control.EditorOpen; }
+  void hideCaret() override { log("hideCaret"); }
+  Cursordef caret() const override { return {}; }
+  void Set_Input(int row) override {
+    log("Set_Input " + std::to_string(row) + " " + std::to_string(m_col));
+    isChanged = false;
+  }
+  void TextChange() override {
+    log("TextChange");
+    isChanged = false;
+  }
+  void Input_Show(bool show) override {
+    m_control.EditorOpen = show;
+    log(show ? "show" : "hide");
+  }
+  void revert() override { log("revert"); }
+  void placeCaret() override {}
+  void SetMouseCursor(int, int) override { log("SetMouseCursor"); }
+  Cursordef beginMouseSelection() override { return Cursordef{0, 3}; }
+  bool extendMouseSelection(const Cursordef&) override { return true; }
+  void keyHome() override { log("keyHome"); }
+  void keyEnd() override { log("keyEnd"); }
+  void keyDelete() override { log("keyDelete"); }
+  void keyLeft() override { log("keyLeft"); }
+  void keyRight() override { log("keyRight"); }
+  bool keyUp() override {
+    log("keyUp");
+    return lineAbove;
+  }
+  bool keyDown() override {
+    log("keyDown");
+    return false;
+  }
+  // Control characters (Enter's, Esc's) come too; the real editor ignores them.
+  void keyChar(char character) override {
+    if (static_cast<unsigned char>(character) >= 32) log(std::string("char ") + character);
+  }
+  void DelSelect(bool) override { log("DelSelect"); }
+  bool listOpen() const override { return false; }
+  bool listVisible() const override { return false; }
+  void Draw_Liste() override { log("Draw_Liste"); }
+  void showList() override {}
+  void closeList() override {}
+  bool listContains(const QPoint&) const override { return false; }
+  void hoverList(const QPoint&) override {}
+  void SetListIndex(int, char) override {}
+  void takeListItem() override {}
+  void editCommand(EditCommand, bool) override { log("editCommand"); }
+
+  InputArt art = InputText;
+  bool isChanged = false;
+  bool selection = false;
+  bool lineAbove = false;
+  std::vector<std::string> calls;
+
+ private:
+  void log(const std::string& call) { calls.push_back(call); }
+  TIconTab& m_control;
+  int m_col = -1;
+  Tabdefinition* m_tab = nullptr;
+};
+
+class IconTabEditorStepsTest : public IconTabInputTest {
+ protected:
+  // Table `table` with rows data rows in three columns, columns 1 and 2 editable.
+  void editable(int rows, int table = 0) {
+    fillNumbered(rows, 3, 40, table);
+    tab.GetTabelle(table, false)->EditMask = 0b110;
+  }
+  RecordingEditor& install() {
+    auto owned = std::make_unique<RecordingEditor>(tab);
+    RecordingEditor& editor = *owned;
+    tab.Editor = std::move(owned);
+    return editor;
+  }
+};
+
+TEST_F(IconTabEditorStepsTest, AClickOpensTheEditorInAnEditableCellAndClosesItElsewhere) {
+  editable(3);
+  RecordingEditor& editor = install();
+  focusTab();
+  click(60, 18 * 2 + 9);
+  EXPECT_TRUE(tab.EditorOpen);
+  EXPECT_EQ(editor.calls, (std::vector<std::string>{"Set_Input 2 1", "show"}));
+  EXPECT_EQ(tab.GetTabelle(0, false)->SelRow, 2);
+  // A press into the open editor's own cell places the caret and starts a
+  // text selection.
+  editor.calls.clear();
+  press(65, 18 * 2 + 9);
+  EXPECT_EQ(tab.MouseDragKind, 2);
+  EXPECT_EQ(tab.DragPos, 3);
+  release(65, 18 * 2 + 9);
+  EXPECT_EQ(editor.calls, std::vector<std::string>{"SetMouseCursor"});
+  // Column 0 is not editable: a changed value is committed, the editor closes.
+  editor.isChanged = true;
+  editor.calls.clear();
+  click(20, 18 * 2 + 9);
+  EXPECT_EQ(editor.calls, (std::vector<std::string>{"TextChange", "hide"}));
+  EXPECT_FALSE(tab.EditorOpen);
+}
+
+TEST_F(IconTabEditorStepsTest, EnterWalksTheEditableColumnsRowsAndTablesThenLeaves) {
+  editable(2, 0);
+  editable(1, 1);
+  RecordingEditor& editor = install();
+  int left = 0;
+  tab.OnNextWindow = [&left](TIconTab&) { ++left; };
+  tab.SetSelectTab(0);
+  focusTab();
+  click(60, 27);
+  editor.calls.clear();
+  selected.clear();
+  key(Qt::Key_Return);  // column 1 -> 2
+  key(Qt::Key_Return);  // row 1 -> 2, column 1
+  key(Qt::Key_Return);  // column 2
+  key(Qt::Key_Return);  // last row of table 0 -> table 1
+  EXPECT_EQ(editor.calls, (std::vector<std::string>{"Set_Input 1 2", "Set_Input 2 1", "Set_Input 2 2", "hideCaret",
+                                                    "Set_Input 1 1"}));
+  EXPECT_EQ(selected, (Selection{{1, 2}, {2, 1}, {2, 2}, {1, 1}}));
+  EXPECT_EQ(tab.ClickTab, tab.GetTabelle(1, false));
+  EXPECT_EQ(tab.GetTabelle(0, false)->SelRow, -1);
+  key(Qt::Key_Return);
+  EXPECT_EQ(left, 0);
+  key(Qt::Key_Return);  // nothing follows the last cell of the last table
+  EXPECT_EQ(left, 1);
+}
+
+TEST_F(IconTabEditorStepsTest, EnterAsksTheOwnerAndShiftEnterLeavesAfterMoving) {
+  editable(3);
+  RecordingEditor& editor = install();
+  tab.OnIsEditCol = [](TIconTab&, int, int col, bool& enabled, int) { enabled = col != 2; };
+  int left = 0;
+  tab.OnNextWindow = [&left](TIconTab&) { ++left; };
+  focusTab();
+  click(60, 27);
+  editor.isChanged = true;
+  editor.calls.clear();
+  key(Qt::Key_Return);
+  EXPECT_EQ(editor.calls, (std::vector<std::string>{"TextChange", "Set_Input 2 1"}));
+  QTest::keyPress(&tab, Qt::Key_Shift);
+  key(Qt::Key_Return);
+  QTest::keyRelease(&tab, Qt::Key_Shift);
+  EXPECT_EQ(tab.GetTabelle(0, false)->SelRow, 3);
+  EXPECT_EQ(left, 1);
+}
+
+TEST_F(IconTabEditorStepsTest, KeysGoToTheOpenEditorFirst) {
+  editable(5);
+  RecordingEditor& editor = install();
+  focusTab();
+  click(60, 18 * 2 + 9);
+  editor.calls.clear();
+  key(Qt::Key_Escape);
+  key(Qt::Key_Left);
+  key(Qt::Key_Home);
+  key(Qt::Key_Delete);
+  QTest::keyClicks(&tab, "x");
+  EXPECT_EQ(tab.GetTabelle(0, false)->SelRow, 2);
+  // Up without a line above moves the row, and the editor with it.
+  key(Qt::Key_Up);
+  EXPECT_EQ(tab.GetTabelle(0, false)->SelRow, 1);
+  editor.lineAbove = true;
+  key(Qt::Key_Up);
+  EXPECT_EQ(tab.GetTabelle(0, false)->SelRow, 1);
+  EXPECT_EQ(editor.calls, (std::vector<std::string>{"revert", "keyLeft", "keyHome", "keyDelete", "char x", "keyUp",
+                                                    "Set_Input 1 1", "keyUp"}));
+}
+
+TEST_F(IconTabEditorStepsTest, ARightReleaseInTheTextEditorShowsTheEditMenu) {
+  editable(3);
+  RecordingEditor& editor = install();
+  std::vector<std::vector<EditMenuItem>> menus;
+  const EditMenuRunner before = installEditMenuRunner([&menus](const std::vector<EditMenuItem>& items) {
+    menus.push_back(items);
+    return 2;
+  });
+  focusTab();
+  click(60, 27);
+  click(60, 27, Qt::RightButton);
+  editor.selection = true;
+  click(60, 27, Qt::RightButton);
+  installEditMenuRunner(before);
+  ASSERT_EQ(menus.size(), 2u);
+  // Mask 20 without a selection (paste and the line break), 31 with one.
+  EXPECT_FALSE(menus[0][1].enabled);
+  EXPECT_EQ(menus[0].size(), 5u);
+  EXPECT_TRUE(menus[1][1].enabled);
+  EXPECT_EQ(menusShown, 0);
+  EXPECT_EQ(editor.calls.back(), "editCommand");
+}
+
 }  // namespace
 }  // namespace kd::test
