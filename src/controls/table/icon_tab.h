@@ -17,9 +17,14 @@
 // the order of the message dispatch and the form-file defaults (only the
 // initial values the constructor sets count); Hint is the tool tip.
 //
-// Owns its tables (through TableModel), its scroll bars and its client
-// image. Holds non-owning: the search panel (Suchelement; the control drops
-// its binding when it goes), the icon list, the pop-up menus.
+// Mouse and keys (icon_tab_mouse.cpp, icon_tab_keys.cpp) select rows, sort,
+// resize columns, show the menus, start row drags, search as the user types
+// and work the in-place editor through its CellEditor interface.
+//
+// Owns its tables (through TableModel), its scroll bars, its client image
+// and the in-place editor. Holds non-owning: the search panel (Suchelement;
+// the control drops its binding when it goes), the icon list, the pop-up
+// menus (which must outlive it or be unset first).
 #pragma once
 
 #include <QImage>

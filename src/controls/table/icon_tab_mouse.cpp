@@ -378,7 +378,10 @@ void TIconTab::EvMove(QMouseEvent& event) {
 }
 
 void TIconTab::moveWidthDrag(int x) {
-  Tabdefinition* tab = m_widthDragTab;
+  // The table may have gone while the button was held (an owner's handler).
+  Tabdefinition* tab = nullptr;
+  for (int position = 0; position < tableCount() && tab == nullptr; ++position)
+    if (tableAt(position) == m_widthDragTab) tab = m_widthDragTab;
   if (tab == nullptr || DragIndex < 0 || DragIndex >= static_cast<int>(tab->ColDefs.size())) return;
   const int limit = ClientWidth() - 2;
   if (x > limit) {
