@@ -243,7 +243,8 @@ void TSuchfeld::Focus() { m_edit->setFocus(Qt::OtherFocusReason); }
 void TSuchfeld::typeCharacter(char character) {
   // Delivered as a key press, so the edit reacts exactly as to typing.
   const QString text = fromCp1252(std::string_view(&character, 1));
-  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+  // The edit takes Backspace by its key, not by its character.
+  QKeyEvent press(QEvent::KeyPress, character == '\b' ? Qt::Key_Backspace : 0, Qt::NoModifier, text);
   QCoreApplication::sendEvent(m_edit, &press);
 }
 

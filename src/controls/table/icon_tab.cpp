@@ -1,6 +1,7 @@
 // The table control's construction, properties, message map and focus.
 // Layout and scrolling are in icon_tab_layout.cpp, painting in
-// icon_tab_paint.cpp.
+// icon_tab_paint.cpp, mouse and keys in icon_tab_mouse.cpp and
+// icon_tab_keys.cpp.
 #include "controls/table/icon_tab.h"
 
 #include <QFocusEvent>
@@ -202,7 +203,9 @@ void TIconTab::focusOutEvent(QFocusEvent* event) {
 
 void TIconTab::keyPressEvent(QKeyEvent* event) {
   EvKeyDown(*event);
-  if (!event->text().isEmpty()) EvKeyChar(*event);
+  // Delete carries the DEL character on some platforms; it is a key, not a
+  // character to type or search for.
+  if (!event->text().isEmpty() && event->text() != QString(QChar(0x7F))) EvKeyChar(*event);
 }
 
 void TIconTab::keyReleaseEvent(QKeyEvent* event) { EvKeyUp(*event); }
@@ -228,14 +231,8 @@ void TIconTab::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
-// The key and mouse handling proper (selection, editor, type-ahead search)
-// builds on these entry points.
-void TIconTab::EvKeyDown(QKeyEvent& /*event*/) {}
-void TIconTab::EvKeyUp(QKeyEvent& /*event*/) {}
-void TIconTab::EvKeyChar(QKeyEvent& /*event*/) {}
-void TIconTab::EvMove(QMouseEvent& /*event*/) {}
-void TIconTab::EvButton(QMouseEvent& /*event*/) {}
-void TIconTab::Suche(char /*code*/) {}
+// The key and mouse handlers proper are in icon_tab_keys.cpp and
+// icon_tab_mouse.cpp.
 
 void TIconTab::EvDoppelK() {
   DoubleClicked = true;
@@ -261,6 +258,7 @@ void TIconTab::EvActivate() {
 }
 
 void TIconTab::EvKillFocus() {
+  TypeAhead.clear();
   invalidate();
   if (m_search != nullptr) m_search->NotFund(0);
 }

@@ -17,9 +17,14 @@
 // the order of the message dispatch and the form-file defaults (only the
 // initial values the constructor sets count); Hint is the tool tip.
 //
-// Owns its tables (through TableModel), its scroll bars and its client
-// image. Holds non-owning: the search panel (Suchelement; the control drops
-// its binding when it goes), the icon list, the pop-up menus.
+// Mouse and keys (icon_tab_mouse.cpp, icon_tab_keys.cpp) select rows, sort,
+// resize columns, show the menus, start row drags, search as the user types
+// and work the in-place editor through its CellEditor interface.
+//
+// Owns its tables (through TableModel), its scroll bars, its client image
+// and the in-place editor. Holds non-owning: the search panel (Suchelement;
+// the control drops its binding when it goes), the icon list, the pop-up
+// menus (which must outlive it or be unset first).
 #pragma once
 
 #include <QImage>
@@ -31,8 +36,10 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/input/input_control.h"
 #include "controls/input/t_baum.h"
 #include "controls/input/tree_search_contract.h"
+#include "controls/table/cell_editor.h"
 #include "controls/table/table_model.h"
 #include "platform/core/system_colors.h"
 #include "platform/qt/back_image_widget.h"
@@ -80,6 +87,7 @@ enum ScrollCode : int {
 
 class TIconTab : public BackImageWidget,
                  public TableModel,
+                 public CellEditorHost,
                  private TableModelObserver,
                  private SearchContractUser {
  public:
@@ -104,6 +112,23 @@ class TIconTab : public BackImageWidget,
                      const std::string& Str, TAnzeigeFormat Anzeige, RowArt Format, int Tabelle)>
       OnUserDraw;
   std::function<void(TIconTab& sender, int ARow, int ACol, bool& Enabled, int Tabelle)> OnIsEditCol;
+  // A row drag starts (DragDrop on, a left press and 4 pixels of movement).
+  NotifyEvent OnStartDrag;
+
+  // Shows a pop-up menu at a screen point and returns once it is closed (an
+  // item's action has run by then). Tests install one that reads the items
+  // and triggers one without a modal loop.
+  using MenuRunner = std::function<void(QMenu& menu, const QPoint& screen)>;
+  // Installs a runner for every table control (empty: the real menu);
+  // returns the previous one.
+  static MenuRunner installMenuRunner(MenuRunner runner);
+  // Hands a started row drag to the program's drag mechanism, which
+  // installs it (empty: the drag ends with OnStartDrag); returns the
+  // previous one.
+  using DragStarter = std::function<void(TIconTab& source)>;
+  static DragStarter installDragStarter(DragStarter starter);
+  // Name of the menu property that holds the control a menu was opened for.
+  static constexpr const char* kPopupComponent = "popupComponent";
 
   // metrics: the measuring service (fixed metrics in tests).
   explicit TIconTab(QWidget* parent = nullptr, const TextMetrics& metrics = currentTextMetrics());
@@ -171,6 +196,33 @@ class TIconTab : public BackImageWidget,
   bool DoubleClicked = false;
   bool PressPending = false;
   bool ShiftDown = false;
+  // 0 none, 1 column-width drag, 2 text-selection drag in the editor.
+  std::uint8_t MouseDragKind = 0;
+  // Width drag: the last mouse x (client pixels + 2) and the column; text
+  // drag: the anchor's caret column and line.
+  int DragPos = 0;
+  int DragIndex = 0;
+  // The next search starts after the selected row.
+  bool SearchContinue = false;
+  // Typed characters searched for while no search panel is bound (upper case).
+  std::string TypeAhead;
+  // Counts every search of all table controls: a search that finds it
+  // changed when it ends was overtaken by a newer one.
+  static int SearchGeneration;
+  // The in-place editor, null while no column is editable.
+  std::unique_ptr<CellEditor> Editor;
+
+  // --- Mouse, keys and search (icon_tab_mouse.cpp, icon_tab_keys.cpp) -------
+  // The search panel's callback (code 0 searches now).
+  void Suche(char code);
+  // Moves the focus to the next tab stop of the parent after the control,
+  // wrapping; sender is the child that handed Tab on (or null).
+  void NextWindow(QWidget* sender);
+  // Client rectangle of a cell of table (null: CurTab); false when the row
+  // is not shown (below the client area or scrolled away).
+  bool GetZellRect(DeviceRect& rect, int col, int row, Tabdefinition* table);
+  // CellEditorHost: Tab in a child with nowhere to go.
+  void cellEditorTab(QWidget& editor) override { NextWindow(&editor); }
 
   // Frame and shown bars excluded.
   int ClientWidth() const;
@@ -264,12 +316,17 @@ class TIconTab : public BackImageWidget,
   void EvKeyChar(QKeyEvent& event);
   void EvMove(QMouseEvent& event);
   void EvButton(QMouseEvent& event);
-  // The search panel's callback.
-  void Suche(char code);
 
  private:
   class LayoutGuard;
-  struct RowBand;
+  // Where the paint pass draws a row (client pixels).
+  struct RowBand {
+    int top = 0;
+    int bottom = 0;
+    bool shown = false;   // among the rows the paint pass draws
+    bool before = false;  // a data row scrolled away above
+    int lastFit = -1;     // the last row whose bottom fits the client height
+  };
   struct CellLook {
     TColor background;
     TColor text;
@@ -322,6 +379,36 @@ class TIconTab : public BackImageWidget,
 
   // Built-in menu (icon_tab_menu.cpp).
   void buildDefaultMenu(bool on);
+  static void runMenu(QMenu& menu, const QPoint& screen);
+  void showDataMenu(const QPoint& screen);
+
+  // Mouse (icon_tab_mouse.cpp).
+  struct Click;
+  void hitTable(Tabdefinition& tab, int x, int y, bool right);
+  void hitIcons(Tabdefinition& tab, int x, int y);
+  void hitIconList(Tabdefinition& tab, int y);
+  void clickFixed(Tabdefinition& tab, int x, bool press, bool left, const Click& click);
+  void clickData(Tabdefinition& tab, int x, int y, bool press, bool left, const Click& click);
+  void clickEditor(Tabdefinition& tab, int x, int y, bool leftPress);
+  void endButton(bool press);
+  bool newLineBeforeData(const Tabdefinition& tab) const;
+  int columnBorderAt(const Tabdefinition& tab, int x) const;
+  void moveWidthDrag(int x);
+  void hoverColumnBorder(int x, int y);
+  void setSplitCursor(bool on);
+  void startRowDrag();
+
+  // Keys (icon_tab_keys.cpp).
+  void rowKey(int key);
+  void moveToRow(Tabdefinition& tab, int row, int editorCol);
+  void editorKey(int key, bool& handled);
+  void enterWithEditor();
+  bool acceptEditCol(Tabdefinition& tab, int row, int col);
+  int nextEditCol(Tabdefinition& tab, int row, int after);
+  void leaveControl();
+  void typeAhead(char character);
+  void searchNow();
+  bool rowShown(Tabdefinition& tab, int row);
   // Printing (icon_tab_print.cpp).
   struct PrintJob;
   bool fitPrintFont(PrintJob& job);
@@ -343,6 +430,12 @@ class TIconTab : public BackImageWidget,
   Canvas* m_active = nullptr;  // the canvas of the pass running now
   bool m_dirty = true;
   bool m_focused = false;
+
+  bool m_splitCursor = false;
+  Tabdefinition* m_widthDragTab = nullptr;
+  bool m_dragPending = false;
+  QPoint m_dragStart;
+  double m_lastTypeAhead = 0.0;
 
   bool m_defaultMenu = true;
   std::unique_ptr<QMenu> m_builtInMenu;

@@ -65,14 +65,6 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 }  // namespace
 
-struct TIconTab::RowBand {
-  int top = 0;
-  int bottom = 0;
-  bool shown = false;   // among the rows the paint pass draws
-  bool before = false;  // a data row scrolled away above
-  int lastFit = -1;     // the last row whose bottom fits the client height
-};
-
 Canvas& TIconTab::cv() { return m_active != nullptr ? *m_active : m_target != nullptr ? *m_target : m_clientCanvas; }
 
 void TIconTab::invalidate() {

@@ -238,17 +238,36 @@ const StringList* TableModel::GetStrings(int table) const {
   return tab ? &tab->Cells : nullptr;
 }
 
-int TableModel::nextSelectableRow(const Tabdefinition& tab) const {
-  for (int row = tab.FixedRows; row < tab.Rows && static_cast<std::size_t>(row) < tab.RowDefs.size(); ++row)
-    if (tab.RowDefs[row]->Art == 0) return row;
-  return -1;
+int TableModel::walkRows(const Tabdefinition& tab, bool up, unsigned count) const {
+  int position = tab.SelRow;
+  if (position < tab.FixedRows) {
+    position = tab.FixedRows;
+    // Standing above the data rows, the first step down lands on the first one.
+    if (!up && count > 0) --count;
+  }
+  for (;;) {
+    if (position < tab.FixedRows || position >= tab.Rows) return position;
+    const RowDef* def =
+        static_cast<std::size_t>(position) < tab.RowDefs.size() ? tab.RowDefs[position].get() : nullptr;
+    if (def != nullptr && def->Art == 0 && count == 0) return position;
+    position += up ? -1 : 1;
+    if (count > 0) --count;
+  }
+}
+
+int TableModel::NextRow(bool up, unsigned count, Tabdefinition* table) {
+  const Tabdefinition* tab = table ? table : CurTab;
+  if (!tab) return -1;
+  const int position = walkRows(*tab, up, count);
+  if (position >= tab->FixedRows && position < tab->Rows) return position;
+  return tab->SelRow >= tab->FixedRows ? tab->SelRow : -1;
 }
 
 void TableModel::SetFixedRows(int n, int table) {
   Tabdefinition* tab = tableFor(table);
   if (!tab || n < 0) return;
   tab->FixedRows = n;
-  if (tab->SelRow >= 0 && tab->SelRow < n) tab->SelRow = nextSelectableRow(*tab);
+  if (tab->SelRow >= 0 && tab->SelRow < n) tab->SelRow = NextRow(false, 0, tab);
   if (Detailfenster) m_observer->formatLayout();
   leaveChart(*tab);
   if (!quietUpdate()) {

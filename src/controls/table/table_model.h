@@ -222,6 +222,15 @@ class TableModel {
   // to VScrollMax.
   int scrollPositionOf(const Tabdefinition& tab, int row) const;
   void scrollRowToTop(const Tabdefinition& tab, int row);
+  // The selectable row (a row record of kind 0) count rows up or down from
+  // the selection of table (null: CurTab), title rows between not counted;
+  // the selected row when the walk leaves the data rows, -1 when that lies
+  // above them.
+  int NextRow(bool up, unsigned count, Tabdefinition* table);
+  // The walk of NextRow: the row reached, or the first position outside
+  // the data rows where the walk left them. From a selection above the data
+  // rows, a step down reaches the first data row.
+  int walkRows(const Tabdefinition& tab, bool up, unsigned count) const;
   // Moves the selection of table (null: current) to row (-1: none) and has
   // the rows whose look changed redrawn.
   void ChangeRow(int row, Tabdefinition* table);
@@ -310,7 +319,6 @@ class TableModel {
   int insertRows(Tabdefinition& tab, int row, const StringList* cells, int count, int editCol);
   int rowArtHeight(const Tabdefinition& tab, int row, RowArt art) const;
   void setRecordCountHint(const std::vector<const Tabdefinition*>& tables);
-  int nextSelectableRow(const Tabdefinition& tab) const;
 
   const TextMetrics* m_metrics;
   Font m_font;

@@ -235,13 +235,21 @@ TEST_F(IconTabTest, APanelThatGoesFirstIsForgotten) {
 
 TEST_F(IconTabTest, TabAndArrowsReachTheControlBeforeTheFocusChain) {
   fillNumbered(3);
+  QLineEdit third(&window);
+  third.setGeometry(200, 400, 100, 20);
+  third.show();
   focusTab();
   QKeyEvent tabKey(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
   QApplication::sendEvent(&tab, &tabKey);
+  settle();
+  EXPECT_TRUE(other.hasFocus());
+  // The control's own rule: Shift+Tab moves forward as well, where Qt's
+  // focus chain would have wrapped back to the last field.
+  focusTab();
   QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
   QApplication::sendEvent(&tab, &backtab);
   settle();
-  EXPECT_TRUE(tab.hasFocus());
+  EXPECT_TRUE(other.hasFocus());
   QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Down, Qt::NoModifier);
   override.ignore();
   QApplication::sendEvent(&tab, &override);
