@@ -25,6 +25,7 @@
 
 #include "mainwindow/command_table.h"
 #include "mainwindow/progress_timeline.h"
+#include "mainwindow/sheet_tab_commands.h"
 #include "mainwindow/view_layout.h"
 #include "model/editor_state.h"
 #include "render/graph_elements.h"
@@ -67,12 +68,13 @@ class SheetPrintDialog {
 // The standard print dialog: all sheets, or the current page as the current sheet.
 std::unique_ptr<SheetPrintDialog> makeQtSheetPrintDialog();
 
-class Form1 final : public QMainWindow, public EditorWindowObserver {
+class Form1 final : public QMainWindow, public EditorWindowObserver, public SheetView {
  public:
   explicit Form1(QWidget* parent = nullptr);
   ~Form1() override;
 
   EditorState& editor() { return *m_editor; }
+  SheetTabCommands& sheetTabs() { return *m_sheetTabs; }
   const TextMetrics& textMetrics() const { return *m_metrics; }
 
   // --- bindings ---
@@ -87,13 +89,20 @@ class Form1 final : public QMainWindow, public EditorWindowObserver {
   const std::vector<QAction*>& items() const { return m_items; }
   QMenu* popupMenu(int number) const;  // 1, 2 or 3
 
+  // The properties dialog behind the commands that need one (not owned; it
+  // outlives the window). Without one those commands stay disabled.
+  void setObjectDialogPort(ObjectDialogPort* port);
+
   // --- handlers of this window ---
-  void FormResize();
+  void FormResize() override;
   void SplitterMoved(int x);
   // The tool bars and the paint area for the kind of the current sheet;
   // returns the zoom to use (adjusted to a changed fit zoom).
-  float SetEditMode(bool force, float zoom);
-  void SetZoomAndScroll(int anchorX, int anchorY, float zoom, bool repaint);
+  float SetEditMode(bool force, float zoom) override;
+  void SetZoomAndScroll(int anchorX, int anchorY, float zoom, bool repaint) override;
+  // The tab menu `PopupMenu3` is about to show: its closing items follow
+  // the selected tab.
+  void PopupMenu3Popup();
   void HorChange();
   void VerChange();
   // Null sender: render the current sheet anew, then show it; otherwise only
@@ -110,6 +119,15 @@ class Form1 final : public QMainWindow, public EditorWindowObserver {
   void SetCaption(const std::string& caption) override;
   void TabChange() override;
   void ShowProjectPage() override;
+  // --- SheetView ---
+  float viewZoom() const override { return Zoom; }
+  int viewScrollX() const override { return ScrollX; }
+  int viewScrollY() const override { return ScrollY; }
+  void setViewScroll(int x, int y) override;
+  void setScrollReady(bool ready) override { ScrollReady = ready; }
+  int shownSymbolPage() const override;
+  void setItemWanted(const char* name, bool wanted) override;
+  void repaintSheet() override { PaintBox1Paint(nullptr); }
   // --- SettingsObserver ---
   void showRecentFiles(const StringList& recentFiles) override;
   void setGridIndex(int index) override;
@@ -189,6 +207,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver {
   void fillMenu(QMenu* menu, const MenuSpec& row);
   // Registration of the handlers that exist (main_window_commands.cpp).
   void registerCommands();
+  void registerSheetTabCommands();
   void triggerItem(QAction* item);
   ControlSizes controlSizes() const;
   void applyFrameLayout(const FrameLayout& frame);
@@ -197,6 +216,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver {
 
   std::unique_ptr<TextMetrics> m_metrics;
   std::unique_ptr<EditorState> m_editor;
+  std::unique_ptr<SheetTabCommands> m_sheetTabs;
+  ObjectDialogPort* m_dialogPort = nullptr;
   ElementDrawServices m_drawServices;
   std::unique_ptr<SheetContentLayers> m_ownLayers;
   std::unique_ptr<SheetRenderer> m_renderer;

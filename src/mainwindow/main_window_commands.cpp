@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "controls/input/t_baum.h"
 #include "geometry/graphic_groups.h"
 #include "geometry/selection_transforms.h"
 #include "lists/dxf_import.h"
@@ -76,6 +77,34 @@ void Form1::registerCommands() {
     }
   });
   command("Drucken1Click", [this] { Drucken1Click(); });
+  registerSheetTabCommands();
+}
+
+void Form1::registerSheetTabCommands() {
+  EditorState& state = *m_editor;
+  // The tree menu's two closing items share one handler; the caption says which.
+  m_bindings.bind("Blattschliessen1Click", [&state](const CommandSender& sender) {
+    state.Blattschliessen1Click(sender.caption != "Blatt schliessen");
+  });
+  m_bindings.bind("PListeDoppel", [this](const CommandSender& sender) {
+    TreeControl* tree = sender.name == "BListe" ? static_cast<TreeControl*>(BListe)
+                        : sender.name == "TeilListe" ? static_cast<TreeControl*>(TeilListe)
+                                                     : static_cast<TreeControl*>(PListe);
+    m_sheetTabs->PListeDoppel(tree, static_cast<TreeElement*>(sender.detail));
+  });
+  m_sheetTabs->treeProperties = [this](TreeControl* tree) {
+    const char* name = tree == BListe ? "BListe" : tree == TeilListe ? "TeilListe" : "PListe";
+    m_bindings.invoke("Lschen1Click", CommandSender{name, 0, {}, nullptr});
+  };
+}
+
+void Form1::setObjectDialogPort(ObjectDialogPort* port) {
+  m_dialogPort = port;
+  if (port == nullptr) return;
+  m_bindings.bind("Blatteinfgen1Click", [this](const CommandSender&) {
+    if (m_dialogPort != nullptr) m_sheetTabs->Blatteinfgen1Click(*m_dialogPort);
+  });
+  refreshBindings();
 }
 
 void Form1::Drucken1Click() {
