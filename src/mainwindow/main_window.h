@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "mainwindow/command_table.h"
+#include "mainwindow/object_commands.h"
 #include "mainwindow/progress_timeline.h"
 #include "mainwindow/view_layout.h"
 #include "model/editor_state.h"
@@ -169,6 +170,12 @@ class Form1 final : public QMainWindow, public EditorWindowObserver {
   void Drucken1Click();
   // How many renders ran (repaint requests are coalesced into one).
   int renderCount() const { return m_renderCount; }
+  // The object commands (new records through the properties dialog,
+  // pictures, owner and busbar-point commands) and their hooks.
+  ObjectCommands& objectCommands() { return *m_objectCommands; }
+  // The properties dialog's port (not owned; null: none). The commands that
+  // need the dialog are registered, and their items enabled, only with one.
+  void setObjectDialogPort(ObjectDialogPort* port);
 
  protected:
   bool event(QEvent* event) override;
@@ -189,6 +196,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver {
   void fillMenu(QMenu* menu, const MenuSpec& row);
   // Registration of the handlers that exist (main_window_commands.cpp).
   void registerCommands();
+  void registerObjectCommands();  // (main_window_objects.cpp)
   void triggerItem(QAction* item);
   ControlSizes controlSizes() const;
   void applyFrameLayout(const FrameLayout& frame);
@@ -202,6 +210,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver {
   std::unique_ptr<SheetRenderer> m_renderer;
   std::unique_ptr<SheetPrintDialog> m_printDialog;
   std::unique_ptr<TAuswahlChoices> m_choiceAdapters[4];
+  std::unique_ptr<ObjectCommands> m_objectCommands;
+  std::unique_ptr<TAuswahlChoices> m_symOptionChoices;
   CommandBindings m_bindings;
   std::vector<QAction*> m_items;
   std::map<QString, QAction*> m_itemsByName;

@@ -76,6 +76,7 @@ void Form1::registerCommands() {
     }
   });
   command("Drucken1Click", [this] { Drucken1Click(); });
+  registerObjectCommands();
 }
 
 void Form1::Drucken1Click() {
