@@ -71,6 +71,7 @@ Form1::Form1(QWidget* parent)
   m_renderer->view().alphaBlend = true;
 
   wireEditorState();
+  m_objectCommands = std::make_unique<ObjectCommands>(*m_editor, nullptr);
   registerCommands();
   refreshBindings();
 

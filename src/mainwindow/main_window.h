@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "mainwindow/command_table.h"
+#include "mainwindow/object_commands.h"
 #include "mainwindow/progress_timeline.h"
 #include "mainwindow/sheet_tab_commands.h"
 #include "mainwindow/view_layout.h"
@@ -88,10 +89,6 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // Every item built from the tables (menus, bars, actions), for tests.
   const std::vector<QAction*>& items() const { return m_items; }
   QMenu* popupMenu(int number) const;  // 1, 2 or 3
-
-  // The properties dialog behind the commands that need one (not owned; it
-  // outlives the window). Without one those commands stay disabled.
-  void setObjectDialogPort(ObjectDialogPort* port);
 
   // --- handlers of this window ---
   void FormResize() override;
@@ -187,6 +184,12 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void Drucken1Click();
   // How many renders ran (repaint requests are coalesced into one).
   int renderCount() const { return m_renderCount; }
+  // The object commands (new records through the properties dialog,
+  // pictures, owner and busbar-point commands) and their hooks.
+  ObjectCommands& objectCommands() { return *m_objectCommands; }
+  // The properties dialog's port (not owned; null: none). The commands that
+  // need the dialog are registered, and their items enabled, only with one.
+  void setObjectDialogPort(ObjectDialogPort* port);
 
  protected:
   bool event(QEvent* event) override;
@@ -207,6 +210,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void fillMenu(QMenu* menu, const MenuSpec& row);
   // Registration of the handlers that exist (main_window_commands.cpp).
   void registerCommands();
+  void registerObjectCommands();  // (main_window_objects.cpp)
   void registerSheetTabCommands();
   void triggerItem(QAction* item);
   ControlSizes controlSizes() const;
@@ -217,12 +221,13 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   std::unique_ptr<TextMetrics> m_metrics;
   std::unique_ptr<EditorState> m_editor;
   std::unique_ptr<SheetTabCommands> m_sheetTabs;
-  ObjectDialogPort* m_dialogPort = nullptr;
   ElementDrawServices m_drawServices;
   std::unique_ptr<SheetContentLayers> m_ownLayers;
   std::unique_ptr<SheetRenderer> m_renderer;
   std::unique_ptr<SheetPrintDialog> m_printDialog;
   std::unique_ptr<TAuswahlChoices> m_choiceAdapters[4];
+  std::unique_ptr<ObjectCommands> m_objectCommands;
+  std::unique_ptr<TAuswahlChoices> m_symOptionChoices;
   CommandBindings m_bindings;
   std::vector<QAction*> m_items;
   std::map<QString, QAction*> m_itemsByName;

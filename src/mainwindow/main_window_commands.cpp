@@ -77,6 +77,7 @@ void Form1::registerCommands() {
     }
   });
   command("Drucken1Click", [this] { Drucken1Click(); });
+  registerObjectCommands();
   registerSheetTabCommands();
 }
 
@@ -96,15 +97,12 @@ void Form1::registerSheetTabCommands() {
     const char* name = tree == BListe ? "BListe" : tree == TeilListe ? "TeilListe" : "PListe";
     m_bindings.invoke("Lschen1Click", CommandSender{name, 0, {}, nullptr});
   };
-}
-
-void Form1::setObjectDialogPort(ObjectDialogPort* port) {
-  m_dialogPort = port;
-  if (port == nullptr) return;
-  m_bindings.bind("Blatteinfgen1Click", [this](const CommandSender&) {
-    if (m_dialogPort != nullptr) m_sheetTabs->Blatteinfgen1Click(*m_dialogPort);
-  });
-  refreshBindings();
+  // "Hinzufügen" / "Blatt" needs the properties dialog.
+  if (m_objectCommands->port() != nullptr) {
+    m_bindings.bind("Blatteinfgen1Click", [this](const CommandSender&) {
+      if (ObjectDialogPort* port = m_objectCommands->port()) m_sheetTabs->Blatteinfgen1Click(*port);
+    });
+  }
 }
 
 void Form1::Drucken1Click() {

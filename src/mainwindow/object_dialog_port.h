@@ -33,7 +33,22 @@ inline constexpr int kDialogOk = 1;
 inline constexpr int kDialogClosed = 2;
 inline constexpr int kDialogCancel = 3;
 
-// Frame names of the dialog.
+// Frame names of the dialog, and the controls the commands use. Choice data:
+// pen lists ("SListe" of "Leitung1" and "SSchiene1") hold the four built-in
+// pens then the project's, data the pen key; "L_Verbindung" the wire types,
+// data the key; "PListe" of "SSchiene1" "Keine Zuordnung" (0) then the
+// potentials, data the key; "SListe" of "SammelS1" the installation's
+// busbars, data the Schienendefinition; "Blatt_Anlage" the installations,
+// data the Anlagendefinition; "Blatt_Zusatz" of a "Klemmenplan" the strips,
+// data the strip key.
+//   Blatt1       Blatt_Anlage, Blatt_Art, Blatt_Strom, Blatt_Format, Blatt_Name,
+//                Blatt_Nummer, Subindex, Blatt_Auto, Blatt_Ort, Blatt_Zusatz
+//   Leitung1     L_Name, L_Quer, L_Anzahl, Farbe, Kennz_Art, SListe
+//   SSchiene1    SMS_Name, SMS_Titel, SQuer, SKlemm, SSchleife, SPfeile, SEnde,
+//                SEinsp (shown when the busbar has a feed), PListe, SListe
+//   Stift1       Stift_Name, Stift_Breite, Panel2, Stift_Art
+//   SammelS1     SListe
+//   SVerbindung1 L_Verbindung
 inline constexpr const char* kFrameBlatt = "Blatt1";              // sheet
 inline constexpr const char* kFrameLeitung = "Leitung1";          // wire type
 inline constexpr const char* kFrameSchiene = "SSchiene1";         // busbar

@@ -496,9 +496,13 @@ class EditorState {
   // Replaces the current project by a new one with its defaults.
   void NewProject();
 
- private:
+  // The project tree's root branch of a code (ProjectBranch), and an
+  // installation's branch (0 busbars, 1 terminal strips, 2 sheets); null
+  // when the tree does not show it.
   TreeElement* rootBranch(std::uint8_t code) const;
   TreeElement* installationBranch(const Anlagendefinition* installation, int index) const;
+
+ private:
   void addPlaceholderGroupNode(Platzhaltergruppendefinition* group);
 
   // --- project file reader ---

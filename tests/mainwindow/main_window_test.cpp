@@ -266,14 +266,13 @@ const std::set<std::string> kUnregistered{
     "Button1Click", "Button8Click", "CutExecute", "DeleteExecute", "Eigenschaften2Click",
     "Eigenschaften4Click", "Eigentmer1Click", "GanznachOben1Click", "GitterClick", "Info1Click", "Info2Click",
     "InBibliothek1Click", "Ja1Click", "KopierenExecute", "Kontaktspiegelhinzufgen1Click", "Links1Click",
-    "Loeschen1Click", "Lschen1Click", "MarkierungzuSymbol1Click", "NachUnten1Click",
-    "NeueGrafik1Click", "NeueLeitung1Click", "NeueSammelschine1Click", "NeuesObjekt1Click", "Objekteinfgen1Click",
+    "Loeschen1Click", "Lschen1Click", "MarkierungzuSymbol1Click", "NeueLeitung1Click", "NeueSammelschine1Click", "NeuesObjekt1Click", "Objekteinfgen1Click",
     "Open1Click", "Option1Click", "PasteExecute", "Pfadbezeichnung1Click", "Projekt1Click",
     "ProjektSpeichernals1Click", "Projektffnen1Click", "RasterChange", "Sammelschienenassistent1Click",
     "Schriftfeld1Click", "Schriftfeldbearbeiten1Click", "SizeRahmenClick", "Speichernals1Click",
-    "Suchen2Click", "SymOptionChange", "Textersetzungsliste1Click", "Titelgenerator1Click", "ToolButton15Click",
+    "Textersetzungsliste1Click", "Titelgenerator1Click", "ToolButton15Click",
     "ToolButton18Click", "ToolButton3Click", "ToolButton46Click", "ToolButton47Click",
-    "ToolButton50Click", "ToolButton53Click", "ToolButton5Click", "ToolButton7Click", "Vorlagespeichern1Click",
+    "ToolButton50Click", "ToolButton5Click", "ToolButton7Click", "Vorlagespeichern1Click",
     "Zielsetzen1Click", "Zu1Click", "ZuFavoriten1Click", "ffnen1Click",
 };
 
@@ -780,6 +779,90 @@ TEST_F(MainWindowTest, NewSheetItemWorksOnceADialogIsThere) {
   EXPECT_EQ(installation->lastSheet->number, 7u * 256u);
   EXPECT_EQ(window.Tab->currentIndex(), 1);
   EXPECT_EQ(window.editor().currentSheet, installation->lastSheet);
+  window.setObjectDialogPort(nullptr);
+}
+
+}  // namespace
+}  // namespace kd
+
+#include "controls/input/auswahl.h"
+#include "platform/core/file_io.h"
+#include "platform/core/jpeg_codec.h"
+#include "support/scripted_object_dialog.h"
+
+namespace kd {
+namespace {
+
+QAction* itemWithCaption(Form1& window, const char* handler, const QString& caption) {
+  for (QAction* item : window.items()) {
+    if (item->property("handler").toByteArray() == handler && item->text() == caption) return item;
+  }
+  return nullptr;
+}
+
+TEST_F(MainWindowTest, NewPictureFromTheMenuOrTheDecodersReason) {
+  showWindow();
+  EditorState& state = window.editor();
+  QTemporaryDir folder;
+  RgbImage image;
+  image.width = 4;
+  image.height = 4;
+  image.pixels.assign(image.rowBytes() * 4, 0xC0);
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(encodeJpeg(image, 75, bytes));
+  const std::string good = folder.filePath(QStringLiteral("Plan.Logo.jpg")).toStdString();
+  const std::string bad = folder.filePath(QStringLiteral("kaputt.jpg")).toStdString();
+  for (const auto& [path, size] : {std::pair{good, bytes.size()}, std::pair{bad, bytes.size() / 2}}) {
+    FileHandle out;
+    ASSERT_TRUE(out.create(path));
+    ASSERT_EQ(out.write(bytes.data(), size), static_cast<long long>(size));
+  }
+  QAction* grafik = itemWithCaption(window, "NeueGrafik1Click", QStringLiteral("Grafik"));
+  ASSERT_NE(grafik, nullptr);
+  ASSERT_TRUE(grafik->isEnabled());
+
+  services.scriptFileDialog(FileDialogResult{bad, 1});
+  grafik->trigger();
+  ASSERT_EQ(services.messages().size(), 1u);
+  EXPECT_EQ(services.messages()[0].caption, "Kordala");
+  EXPECT_EQ(services.messages()[0].flags, MB_OK | MB_ICONSTOP);
+  EXPECT_FALSE(services.messages()[0].text.empty());
+  EXPECT_EQ(state.project->pictures, nullptr);
+
+  services.scriptFileDialog(FileDialogResult{good, 1});
+  grafik->trigger();
+  ASSERT_NE(state.project->pictures, nullptr);
+  EXPECT_EQ(fixedText(state.project->pictures->name), "Plan.Logo");
+}
+
+// The commands that need the properties dialog wait for its port; with one
+// their items work.
+TEST_F(MainWindowTest, DialogCommandsAreEnabledByThePort) {
+  showWindow();
+  EditorState& state = window.editor();
+  QAction* newWire = window.findItem(QStringLiteral("ToolButton31"));
+  ASSERT_NE(newWire, nullptr);
+  EXPECT_FALSE(newWire->isEnabled());
+
+  test::ScriptedObjectDialogPort port;
+  window.setObjectDialogPort(&port);
+  ASSERT_TRUE(newWire->isEnabled());
+  port.scriptEditResult(kDialogOk);
+  newWire->trigger();
+  ASSERT_EQ(port.editCalls.size(), 1u);
+  EXPECT_EQ(port.editCalls[0].kind, 13);
+  EXPECT_EQ(listLength(state.project->wireTypes), 2);
+  EXPECT_EQ(window.Leitungsliste->getCount(), 2);
+
+  // The tab menu's "Eigenschaften" shows the current sheet's.
+  QAction* properties = window.findItem(QStringLiteral("Eigenschaften5"));
+  ASSERT_NE(properties, nullptr);
+  state.selection.kind = 1;
+  port.scriptEditResult(kDialogCancel);
+  properties->trigger();
+  ASSERT_EQ(port.editCalls.size(), 2u);
+  EXPECT_EQ(port.editCalls[1].kind, 0);
+  EXPECT_EQ(port.editCalls[1].object, state.currentSheet);
   window.setObjectDialogPort(nullptr);
 }
 
