@@ -185,10 +185,15 @@ void Form1::TabChange() {
   // the view still shows the tab left, so its state is stored first.
   m_sheetTabs->TabChanging();
   m_sheetTabs->TabChange();
+}
+
+void Form1::repaintSheet() {
+  // Every tab change ends here: the view's context follows the current sheet.
   EditorState& state = *m_editor;
   ViewContext.project = state.project.get();
   ViewContext.anlage = state.currentInstallation;
   ViewContext.sheet = state.currentSheet;
+  PaintBox1Paint(nullptr);
 }
 
 void Form1::PopupMenu3Popup() {

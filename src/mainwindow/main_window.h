@@ -124,7 +124,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void setScrollReady(bool ready) override { ScrollReady = ready; }
   int shownSymbolPage() const override;
   void setItemWanted(const char* name, bool wanted) override;
-  void repaintSheet() override { PaintBox1Paint(nullptr); }
+  void repaintSheet() override;
   // --- SettingsObserver ---
   void showRecentFiles(const StringList& recentFiles) override;
   void setGridIndex(int index) override;

@@ -743,6 +743,7 @@ TEST_F(MainWindowTest, TreeDoubleClickAndTreeMenuOpenAndCloseSheetTabs) {
   ASSERT_EQ(window.Tab->count(), 2);
   EXPECT_EQ(state.currentSheet, closed);
   EXPECT_EQ(window.Tab->currentIndex(), 1);
+  EXPECT_EQ(window.ViewContext.sheet, closed);
 
   // The tree menu's "Blatt schliessen" on the marked sheet.
   window.PListe->SetMarkiert(node);
