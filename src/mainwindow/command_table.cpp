@@ -332,7 +332,7 @@ constexpr std::array kPopup3{
     M{0, "", "Blatt schliessen", "Blattschlieen1Click"},
     M{0, "", "Alle Blätter schließen", "Blattschlieen1Click"},
     M{0, "", "Alle Blätter dieser Anlage schließen", "Blattschlieen1Click"},
-    M{0, "", "Eigenschaften", "Eigenschaften2Click"},
+    M{0, "Eigenschaften5", "Eigenschaften", "Eigenschaften2Click"},
 };
 
 constexpr std::array kContextMenus{

@@ -34,6 +34,7 @@ Form1::Form1(QWidget* parent)
     : QMainWindow(parent),
       m_metrics(std::make_unique<QtTextMetrics>()),
       m_editor(std::make_unique<EditorState>()),
+      m_sheetTabs(std::make_unique<SheetTabCommands>(*m_editor, *this)),
       m_printDialog(makeQtSheetPrintDialog()),
       m_progress(steadyMillis()) {
   setObjectName(QStringLiteral("Form1"));
@@ -70,6 +71,7 @@ Form1::Form1(QWidget* parent)
   m_renderer->view().alphaBlend = true;
 
   wireEditorState();
+  m_objectCommands = std::make_unique<ObjectCommands>(*m_editor, nullptr);
   registerCommands();
   refreshBindings();
 
@@ -179,22 +181,45 @@ void Form1::RequestRepaint() {
 void Form1::SetCaption(const std::string& caption) { setWindowTitle(fromUtf8(caption)); }
 
 void Form1::TabChange() {
-  // The view half of a tab change: the selected tab's sheet at its zoom.
-  // Installation, undo binding and tool state follow with the sheet commands.
+  // The tab bar and the model report a change after the selection moved;
+  // the view still shows the tab left, so its state is stored first.
+  m_sheetTabs->TabChanging();
+  m_sheetTabs->TabChange();
+}
+
+void Form1::repaintSheet() {
+  // Every tab change ends here: the view's context follows the current sheet.
   EditorState& state = *m_editor;
-  float zoom = Zoom;
-  Ansichtsdefinition* shown = Tab->TabView(Tab->SelectedTab());
-  state.NoteShownView(shown);
-  if (const Ansichtsdefinition* view = shown) {
-    state.currentSheet = view->sheet;
-    state.currentInstallation = view->installation;
-    zoom = view->zoom;
-  }
   ViewContext.project = state.project.get();
   ViewContext.anlage = state.currentInstallation;
   ViewContext.sheet = state.currentSheet;
-  zoom = SetEditMode(false, zoom);
-  SetZoomAndScroll(0, 0, zoom, true);
+  PaintBox1Paint(nullptr);
+}
+
+void Form1::PopupMenu3Popup() {
+  const EditorState::TabMenuState menu = m_editor->PopupMenu3Popup();
+  for (QAction* item : m_popupMenus[2]->actions()) {
+    if (item->property("handler").toByteArray() != "Blattschlieen1Click") continue;
+    if (item->text() == QStringLiteral("Blatt schliessen")) item->setEnabled(menu.closeSelected);
+    if (item->text() == QStringLiteral("Alle Blätter dieser Anlage schließen")) {
+      item->setEnabled(menu.closeInstallation);
+    }
+  }
+}
+
+void Form1::setViewScroll(int x, int y) {
+  ScrollX = x;
+  ScrollY = y;
+}
+
+int Form1::shownSymbolPage() const { return SymTab->isHidden() ? -1 : SymTab->currentIndex(); }
+
+void Form1::setItemWanted(const char* name, bool wanted) {
+  QAction* item = action(name);
+  if (item == nullptr) return;
+  item->setProperty("wanted", wanted);
+  const QByteArray handler = item->property("handler").toByteArray();
+  item->setEnabled(wanted && (handler.isEmpty() || m_bindings.isBound(handler.toStdString())));
 }
 
 void Form1::ShowProjectPage() { PageControl1->setCurrentIndex(0); }

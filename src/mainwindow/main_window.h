@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "mainwindow/command_table.h"
+#include "mainwindow/object_commands.h"
 #include "mainwindow/progress_timeline.h"
+#include "mainwindow/sheet_tab_commands.h"
 #include "mainwindow/view_layout.h"
 #include "model/editor_state.h"
 #include "render/graph_elements.h"
@@ -67,12 +69,13 @@ class SheetPrintDialog {
 // The standard print dialog: all sheets, or the current page as the current sheet.
 std::unique_ptr<SheetPrintDialog> makeQtSheetPrintDialog();
 
-class Form1 final : public QMainWindow, public EditorWindowObserver {
+class Form1 final : public QMainWindow, public EditorWindowObserver, public SheetView {
  public:
   explicit Form1(QWidget* parent = nullptr);
   ~Form1() override;
 
   EditorState& editor() { return *m_editor; }
+  SheetTabCommands& sheetTabs() { return *m_sheetTabs; }
   const TextMetrics& textMetrics() const { return *m_metrics; }
 
   // --- bindings ---
@@ -88,12 +91,15 @@ class Form1 final : public QMainWindow, public EditorWindowObserver {
   QMenu* popupMenu(int number) const;  // 1, 2 or 3
 
   // --- handlers of this window ---
-  void FormResize();
+  void FormResize() override;
   void SplitterMoved(int x);
   // The tool bars and the paint area for the kind of the current sheet;
   // returns the zoom to use (adjusted to a changed fit zoom).
-  float SetEditMode(bool force, float zoom);
-  void SetZoomAndScroll(int anchorX, int anchorY, float zoom, bool repaint);
+  float SetEditMode(bool force, float zoom) override;
+  void SetZoomAndScroll(int anchorX, int anchorY, float zoom, bool repaint) override;
+  // The tab menu `PopupMenu3` is about to show: its closing items follow
+  // the selected tab.
+  void PopupMenu3Popup();
   void HorChange();
   void VerChange();
   // Null sender: render the current sheet anew, then show it; otherwise only
@@ -110,6 +116,15 @@ class Form1 final : public QMainWindow, public EditorWindowObserver {
   void SetCaption(const std::string& caption) override;
   void TabChange() override;
   void ShowProjectPage() override;
+  // --- SheetView ---
+  float viewZoom() const override { return Zoom; }
+  int viewScrollX() const override { return ScrollX; }
+  int viewScrollY() const override { return ScrollY; }
+  void setViewScroll(int x, int y) override;
+  void setScrollReady(bool ready) override { ScrollReady = ready; }
+  int shownSymbolPage() const override;
+  void setItemWanted(const char* name, bool wanted) override;
+  void repaintSheet() override;
   // --- SettingsObserver ---
   void showRecentFiles(const StringList& recentFiles) override;
   void setGridIndex(int index) override;
@@ -169,6 +184,12 @@ class Form1 final : public QMainWindow, public EditorWindowObserver {
   void Drucken1Click();
   // How many renders ran (repaint requests are coalesced into one).
   int renderCount() const { return m_renderCount; }
+  // The object commands (new records through the properties dialog,
+  // pictures, owner and busbar-point commands) and their hooks.
+  ObjectCommands& objectCommands() { return *m_objectCommands; }
+  // The properties dialog's port (not owned; null: none). The commands that
+  // need the dialog are registered, and their items enabled, only with one.
+  void setObjectDialogPort(ObjectDialogPort* port);
 
  protected:
   bool event(QEvent* event) override;
@@ -189,6 +210,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver {
   void fillMenu(QMenu* menu, const MenuSpec& row);
   // Registration of the handlers that exist (main_window_commands.cpp).
   void registerCommands();
+  void registerObjectCommands();  // (main_window_objects.cpp)
+  void registerSheetTabCommands();
   void triggerItem(QAction* item);
   ControlSizes controlSizes() const;
   void applyFrameLayout(const FrameLayout& frame);
@@ -197,11 +220,14 @@ class Form1 final : public QMainWindow, public EditorWindowObserver {
 
   std::unique_ptr<TextMetrics> m_metrics;
   std::unique_ptr<EditorState> m_editor;
+  std::unique_ptr<SheetTabCommands> m_sheetTabs;
   ElementDrawServices m_drawServices;
   std::unique_ptr<SheetContentLayers> m_ownLayers;
   std::unique_ptr<SheetRenderer> m_renderer;
   std::unique_ptr<SheetPrintDialog> m_printDialog;
   std::unique_ptr<TAuswahlChoices> m_choiceAdapters[4];
+  std::unique_ptr<ObjectCommands> m_objectCommands;
+  std::unique_ptr<TAuswahlChoices> m_symOptionChoices;
   CommandBindings m_bindings;
   std::vector<QAction*> m_items;
   std::map<QString, QAction*> m_itemsByName;

@@ -305,6 +305,7 @@ void Form1::buildMenus() {
     fillMenu(menu, row);
     m_popupMenus[number++] = menu;
   }
+  connect(m_popupMenus[2], &QMenu::aboutToShow, this, [this] { PopupMenu3Popup(); });
 }
 
 void Form1::buildCentralArea() {

@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "controls/input/t_baum.h"
 #include "geometry/graphic_groups.h"
 #include "geometry/selection_transforms.h"
 #include "lists/dxf_import.h"
@@ -76,6 +77,32 @@ void Form1::registerCommands() {
     }
   });
   command("Drucken1Click", [this] { Drucken1Click(); });
+  registerObjectCommands();
+  registerSheetTabCommands();
+}
+
+void Form1::registerSheetTabCommands() {
+  EditorState& state = *m_editor;
+  // The tree menu's two closing items share one handler; the caption says which.
+  m_bindings.bind("Blattschliessen1Click", [&state](const CommandSender& sender) {
+    state.Blattschliessen1Click(sender.caption != "Blatt schliessen");
+  });
+  m_bindings.bind("PListeDoppel", [this](const CommandSender& sender) {
+    TreeControl* tree = sender.name == "BListe" ? static_cast<TreeControl*>(BListe)
+                        : sender.name == "TeilListe" ? static_cast<TreeControl*>(TeilListe)
+                                                     : static_cast<TreeControl*>(PListe);
+    m_sheetTabs->PListeDoppel(tree, static_cast<TreeElement*>(sender.detail));
+  });
+  m_sheetTabs->treeProperties = [this](TreeControl* tree) {
+    const char* name = tree == BListe ? "BListe" : tree == TeilListe ? "TeilListe" : "PListe";
+    m_bindings.invoke("Lschen1Click", CommandSender{name, 0, {}, nullptr});
+  };
+  // "Hinzufügen" / "Blatt" needs the properties dialog.
+  if (m_objectCommands->port() != nullptr) {
+    m_bindings.bind("Blatteinfgen1Click", [this](const CommandSender&) {
+      if (ObjectDialogPort* port = m_objectCommands->port()) m_sheetTabs->Blatteinfgen1Click(*port);
+    });
+  }
 }
 
 void Form1::Drucken1Click() {

@@ -165,11 +165,15 @@ struct Bearbeitungsdefinition {
   Schriftfelddefinition* titleBlock = nullptr;    // the edited title block; not owned
 };
 
-// The view record attached to each sheet tab. Owned by its tab.
+// The view record attached to each sheet tab: how the tab's sheet was shown
+// when the tab was last left. Owned by its tab.
 struct Ansichtsdefinition {
+  std::int32_t scrollX = 0;  // pixels
+  std::int32_t scrollY = 0;
   float zoom = 0.0f;
-  float defaultZoom = 0.0f;
-  Blattdefinition* sheet = nullptr;           // not owned
+  float fitZoom = 0.0f;      // the view's fit zoom when the tab was left
+  std::int32_t page = 0;     // the page shown on a symbol-editing tab
+  Blattdefinition* sheet = nullptr;           // not owned; never null
   Anlagendefinition* installation = nullptr;  // not owned
   std::uint32_t options = 0;                  // option bits shown in an editing tab
   std::unique_ptr<Bearbeitungsdefinition> editing;

@@ -112,17 +112,49 @@ void EditorState::MarkSelection(std::uint8_t kind, bool on, void* object) {
   }
   const int after = total();
   if (after == before) return;
-  if (window != nullptr) {
-    for (EditorCommand command : {EditorCommand::Cut, EditorCommand::Kopieren, EditorCommand::Delete}) {
-      window->SetCommandEnabled(command, after > 0);
-    }
-    const int graphics = selection.graphics;
-    const int grouped = selection.grouped;
-    window->SetCommandEnabled(EditorCommand::Group, (grouped == 0 && graphics > 1) ||
-                                                        (grouped != 0 && (grouped < graphics || selection.groups > 1)));
-    window->SetCommandEnabled(EditorCommand::UnGroup, grouped != 0 && grouped == graphics);
-  }
+  ShowSelectionCommands();
   if (updateSelectionBounds) updateSelectionBounds();
+}
+
+void EditorState::ShowSelectionCommands() {
+  if (window == nullptr) return;
+  const int anything = selection.placedSymbols + selection.graphics + selection.connections + selection.sheetObjects;
+  for (EditorCommand command : {EditorCommand::Cut, EditorCommand::Kopieren, EditorCommand::Delete}) {
+    window->SetCommandEnabled(command, anything > 0);
+  }
+  const int graphics = selection.graphics;
+  const int grouped = selection.grouped;
+  window->SetCommandEnabled(EditorCommand::Group, (grouped > 0 && grouped < graphics) ||
+                                                      (grouped == 0 && graphics > 1) || selection.groups > 1);
+  window->SetCommandEnabled(EditorCommand::UnGroup, graphics > 0 && grouped == graphics);
+}
+
+void EditorState::RecountSelection(const Blattdefinition* sheet) {
+  selection.placedSymbols = selection.graphics = selection.connections = selection.sheetObjects = 0;
+  selection.groups = selection.grouped = 0;
+  if (sheet != nullptr) {
+    for (const SymbolListendefinition* placed = sheet->placedSymbols; placed != nullptr; placed = placed->next) {
+      if (placed->selected != 0) ++selection.placedSymbols;
+    }
+    for (const GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
+      if (node->selected == 0) continue;
+      ++selection.graphics;
+      const int members = groupMemberCount(node);
+      // A header inside another group counts with that group.
+      if (members >= 0 && (node->element->flags & 0x02) == 0) {
+        ++selection.groups;
+        selection.grouped += members + 1;
+      }
+    }
+    for (const Blattobjekt* object = sheet->sheetObjects; object != nullptr; object = object->next) {
+      if (object->selected != 0) ++selection.sheetObjects;
+    }
+    for (const Verbindungsdefinition* connection = sheet->connections; connection != nullptr;
+         connection = connection->next) {
+      if (connection->selected != 0) ++selection.connections;
+    }
+  }
+  ShowSelectionCommands();
 }
 
 void EditorState::ConvertPageConditions(Symboldefinition* first) {

@@ -176,6 +176,13 @@ class EditorState {
   PickState pick;
   bool respreadRequested = false;
   SelectionState selection;
+  // The drawing area of the current sheet (sheet_paper.h), set by the tab
+  // switch: grid snapping starts at the path origin; the current paths run
+  // from DrawingLeft to DrawingRight. Tenths of a millimetre.
+  std::int32_t PathOriginX = 0;
+  std::int32_t PathOriginY = 0;
+  std::int32_t DrawingLeft = 0;
+  std::int32_t DrawingRight = 0;
   HoverState hover;
   std::int32_t runningCounter = 0;  // reset with the project
   bool frameResizeMode = false;
@@ -423,6 +430,29 @@ class EditorState {
   // the selected tab's installation. Editing tabs stay open.
   enum class SheetCloseScope { Selected, All, Installation };
   void Blattschlieen1Click(SheetCloseScope scope);
+  // The tree menu's "Blatt schliessen" (false) and "Alle Blätter dieser
+  // Anlage  schließen" (true) on the marked sheet node of the project tree:
+  // closes the tab of that sheet, or of every sheet of its branch, and
+  // clears their open bits.
+  void Blattschliessen1Click(bool wholeInstallation);
+  // Which closing items of the tab menu apply: "Blatt schliessen" needs a
+  // selected drawing tab, "Alle Blätter dieser Anlage schließen" two
+  // installations in the project.
+  struct TabMenuState {
+    bool closeSelected = false;
+    bool closeInstallation = false;
+  };
+  TabMenuState PopupMenu3Popup() const;
+  // Refills the terminal-strip choice: "Keine Zuordnung", then the
+  // installation's strips; the one with `key` becomes current.
+  void FillKlemmliste(const Anlagendefinition* installation, std::int32_t key);
+  // Counts the selection marks of the sheet into the selection counts (all
+  // 0 without a sheet) and shows the commands that need a selection.
+  void RecountSelection(const Blattdefinition* sheet);
+  // Cut, copy and delete need a selection; grouping needs more than one
+  // loose graphic element or a part of a group beside others, ungrouping a
+  // graphic selection of whole groups.
+  void ShowSelectionCommands();
   // The first tab showing that sheet of that installation, or -1.
   int FindBlattTab(ObjectId sheetId, ObjectId installationId) const;
   // Gives `sheet` the place of `number` in the installation's sheet list
@@ -466,9 +496,13 @@ class EditorState {
   // Replaces the current project by a new one with its defaults.
   void NewProject();
 
- private:
+  // The project tree's root branch of a code (ProjectBranch), and an
+  // installation's branch (0 busbars, 1 terminal strips, 2 sheets); null
+  // when the tree does not show it.
   TreeElement* rootBranch(std::uint8_t code) const;
   TreeElement* installationBranch(const Anlagendefinition* installation, int index) const;
+
+ private:
   void addPlaceholderGroupNode(Platzhaltergruppendefinition* group);
 
   // --- project file reader ---
@@ -506,6 +540,23 @@ class EditorState {
   // "Hinzufügen" / "Anlage": an installation with its first terminal strip
   // and first sheet, shown in its new tab.
   void NeueAnlage1Click();
+  // What the sheet frame of the properties dialog sets for a new sheet.
+  struct NewSheetFields {
+    std::uint8_t kind = SheetKind::Schaltplan;
+    bool portrait = false;
+    bool autoContinue = false;        // "Auto+"
+    std::int32_t currentPaths = -1;   // -1: the installation's
+    std::string name;                 // Windows-1252
+    std::string place;
+    std::int64_t kindOption = 0;      // "Zusatz", by kind
+  };
+  // Makes a sheet with these fields and `number` in the installation, at
+  // its place in number order, with its tree node and its tab (not yet
+  // selected: `tab` receives its index); marks the installation's lists out
+  // of date and the project modified. Null, and nothing made, when the
+  // number is refused (MoveSheetNumber).
+  Blattdefinition* AddNumberedSheet(Anlagendefinition* installation, const NewSheetFields& fields,
+                                    std::uint32_t number, int* tab);
   // Moves the installations of `second` whose line in `checked` is set (in
   // list order; missing lines count as unchecked) to the end of the current
   // project, with their tree branches and the symbol definitions their

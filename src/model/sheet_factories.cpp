@@ -115,7 +115,7 @@ int EditorState::AddBlattToAnlage(Anlagendefinition* installation, Blattdefiniti
   auto view = std::make_unique<Ansichtsdefinition>();
   view->sheet = sheet;
   view->installation = installation;
-  view->defaultZoom = fitZoom;
+  view->fitZoom = fitZoom;
   view->zoom = (sheet->kind == SheetKind::SymbolEditing)
                    ? std::min(static_cast<float>(paintWidth) * 0.0025f, static_cast<float>(paintHeight) * 0.0025f)
                    : fitZoom;

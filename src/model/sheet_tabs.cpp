@@ -1,8 +1,11 @@
 // Closing sheet tabs: which tab becomes current afterwards, and the closing
-// commands, which also clear the sheets' open bits (stored with the project).
+// commands of the tab menu and the project tree, which also clear the
+// sheets' open bits (stored with the project). Also the terminal-strip
+// choice that follows the current installation.
 #include <algorithm>
 
 #include "model/editor_state.h"
+#include "model/record_factories.h"
 #include "model/undo_history.h"
 
 namespace kd {
@@ -96,6 +99,53 @@ void EditorState::Blattschlieen1Click(SheetCloseScope scope) {
     }
   }
   if (closed && undoHistory != nullptr) undoHistory->MarkModified();
+}
+
+void EditorState::Blattschliessen1Click(bool wholeInstallation) {
+  if (PListe == nullptr || project == nullptr) return;
+  TreeElement* marked = PListe->GetMarkiert();
+  if (marked == nullptr || marked->parent == nullptr || marked->parent->data != branchData(ProjectBranch::Blaetter)) {
+    return;
+  }
+  TreeElement* branch = marked->parent;
+  const Anlagendefinition* installation = FindAnlageById(project.get(), branch->id);
+  if (installation == nullptr) return;
+  bool closed = false;
+  for (TreeElement* node = wholeInstallation ? branch->firstChild : marked; node != nullptr;
+       node = wholeInstallation ? node->nextSibling : nullptr) {
+    const int tab = FindBlattTab(node->id, installation->objectId);
+    if (tab < 0) continue;
+    Blattdefinition* sheet = Tab->TabView(tab)->sheet;
+    if (!CloseSheetTabs(tab)) continue;
+    sheet->flags &= static_cast<std::uint8_t>(~SheetFlag::HasTab);
+    closed = true;
+  }
+  if (closed && undoHistory != nullptr) undoHistory->MarkModified();
+}
+
+EditorState::TabMenuState EditorState::PopupMenu3Popup() const {
+  TabMenuState state;
+  if (Tab != nullptr) {
+    const Ansichtsdefinition* selected = Tab->TabView(Tab->SelectedTab());
+    state.closeSelected = selected != nullptr && selected->sheet != nullptr && isDrawingSheetKind(selected->sheet->kind);
+  }
+  state.closeInstallation =
+      project != nullptr && project->installations != nullptr && project->installations->next != nullptr;
+  return state;
+}
+
+void EditorState::FillKlemmliste(const Anlagendefinition* installation, std::int32_t key) {
+  if (Klemmliste == nullptr) return;
+  Klemmliste->DelListe(-1);
+  Klemmliste->AddDaten("Keine Zuordnung", 0, false);
+  int chosen = 0;
+  if (installation != nullptr) {
+    for (const Klemmendefinition* strip = installation->terminalStrips; strip != nullptr; strip = strip->next) {
+      const int position = Klemmliste->AddDaten(fixedText(strip->name), strip->key, false);
+      if (strip->key == key) chosen = position;
+    }
+  }
+  Klemmliste->SetIndex(chosen);
 }
 
 }  // namespace kd

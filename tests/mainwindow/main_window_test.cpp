@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -35,6 +36,7 @@
 #include "platform/qt/back_image_widget.h"
 #include "render/printing.h"
 #include "render/sheet_renderer.h"
+#include "support/scripted_object_dialog.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -260,18 +262,17 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 const std::set<std::string> kUnregistered{
     "AusrichtenVertikal1Click", "Alternativtext1Click", "AuswahlClick", "Bauteil1Click",
     "Bauteilbearbeiten1Click", "Bauteilliste1Click", "Bearbeiten2Click", "Beenden1Click",
-    "Biblitheksverwaltung1Click", "Blatteinfgen1Click", "Blattnummerierung1Click", "Blattschliessen1Click",
+    "Biblitheksverwaltung1Click", "Blatteinfgen1Click", "Blattnummerierung1Click",
     "Button1Click", "Button8Click", "CutExecute", "DeleteExecute", "Eigenschaften2Click",
     "Eigenschaften4Click", "Eigentmer1Click", "GanznachOben1Click", "GitterClick", "Info1Click", "Info2Click",
     "InBibliothek1Click", "Ja1Click", "KopierenExecute", "Kontaktspiegelhinzufgen1Click", "Links1Click",
-    "Loeschen1Click", "Lschen1Click", "MarkierungzuSymbol1Click", "NachUnten1Click",
-    "NeueGrafik1Click", "NeueLeitung1Click", "NeueSammelschine1Click", "NeuesObjekt1Click", "Objekteinfgen1Click",
+    "Loeschen1Click", "Lschen1Click", "MarkierungzuSymbol1Click", "NeueLeitung1Click", "NeueSammelschine1Click", "NeuesObjekt1Click", "Objekteinfgen1Click",
     "Open1Click", "Option1Click", "PasteExecute", "Pfadbezeichnung1Click", "Projekt1Click",
     "ProjektSpeichernals1Click", "Projektffnen1Click", "RasterChange", "Sammelschienenassistent1Click",
     "Schriftfeld1Click", "Schriftfeldbearbeiten1Click", "SizeRahmenClick", "Speichernals1Click",
-    "Suchen2Click", "SymOptionChange", "Textersetzungsliste1Click", "Titelgenerator1Click", "ToolButton15Click",
+    "Textersetzungsliste1Click", "Titelgenerator1Click", "ToolButton15Click",
     "ToolButton18Click", "ToolButton3Click", "ToolButton46Click", "ToolButton47Click",
-    "ToolButton50Click", "ToolButton53Click", "ToolButton5Click", "ToolButton7Click", "Vorlagespeichern1Click",
+    "ToolButton50Click", "ToolButton5Click", "ToolButton7Click", "Vorlagespeichern1Click",
     "Zielsetzen1Click", "Zu1Click", "ZuFavoriten1Click", "ffnen1Click",
 };
 
@@ -306,7 +307,8 @@ TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheR
   }
   for (const char* handler : {"SpeichernExecute", "RueckgaengigExecute", "RedoExecute", "Gruppieren", "Aufheben", "ToolButton17Click", "DXFImport1Click",
                               "ListenExport1Click", "Bitmapexport1Click", "Schriftfeldspeichern1Click",
-                              "Projekthinzufgen1Click", "Drucken1Click", "ToolButton4Click", "NeueAnlage1Click"}) {
+                              "Projekthinzufgen1Click", "Drucken1Click", "ToolButton4Click", "NeueAnlage1Click",
+                              "Blattschliessen1Click"}) {
     EXPECT_GE(calls[handler], 1) << handler;
   }
   // Registering a handler later enables its items.
@@ -649,6 +651,220 @@ TEST_F(MainWindowTest, MiddleClickAndTabMenuCloseDrawingTabs) {
   EXPECT_EQ(window.Tab->count(), 0);
   EXPECT_EQ(state.currentSheet, nullptr);
   EXPECT_FALSE(window.action("Delete")->isEnabled());
+}
+
+}  // namespace
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+TEST_F(MainWindowTest, ClickedTabsKeepZoomScrollAndUndoHistory) {
+  showWindow();
+  EditorState& state = window.editor();
+  state.ToolButton4Click();
+  ASSERT_EQ(window.Tab->count(), 2);
+  Blattdefinition* sheetA = window.Tab->TabView(0)->sheet;
+  QTest::mouseClick(window.Tab, Qt::LeftButton, Qt::NoModifier, window.Tab->tabRect(0).center());
+  ASSERT_EQ(state.currentSheet, sheetA);
+  // A zoomed in, scrolled and changed.
+  window.SetZoomAndScroll(0, 0, state.fitZoom * 4.0F, true);
+  window.Hor->setValue(150);
+  window.Ver->setValue(90);
+  const float zoomA = window.Zoom;
+  ASSERT_EQ(window.ScrollX, 150);
+  ASSERT_EQ(window.ScrollY, 90);
+  state.undoHistory->SetInt(&sheetA->contactMirrorY, 5);
+
+  QTest::mouseClick(window.Tab, Qt::LeftButton, Qt::NoModifier, window.Tab->tabRect(1).center());
+  EXPECT_NE(state.currentSheet, sheetA);
+  EXPECT_NE(window.Zoom, zoomA);
+  EXPECT_EQ(state.undoHistory->currentStep(), 0u);
+
+  QTest::mouseClick(window.Tab, Qt::LeftButton, Qt::NoModifier, window.Tab->tabRect(0).center());
+  EXPECT_EQ(state.currentSheet, sheetA);
+  EXPECT_FLOAT_EQ(window.Zoom, zoomA);
+  EXPECT_EQ(window.ScrollX, 150);
+  EXPECT_EQ(window.ScrollY, 90);
+  EXPECT_EQ(window.Hor->value(), 150);
+  EXPECT_EQ(state.undoHistory->currentStep(), 1u);
+  EXPECT_EQ(window.ViewContext.sheet, sheetA);
+}
+
+TEST_F(MainWindowTest, RightClickOpensTheTabMenuWithItemsByTabKind) {
+  showWindow();
+  EditorState& state = window.editor();
+  // An editing tab beside the drawing tab, selected.
+  Blattdefinition editingSheet;
+  editingSheet.kind = SheetKind::SymbolEditing;
+  auto view = std::make_unique<Ansichtsdefinition>();
+  view->sheet = &editingSheet;
+  view->installation = state.project->installations;
+  view->editing = std::make_unique<Bearbeitungsdefinition>();
+  window.Tab->SelectTab(window.Tab->InsertTab(1, "Symbol", std::move(view)));
+
+  auto item = [&](const QString& text) {
+    for (QAction* entry : window.popupMenu(3)->actions()) {
+      if (entry->text() == text) return entry;
+    }
+    return static_cast<QAction*>(nullptr);
+  };
+  auto rightClick = [&](int index) {
+    const QPoint at = window.Tab->tabRect(index).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, window.Tab->mapToGlobal(at));
+    QApplication::sendEvent(window.Tab, &event);
+  };
+  rightClick(1);
+  EXPECT_TRUE(window.popupMenu(3)->isVisible());
+  EXPECT_FALSE(item(QStringLiteral("Blatt schliessen"))->isEnabled());
+  EXPECT_TRUE(item(QStringLiteral("Alle Blätter schließen"))->isEnabled());
+  EXPECT_FALSE(item(QStringLiteral("Alle Blätter dieser Anlage schließen"))->isEnabled());
+  window.popupMenu(3)->hide();
+
+  window.Tab->SelectTab(0);
+  state.NeueAnlage1Click();
+  window.Tab->SelectTab(0);
+  rightClick(0);
+  EXPECT_TRUE(item(QStringLiteral("Blatt schliessen"))->isEnabled());
+  EXPECT_TRUE(item(QStringLiteral("Alle Blätter dieser Anlage schließen"))->isEnabled());
+  window.popupMenu(3)->hide();
+  // The editing tab goes before its sheet does.
+  window.Tab->CloseSheetTabs(1);
+}
+
+TEST_F(MainWindowTest, TreeDoubleClickAndTreeMenuOpenAndCloseSheetTabs) {
+  showWindow();
+  EditorState& state = window.editor();
+  Anlagendefinition* installation = state.project->installations;
+  Blattdefinition* closed = state.NewBlatt(state.project.get(), installation, false, true, SheetKind::Schaltplan);
+  TreeElement* node = window.PListe->GetZweig(closed->objectId, nullptr);
+  ASSERT_NE(node, nullptr);
+  window.bindings().invoke("PListeDoppel", CommandSender{"PListe", 0, {}, node});
+  ASSERT_EQ(window.Tab->count(), 2);
+  EXPECT_EQ(state.currentSheet, closed);
+  EXPECT_EQ(window.Tab->currentIndex(), 1);
+  EXPECT_EQ(window.ViewContext.sheet, closed);
+
+  // The tree menu's "Blatt schliessen" on the marked sheet.
+  window.PListe->SetMarkiert(node);
+  QAction* close = nullptr;
+  for (QAction* entry : window.popupMenu(2)->actions()) {
+    if (entry->text() == QStringLiteral("Blatt schliessen")) close = entry;
+  }
+  ASSERT_NE(close, nullptr);
+  ASSERT_TRUE(close->isEnabled());
+  close->trigger();
+  EXPECT_EQ(window.Tab->count(), 1);
+  EXPECT_EQ(closed->flags & SheetFlag::HasTab, 0);
+  EXPECT_EQ(state.currentSheet, installation->sheets);
+}
+
+TEST_F(MainWindowTest, NewSheetItemWorksOnceADialogIsThere) {
+  showWindow();
+  QAction* newSheet = nullptr;
+  for (QAction* entry : window.items()) {
+    if (entry->property("handler").toByteArray() == "Blatteinfgen1Click") newSheet = entry;
+  }
+  ASSERT_NE(newSheet, nullptr);
+  EXPECT_FALSE(newSheet->isEnabled());
+  test::ScriptedObjectDialogPort port;
+  port.scriptRun([](test::ScriptedDialog& dialog) {
+    dialog.scriptedFrame(kFrameBlatt).setText("Blatt_Nummer", "7");
+    return kDialogOk;
+  });
+  window.setObjectDialogPort(&port);
+  ASSERT_TRUE(newSheet->isEnabled());
+  newSheet->trigger();
+  Anlagendefinition* installation = window.editor().project->installations;
+  ASSERT_EQ(installation->sheetCount, 2);
+  EXPECT_EQ(installation->lastSheet->number, 7u * 256u);
+  EXPECT_EQ(window.Tab->currentIndex(), 1);
+  EXPECT_EQ(window.editor().currentSheet, installation->lastSheet);
+  window.setObjectDialogPort(nullptr);
+}
+
+}  // namespace
+}  // namespace kd
+
+#include "controls/input/auswahl.h"
+#include "platform/core/file_io.h"
+#include "platform/core/jpeg_codec.h"
+#include "support/scripted_object_dialog.h"
+
+namespace kd {
+namespace {
+
+QAction* itemWithCaption(Form1& window, const char* handler, const QString& caption) {
+  for (QAction* item : window.items()) {
+    if (item->property("handler").toByteArray() == handler && item->text() == caption) return item;
+  }
+  return nullptr;
+}
+
+TEST_F(MainWindowTest, NewPictureFromTheMenuOrTheDecodersReason) {
+  showWindow();
+  EditorState& state = window.editor();
+  QTemporaryDir folder;
+  RgbImage image;
+  image.width = 4;
+  image.height = 4;
+  image.pixels.assign(image.rowBytes() * 4, 0xC0);
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(encodeJpeg(image, 75, bytes));
+  const std::string good = folder.filePath(QStringLiteral("Plan.Logo.jpg")).toStdString();
+  const std::string bad = folder.filePath(QStringLiteral("kaputt.jpg")).toStdString();
+  for (const auto& [path, size] : {std::pair{good, bytes.size()}, std::pair{bad, bytes.size() / 2}}) {
+    FileHandle out;
+    ASSERT_TRUE(out.create(path));
+    ASSERT_EQ(out.write(bytes.data(), size), static_cast<long long>(size));
+  }
+  QAction* grafik = itemWithCaption(window, "NeueGrafik1Click", QStringLiteral("Grafik"));
+  ASSERT_NE(grafik, nullptr);
+  ASSERT_TRUE(grafik->isEnabled());
+
+  services.scriptFileDialog(FileDialogResult{bad, 1});
+  grafik->trigger();
+  ASSERT_EQ(services.messages().size(), 1u);
+  EXPECT_EQ(services.messages()[0].caption, "Kordala");
+  EXPECT_EQ(services.messages()[0].flags, MB_OK | MB_ICONSTOP);
+  EXPECT_FALSE(services.messages()[0].text.empty());
+  EXPECT_EQ(state.project->pictures, nullptr);
+
+  services.scriptFileDialog(FileDialogResult{good, 1});
+  grafik->trigger();
+  ASSERT_NE(state.project->pictures, nullptr);
+  EXPECT_EQ(fixedText(state.project->pictures->name), "Plan.Logo");
+}
+
+// The commands that need the properties dialog wait for its port; with one
+// their items work.
+TEST_F(MainWindowTest, DialogCommandsAreEnabledByThePort) {
+  showWindow();
+  EditorState& state = window.editor();
+  QAction* newWire = window.findItem(QStringLiteral("ToolButton31"));
+  ASSERT_NE(newWire, nullptr);
+  EXPECT_FALSE(newWire->isEnabled());
+
+  test::ScriptedObjectDialogPort port;
+  window.setObjectDialogPort(&port);
+  ASSERT_TRUE(newWire->isEnabled());
+  port.scriptEditResult(kDialogOk);
+  newWire->trigger();
+  ASSERT_EQ(port.editCalls.size(), 1u);
+  EXPECT_EQ(port.editCalls[0].kind, 13);
+  EXPECT_EQ(listLength(state.project->wireTypes), 2);
+  EXPECT_EQ(window.Leitungsliste->getCount(), 2);
+
+  // The tab menu's "Eigenschaften" shows the current sheet's.
+  QAction* properties = window.findItem(QStringLiteral("Eigenschaften5"));
+  ASSERT_NE(properties, nullptr);
+  state.selection.kind = 1;
+  port.scriptEditResult(kDialogCancel);
+  properties->trigger();
+  ASSERT_EQ(port.editCalls.size(), 2u);
+  EXPECT_EQ(port.editCalls[1].kind, 0);
+  EXPECT_EQ(port.editCalls[1].object, state.currentSheet);
+  window.setObjectDialogPort(nullptr);
 }
 
 }  // namespace

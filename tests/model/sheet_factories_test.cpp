@@ -102,7 +102,7 @@ TEST_F(SheetFactories, TabCaptionAndZoomByKind) {
   const int drawing = editor.AddBlattToAnlage(installation, nullptr);  // makes sheet 1 first
   EXPECT_EQ(tabs.TabCaption(drawing), "[1] Blatt 1");
   EXPECT_FLOAT_EQ(tabs.TabView(drawing)->zoom, 0.5f);
-  EXPECT_FLOAT_EQ(tabs.TabView(drawing)->defaultZoom, 0.5f);
+  EXPECT_FLOAT_EQ(tabs.TabView(drawing)->fitZoom, 0.5f);
   EXPECT_EQ(tabs.TabView(drawing)->editing, nullptr);
 
   Blattdefinition* symbolSheet = addSheet(*installation, 50, 2 * 256);

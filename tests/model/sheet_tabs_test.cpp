@@ -107,5 +107,58 @@ TEST_F(SheetTabsClosing, MenuItemsKeepEditingTabs) {
   EXPECT_EQ(first->sheets->flags & SheetFlag::HasTab, 0);
 }
 
+TEST_F(SheetTabsClosing, TabMenuItemsFollowTheSelectedTab) {
+  addEditingTab();
+  show(4);
+  EditorState::TabMenuState menu = editor.PopupMenu3Popup();
+  EXPECT_FALSE(menu.closeSelected);    // an editing tab
+  EXPECT_TRUE(menu.closeInstallation);  // two installations
+  show(0);
+  EXPECT_TRUE(editor.PopupMenu3Popup().closeSelected);
+  editor.CloseSheetTabs(3);
+  editor.DeleteAnlage(editor.project.get(), first->next);
+  first->next = nullptr;
+  EXPECT_FALSE(editor.PopupMenu3Popup().closeInstallation);
+}
+
+TEST_F(SheetTabsClosing, TreeItemsCloseTheMarkedSheetOrItsWholeBranch) {
+  Blattdefinition* sheet = first->sheets->next;
+  TreeElement* node = tree.GetZweig(sheet->objectId, nullptr);
+  ASSERT_NE(node, nullptr);
+  const std::uint32_t before = stamp();
+  // Not a sheet node: nothing.
+  tree.setMarked(node->parent);
+  editor.Blattschliessen1Click(false);
+  EXPECT_EQ(tabs.TabCount(), 4);
+  EXPECT_EQ(stamp(), before);
+  // "Blatt schliessen".
+  tree.setMarked(node);
+  editor.Blattschliessen1Click(false);
+  EXPECT_EQ(tabs.TabCount(), 3);
+  EXPECT_EQ(sheet->flags & SheetFlag::HasTab, 0);
+  EXPECT_GT(stamp(), before);
+  EXPECT_EQ(editor.FindBlattTab(sheet->objectId, first->objectId), -1);
+  // "Alle Blätter dieser Anlage  schließen": the other installation's tab stays.
+  editor.Blattschliessen1Click(true);
+  ASSERT_EQ(tabs.TabCount(), 1);
+  EXPECT_EQ(tabs.TabView(0)->installation, first->next);
+  for (const Blattdefinition* other = first->sheets; other != nullptr; other = other->next) {
+    EXPECT_EQ(other->flags & SheetFlag::HasTab, 0);
+  }
+}
+
+TEST_F(SheetTabsClosing, TerminalStripChoiceListsTheInstallationsStrips) {
+  Klemmendefinition* second = editor.NewKlemme(first, nullptr, false, false);
+  editor.FillKlemmliste(first, second->key);
+  ASSERT_EQ(stripList.GetCount(), 3);
+  EXPECT_EQ(stripList.entries()[0].name, "Keine Zuordnung");
+  EXPECT_EQ(stripList.entries()[0].data, 0);
+  EXPECT_EQ(stripList.GetIndex(), 2);
+  editor.FillKlemmliste(first, 999);
+  EXPECT_EQ(stripList.GetIndex(), 0);
+  editor.FillKlemmliste(nullptr, 0);
+  EXPECT_EQ(stripList.GetCount(), 1);
+}
+
 }  // namespace
 }  // namespace kd::test

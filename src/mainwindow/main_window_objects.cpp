@@ -1,0 +1,66 @@
+// The main window's bindings of the object commands (object_commands.h):
+// those that need no dialog always, those that need the properties dialog
+// once its port is set, those that need a later part's hook once it is set.
+#include <QAction>
+#include <exception>
+
+#include "controls/input/auswahl.h"
+#include "controls/input/auswahl_choice_list.h"
+#include "mainwindow/main_window.h"
+#include "platform/core/ui_services.h"
+#include "platform/qt/application.h"
+
+namespace kd {
+
+void Form1::registerObjectCommands() {
+  ObjectCommands& objects = *m_objectCommands;
+  if (!m_symOptionChoices && SymOption != nullptr) {
+    m_symOptionChoices = std::make_unique<TAuswahlChoices>(*SymOption);
+    objects.SymOption = m_symOptionChoices.get();
+    objects.hooks.setOptionButtonDown = [this](bool down) {
+      if (QAction* button = findItem(QStringLiteral("Button10"))) button->setChecked(down);
+    };
+  }
+  auto command = [this](const char* name, std::function<void(const CommandSender&)> run) {
+    m_bindings.bind(name, std::move(run));
+  };
+  // A file that cannot be read is reported as the application reports an
+  // escaped exception; the command has then created nothing.
+  command("NeueGrafik1Click", [&objects](const CommandSender&) {
+    try {
+      objects.NeueGrafik1Click();
+    } catch (const std::exception& error) {
+      showEscapedException(currentUiServices(), error);
+    }
+  });
+  command("NachUnten1Click",
+          [&objects](const CommandSender& sender) { objects.NachUnten1Click(sender.caption == "Ausblenden"); });
+  command("Suchen2Click", [&objects](const CommandSender&) { objects.Suchen2Click(); });
+  command("ToolButton53Click", [&objects](const CommandSender&) { objects.ToolButton53Click(); });
+  command("SymOptionChange", [&objects](const CommandSender&) { objects.SymOptionChange(); });
+  if (objects.hooks.showTextGenerator) {
+    command("Titelgenerator1Click", [&objects](const CommandSender&) { objects.Titelgenerator1Click(); });
+  }
+  if (objects.port() == nullptr) return;
+  command("NeueLeitung1Click", [&objects](const CommandSender&) { objects.NeueLeitung1Click(); });
+  command("ToolButton3Click", [&objects](const CommandSender&) { objects.ToolButton3Click(); });
+  command("ToolButton15Click", [&objects](const CommandSender&) { objects.ToolButton15Click(); });
+  command("NeueSammelschine1Click", [&objects](const CommandSender&) { objects.NeueSammelschine1Click(); });
+  command("ToolButton7Click", [&objects](const CommandSender& sender) {
+    objects.ToolButton7Click(sender.name == "Button4" ? ObjectCommands::PenRequest::EditingBar
+                                                      : ObjectCommands::PenRequest::ToolButton);
+  });
+  command("ToolButton18Click", [&objects](const CommandSender&) { objects.ToolButton18Click(); });
+  command("Eigentmer1Click", [&objects](const CommandSender&) { objects.Eigentmer1Click(); });
+  command("Eigenschaften2Click",
+          [&objects](const CommandSender& sender) { objects.Eigenschaften2Click(sender.name == "Eigenschaften5"); });
+}
+
+void Form1::setObjectDialogPort(ObjectDialogPort* port) {
+  m_objectCommands->setPort(port);
+  registerObjectCommands();
+  registerSheetTabCommands();
+  refreshBindings();
+}
+
+}  // namespace kd
