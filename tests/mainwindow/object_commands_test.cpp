@@ -58,6 +58,7 @@ struct CreateCase {
   const char* name;
   std::uint8_t kind;
   std::uint8_t branch;  // root branch, or 0 for the installation's strips
+  friend void PrintTo(const CreateCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class CreateThroughDialog : public ObjectCommandsTest, public ::testing::WithParamInterface<CreateCase> {
