@@ -397,9 +397,12 @@ TEST_F(PictureCommands, PictureIsNamedAfterTheFile) {
 TEST_F(PictureCommands, DamagedFilesThrowTheDecodersReasonAndCreateNothing) {
   const std::vector<std::uint8_t> whole = jpegBytes();
   const std::vector<std::uint8_t> truncated(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 3));
+  // Cut inside the scan data, where the codec would otherwise fill in the rest.
+  const std::vector<std::uint8_t> scanCut(whole.begin(), whole.end() - 20);
   const std::string text = "Dies ist kein Bild.\n";
   const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
       {"truncated.jpg", truncated},
+      {"scan_cut.jpg", scanCut},
       {"text.jpg", std::vector<std::uint8_t>(text.begin(), text.end())},
       {"empty.jpg", {}},
   };
