@@ -187,9 +187,13 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // The object commands (new records through the properties dialog,
   // pictures, owner and busbar-point commands) and their hooks.
   ObjectCommands& objectCommands() { return *m_objectCommands; }
-  // The properties dialog's port (not owned; null: none). The commands that
-  // need the dialog are registered, and their items enabled, only with one.
+  // The properties dialog's port (not owned; it must outlive the window or
+  // be reset first). The commands that need the dialog are registered, and
+  // their items enabled, only with one; set it once.
   void setObjectDialogPort(ObjectDialogPort* port);
+  // Registers the object commands again after hooks of objectCommands() were
+  // set (a command whose hook is set is registered then).
+  void rebindObjectCommands();
 
  protected:
   bool event(QEvent* event) override;

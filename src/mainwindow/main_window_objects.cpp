@@ -58,6 +58,10 @@ void Form1::registerObjectCommands() {
 
 void Form1::setObjectDialogPort(ObjectDialogPort* port) {
   m_objectCommands->setPort(port);
+  rebindObjectCommands();
+}
+
+void Form1::rebindObjectCommands() {
   registerObjectCommands();
   registerSheetTabCommands();
   refreshBindings();

@@ -371,7 +371,9 @@ Bilddefinition* ObjectCommands::LoadJpegPicture() {
   std::string errorText;
   if (!readWholeFile(chosen->path, bytes, &errorText)) throw std::runtime_error(errorText);
   RgbImage image;
-  if (!decodeJpeg(bytes.data(), bytes.size(), image, &errorText)) throw std::runtime_error(errorText);
+  JpegLimits limits;
+  limits.refuseTruncated = true;
+  if (!decodeJpeg(bytes.data(), bytes.size(), image, &errorText, limits)) throw std::runtime_error(errorText);
   if (image.isEmpty()) return nullptr;
   // Paths are the system's UTF-8; the picture name is model text.
   const std::string name = cp1252::fromUtf8(PictureNameOfFile(chosen->path));

@@ -865,6 +865,17 @@ TEST_F(MainWindowTest, DialogCommandsAreEnabledByThePort) {
   EXPECT_EQ(port.editCalls[1].kind, 0);
   EXPECT_EQ(port.editCalls[1].object, state.currentSheet);
   window.setObjectDialogPort(nullptr);
+
+  // A hook filled later registers its command on rebinding.
+  QAction* generator = itemWithCaption(window, "Titelgenerator1Click", QStringLiteral("Textgenerator"));
+  ASSERT_NE(generator, nullptr);
+  EXPECT_FALSE(generator->isEnabled());
+  int shown = 0;
+  window.objectCommands().hooks.showTextGenerator = [&shown] { ++shown; };
+  window.rebindObjectCommands();
+  ASSERT_TRUE(generator->isEnabled());
+  generator->trigger();
+  EXPECT_EQ(shown, 1);
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ struct CreateCase {
   const char* name;
   std::uint8_t kind;
   std::uint8_t branch;  // root branch, or 0 for the installation's strips
+  friend void PrintTo(const CreateCase& value, std::ostream* out) { *out << value.name; }
 };
 
 class CreateThroughDialog : public ObjectCommandsTest, public ::testing::WithParamInterface<CreateCase> {
@@ -396,9 +397,12 @@ TEST_F(PictureCommands, PictureIsNamedAfterTheFile) {
 TEST_F(PictureCommands, DamagedFilesThrowTheDecodersReasonAndCreateNothing) {
   const std::vector<std::uint8_t> whole = jpegBytes();
   const std::vector<std::uint8_t> truncated(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 3));
+  // Cut inside the scan data, where the codec would otherwise fill in the rest.
+  const std::vector<std::uint8_t> scanCut(whole.begin(), whole.end() - 20);
   const std::string text = "Dies ist kein Bild.\n";
   const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
       {"truncated.jpg", truncated},
+      {"scan_cut.jpg", scanCut},
       {"text.jpg", std::vector<std::uint8_t>(text.begin(), text.end())},
       {"empty.jpg", {}},
   };

@@ -86,6 +86,17 @@ TEST(JpegCodec, DamagedOrOversizedInputFailsWithATextInsteadOfEndingTheProgram) 
   // Cut inside the headers: a failure with a text.
   EXPECT_FALSE(decodeJpeg(jpeg.data(), 40, decoded, &error));
   EXPECT_FALSE(error.empty());
+  // Refusing truncated data: every cut fails with libjpeg's text, the whole
+  // picture still decodes.
+  JpegLimits whole;
+  whole.refuseTruncated = true;
+  for (std::size_t cut : {jpeg.size() - 100, jpeg.size() - 2, jpeg.size() / 2, std::size_t{40}}) {
+    error.clear();
+    EXPECT_FALSE(decodeJpeg(jpeg.data(), cut, decoded, &error, whole)) << cut;
+    EXPECT_FALSE(error.empty()) << cut;
+    EXPECT_TRUE(decoded.isEmpty()) << cut;
+  }
+  EXPECT_TRUE(decodeJpeg(jpeg.data(), jpeg.size(), decoded, &error, whole));
 
   RgbImage empty;
   EXPECT_FALSE(encodeJpeg(empty, 40, jpeg, &error));

@@ -5,6 +5,7 @@
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace kd {
 
@@ -68,6 +69,7 @@ struct MemorySource {
   jpeg_source_mgr base;
   const JOCTET* data;
   std::size_t size;
+  bool refuseTruncated;  // running dry is a fatal error instead
 };
 
 const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
@@ -75,6 +77,7 @@ const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 void initSource(j_decompress_ptr) {}
 
 boolean fillInputBuffer(j_decompress_ptr info) {
+  if (reinterpret_cast<MemorySource*>(info->src)->refuseTruncated) ERREXIT(info, JERR_INPUT_EOF);
   info->src->next_input_byte = kEndOfImage;
   info->src->bytes_in_buffer = 2;
   return TRUE;
@@ -167,6 +170,7 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image, std
   jpeg_create_decompress(&info);
   source.data = data;
   source.size = size;
+  source.refuseTruncated = limits.refuseTruncated;
   source.base.init_source = initSource;
   source.base.fill_input_buffer = fillInputBuffer;
   source.base.skip_input_data = skipInputData;

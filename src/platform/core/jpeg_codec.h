@@ -30,6 +30,10 @@ struct RgbImage {
 struct JpegLimits {
   int maxSide = 30000;
   std::int64_t maxPixels = 100'000'000;
+  // Data that ends before the picture does is refused with libjpeg's message
+  // instead of being decoded with the missing rest left grey (a picture the
+  // user loads from a file must be whole; stored pictures show what is left).
+  bool refuseTruncated = false;
 };
 
 // Encodes with default parameters and the given quality (0 to 100).
