@@ -24,12 +24,33 @@ std::uint32_t loadLe32(const std::uint8_t* bytes) {
 
 FileChunkInput::FileChunkInput(FileHandle& file) : m_file(file) {}
 
+bool FileChunkInput::refill() {
+  if (m_buffer.empty()) m_buffer.resize(kBufferSize);
+  m_bufferStart = 0;
+  m_bufferEnd = 0;
+  const long long got = m_file.read(m_buffer.data(), m_buffer.size());
+  if (got <= 0) return false;
+  m_bufferEnd = static_cast<std::size_t>(got);
+  return true;
+}
+
 std::size_t FileChunkInput::read(std::uint8_t* buffer, std::size_t count) {
   std::size_t total = 0;
   while (total < count) {
-    const long long got = m_file.read(buffer + total, count - total);
-    if (got <= 0) break;
-    total += static_cast<std::size_t>(got);
+    if (m_bufferStart == m_bufferEnd) {
+      // A request at least as large as the buffer goes straight to the file.
+      if (count - total >= kBufferSize) {
+        const long long got = m_file.read(buffer + total, count - total);
+        if (got <= 0) break;
+        total += static_cast<std::size_t>(got);
+        continue;
+      }
+      if (!refill()) break;
+    }
+    const std::size_t taken = std::min(count - total, m_bufferEnd - m_bufferStart);
+    std::memcpy(buffer + total, m_buffer.data() + m_bufferStart, taken);
+    m_bufferStart += taken;
+    total += taken;
   }
   m_position += total;
   return total;

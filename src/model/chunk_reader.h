@@ -39,17 +39,29 @@ class ChunkInput {
   virtual std::uint64_t position() const = 0;
 };
 
-// Reads from an open file from its current position. Holds a non-owning
-// reference to the handle, which must outlive the input.
+// Reads from an open file from its current position, through a buffer: the
+// reader asks for a few bytes at a time (a tag, a length word), and a system
+// call for each made loading a project cost more than reading it. The file's
+// own position runs ahead of position() by what is buffered. Holds a
+// non-owning reference to the handle, which must outlive the input.
 class FileChunkInput final : public ChunkInput {
  public:
   explicit FileChunkInput(FileHandle& file);
   std::size_t read(std::uint8_t* buffer, std::size_t count) override;
   std::uint64_t position() const override { return m_position; }
 
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
  private:
+  // Refills the buffer with one read of the file; false at the end or on an
+  // error (the next call tries again, as an unbuffered read would).
+  bool refill();
+
   FileHandle& m_file;
   std::uint64_t m_position = 0;
+  std::vector<std::uint8_t> m_buffer;
+  std::size_t m_bufferStart = 0;
+  std::size_t m_bufferEnd = 0;
 };
 
 // Reads from bytes in memory, which must outlive the input.

@@ -1,10 +1,10 @@
 // Picture export: the current sheet as a BMP or JPEG file at five times the
 // screen resolution.
-#include <QBuffer>
 #include <QImage>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "model/editor_state.h"
@@ -26,14 +26,21 @@ constexpr const char* kPictureFilter = "Windows Bitmap|*.bmp|JPG|*.jpg";
 // The quality a JPEG picture is saved with unless told otherwise.
 constexpr int kJpegQuality = 90;
 
-bool encodePicture(const QImage& image, bool asBitmap, std::vector<std::uint8_t>& bytes) {
-  if (!asBitmap) return encodeJpeg(fromQImage(image), kJpegQuality, bytes);
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "BMP")) return false;
-  bytes.assign(data.begin(), data.end());
-  return true;
+// Writes the picture straight from the drawn bitmap: JPEG from its rows in
+// place, BMP row block by row block into the file, without a second copy of
+// the picture in memory.
+bool writePicture(const QImage& image, bool asBitmap, const std::string& path) {
+  if (asBitmap) {
+    TempFileWriter file;
+    if (!file.begin(path, 0644)) return false;
+    if (!writeBitmap(image, [&file](const void* data, std::size_t size) { return file.write(data, size); }))
+      return false;
+    return file.commit();
+  }
+  std::vector<std::uint8_t> bytes;
+  if (!encodeJpeg(pixelRowsOf(image), kJpegQuality, bytes)) return false;
+  std::string errorText;
+  return writeFileThroughTemp(path, bytes.data(), bytes.size(), 0644, &errorText);
 }
 
 // One side of the bitmap; 0 (no bitmap can be made) for sizes beyond any
@@ -73,13 +80,12 @@ PictureExportOutcome exportSheetPicture(EditorState& editor, SheetRenderer& rend
   if (!chosen) return PictureExportOutcome::Cancelled;
 
   const PictureSize size = pictureSizeFor(*installation, sheet->isPortrait(), screenPixelsPerInch);
-  QImage image;
-  if (size.width > 0 && size.height > 0) image = QImage(size.width, size.height, QImage::Format_RGB32);
+  // Allocated and filled once, in the format the encoders read in place.
+  QImage image = newLargeImage(size.width, size.height, qRgb(255, 255, 255));
   if (image.isNull()) {
     currentUiServices().messageBox("Nicht genug Speicher vorhanden", "Fehler", MB_OK);
     return PictureExportOutcome::OutOfMemory;
   }
-  image.fill(Qt::white);
   {
     QtCanvas canvas(&image, CanvasRole::Picture, screenPixelsPerInch);
     RenderContext context;
@@ -92,10 +98,7 @@ PictureExportOutcome exportSheetPicture(EditorState& editor, SheetRenderer& rend
   }
 
   // The filter entry chosen decides the format, not the name's extension.
-  std::vector<std::uint8_t> bytes;
-  std::string errorText;
-  if (!encodePicture(image, chosen->filterIndex == 1, bytes) ||
-      !writeFileThroughTemp(chosen->path, bytes.data(), bytes.size(), 0644, &errorText)) {
+  if (!writePicture(image, chosen->filterIndex == 1, chosen->path)) {
     currentUiServices().messageBox("Das Bild konnte nicht gespeichert werden:\n" + chosen->path, "Fehler", MB_OK);
     return PictureExportOutcome::WriteFailed;
   }

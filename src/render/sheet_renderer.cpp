@@ -133,9 +133,13 @@ void SheetRenderer::setUp(RenderContext& ctx, RenderPass& pass) {
   canvas.brush().setStyle(BrushStyle::Solid);
   ctx.penWidth = std::max(1, truncToInt(2.0 * ctx.scale));
   penBlack(canvas, 1);
-  if (ctx.onScreen != 0) canvas.rectangle(0, 0, m_view.viewWidth, m_view.viewHeight);
   const Projektdefinition* project = m_editor.project.get();
-  if (project == nullptr || ctx.sheet == nullptr || ctx.anlage == nullptr) return;
+  // With a sheet to draw, the view background waits for the paper (step 2),
+  // which covers most of it.
+  if (project == nullptr || ctx.sheet == nullptr || ctx.anlage == nullptr) {
+    if (ctx.onScreen != 0) canvas.rectangle(0, 0, m_view.viewWidth, m_view.viewHeight);
+    return;
+  }
 
   const Blattdefinition& sheet = *ctx.sheet;
   const Anlagendefinition& anlage = *ctx.anlage;
@@ -203,6 +207,48 @@ void SheetRenderer::drawLayers(RenderContext& ctx, RenderPass& pass) {
   drawResizeFrame(ctx, pass);
 }
 
+// The view background of step 1 in grey with a black border, drawn just
+// before the paper. The part that the opaque sheet rectangle drawn next
+// covers anyway is left out: on a large view that part is most of the
+// pixels, and filling them twice was a good part of a repaint. Only where
+// the sheet rectangle surely covers all its pixels (a plain one-pixel pen in
+// copy mode, a size the raster engine handles exactly).
+void SheetRenderer::drawViewBackground(RenderContext& ctx, const DeviceRect* coveredBySheet) {
+  Canvas& canvas = *ctx.canvas;
+  const Brush brush = canvas.brush();
+  penBlack(canvas, 1);  // as step 1 left it
+  canvas.brush().setColor(kGrey);
+  canvas.brush().setStyle(BrushStyle::Solid);
+  const DeviceRect view{0, 0, m_view.viewWidth, m_view.viewHeight};
+  constexpr int kExactRange = 1 << 22;
+  const auto exact = [](int value) { return value > -kExactRange && value < kExactRange; };
+  const Pen& pen = canvas.pen();
+  const DeviceRect sheet = coveredBySheet != nullptr ? coveredBySheet->normalized() : DeviceRect{};
+  const bool leaveOut = coveredBySheet != nullptr && pen.width() == 1 && pen.style() == PenStyle::Solid &&
+                        pen.mode() == PenMode::Copy && sheet.width() >= 2 && sheet.height() >= 2 &&
+                        exact(sheet.left) && exact(sheet.top) && exact(sheet.right) && exact(sheet.bottom) &&
+                        view.width() >= 2 && view.height() >= 2;
+  if (!leaveOut) {
+    canvas.rectangle(view);
+  } else {
+    // The border as the rectangle's pen draws it, then its inside around the sheet.
+    canvas.brush().setStyle(BrushStyle::Clear);
+    canvas.rectangle(view);
+    canvas.brush().setStyle(BrushStyle::Solid);
+    const DeviceRect inside{1, 1, view.right - 1, view.bottom - 1};
+    const int top = std::max(inside.top, std::min(inside.bottom, sheet.top));
+    const int bottom = std::min(inside.bottom, std::max(inside.top, sheet.bottom));
+    const auto fill = [&](int left, int fillTop, int right, int fillBottom) {
+      if (left < right && fillTop < fillBottom) canvas.fillRect(DeviceRect{left, fillTop, right, fillBottom});
+    };
+    fill(inside.left, inside.top, inside.right, top);
+    fill(inside.left, bottom, inside.right, inside.bottom);
+    fill(inside.left, top, std::min(inside.right, sheet.left), bottom);
+    fill(std::max(inside.left, sheet.right), top, inside.right, bottom);
+  }
+  canvas.brush() = brush;
+}
+
 // Step 2: the paper; on editing sheets the area inside the margins.
 void SheetRenderer::drawPaper(RenderContext& ctx, RenderPass& pass) {
   Canvas& canvas = *ctx.canvas;
@@ -210,6 +256,7 @@ void SheetRenderer::drawPaper(RenderContext& ctx, RenderPass& pass) {
   const COLORREF paper = m_editor.settings.block.sheetBackground;
   const int w = pass.paperWidth;
   const int h = pass.paperHeight;
+  if (ctx.onScreen != 0 && isEditingSheet(sheet)) drawViewBackground(ctx, nullptr);
   if (isEditingSheet(sheet)) {
     if (sheet.kind == SheetKind::TitleBlockEditing && ctx.onScreen != 0) {
       canvas.brush().setColor(kLightGrey);
@@ -219,8 +266,10 @@ void SheetRenderer::drawPaper(RenderContext& ctx, RenderPass& pass) {
     canvas.rectangle(px(ctx, pass.marginLeft), py(ctx, pass.marginTop), px1(ctx, wide(w) - pass.marginRight),
                      py1(ctx, wide(h) - pass.marginBottom));
   } else if (ctx.onScreen != 0) {
+    const DeviceRect sheetRect{px(ctx, 0), py(ctx, 0), px(ctx, w), py(ctx, h)};
+    drawViewBackground(ctx, &sheetRect);
     canvas.brush().setColor(paper);
-    canvas.rectangle(px(ctx, 0), py(ctx, 0), px(ctx, w), py(ctx, h));
+    canvas.rectangle(sheetRect);
   } else {
     canvas.brush().setColor(kWhite);
   }
@@ -324,16 +373,44 @@ void SheetRenderer::drawPathBand(RenderContext& ctx, RenderPass& pass) {
   const Anlagendefinition& anlage = *ctx.anlage;
   canvas.pen().setWidth(std::max(1, ctx.penWidth / 2));
   canvas.font().setColor(kBlack);
-  // The largest font size whose "A" stays below the band height.
+  // The largest font size whose "A" stays below the band height (at least
+  // 1, at most 999). Found by trying sizes upwards; the answer is kept for
+  // the next repaint at the same zoom, checked with two measurements.
   const int bandPixels = truncToInt(anlage.currentPathHeight * static_cast<double>(ctx.scale));
-  int size = 1;
-  canvas.font().setSize(size);
-  bool grew = false;
-  while (canvas.textHeight("A") < bandPixels && size < 1000) {
-    canvas.font().setSize(++size);
-    grew = true;
+  const auto heightAt = [&canvas](int points) {
+    canvas.font().setSize(points);
+    return canvas.textHeight("A");
+  };
+  BandFontSize wanted{canvas.font().name(), canvas.font().style(), canvas.font().pixelsPerInch(),
+                      &canvas.textMetrics(), bandPixels, 0};
+  int size = 0;
+  if (m_bandFontSize && m_bandFontSize->sameQuestion(wanted)) {
+    const int known = m_bandFontSize->size;
+    // The search would have gone past `known` and stopped at the next size.
+    const bool passes = known == 1 || heightAt(known) < bandPixels;
+    const bool stops = known + 1 >= 1000 || heightAt(known + 1) >= bandPixels;
+    if (passes && stops) size = known;
   }
-  if (grew) canvas.font().setSize(--size);
+  if (size == 0) {
+    // The first size from 1 up whose "A" reaches the band, less one; 999 when
+    // none below 1000 does. Heights never shrink as the size grows, so the
+    // first such size is found by halving: a few fonts instead of one per
+    // size (hundreds at a zoom far beyond the fit zoom, each a new font).
+    int low = 1;
+    int high = 1000;  // stands for "none below 1000"
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (heightAt(middle) >= bandPixels) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    size = low == 1 ? 1 : low - 1;
+    wanted.size = size;
+    m_bandFontSize = wanted;
+  }
+  canvas.font().setSize(size);
   if (!drawsPathBand(sheet, anlage)) return;
 
   const int count = pathCount(sheet, anlage);

@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/colorref.h"
@@ -34,6 +36,7 @@ namespace kd {
 class EditorState;
 struct RenderContext;
 struct Schriftfelddefinition;
+class TextMetrics;
 
 // The working state of one render, shared with the content layers; lives for
 // the call only. Lengths in tenths of a millimetre.
@@ -125,6 +128,7 @@ class SheetRenderer {
   void setUp(RenderContext& ctx, RenderPass& pass);
   void writeModel(RenderContext& ctx, RenderPass& pass);
   void drawLayers(RenderContext& ctx, RenderPass& pass);
+  void drawViewBackground(RenderContext& ctx, const DeviceRect* coveredBySheet);
   void drawPaper(RenderContext& ctx, RenderPass& pass);
   void drawFrameHighlight(RenderContext& ctx, RenderPass& pass);
   void drawGrid(RenderContext& ctx, const RenderPass& pass);
@@ -135,11 +139,26 @@ class SheetRenderer {
   void drawResizeFrame(RenderContext& ctx, const RenderPass& pass);
   bool showsResizeFrame(const RenderContext& ctx) const;
 
+  // The font size of the current-path numbers found last, and what for.
+  struct BandFontSize {
+    std::string fontName;
+    unsigned fontStyle = 0;
+    int pixelsPerInch = 0;
+    const TextMetrics* metrics = nullptr;
+    int bandPixels = 0;
+    int size = 0;
+    bool sameQuestion(const BandFontSize& other) const {
+      return fontName == other.fontName && fontStyle == other.fontStyle && pixelsPerInch == other.pixelsPerInch &&
+             metrics == other.metrics && bandPixels == other.bandPixels;
+    }
+  };
+
   EditorState& m_editor;
   ElementDrawServices m_elementServices;
   SheetContentLayers* m_layers;
   SheetViewState m_view;
   bool m_rendering = false;
+  std::optional<BandFontSize> m_bandFontSize;
 };
 
 }  // namespace kd

@@ -91,6 +91,74 @@ TEST(ChunkReader, ReadsFromAFileAndReportsTheInputPosition) {
 // The rules of project files: one outermost chunk, closed at the end.
 constexpr ChunkReadRules kProjectRules{.oneOutermostChunk = true};
 
+// The file input reads through a buffer: whatever the stream holds and
+// wherever it is cut or damaged (around the buffer's edges too), the file
+// gives the records, reports, positions and outcome the same bytes give from
+// memory.
+TEST(ChunkReader, FileInputReadsLikeMemoryWhereverTheStreamIsCutOrDamaged) {
+  char pattern[] = "/tmp/kordala-chunk-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string path = std::string(pattern) + "/a.kdr";
+  StreamBuilder builder;
+  builder.chunk(ChunkTag::PRJ, "Projekt").chunk(ChunkTag::ANL, "Anlage").chunk(ChunkTag::BLT, "Blatt");
+  for (int index = 0; index < 3000; ++index) builder.chunk(ChunkTag::STR, std::to_string(index)).end();
+  builder.chunk(ChunkTag::GRS, patternBytes(0x1FFFF)).end().chunk(ChunkTag::STR, "x").end();
+  const Bytes whole = builder.end().end().end().bytes();
+  ASSERT_GT(whole.size(), 2 * FileChunkInput::kBufferSize);
+
+  struct PositionFormat : test::RecordingFormat {
+    void beforeChunk(std::uint64_t position) override { positions.push_back(position); }
+    std::vector<std::uint64_t> positions;
+  };
+  struct Outcome {
+    bool clean = false;
+    PositionFormat format;
+    LoadErrorReport report;
+  };
+  const auto read = [](ChunkInput& input, Outcome& outcome) {
+    ChunkReader reader(input, outcome.format, outcome.report, kProjectRules);
+    outcome.clean = reader.run();
+  };
+  std::vector<Bytes> streams{whole};
+  const std::size_t edge = FileChunkInput::kBufferSize;
+  for (const std::size_t cut : {std::size_t{3}, edge - 5, edge - 1, edge, edge + 1, edge + 3, 2 * edge + 2,
+                                whole.size() - 7, whole.size() - 1})
+    streams.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+  for (const std::size_t flipped : {std::size_t{20}, edge - 2, edge, edge + 4, whole.size() - 3}) {
+    streams.push_back(whole);
+    streams.back()[flipped] ^= 0x5A;
+  }
+  std::size_t reported = 0;
+  for (std::size_t index = 0; index < streams.size(); ++index) {
+    SCOPED_TRACE(index);
+    const Bytes& stream = streams[index];
+    ASSERT_TRUE(writeFileThroughTemp(path, stream.data(), stream.size(), 0644));
+    FileHandle file;
+    ASSERT_TRUE(file.open(path, FileAccess::Read));
+    FileChunkInput fileInput(file);
+    Outcome fromFile;
+    read(fileInput, fromFile);
+    MemoryChunkInput memoryInput(stream);
+    Outcome fromMemory;
+    read(memoryInput, fromMemory);
+    EXPECT_EQ(fromFile.clean, fromMemory.clean);
+    EXPECT_EQ(fromFile.report.lines().lines(), fromMemory.report.lines().lines());
+    EXPECT_EQ(fromFile.format.positions, fromMemory.format.positions);
+    EXPECT_EQ(fromFile.format.closedTags, fromMemory.format.closedTags);
+    ASSERT_EQ(fromFile.format.records().size(), fromMemory.format.records().size());
+    for (std::size_t record = 0; record < fromFile.format.records().size(); ++record) {
+      EXPECT_EQ(fromFile.format.records()[record].tag, fromMemory.format.records()[record].tag);
+      EXPECT_EQ(fromFile.format.records()[record].payload, fromMemory.format.records()[record].payload);
+    }
+    EXPECT_EQ(fileInput.position(), stream.size());
+    if (!fromMemory.report.lines().lines().empty()) ++reported;
+  }
+  // The damaged streams are damage the reader sees.
+  EXPECT_GE(reported, streams.size() - 2);
+  std::filesystem::remove_all(pattern);
+}
+
+
 // Framing faults that a reader passes over. They were once passed over in
 // silence (a damaged lead byte dropped a whole subtree without a word); now
 // each run of skipped bytes is reported once (code 9), and so is a stream

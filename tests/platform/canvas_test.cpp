@@ -7,9 +7,11 @@
 #include <array>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/core/cp1252.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_text_metrics.h"
 
 namespace kd {
 namespace {
@@ -487,6 +489,112 @@ TEST(CanvasClip, DrawingStaysInsideTheClipRectangle) {
   EXPECT_EQ(fixture.canvas.clipRect(), (DeviceRect{20, 20, 30, 30}));
   fixture.canvas.setClipRect(std::nullopt);
   EXPECT_EQ(fixture.canvas.clipRect(), (DeviceRect{0, 0, 30, 30}));
+}
+
+// Lines along a row or column are filled as runs rather than walked: they
+// still light their start, leave out their end and stop at the clip, in
+// either direction and in every pen mode.
+TEST(CanvasClip, LinesAlongRowsAndColumnsStopAtTheClipInEitherDirection) {
+  struct Case {
+    DevicePoint from;
+    DevicePoint to;
+  };
+  const Case cases[] = {{{0, 8}, {29, 8}},  {{29, 9}, {0, 9}},  {{12, 0}, {12, 29}}, {{13, 29}, {13, 0}},
+                        {{6, 10}, {9, 10}}, {{9, 11}, {6, 11}}, {{7, 7}, {7, 7}},    {{2, 20}, {4, 20}}};
+  const DeviceRect clip{5, 6, 15, 18};
+  for (const PenMode mode : {PenMode::Copy, PenMode::Xor}) {
+    for (const Case& line : cases) {
+      ImageFixture fixture(30, 30);
+      fixture.canvas.setClipRect(clip);
+      fixture.canvas.pen().setMode(mode);
+      fixture.canvas.pen().setColor(RGB(0, 0, 255));
+      fixture.canvas.moveTo(line.from.x, line.from.y);
+      fixture.canvas.lineTo(line.to.x, line.to.y);
+      PixelSet expected;
+      const int dx = (line.to.x > line.from.x) - (line.to.x < line.from.x);
+      const int dy = (line.to.y > line.from.y) - (line.to.y < line.from.y);
+      for (DevicePoint at = line.from; at != line.to; at = DevicePoint{at.x + dx, at.y + dy})
+        if (clip.contains(at.x, at.y)) expected.insert({at.x, at.y});
+      EXPECT_EQ(inkedPixels(fixture.finished()), expected)
+          << line.from.x << "," << line.from.y << " to " << line.to.x << "," << line.to.y;
+    }
+  }
+}
+
+// The display metrics keep fonts and text widths: what they answer from
+// memory is what Qt measures, also once a cache was emptied for being full,
+// and a font's colour and escapement (no part of its metrics) do not count.
+TEST(CanvasFonts, KeptMeasurementsAreWhatQtMeasures) {
+  const QtTextMetrics metrics(96);
+  const char* const texts[] = {"K1", "230 V", "A", "W", "Schütz -K12", ""};
+  const auto qtExtent = [](const Font& font, int emHeight, const char* text) {
+    const QFontMetrics reference(toQFont(font, emHeight));
+    return DeviceSize{reference.horizontalAdvance(QString::fromUtf8(text)), reference.ascent() + reference.descent()};
+  };
+  std::vector<Font> fonts;
+  for (const char* name : {"Arial", "Times New Roman"}) {
+    for (const int height : {-7, -13, 20, 0}) {
+      for (const unsigned style : {0u, kFontBold, kFontItalic | kFontUnderline}) {
+        Font font;
+        font.setName(name);
+        font.setHeight(height);
+        font.setStyle(style);
+        fonts.push_back(font);
+      }
+    }
+  }
+  // More fonts than are kept, so that the cache is emptied on the way.
+  for (int filler = 0; filler < static_cast<int>(QtTextMetrics::kMaxFonts) + 20; ++filler) {
+    Font font;  // the default face, in small sizes and every style
+    font.setHeight(-1 - filler % 40);
+    font.setStyle(static_cast<unsigned>(filler / 40));
+    fonts.push_back(font);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (Font font : fonts) {
+      font.setColor(round == 0 ? kBlack : RGB(200, 0, 0));
+      font.setEscapement(round == 0 ? 0 : 900);
+      const FontCell cell = metrics.fontCell(font);
+      if (font.name() == Font().name()) continue;  // the fillers only empty the cache
+      const QFontMetrics reference(toQFont(font, cell.emHeight));
+      EXPECT_EQ(cell.ascent, reference.ascent()) << font.name() << " " << font.height();
+      EXPECT_EQ(cell.descent, reference.descent()) << font.name() << " " << font.height();
+      for (const char* text : texts) {
+        const DeviceSize extent = metrics.textExtent(font, text);
+        const DeviceSize expected = qtExtent(font, cell.emHeight, text);
+        EXPECT_EQ(extent.cx, expected.cx) << font.name() << " " << font.height() << " " << text;
+        EXPECT_EQ(extent.cy, expected.cy) << font.name() << " " << font.height() << " " << text;
+      }
+    }
+  }
+}
+
+// Texts drawn in turn in several fonts (the canvas keeps the QFont of the
+// last one) land where a canvas drawing each on its own puts them.
+TEST(CanvasText, TextsInAlternatingFontsDrawAsEachAlone) {
+  const auto draw = [](QtCanvas& canvas, int index) {
+    canvas.font().setName(index % 2 == 0 ? "Arial" : "Times New Roman");
+    canvas.font().setHeight(index % 3 == 0 ? -14 : -22);
+    canvas.font().setEscapement(index == 4 ? 900 : 0);
+    canvas.brush().setStyle(index == 2 ? BrushStyle::Solid : BrushStyle::Clear);
+    canvas.brush().setColor(RGB(255, 255, 0));
+    canvas.textOut(10 + index * 30, 60 + index * 15, "Kx7");
+  };
+  QImage together = whiteImage(220, 160);
+  {
+    QtCanvas canvas(&together, CanvasRole::Other, 96);
+    for (int index = 0; index < 6; ++index) {
+      draw(canvas, index);
+      if (index == 3) canvas.flush();  // a new painter in between
+    }
+  }
+  QImage alone = whiteImage(220, 160);
+  for (int index = 0; index < 6; ++index) {
+    QtCanvas canvas(&alone, CanvasRole::Other, 96);
+    draw(canvas, index);
+  }
+  EXPECT_EQ(together, alone);
+  EXPECT_NE(inkedPixels(together).size(), 0u);
 }
 
 // A 4 x 4 picture of four 2 x 2 quadrants: red, green / blue, black.

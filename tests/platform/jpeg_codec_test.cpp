@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <climits>
 #include <cstdlib>
+#include <string>
 
 #include "platform/qt/qt_image.h"
 
@@ -59,6 +62,67 @@ TEST(JpegCodec, EncodesAndDecodesThroughMemory) {
   const QImage image = toQImage(decoded);
   EXPECT_EQ(image.size(), QSize(64, 48));
   EXPECT_EQ(fromQImage(image).pixels, decoded.pixels);
+}
+
+// A drawing surface's 32-bit rows are encoded in place, to the bytes their
+// RGB copy gives.
+TEST(JpegCodec, RowsOfADrawingSurfaceEncodeLikeTheirRgbCopy) {
+  QImage surface(67, 45, QImage::Format_RGB32);
+  for (int y = 0; y < surface.height(); ++y)
+    for (int x = 0; x < surface.width(); ++x) surface.setPixel(x, y, qRgb(x * 3, y * 5, (x * y) % 256));
+  std::vector<std::uint8_t> fromRgb;
+  ASSERT_TRUE(encodeJpeg(fromQImage(surface), 90, fromRgb));
+  std::vector<std::uint8_t> inPlace;
+  ASSERT_TRUE(encodeJpeg(pixelRowsOf(surface), 90, inPlace));
+  EXPECT_EQ(inPlace, fromRgb);
+
+  std::string errorText;
+  std::vector<std::uint8_t> refused;
+  EXPECT_FALSE(encodeJpeg(PixelRows{surface.constBits(), 67, 45, 67 * 3, PixelRows::Layout::Bgrx}, 90, refused,
+                          &errorText));  // rows shorter than their pixels
+  EXPECT_FALSE(errorText.empty());
+}
+
+// The bitmap file is written in blocks of rows, with the bytes QImage itself
+// writes: rows padded to whole words (odd widths), bottom row first.
+TEST(BitmapFile, StreamedRowsGiveTheBytesQtWrites) {
+  for (const QSize size : {QSize(1, 1), QSize(5, 3), QSize(66, 9), QSize(1001, 400)}) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < size.width(); ++x) row[x] = qRgb(x % 256, y % 256, (x + 2 * y) % 256);
+    }
+    QByteArray expected;
+    QBuffer buffer(&expected);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "BMP"));
+    std::vector<std::uint8_t> written;
+    int calls = 0;
+    ASSERT_TRUE(writeBitmap(image, [&](const void* data, std::size_t count) {
+      ++calls;
+      const auto* bytes = static_cast<const std::uint8_t*>(data);
+      written.insert(written.end(), bytes, bytes + count);
+      return true;
+    }));
+    EXPECT_EQ(written, std::vector<std::uint8_t>(expected.begin(), expected.end())) << size.width();
+    if (size.width() == 1001) {
+      EXPECT_GT(calls, 1);  // not built whole in memory
+    }
+  }
+  const QImage image(8, 8, QImage::Format_RGB32);
+  EXPECT_FALSE(writeBitmap(image, [](const void*, std::size_t) { return false; }));
+  EXPECT_FALSE(writeBitmap(QImage(), [](const void*, std::size_t) { return true; }));
+}
+
+TEST(LargeImage, IsFilledRgb32OrNullForSizesNoImageHas) {
+  const QImage image = newLargeImage(1500, 900, qRgb(255, 255, 255));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.format(), QImage::Format_RGB32);
+  EXPECT_EQ(image.size(), QSize(1500, 900));
+  EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(1499, 899), qRgb(255, 255, 255));
+  for (const QSize size : {QSize(0, 10), QSize(10, -1), QSize(INT_MAX, INT_MAX)})
+    EXPECT_TRUE(newLargeImage(size.width(), size.height(), 0).isNull()) << size.width() << "x" << size.height();
 }
 
 TEST(JpegCodec, DamagedOrOversizedInputFailsWithATextInsteadOfEndingTheProgram) {

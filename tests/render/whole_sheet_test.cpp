@@ -461,3 +461,82 @@ TEST(WholeSheetTexts, AbsurdZoomAndCoordinatesRenderWithoutOverflow) {
 
 }  // namespace
 }  // namespace kd
+
+namespace kd {
+namespace {
+
+// A repaint of the sheet view onto an image that held `before`: the view
+// `width` x `height` with the grid, at `scale` from `origin`.
+QImage renderView(SheetFixture& sheet, int width, int height, float scale, int originX, int originY, QRgb before) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(before);
+  sheet.renderer->view().viewWidth = width;
+  sheet.renderer->view().viewHeight = height;
+  sheet.renderer->view().gridShown = true;
+  QtCanvas canvas(&image, CanvasRole::OffscreenSheet, kScreenPixelsPerInch);
+  RenderContext context;
+  InitRenderContext(&context, &canvas, sheet.sheet, sheet.anlage, sheet.project);
+  context.scale = scale;
+  context.originX = originX;
+  context.originY = originY;
+  sheet.renderer->RenderSheet(&context);
+  canvas.flush();
+  return image;
+}
+
+struct ViewCase {
+  const char* name;
+  float scale;
+  int originX;
+  int originY;
+};
+
+// The views a repaint must cover: the sheet fitted with a grey margin, zoomed
+// far beyond that and scrolled (the paper runs past every edge), a sheet of
+// a few pixels, and paper that lies wholly outside the view.
+constexpr ViewCase kViews[] = {{"Fitted", 0.25F, 20, 15},
+                               {"FarBeyondFit", 40.0F, -30000, -20000},
+                               {"Tiny", 0.002F, 5, 5},
+                               {"PaperOutside", 0.3F, -2000, 50}};
+
+// The view background is left out where the paper covers it; every pixel of
+// the view is still painted, whatever the image held before.
+TEST(WholeSheetRepaint, EveryPixelIsPaintedWhateverTheImageHeldBefore) {
+  SheetFixture sheet;
+  for (const ViewCase& view : kViews) {
+    SCOPED_TRACE(view.name);
+    const QImage onWhite = renderView(sheet, 420, 300, view.scale, view.originX, view.originY, qRgb(255, 255, 255));
+    const QImage onMagenta = renderView(sheet, 420, 300, view.scale, view.originX, view.originY, qRgb(255, 0, 255));
+    EXPECT_EQ(onWhite, onMagenta);
+  }
+  // An empty sheet as well.
+  Blattdefinition* empty = sheet.editor.NewBlatt(sheet.project, sheet.anlage, false, true, SheetKind::Schaltplan);
+  sheet.sheet = empty;
+  for (const ViewCase& view : kViews) {
+    SCOPED_TRACE(view.name);
+    EXPECT_EQ(renderView(sheet, 300, 200, view.scale, view.originX, view.originY, qRgb(0, 0, 0)),
+              renderView(sheet, 300, 200, view.scale, view.originX, view.originY, qRgb(255, 255, 255)));
+  }
+}
+
+// What is measured and prepared once (text extents, fonts, the size of the
+// path numbers) changes no pixel: repaints after other zooms, and a renderer
+// measuring on fresh metrics, draw what the first render drew.
+TEST(WholeSheetRepaint, RepaintsAndColdMeasurementsDrawTheSamePixels) {
+  SheetFixture sheet;
+  const QtTextMetrics coldMetrics(kScreenPixelsPerInch);
+  sheet.useMetrics(coldMetrics);
+  const QImage first = renderView(sheet, 600, 430, 0.38F, 10, 8, qRgb(255, 255, 255));
+  for (const ViewCase& view : kViews) renderView(sheet, 600, 430, view.scale, view.originX, view.originY, 0);
+  EXPECT_EQ(renderView(sheet, 600, 430, 0.38F, 10, 8, qRgb(255, 255, 255)), first);
+
+  SheetFixture again;
+  const QtTextMetrics otherMetrics(kScreenPixelsPerInch);
+  again.useMetrics(otherMetrics);
+  EXPECT_EQ(renderView(again, 600, 430, 0.38F, 10, 8, qRgb(255, 255, 255)), first);
+  const QImage picture = again.renderPicture().image;
+  EXPECT_EQ(again.renderPicture().image, picture);
+}
+
+}  // namespace
+}  // namespace kd

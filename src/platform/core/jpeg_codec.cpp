@@ -1,5 +1,6 @@
 #include "platform/core/jpeg_codec.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
@@ -115,12 +116,27 @@ bool encodeJpeg(const RgbImage& image, int quality, std::vector<std::uint8_t>& o
     setError(errorText, "Ungültiges Bild");
     return false;
   }
+  return encodeJpeg(PixelRows{image.pixels.data(), image.width, image.height, image.rowBytes(), PixelRows::Layout::Rgb},
+                    quality, out, errorText);
+}
+
+bool encodeJpeg(const PixelRows& rows, int quality, std::vector<std::uint8_t>& out, std::string* errorText) {
+  const std::size_t pixelBytes = rows.layout == PixelRows::Layout::Bgrx ? 4 : 3;
+  if (rows.data == nullptr || rows.width <= 0 || rows.height <= 0 ||
+      rows.stride < static_cast<std::size_t>(rows.width) * pixelBytes) {
+    setError(errorText, "Ungültiges Bild");
+    return false;
+  }
   jpeg_compress_struct info{};
   ErrorManager errors;
   info.err = &errors.base;
   installErrorManager(errors);
   VectorDestination destination{};
   destination.out = &out;
+  // Row pointers for a batch of rows per call, and a row converted to RGB
+  // where the library takes no other layout.
+  std::vector<JSAMPROW> batch;
+  std::vector<JSAMPLE> converted;
   if (setjmp(errors.jumpBack)) {
     setError(errorText, errors.message);
     jpeg_destroy_compress(&info);
@@ -132,16 +148,45 @@ bool encodeJpeg(const RgbImage& image, int quality, std::vector<std::uint8_t>& o
   destination.base.empty_output_buffer = emptyOutputBuffer;
   destination.base.term_destination = termDestination;
   info.dest = &destination.base;
-  info.image_width = static_cast<JDIMENSION>(image.width);
-  info.image_height = static_cast<JDIMENSION>(image.height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.image_width = static_cast<JDIMENSION>(rows.width);
+  info.image_height = static_cast<JDIMENSION>(rows.height);
+  bool convert = false;
+  if (rows.layout == PixelRows::Layout::Rgb) {
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+  } else {
+#ifdef JCS_EXTENSIONS
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRX;
+#else
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    convert = true;
+    converted.resize(static_cast<std::size_t>(rows.width) * 3);
+#endif
+  }
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality < 0 ? 0 : quality > 100 ? 100 : quality, TRUE);
   jpeg_start_compress(&info, TRUE);
+  constexpr JDIMENSION kBatchRows = 64;
+  batch.resize(kBatchRows);
   while (info.next_scanline < info.image_height) {
-    auto* row = const_cast<JSAMPLE*>(image.pixels.data() + image.rowBytes() * info.next_scanline);
-    jpeg_write_scanlines(&info, &row, 1);
+    const JDIMENSION first = info.next_scanline;
+    JDIMENSION count = std::min(kBatchRows, info.image_height - first);
+    if (convert) {
+      const std::uint8_t* source = rows.data + rows.stride * first;
+      for (int column = 0; column < rows.width; ++column) {
+        converted[static_cast<std::size_t>(column) * 3] = source[column * 4 + 2];
+        converted[static_cast<std::size_t>(column) * 3 + 1] = source[column * 4 + 1];
+        converted[static_cast<std::size_t>(column) * 3 + 2] = source[column * 4];
+      }
+      batch[0] = converted.data();
+      count = 1;
+    } else {
+      for (JDIMENSION row = 0; row < count; ++row)
+        batch[row] = const_cast<JSAMPLE*>(rows.data + rows.stride * (first + row));
+    }
+    jpeg_write_scanlines(&info, batch.data(), count);
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);

@@ -36,8 +36,26 @@ struct JpegLimits {
   bool refuseTruncated = false;
 };
 
+// Rows of pixels where they lie, e.g. in a drawing surface: `stride` bytes
+// from the start of one row to the next, top row first.
+struct PixelRows {
+  enum class Layout {
+    Rgb,   // three bytes R, G, B
+    Bgrx,  // four bytes B, G, R and one unused (a 32-bit 0xXXRRGGBB word, little-endian)
+  };
+  const std::uint8_t* data = nullptr;
+  int width = 0;
+  int height = 0;
+  std::size_t stride = 0;
+  Layout layout = Layout::Rgb;
+};
+
 // Encodes with default parameters and the given quality (0 to 100).
 bool encodeJpeg(const RgbImage& image, int quality, std::vector<std::uint8_t>& out, std::string* errorText = nullptr);
+// The same from rows in place: the encoder takes both layouts as they are,
+// without a converted copy of the picture, and gives the same bytes for the
+// same pixels.
+bool encodeJpeg(const PixelRows& rows, int quality, std::vector<std::uint8_t>& out, std::string* errorText = nullptr);
 // Decodes a baseline or progressive JPEG (grey, colour or CMYK) to RGB.
 bool decodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image, std::string* errorText = nullptr,
                 const JpegLimits& limits = JpegLimits());

@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -12,6 +13,13 @@
 namespace kd {
 
 namespace {
+
+// Whether two fonts make the same QFont at the same em height (colour and
+// escapement are applied while drawing).
+bool sameFace(const Font& a, const Font& b) {
+  return a.name() == b.name() && a.height() == b.height() && a.style() == b.style() &&
+         a.pixelsPerInch() == b.pixelsPerInch();
+}
 
 QPolygon toQPolygon(std::span<const DevicePoint> points) {
   QPolygon polygon;
@@ -134,6 +142,23 @@ class PixelWriter {
       reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = value;
     } else {
       m_image.setPixel(x, y, value);
+    }
+  }
+
+  // The pixels first..last (inclusive) of row y, or of column x when
+  // `vertical`; the caller has clipped them to the image.
+  void writeRun(int fixed, int first, int last, bool vertical) const {
+    if (m_direct && m_mode == PenMode::Copy && !vertical) {
+      QRgb* row = reinterpret_cast<QRgb*>(m_image.scanLine(fixed));
+      std::fill(row + first, row + last + 1, m_color);
+      return;
+    }
+    for (int at = first; at <= last; ++at) {
+      if (vertical) {
+        write(fixed, at);
+      } else {
+        write(at, fixed);
+      }
     }
   }
 
@@ -263,6 +288,21 @@ void QtCanvas::strokeThin(const QPolygon& chain, bool closed) {
       // Far beyond any surface: Qt clips such a line before it rasterises.
       QPainter* painter = beginShape(true, false);
       painter->drawLine(from, to);
+      step += length;
+      continue;
+    }
+    if (pattern.isEmpty() && (from.x() == to.x() || from.y() == to.y())) {
+      // A solid line along a row or column (grids, frames, most wires): the
+      // pixels the walk would light inside the area, without the walk.
+      const bool vertical = from.x() == to.x();
+      const int fixed = vertical ? from.x() : from.y();
+      const long long start = vertical ? from.y() : from.x();
+      const long long end = vertical ? to.y() : to.x();
+      // The end pixel is left out (64 bits: ends at the limits of int).
+      const long long first = std::max<long long>(start < end ? start : end + 1, vertical ? area.top : area.left);
+      const long long last = std::min<long long>(start < end ? end - 1 : start,
+                                                 static_cast<long long>(vertical ? area.bottom : area.right) - 1);
+      if (first <= last) writer.writeRun(fixed, static_cast<int>(first), static_cast<int>(last), vertical);
       step += length;
       continue;
     }
@@ -396,20 +436,30 @@ void QtCanvas::drawText(int x, int y, const QString& text, const std::optional<D
     painter->fillRect(QRect(textClip->left, textClip->top, textClip->width(), textClip->height()),
                       toQColor(brush().color()));
   }
+  // The QFont of the last font drawn with is kept: making one and finding
+  // its glyphs cost more than drawing a short text.
   const FontCell cell = textMetrics().fontCell(font());
-  painter->setFont(toQFont(font(), cell.emHeight));
-  const int ascent = painter->fontMetrics().ascent();
-  painter->save();
-  painter->translate(x, y);
+  if (!m_textFont || !sameFace(m_textFont->font, font()) || m_textFont->emHeight != cell.emHeight) {
+    m_textFont.emplace(TextFont{font(), cell.emHeight, toQFont(font(), cell.emHeight), 0});
+    painter->setFont(m_textFont->qfont);
+    m_textFont->ascent = painter->fontMetrics().ascent();
+  } else if (painter->font() != m_textFont->qfont) {
+    painter->setFont(m_textFont->qfont);
+  }
+  const int ascent = m_textFont->ascent;
+  // The transform is set and reset directly (every drawing call sets the
+  // painter's pen, brush and transform it needs, so nothing else needs saving).
+  QTransform placed = QTransform::fromTranslate(x, y);
   // Escapement turns counter-clockwise on the screen, where y grows downwards.
-  if (font().escapement() != 0) painter->rotate(-font().escapement() / 10.0);
+  if (font().escapement() != 0) placed.rotate(-font().escapement() / 10.0);
+  painter->setTransform(placed);
   if (opaque && !textClip) {
     const DeviceSize extent = textExtent(text);
     painter->fillRect(QRect(0, 0, extent.cx, extent.cy), toQColor(brush().color()));
   }
   painter->setPen(toQColor(font().color()));
   painter->drawText(QPoint(0, ascent), text);
-  painter->restore();
+  painter->setTransform(QTransform());
   changed();
 }
 

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/qt/qt_text.h"
 
@@ -60,30 +61,72 @@ QtTextMetrics::QtTextMetrics(int pixelsPerInch)
   m_reference.setDotsPerMeterY(dotsPerMetre);
 }
 
+namespace {
+// Looks texts up by string_view, without making a string.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+}  // namespace
+
+struct QtTextMetrics::Measured {
+  int emHeight = 0;
+  QFontMetrics metrics;
+  int ascent = 0;
+  int descent = 0;
+  std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths;
+};
+
+QtTextMetrics::~QtTextMetrics() = default;
+
 int QtTextMetrics::cellPerThousandEm(const Font& font) const {
   if (font.height() <= 0) return 0;  // not needed: the height is the em height
+  const auto key = std::make_pair(font.name(), font.style());
+  const auto found = m_cellPerThousandEm.find(key);
+  if (found != m_cellPerThousandEm.end()) return found->second;
   const QFontMetricsF reference(toQFont(font, 1000), &m_reference);
-  return static_cast<int>(std::lround(reference.ascent() + reference.descent()));
+  const int cell = static_cast<int>(std::lround(reference.ascent() + reference.descent()));
+  if (m_cellPerThousandEm.size() >= kMaxFonts) m_cellPerThousandEm.clear();
+  m_cellPerThousandEm.emplace(key, cell);
+  return cell;
 }
 
-const QtTextMetrics::Measured& QtTextMetrics::measured(const Font& font) const {
-  if (!m_last || !(m_last->font == font)) {
-    const int em = emHeightOf(font, cellPerThousandEm(font));
-    m_last.reset();
-    m_last.emplace(Measured{font, em, QFontMetrics(toQFont(font, em), &m_reference)});
+QtTextMetrics::Measured& QtTextMetrics::measured(const Font& font) const {
+  // Drawing code measures runs of texts in one font: the last one is
+  // compared without making a key.
+  if (m_lastFont != nullptr && m_lastFont->first.height == font.height() && m_lastFont->first.style == font.style() &&
+      m_lastFont->first.pixelsPerInch == font.pixelsPerInch() && m_lastFont->first.name == font.name())
+    return *m_lastFont->second;
+  FontKey key{font.name(), font.height(), font.style(), font.pixelsPerInch()};
+  const auto found = m_fonts.find(key);
+  if (found != m_fonts.end()) {
+    m_lastFont = &*found;
+    return *found->second;
   }
-  return *m_last;
+  const int em = emHeightOf(font, cellPerThousandEm(font));
+  auto entry = std::make_unique<Measured>(Measured{em, QFontMetrics(toQFont(font, em), &m_reference), 0, 0, {}});
+  entry->ascent = entry->metrics.ascent();
+  entry->descent = entry->metrics.descent();
+  if (m_fonts.size() >= kMaxFonts) m_fonts.clear();
+  m_lastFont = &*m_fonts.emplace(std::move(key), std::move(entry)).first;
+  return *m_lastFont->second;
 }
 
 FontCell QtTextMetrics::fontCell(const Font& font) const {
   const Measured& entry = measured(font);
-  return FontCell{entry.metrics.ascent(), entry.metrics.descent(), entry.emHeight};
+  return FontCell{entry.ascent, entry.descent, entry.emHeight};
 }
 
 DeviceSize QtTextMetrics::textExtent(const Font& font, std::string_view utf8Text) const {
-  const Measured& entry = measured(font);
-  const QString text = QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size()));
-  return DeviceSize{entry.metrics.horizontalAdvance(text), entry.metrics.ascent() + entry.metrics.descent()};
+  Measured& entry = measured(font);
+  const int cellHeight = entry.ascent + entry.descent;
+  const auto found = entry.widths.find(utf8Text);
+  if (found != entry.widths.end()) return DeviceSize{found->second, cellHeight};
+  const int width =
+      entry.metrics.horizontalAdvance(QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size())));
+  if (entry.widths.size() >= kMaxTextsPerFont) entry.widths.clear();
+  entry.widths.emplace(std::string(utf8Text), width);
+  return DeviceSize{width, cellHeight};
 }
 
 const TextMetrics& currentTextMetrics() {

@@ -11,7 +11,11 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/core/text_metrics.h"
 
@@ -25,28 +29,43 @@ int displayPixelsPerInch();
 QFont toQFont(const Font& font, int emHeight);
 
 // Measures with Qt's font metrics on a reference surface that has the
-// display's pixels per inch (96 when unknown). Keeps the metrics of the font
-// measured last, because drawing code measures many texts in one font; user-
-// interface thread only.
+// display's pixels per inch (96 when unknown). Keeps the metrics of every font
+// it measured and the widths of the texts measured in it: a sheet's repaint
+// measures the same few hundred texts in a handful of fonts again and again
+// (and text fitting tries font heights one by one), and building a font's
+// metrics or shaping a text costs far more than looking it up. The caches are
+// bounded (emptied when full); a font's colour and escapement do not change
+// its metrics and are no part of the key. User-interface thread only.
 class QtTextMetrics final : public TextMetrics {
  public:
   QtTextMetrics();
   explicit QtTextMetrics(int pixelsPerInch);
+  ~QtTextMetrics() override;
   int pixelsPerInch() const override { return m_pixelsPerInch; }
   FontCell fontCell(const Font& font) const override;
   DeviceSize textExtent(const Font& font, std::string_view utf8Text) const override;
 
+  static constexpr std::size_t kMaxFonts = 256;
+  static constexpr std::size_t kMaxTextsPerFont = 8192;
+
  private:
-  struct Measured {
-    Font font;
-    int emHeight = 0;
-    QFontMetrics metrics;
+  struct Measured;
+  struct FontKey {
+    std::string name;
+    int height = 0;
+    unsigned style = 0;
+    int pixelsPerInch = 0;
+    friend auto operator<=>(const FontKey&, const FontKey&) = default;
   };
-  const Measured& measured(const Font& font) const;
+  Measured& measured(const Font& font) const;
   int cellPerThousandEm(const Font& font) const;
   int m_pixelsPerInch;
   QImage m_reference;
-  mutable std::optional<Measured> m_last;
+  mutable std::map<FontKey, std::unique_ptr<Measured>> m_fonts;
+  // The entry found last (map nodes stay where they are until the map is emptied).
+  mutable std::pair<const FontKey, std::unique_ptr<Measured>>* m_lastFont = nullptr;
+  // Per face and style (the height plays no part).
+  mutable std::map<std::pair<std::string, unsigned>, int> m_cellPerThousandEm;
 };
 
 // The service canvases measure with unless they are given another: the
