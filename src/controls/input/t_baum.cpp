@@ -3,11 +3,9 @@
 #include "controls/input/t_baum.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QVariant>
@@ -16,6 +14,7 @@
 #include <cstring>
 #include <new>
 
+#include "controls/input/drag_manager.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/qt_color.h"
 
@@ -26,7 +25,6 @@ int TBaum::s_searchGeneration = 0;
 
 namespace {
 
-constexpr int kDragDistance = 4;
 constexpr int kWheelNotch = 120;
 
 }  // namespace
@@ -56,9 +54,18 @@ TBaum::TBaum(QWidget* parent) : BackImageWidget(CanvasRole::Other, parent) {
   // that gave it the focus from later ones.
   setFocusPolicy(Qt::NoFocus);
   setBackgroundColor(toQColor(m_color));
+  // Every tree takes drops; without OnDragOver it refuses them.
+  DragManager::instance().registerTarget(
+      *this, DropHandlers{[this](QWidget* source, int x, int y, DragState state, bool& accept) {
+                            if (m_onDragOver) m_onDragOver(*this, source, x, y, state, accept);
+                          },
+                          [this](QWidget* source, int x, int y) {
+                            if (m_onDragDrop) m_onDragDrop(*this, source, x, y);
+                          }});
 }
 
 TBaum::~TBaum() {
+  DragManager::instance().forget(*this);
   setSuchelement(nullptr);
   freeList(m_root);
   m_root = nullptr;
@@ -417,10 +424,9 @@ void TBaum::mouseMoveEvent(QMouseEvent* event) {
   QPoint at = event->position().toPoint();
   m_hoverNode = FindZweig(m_root, at.x(), at.y());
   m_hoverValid = true;
-  if (m_dragPending && (event->buttons() & Qt::LeftButton) &&
-      (at - m_dragStart).manhattanLength() >= kDragDistance) {
+  if (m_dragPending && (event->buttons() & Qt::LeftButton) && DragManager::passedThreshold(m_dragStart, at)) {
     m_dragPending = false;
-    startTreeDrag();
+    startTreeDrag(event->globalPosition().toPoint());
   }
 }
 
@@ -485,14 +491,11 @@ void TBaum::evDoppelK(QPoint at) {
   m_onDoppel(*this, m_marked);
 }
 
-void TBaum::startTreeDrag() {
-  auto* drag = new QDrag(this);
-  auto* mime = new QMimeData;
-  mime->setData("application/x-kordala-tree", QByteArray::number(reinterpret_cast<quintptr>(this)));
-  drag->setMimeData(mime);
-  // The drag shows the platform's drag cursors; the tree's cursor number
-  // stays with the tree for its owner.
-  drag->exec(Qt::CopyAction | Qt::MoveAction);
+// The tree itself is the drag's source: targets read what is dragged from
+// its marked node. The drag shows the platform's drag cursors; the tree's
+// cursor number stays with the tree for its owner.
+void TBaum::startTreeDrag(QPoint screen) {
+  DragManager::instance().beginDrag(*this, screen);
 }
 
 void TBaum::wheelEvent(QWheelEvent* event) {

@@ -16,6 +16,8 @@
 // panel, which tells the tree when it goes first. Draws through the back image's canvas (platform/qt); depends on no
 // program code beyond the model's tree interface. Knows nothing of what the
 // nodes stand for and never changes nodes in response to its own events.
+// Drags it starts, and drops onto it, go through the DragManager, with the
+// tree itself as the source.
 #pragma once
 
 #include <QImage>
@@ -28,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "controls/input/drag_manager.h"
 #include "controls/input/tree_search_contract.h"
 #include "model/editor_observers.h"
 #include "platform/core/colorref.h"
@@ -134,6 +137,15 @@ class TBaum : public BackImageWidget, public TreeControl, private SearchContract
   void setOnDoppel(NodeEvent handler) { m_onDoppel = std::move(handler); }
   void setOnLoeschen(NodeEvent handler) { m_onLoeschen = std::move(handler); }
   void setOnOeffnen(NodeEvent handler) { m_onOeffnen = std::move(handler); }
+  // A drag (from this tree or another control; source) enters, moves over
+  // or leaves the tree at x, y; Accept arrives false, and a handler that
+  // would take the drop there sets it. Unassigned: the tree refuses drops.
+  using DragOverEvent =
+      std::function<void(TBaum& tree, QWidget* Source, int X, int Y, DragState State, bool& Accept)>;
+  void setOnDragOver(DragOverEvent handler) { m_onDragOver = std::move(handler); }
+  // The drag was released over the tree after OnDragOver accepted it.
+  using DragDropEvent = std::function<void(TBaum& tree, QWidget* Source, int X, int Y)>;
+  void setOnDragDrop(DragDropEvent handler) { m_onDragDrop = std::move(handler); }
 
   // State, for the window and for tests.
   int hPos() const { return m_hPos; }
@@ -178,8 +190,9 @@ class TBaum : public BackImageWidget, public TreeControl, private SearchContract
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
-  // Starts the drag of the tree once the mouse moved far enough.
-  virtual void startTreeDrag();
+  // Starts the drag of the tree once the mouse moved far enough; screen is
+  // the cursor's global position.
+  virtual void startTreeDrag(QPoint screen);
 
  private:
   struct NodeSlot {
@@ -256,6 +269,8 @@ class TBaum : public BackImageWidget, public TreeControl, private SearchContract
   NodeEvent m_onDoppel;
   NodeEvent m_onLoeschen;
   NodeEvent m_onOeffnen;
+  DragOverEvent m_onDragOver;
+  DragDropEvent m_onDragDrop;
 
   QScrollBar* m_hBar = nullptr;  // child widget, owned by Qt's parent link
   QScrollBar* m_vBar = nullptr;

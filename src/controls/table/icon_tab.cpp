@@ -70,12 +70,14 @@ TIconTab::TIconTab(QWidget* parent, const TextMetrics& metrics)
   DefaultAnzeige = A_Tabelle;
   KeineAngaben = true;
   setMouseTracking(true);
+  takeDrops();
   setBackgroundColor(toQColor(m_color));
   resize(kInitialSize, kInitialSize);
   buildDefaultMenu(m_defaultMenu);
 }
 
 TIconTab::~TIconTab() {
+  DragManager::instance().forget(*this);
   SetSuchelement(nullptr);
   // The tables go without asking the half-destroyed widget to repaint.
   setObserver(nullptr);

@@ -19,7 +19,8 @@
 //
 // Mouse and keys (icon_tab_mouse.cpp, icon_tab_keys.cpp) select rows, sort,
 // resize columns, show the menus, start row drags, search as the user types
-// and work the in-place editor through its CellEditor interface.
+// and work the in-place editor through its CellEditor interface. Row drags
+// and drops onto the control go through the DragManager.
 //
 // Owns its tables (through TableModel), its scroll bars, its client image
 // and the in-place editor. Holds non-owning: the search panel (Suchelement;
@@ -36,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/input/drag_manager.h"
 #include "controls/input/input_control.h"
 #include "controls/input/t_baum.h"
 #include "controls/input/tree_search_contract.h"
@@ -112,8 +114,15 @@ class TIconTab : public BackImageWidget,
                      const std::string& Str, TAnzeigeFormat Anzeige, RowArt Format, int Tabelle)>
       OnUserDraw;
   std::function<void(TIconTab& sender, int ARow, int ACol, bool& Enabled, int Tabelle)> OnIsEditCol;
-  // A row drag starts (DragDrop on, a left press and 4 pixels of movement).
+  // A row drag starts (DragDrop on, a left press and 4 pixels of movement);
+  // the control is the drag's source.
   NotifyEvent OnStartDrag;
+  // A drag (Source: the tree or table it came from) enters, moves over or
+  // leaves the control at X, Y (client pixels); Accept arrives false, and a
+  // handler that would take the drop there sets it. Unassigned: no drops.
+  std::function<void(TIconTab& sender, QWidget* Source, int X, int Y, DragState State, bool& Accept)> OnDragOver;
+  // The drag was released over the control after OnDragOver accepted it.
+  std::function<void(TIconTab& sender, QWidget* Source, int X, int Y)> OnDragDrop;
 
   // Shows a pop-up menu at a screen point and returns once it is closed (an
   // item's action has run by then). Tests install one that reads the items
@@ -122,11 +131,6 @@ class TIconTab : public BackImageWidget,
   // Installs a runner for every table control (empty: the real menu);
   // returns the previous one.
   static MenuRunner installMenuRunner(MenuRunner runner);
-  // Hands a started row drag to the program's drag mechanism, which
-  // installs it (empty: the drag ends with OnStartDrag); returns the
-  // previous one.
-  using DragStarter = std::function<void(TIconTab& source)>;
-  static DragStarter installDragStarter(DragStarter starter);
   // Name of the menu property that holds the control a menu was opened for.
   static constexpr const char* kPopupComponent = "popupComponent";
 
@@ -396,7 +400,8 @@ class TIconTab : public BackImageWidget,
   void moveWidthDrag(int x);
   void hoverColumnBorder(int x, int y);
   void setSplitCursor(bool on);
-  void startRowDrag();
+  void startRowDrag(QPoint screen);
+  void takeDrops();
 
   // Keys (icon_tab_keys.cpp).
   void rowKey(int key);

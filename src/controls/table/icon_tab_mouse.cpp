@@ -4,7 +4,8 @@
 // data cells with the selection across tables and the in-place editor, the
 // right-button menus, the double click taken on the release), the mouse
 // move (drop-down hover, width and text-selection drags, the column-border
-// cursor), the start of a row drag and the client rectangle of a cell.
+// cursor), row drags and drops through the DragManager and the client
+// rectangle of a cell.
 //
 // Coordinates: Qt's widget coordinates are turned into client coordinates
 // (inside the 2-pixel frame) here and nowhere else. Qt grabs the mouse from
@@ -22,14 +23,6 @@ constexpr int kFrame = 2;
 // A column border reacts within this many pixels of the mouse.
 constexpr int kBorderReach = 2;
 constexpr int kMinColumnWidth = 3;
-// Movement in pixels (either direction) that turns a left press into a row drag.
-constexpr int kDragThreshold = 4;
-
-TIconTab::DragStarter& installedDragStarter() {
-  static TIconTab::DragStarter starter;
-  return starter;
-}
-
 }  // namespace
 
 // What a press or release found before it changed the click state.
@@ -37,12 +30,6 @@ struct TIconTab::Click {
   Tabdefinition* previousTab = nullptr;  // ClickTab before the message
   int previousCol = -1;                  // CurCol before the message
 };
-
-TIconTab::DragStarter TIconTab::installDragStarter(DragStarter starter) {
-  DragStarter previous = std::move(installedDragStarter());
-  installedDragStarter() = std::move(starter);
-  return previous;
-}
 
 // ---------------------------------------------------------------- press and release
 
@@ -350,10 +337,9 @@ void TIconTab::EvMove(QMouseEvent& event) {
     return;
   }
   if (m_dragPending && (event.buttons() & Qt::LeftButton) && MouseDragKind == 0) {
-    const QPoint moved = event.position().toPoint() - m_dragStart;
-    if (std::abs(moved.x()) >= kDragThreshold || std::abs(moved.y()) >= kDragThreshold) {
+    if (DragManager::passedThreshold(m_dragStart, event.position().toPoint())) {
       m_dragPending = false;
-      startRowDrag();
+      startRowDrag(event.globalPosition().toPoint());
       return;
     }
   }
@@ -440,10 +426,25 @@ void TIconTab::setSplitCursor(bool on) {
 }
 
 // A left press moved far enough with DragDrop on: the rows leave as a drag
-// with the control as its source.
-void TIconTab::startRowDrag() {
+// with the control as its source. The drag takes the button's release, so
+// the press ends here when the drag does.
+void TIconTab::startRowDrag(QPoint screen) {
   if (OnStartDrag) OnStartDrag(*this);
-  if (const DragStarter& starter = installedDragStarter()) starter(*this);
+  DragManager::instance().beginDrag(*this, screen, [this] {
+    PressPending = false;
+    DoubleClicked = false;
+  });
+}
+
+// The control takes drops through its two events, in client coordinates.
+void TIconTab::takeDrops() {
+  DragManager::instance().registerTarget(
+      *this, DropHandlers{[this](QWidget* source, int x, int y, DragState state, bool& accept) {
+                            if (OnDragOver) OnDragOver(*this, source, x - kFrame, y - kFrame, state, accept);
+                          },
+                          [this](QWidget* source, int x, int y) {
+                            if (OnDragDrop) OnDragDrop(*this, source, x - kFrame, y - kFrame);
+                          }});
 }
 
 // ---------------------------------------------------------------- cell rectangles

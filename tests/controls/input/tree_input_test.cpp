@@ -1,6 +1,6 @@
 // Mouse, keys and wheel on the tree: the click that gives the focus, exact
 // nodes, the pop-up menu, double clicks, key moves with scrolling, wheel
-// notches, the drag threshold.
+// notches, the drag threshold and the drops the tree takes.
 #include <QMenu>
 #include <QScrollBar>
 
@@ -170,6 +170,36 @@ TEST_F(TreeInput, DragStartsOnlyWithDragDropAndAfterTheMouseMoved) {
   EXPECT_TRUE(tree.dragPending());
   mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 150, 80);
   EXPECT_FALSE(tree.dragPending());
+  // Three pixels along each axis are not enough; four along one are, and the
+  // tree itself is the drag's source until the release.
+  mouse(QEvent::MouseButtonPress, Qt::LeftButton, 45, 20);
+  mouse(QEvent::MouseMove, Qt::LeftButton, 48, 23);
+  EXPECT_FALSE(DragManager::instance().dragging());
+  mouse(QEvent::MouseMove, Qt::LeftButton, 45, 24);
+  EXPECT_FALSE(tree.dragPending());
+  EXPECT_TRUE(DragManager::instance().dragging());
+  EXPECT_EQ(DragManager::instance().source(), &tree);
+  mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 45, 24);
+  EXPECT_FALSE(DragManager::instance().dragging());
+}
+
+TEST_F(TreeInput, TakesADropThroughItsEventsWithTheSource) {
+  QWidget source;
+  std::vector<std::string> calls;
+  tree.setOnDragOver([&](TBaum& sender, QWidget* from, int x, int y, DragState state, bool& accept) {
+    EXPECT_EQ(&sender, &tree);
+    EXPECT_EQ(from, &source);
+    calls.push_back((state == DragState::Enter ? "enter " : "over ") + std::to_string(x) + " " + std::to_string(y));
+    accept = true;
+  });
+  tree.setOnDragDrop([&](TBaum&, QWidget* from, int x, int y) {
+    EXPECT_EQ(from, &source);
+    calls.push_back("drop " + std::to_string(x) + " " + std::to_string(y));
+  });
+  DragManager::instance().beginDrag(source, tree.mapToGlobal(QPoint(30, 40)));
+  // The release reaches the tree as the window system would send it there.
+  mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 30, 40);
+  EXPECT_EQ(calls, (std::vector<std::string>{"enter 30 40", "drop 30 40"}));
 }
 
 }  // namespace

@@ -501,9 +501,6 @@ TEST_F(IconTabMenuTest, ARightPressInTheCaptionShowsTheCaptionMenu) {
 TEST_F(IconTabInputTest, AFourPixelMoveOfALeftPressStartsARowDrag) {
   fillNumbered(3);
   tab.DragDrop = true;
-  std::vector<QWidget*> sources;
-  const TIconTab::DragStarter before =
-      TIconTab::installDragStarter([&sources](TIconTab& source) { sources.push_back(&source); });
   int started = 0;
   tab.OnStartDrag = [&started](TIconTab&) { ++started; };
   focusTab();
@@ -512,16 +509,18 @@ TEST_F(IconTabInputTest, AFourPixelMoveOfALeftPressStartsARowDrag) {
   EXPECT_EQ(started, 0);
   move(20, 31, Qt::LeftButton);
   EXPECT_EQ(started, 1);
+  EXPECT_EQ(DragManager::instance().source(), &tab);
   move(20, 40, Qt::LeftButton);
   release(20, 40);
-  EXPECT_EQ(sources, std::vector<QWidget*>{&tab});
+  EXPECT_FALSE(DragManager::instance().dragging());
+  EXPECT_FALSE(tab.PressPending);
   // Without DragDrop no drag starts.
   tab.DragDrop = false;
   press(20, 27);
   move(20, 40, Qt::LeftButton);
+  EXPECT_FALSE(DragManager::instance().dragging());
   release(20, 40);
   EXPECT_EQ(started, 1);
-  TIconTab::installDragStarter(before);
 }
 
 TEST_F(IconTabInputTest, GetZellRectGivesTheClientRectangleOfAShownCell) {
