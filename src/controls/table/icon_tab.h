@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "controls/input/input_control.h"
+#include "controls/input/popup_list.h"
 #include "controls/input/t_baum.h"
 #include "controls/input/tree_search_contract.h"
 #include "controls/table/cell_editor.h"
@@ -101,6 +102,7 @@ enum ScrollCode : int {
 class TIconTab : public BackImageWidget,
                  public TableModel,
                  public CellEditorHost,
+                 public PopupListClient,
                  private TableModelObserver,
                  private SearchContractUser {
  public:
@@ -365,6 +367,10 @@ class TIconTab : public BackImageWidget,
   std::string editorText() override;
   void editorHide() override;
   void editorDrop() override;
+  void editorCommit() override;
+  // PopupListClient: a press on a line of the open drop-down list that
+  // reached the list itself (where the platform cannot hold the mouse).
+  void setListIndex(int line) override;
 
   // TableModelObserver.
   void relayout() override { SetGroesse(-1, -1, -1); }

@@ -78,4 +78,16 @@ void TIconTab::editorDrop() {
   if (Editor) Editor->dropCell();
 }
 
+void TIconTab::editorCommit() {
+  if (Editor && Editor->changed()) Editor->TextChange();
+}
+
+void TIconTab::setListIndex(int line) {
+  if (!Editor || !Editor->listOpen()) return;
+  Editor->SetListIndex(line, 0);
+  Editor->takeListItem();
+  Editor->closeList();
+  if (Editor->changed()) Editor->TextChange();
+}
+
 }  // namespace kd

@@ -325,6 +325,15 @@ TEST_F(InputFensterListTest, ListCellsTakeTheirValueFromTheDropDownOnly) {
   EXPECT_EQ(list(), nullptr);
   EXPECT_EQ(changes, (std::vector<Change>{{1, 1, "Beta", 1}}));
   EXPECT_EQ(tab.GetCell(1, 1, 0), "Beta");
+  // Where the list itself gets the press (no mouse held by the control),
+  // the pressed line is taken and committed the same way.
+  key(Qt::Key_Space);
+  ASSERT_NE(list(), nullptr);
+  const QRect third = list()->visualItemRect(list()->item(2));
+  QTest::mousePress(const_cast<QWidget*>(list()->viewport()), Qt::LeftButton, Qt::NoModifier, third.center());
+  settle();
+  EXPECT_EQ(list(), nullptr);
+  EXPECT_EQ(changes.back(), (Change{1, 1, "Gamma", 2}));
   // Focus loss closes an open list.
   key(Qt::Key_Space);
   ASSERT_NE(list(), nullptr);
@@ -488,6 +497,14 @@ TEST_F(InputFensterTest, FocusLossCommitsAndScrollingKeepsTheEditorOnItsCell) {
   EXPECT_FALSE(editor().caretShown());
   EXPECT_EQ(changes, (std::vector<Change>{{2, 1, "neu", -1}}));
   EXPECT_EQ(tab.GetCell(1, 2, 0), "neu");
+  // The program moving the selection commits a changed text first.
+  focusTab();
+  tab.Ver_Change(SB_THUMBPOSITION, 0);
+  clickCell(3, 1);
+  type("zwei");
+  tab.SetRow(5);
+  EXPECT_EQ(changes.back(), (Change{3, 1, "zwei", -1}));
+  EXPECT_EQ(tab.GetCell(1, 3, 0), "zwei");
 }
 
 TEST_F(InputFensterTest, TypingIntoTheNewRecordRowAppendsOneRow) {
