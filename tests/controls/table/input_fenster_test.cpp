@@ -507,6 +507,24 @@ TEST_F(InputFensterTest, FocusLossCommitsAndScrollingKeepsTheEditorOnItsCell) {
   EXPECT_EQ(tab.GetCell(1, 3, 0), "zwei");
 }
 
+// Regression: removing the edited table left the open editor pointing into
+// the freed table, and the next key read it. The editor now lets go first.
+TEST_F(InputFensterTest, RemovingTheEditedTableClosesTheEditor) {
+  editable(2, 0);
+  editable(2, 1);
+  focusTab();
+  DeviceRect cell;
+  ASSERT_TRUE(tab.GetZellRect(cell, 1, 1, tab.GetTabelle(1, false)));
+  click(cell.left + 20, cell.top + 9);
+  ASSERT_EQ(editor().editTab(), tab.GetTabelle(1, false));
+  tab.ClearTabs(1);
+  EXPECT_FALSE(tab.EditorOpen);
+  EXPECT_EQ(editor().editTab(), nullptr);
+  type("x");
+  key(Qt::Key_Return);
+  EXPECT_TRUE(changes.empty());
+}
+
 TEST_F(InputFensterTest, TypingIntoTheNewRecordRowAppendsOneRow) {
   tab.NeuerDatensatz = true;
   int asked = 0;
