@@ -40,7 +40,8 @@ void InputFenster::Set_Input(int row) {
   if (m_control.OnGetFilter) {
     Filter_Struct filter;
     m_control.OnGetFilter(m_control, filter, row, Col);
-    if (filter.InputArt != 0) takeFilter(filter);
+    // Kinds the control does not know leave a free-text cell.
+    if (filter.InputArt != InputText && filter.InputArt <= InputStringTable) takeFilter(filter);
   }
   // A kind-2 source that went is no source: the cell takes free text.
   if (m_art == InputChoiceTable && ChoiceTable.isNull()) m_art = InputText;
