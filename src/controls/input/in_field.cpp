@@ -24,15 +24,7 @@ bool isNumberChar(int c) { return (c >= '0' && c <= '9') || c == ',' || c == '.'
 
 }  // namespace
 
-TIn::TIn(QWidget* parent) : InputControl(parent) {
-  setCursor(Qt::IBeamCursor);
-  int flash = QApplication::cursorFlashTime();
-  m_caretTimer.setInterval(flash > 0 ? flash / 2 : 500);
-  QObject::connect(&m_caretTimer, &QTimer::timeout, [this] {
-    m_caretBlinkOn = !m_caretBlinkOn;
-    drawCaret();
-  });
-}
+TIn::TIn(QWidget* parent) : InputControl(parent), m_caret(*this) { setCursor(Qt::IBeamCursor); }
 
 // ---- Properties --------------------------------------------------------
 
@@ -220,11 +212,7 @@ void TIn::setCursorPos(int position) {
          m_edge + 4 + measure(std::string_view(s).substr(m_first, m_cursor - m_first)) > width() - 4)
     ++m_first;
   if (m_first != oldFirst) redraw();
-  if (hasInputFocus()) {
-    m_caretShown = true;
-    m_caretBlinkOn = true;
-    m_caretTimer.start();
-  }
+  if (hasInputFocus()) m_caretShown = true;
   drawCaret();
 }
 
@@ -238,12 +226,13 @@ std::optional<int> TIn::caretX() const {
 }
 
 void TIn::drawCaret() {
-  clearXorLayer();
-  if (!m_caretShown || !m_caretBlinkOn) return;
+  if (!m_caretShown) {
+    m_caret.hide();
+    return;
+  }
   std::optional<int> x = caretX();
-  // An inverting bar, 1 pixel wide and Height - 6 high, as the system caret.
-  xorCanvas().brush().setColor(kWhite);
-  xorCanvas().fillRect(DeviceRect{*x, 3, *x + 1, height() - 3});
+  // 1 pixel wide and Height - 6 high, as the system caret.
+  m_caret.show(DeviceRect{*x, 3, *x + 1, height() - 3});
 }
 
 // ---- Focus -------------------------------------------------------------
@@ -270,7 +259,6 @@ void TIn::lostFocus() {
   }
   m_pending = false;
   m_caretShown = false;
-  m_caretTimer.stop();
   drawCaret();
   m_selLength = 0;
   redraw();

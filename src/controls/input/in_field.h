@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "controls/input/blinking_caret.h"
 #include "controls/input/edit_context_menu.h"
 #include "controls/input/input_control.h"
 
@@ -150,8 +151,7 @@ class TIn final : public InputControl, public EditCommandTarget {
   int m_selLength = 0;
   int m_first = 0;
   bool m_caretShown = false;
-  bool m_caretBlinkOn = true;
-  QTimer m_caretTimer;
+  BlinkingCaret m_caret;
   bool m_pending = false;
   bool m_mouseFlag = false;
   bool m_dragStarted = false;

@@ -14,8 +14,12 @@
 
 #include <QPoint>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "controls/input/edit_context_menu.h"
+#include "controls/table/editor_text.h"
+#include "platform/core/canvas_types.h"
 
 namespace kd {
 
@@ -28,12 +32,6 @@ enum InputArt : std::uint8_t {
   InputChoiceTable = 2,  // a choice from a column of another table control
   InputStringTable = 3,  // a choice from a column of a string table
   InputNone = 255        // no cell loaded yet
-};
-
-// A caret position: line and characters into the line.
-struct Cursordef {
-  int Line = 0;
-  int Column = 0;
 };
 
 class CellEditor : public EditCommandTarget {
@@ -67,6 +65,17 @@ class CellEditor : public EditCommandTarget {
   virtual void revert() = 0;
   // Re-places the caret on its cell after the cell moved (scrolling, width drag).
   virtual void placeCaret() = 0;
+  // The row painter hands the editor its cell (client pixels) and has it
+  // drawn there (with frame: background and frame too).
+  virtual void setCellRect(const DeviceRect& rect) = 0;
+  virtual void Draw_Input(bool frame) = 0;
+  // The loaded text (lines joined by CR LF), and a new cell text taken in
+  // while the editor is open.
+  virtual std::string text() const = 0;
+  virtual void takeText(std::string_view text) = 0;
+  // The editing ends (the tables were cleared): caret and list go, an
+  // owned choice source is freed, no table is edited.
+  virtual void dropCell() = 0;
 
   // --- Caret and selection ---------------------------------------------------
   // Caret to the character under a client point (no redraw).

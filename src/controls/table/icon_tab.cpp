@@ -79,6 +79,7 @@ TIconTab::TIconTab(QWidget* parent, const TextMetrics& metrics)
 TIconTab::~TIconTab() {
   DragManager::instance().forget(*this);
   SetSuchelement(nullptr);
+  Editor.reset();
   // The tables go without asking the half-destroyed widget to repaint.
   setObserver(nullptr);
   ListColWidths.clear();
@@ -260,6 +261,13 @@ void TIconTab::EvActivate() {
 }
 
 void TIconTab::EvKillFocus() {
+  if (EditorOpen && Editor) {
+    Editor->hideCaret();
+    EditorOpen = false;
+    Editor->closeList();
+    if (Editor->changed()) Editor->TextChange();
+    if (QWidget::mouseGrabber() == this) releaseMouse();
+  }
   TypeAhead.clear();
   invalidate();
   if (m_search != nullptr) m_search->NotFund(0);

@@ -39,9 +39,11 @@
 
 #include "controls/input/drag_manager.h"
 #include "controls/input/input_control.h"
+#include "controls/input/popup_list.h"
 #include "controls/input/t_baum.h"
 #include "controls/input/tree_search_contract.h"
 #include "controls/table/cell_editor.h"
+#include "controls/table/string_tab.h"
 #include "controls/table/table_model.h"
 #include "platform/core/system_colors.h"
 #include "platform/qt/back_image_widget.h"
@@ -49,17 +51,29 @@
 
 namespace kd {
 
+class InputFenster;
 class PrintDevice;
 class TIconTab;
+class TStringTab;
 
 // Date fields in the caption strip.
 enum TBereichStyle : std::uint8_t { zaKein = 0, zaVon = 1, zaBis = 2, zaVonBis = 3, zaAm = 4 };
 
 // What the owner answers in OnGetFilter about the cell being edited; the
-// control presets it before every call.
+// control presets it before every call. The source set for the kind counts:
+// List (kind 1), Table (kind 2, its column Column), StringTable (kind 3,
+// its column Column). A plain pointer is not owned: its owner keeps the
+// source alive while the table can edit. With OwnsList, the source is
+// handed over in OwnedList or OwnedStringTable instead and belongs to the
+// editor until a later answer replaces it, the editing ends (SetEditCol(0),
+// Clear(true, ...)) or the control goes.
 struct Filter_Struct {
   std::uint8_t InputArt = 0;  // 0 keeps the editor's previous choice settings
-  void* List = nullptr;       // the choice source of the input kind
+  const StringList* List = nullptr;
+  TIconTab* Table = nullptr;
+  const TStringTab* StringTable = nullptr;
+  std::unique_ptr<StringList> OwnedList;
+  std::unique_ptr<TStringTab> OwnedStringTable;
   int Column = 0;
   int Value = -1;  // kept for the owner
   bool OwnsList = false;
@@ -90,6 +104,7 @@ enum ScrollCode : int {
 class TIconTab : public BackImageWidget,
                  public TableModel,
                  public CellEditorHost,
+                 public PopupListClient,
                  private TableModelObserver,
                  private SearchContractUser {
  public:
@@ -216,6 +231,20 @@ class TIconTab : public BackImageWidget,
   // The in-place editor, null while no column is editable.
   std::unique_ptr<CellEditor> Editor;
 
+  // --- The in-place editor (input_fenster.cpp) -------------------------------
+  // The editable columns of table (-1: current) as bits 0-31; the first
+  // non-zero mask makes the editor, a zero mask drops it (for the whole
+  // control). An open editor is closed.
+  void SetEditCol(unsigned mask, int table);
+  void FSetEditCol(unsigned mask) { SetEditCol(mask, -1); }
+  unsigned GetEditCol() const;
+  // Opens the editor from the program in the first editable column from col
+  // of row (-1: the first selectable data row, selected afresh) of table
+  // (-1: current) and moves the focus here.
+  void Set_Eingabefocus(int col, int row, int table);
+  // Whether the control has the focus, as its drawing sees it.
+  bool focused() const { return m_focused; }
+
   // --- Mouse, keys and search (icon_tab_mouse.cpp, icon_tab_keys.cpp) -------
   // The search panel's callback (code 0 searches now).
   void Suche(char code);
@@ -336,7 +365,16 @@ class TIconTab : public BackImageWidget,
     TColor text;
   };
 
+  friend class InputFenster;
   void searchContractGone(SearchContract& panel) override;
+  void editorTakeText(int row) override;
+  std::string editorText() override;
+  void editorHide() override;
+  void editorDrop() override;
+  void editorCommit() override;
+  // PopupListClient: a press on a line of the open drop-down list that
+  // reached the list itself (where the platform cannot hold the mouse).
+  void setListIndex(int line) override;
 
   // TableModelObserver.
   void relayout() override { SetGroesse(-1, -1, -1); }

@@ -359,6 +359,7 @@ void TIconTab::Hor_Change(int code, int position) {
   }
   if (p == HScrollPos) return;
   HScrollPos = p;
+  if (EditorOpen && Editor) Editor->placeCaret();
   invalidate();
 }
 
@@ -388,6 +389,7 @@ void TIconTab::Ver_Change(int code, int position) {
   }
   if (p == VScrollPos) return;
   VScrollPos = p;
+  if (EditorOpen && Editor) Editor->placeCaret();
   invalidate();
 }
 
@@ -406,7 +408,10 @@ void TIconTab::MouseRad(int wheelDelta) {
   invalidate();
 }
 
-void TIconTab::EvGroesse() { SetGroesse(-1, -1, -1); }
+void TIconTab::EvGroesse() {
+  SetGroesse(-1, -1, -1);
+  if (EditorOpen && Editor) Editor->placeCaret();
+}
 
 // ---------------------------------------------------------------- queries
 

@@ -301,6 +301,7 @@ bool TIconTab::keepSelectionVisible(Tabdefinition& tab, int row, int t, const Ro
     const QSignalBlocker block(m_vBar);
     m_vBar->setValue(VScrollPos);
   }
+  if (EditorOpen && Editor) Editor->placeCaret();
   invalidate();
   return true;
 }
@@ -420,6 +421,15 @@ void TIconTab::drawCell(Tabdefinition& tab, int row, RowDef& def, int col, const
   Canvas& c = cv();
   const bool chart = tab.GrafikMode;
   const bool dataRow = row >= tab.FixedRows;
+  if (dataRow && row == tab.SelRow && RowSelected && EditorOpen && Editor && EditorTab == &tab && col == EditorCol &&
+      Editor->editTab() == &tab) {
+    // The editor draws its own cell.
+    DeviceRect rect = cell;
+    rect.right = std::max(rect.left, std::min(rect.right, ClientWidth()));
+    Editor->setCellRect(rect);
+    Editor->Draw_Input(true);
+    return;
+  }
   const CellLook look = cellLook(tab, row, def, col);
   const TColor background = look.background;
   TColor text = look.text;

@@ -219,10 +219,16 @@ void TableModel::Clear(bool all, int table) {
 }
 
 void TableModel::ClearTabs(int table) {
+  // The editor lets go of a table that goes, before it goes.
+  Tabdefinition* gone = table < 0 ? nullptr : tableAt(table);
+  if (EditorTab != nullptr && (table < 0 || EditorTab == gone)) {
+    m_observer->editorDrop();
+    EditorOpen = false;
+  }
   if (table < 0) {
     m_tables.clear();
     CurTab = ClickTab = EditorTab = nullptr;
-  } else if (Tabdefinition* tab = tableAt(table)) {
+  } else if (Tabdefinition* tab = gone) {
     if (CurTab == tab) CurTab = nullptr;
     if (ClickTab == tab) ClickTab = nullptr;
     if (EditorTab == tab) EditorTab = nullptr;

@@ -35,11 +35,14 @@ class TableModelObserver {
   virtual void scrollChanged() {}
 
   // In-place editor: take the cell text of row into the open editor; its
-  // current (possibly uncommitted) text; hide it; drop it with its state.
+  // current (possibly uncommitted) text; hide it; drop it with its state;
+  // commit a changed text.
   virtual void editorTakeText(int /*row*/) {}
   virtual std::string editorText() { return {}; }
   virtual void editorHide() {}
   virtual void editorDrop() {}
+  // The selection moves on: a changed editor text is committed first.
+  virtual void editorCommit() {}
 
   // Search panel: bind the table's search and clear the column names; name
   // one column; clear the shown column name; show a column.

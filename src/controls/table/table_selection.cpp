@@ -26,6 +26,7 @@ bool isPictureFormat(TAnzeigeFormat format) { return format == A_Bitmap || forma
 void TableModel::ChangeRow(int row, Tabdefinition* table) {
   Tabdefinition* tab = table ? table : CurTab;
   if (!tab) return;
+  if (EditorOpen) m_observer->editorCommit();
   for (const auto& other : m_tables) {
     if (other.get() == tab || other->SelRow < 0) continue;
     if (EditorTab == other.get() && EditorOpen) {

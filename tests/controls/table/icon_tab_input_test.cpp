@@ -573,6 +573,11 @@ class RecordingEditor final : public CellEditor {
   }
   void revert() override { log("revert"); }
   void placeCaret() override {}
+  void setCellRect(const DeviceRect&) override {}
+  void Draw_Input(bool) override {}
+  std::string text() const override { return {}; }
+  void takeText(std::string_view) override {}
+  void dropCell() override {}
   void SetMouseCursor(int, int) override { log("SetMouseCursor"); }
   Cursordef beginMouseSelection() override { return Cursordef{0, 3}; }
   bool extendMouseSelection(const Cursordef&) override { return true; }
