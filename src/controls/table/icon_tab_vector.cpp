@@ -419,10 +419,11 @@ void TIconTab::vectorMove(int x, int y) {
   const int group = Setze_Marker(false, x, y - CaptionHeight);
   if (group == state.MarkedGroup) return;
   state.MarkedGroup = group;
+  // Text numbers count from 1, as the elements' own.
   std::string hint;
-  const long long entry = static_cast<long long>(state.HintBase) + group;
-  if (group != -1 && state.Texts && entry >= 0 && entry < static_cast<long long>(state.Texts->count()))
-    hint = (*state.Texts)[static_cast<std::size_t>(entry)];
+  const long long number = static_cast<long long>(state.HintBase) + group;
+  if (group != -1 && state.Texts && number >= 1 && number <= static_cast<long long>(state.Texts->count()))
+    hint = (*state.Texts)[static_cast<std::size_t>(number - 1)];
   setToolTip(fromCp1252(hint));
   invalidate();
 }
