@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include "controls/input/date_time_field.h"
 #include "platform/qt/qt_color.h"
 #include "platform/qt/qt_text.h"
 
@@ -80,6 +81,9 @@ TIconTab::~TIconTab() {
   DragManager::instance().forget(*this);
   SetSuchelement(nullptr);
   Editor.reset();
+  if (StatusTimer != nullptr) StatusTimer->stop();
+  for (TZeit* field : {VonZeit, BisZeit})
+    if (field != nullptr) field->OnChange = nullptr;
   // The tables go without asking the half-destroyed widget to repaint.
   setObserver(nullptr);
   ListColWidths.clear();
@@ -98,6 +102,8 @@ void TIconTab::SetDefaultMenu(bool on) {
 void TIconTab::SetTitelColor(TColor colour) {
   if (m_titelColor == colour) return;
   m_titelColor = colour;
+  for (TZeit* field : {VonZeit, BisZeit})
+    if (field != nullptr) field->SetTitelColor(colour);
   if (CaptionHeight != 0) invalidate();
 }
 
@@ -111,23 +117,22 @@ void TIconTab::SetV_Abstand(int pixels) {
   invalidate();
 }
 
-void TIconTab::SetBereich(TBereichStyle style) {
-  if (m_zeitbereich == style) return;
-  m_zeitbereich = style;
-  invalidate();
-}
-
 void TIconTab::SetCaption(std::string_view text) {
   if (!text.empty()) {
     Font bold(font());
     bold.setSize(10);
     bold.setStyle(bold.style() | kFontBold);
     CaptionHeight = m_clientCanvas.textMetrics().cp1252Extent(bold, "A").cy + 5;
+    // The date fields need their height in the strip.
+    if (m_zeitbereich != zaKein)
+      for (TZeit* field : {VonZeit, BisZeit})
+        if (field != nullptr) CaptionHeight = std::max(CaptionHeight, field->height() + 1);
   } else if (m_zeitbereich == zaKein) {
     CaptionHeight = 0;
   }
   m_caption = std::string(text);
   if (Updating) return;
+  if (CurTab != nullptr && CurTab->Anzeige == A_Icon && Detailfenster) Errechne_Fenster(CurTab);
   SetGroesse(-1, -1, -1);
   invalidate();
 }
@@ -166,6 +171,7 @@ void TIconTab::SetTabStop(bool on) {
 // ---------------------------------------------------------------- message map
 
 bool TIconTab::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && !ShowHint) return true;
   if (event->type() == QEvent::ShortcutOverride) {
     if (isControlKey(static_cast<QKeyEvent*>(event)->key())) {
       event->accept();
@@ -221,6 +227,12 @@ void TIconTab::mousePressEvent(QMouseEvent* event) {
 
 void TIconTab::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) EvButton(*event);
+}
+
+// The lens of the picture view goes when the mouse leaves the control.
+void TIconTab::leaveEvent(QEvent* event) {
+  BackImageWidget::leaveEvent(event);
+  hideLens();
 }
 
 void TIconTab::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -31,6 +31,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +57,56 @@ class InputFenster;
 class PrintDevice;
 class TIconTab;
 class TStringTab;
+class TZeit;
+
+// One element of a vector drawing as the owner's buffer holds it (60 bytes,
+// little-endian): points P1..P4, the depth offset, the flagged faces, the
+// group, colour, text number (1-based, 0 none) and type (1 line,
+// 2 quadrilateral, 3 triangle, 4 ellipse, 5 text box, 6 status box, 0 none).
+#pragma pack(push, 1)
+struct Graphik_Struct {
+  std::int32_t x1, y1, x2, y2, x3, y3, x4, y4;
+  std::int32_t dx, dy;
+  std::uint8_t Faces;
+  std::uint8_t reserved1[3];
+  std::int32_t Group;
+  std::uint32_t Color;
+  std::int32_t Text;
+  std::uint8_t Type;
+  std::uint8_t reserved2[3];
+};
+#pragma pack(pop)
+static_assert(sizeof(Graphik_Struct) == 60, "vector element record is 60 bytes");
+
+// The picture and vector state, one per control, made when a table is
+// switched to A_Bitmap or A_Vektor and freed when it leaves them.
+struct BitmapAnzeige {
+  // The picture of A_Bitmap; made with the state in A_Bitmap.
+  std::unique_ptr<QImage> Picture;
+  // The lens's layer (it is drawn on the preview layer, over the picture).
+  bool LensLayer = false;
+  double Scale = 1.0;  // shown pixels per picture pixel
+  bool FitToWindow = true;
+  bool LensHidden = true;
+  DeviceRect LensSize;
+  DeviceRect LensRect;
+  TColor Background = clWhite;
+  // The vector drawing: HasDrawing once a buffer was read far enough to
+  // make its arrays; Zoom is what would fit it into the window.
+  bool HasDrawing = false;
+  double Zoom = 1.0;
+  int HintBase = 0;
+  int ElementCount = 0;
+  int ExtentX = 0;
+  int ExtentY = 0;
+  std::vector<Graphik_Struct> Elements;
+  std::vector<std::array<std::int32_t, 10>> Bounds;
+  std::vector<std::uint8_t> Marks;  // bit 0: highlighted
+  // The text list (null outside A_Vektor) and the status value of each text.
+  std::unique_ptr<StringList> Texts;
+  std::vector<int> TextValues;
+  int MarkedGroup = -1;
+};
 
 // Date fields in the caption strip.
 enum TBereichStyle : std::uint8_t { zaKein = 0, zaVon = 1, zaBis = 2, zaVonBis = 3, zaAm = 4 };
@@ -311,6 +363,58 @@ class TIconTab : public BackImageWidget,
   // Empty: the system's default printer.
   std::function<std::unique_ptr<PrintDevice>()> PrintDeviceFactory;
 
+  // --- Display formats, picture view, chart mode (icon_tab_formats.cpp) ----
+  // Switches the current table (the first without one) to format; A_Restore
+  // returns from a picture format to the one used before it.
+  void SetA_Format(TAnzeigeFormat format);
+  std::uint8_t PrevAnzeige = 0;
+  std::unique_ptr<BitmapAnzeige> PictureState;
+  // The tool tip is shown [true; off in A_Bitmap].
+  bool ShowHint = true;
+  int PaneTop = 0;
+  int PaneBottom = 0;
+  void SetDetail(bool on);
+  void Errechne_Fenster(Tabdefinition* table);
+  void PaintInfo(Tabdefinition* table, int offset);
+  void BerechneListe(Tabdefinition* table);
+  // The picture of A_Bitmap: a copy is kept (only while a table is in a
+  // picture format); GetBild is null without picture state.
+  void SetBild(const QImage& picture);
+  QImage* GetBild();
+  void Grafik_Einpassen();
+  void Set_Grafik(bool on, int column, bool transpose, unsigned maxValue, int table);
+  int Get_GrafSpalte();
+  // A decimal number in hundredths (the grid table's reading).
+  static int Str_in_Zahl(std::string_view text);
+  void Tab_Kopie(TIconTab* target);
+  // The magnifier cursor (drawn in code) of the picture view.
+  static const QCursor& magnifierCursor();
+
+  // --- Status symbols, icon items, date range (icon_tab_status.cpp) --------
+  // The status strip: 23 pixels a status, 16 frames of 32 pixels; white is
+  // transparent. Reading makes an empty one on first use.
+  QImage& GetSymbole();
+  std::unique_ptr<QImage> Statussymbole;
+  void SetSymbole(const QImage& strip);
+  void DrawStatus(const DeviceRect& item, int frame, int status, int icon, bool selected);
+  // The status timer's tick: the selected icon's next frame.
+  void onTime();
+  QTimer* StatusTimer = nullptr;
+  std::unique_ptr<QImage> StatusWork;
+  int StatusFrame = 8;
+  TZeit* VonZeit = nullptr;
+  TZeit* BisZeit = nullptr;
+  void ZeitEvent();
+  unsigned GetStatus(int element);
+  void SetStatus(std::string_view name, int value);
+
+  // --- Vector drawing (icon_tab_vector.cpp) ---------------------------------
+  // Loads a drawing into the current A_Vektor table; any bytes are safe.
+  void SetVektor(const char* data, std::size_t size);
+  void Paint_Vektor(bool full, Canvas& canvas);
+  bool Find_Objekt(int x, int y, const Graphik_Struct& element) const;
+  int Setze_Marker(bool clear, int x, int y);
+
   // --- Painting -------------------------------------------------------------
   // The whole client area onto canvas, as the paint pass draws it.
   void Paint(Canvas& canvas);
@@ -341,6 +445,7 @@ class TIconTab : public BackImageWidget,
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
   // Keys and mouse in the control's terms.
@@ -386,6 +491,31 @@ class TIconTab : public BackImageWidget,
   void searchBind() override;
   void searchColumnName(int col, std::string_view name) override;
   void searchShowColumn(int col) override;
+  void formatLayout() override;
+  void statusPrepare() override;
+  void statusTimer(bool run) override;
+  void chartRestore(Tabdefinition& table, int col) override;
+  void pictureDrop(Tabdefinition& table) override;
+
+  // Formats (icon_tab_formats.cpp, icon_tab_status.cpp, icon_tab_vector.cpp).
+  void freePictureState();
+  void layoutPicture(Tabdefinition& tab, int& r, int& q);
+  void layoutVector(Tabdefinition& tab, int width, int height, int top);
+  void scrollSelectionIntoView(Tabdefinition& tab);
+  void paintPicture(Canvas& c, int y);
+  int paintFormat(Canvas& c, Tabdefinition& tab, int y, int& p);
+  void formatMove(Tabdefinition& tab, int x, int y);
+  void pictureClick(bool left);
+  void pictureMove(int x, int y);
+  void hideLens();
+  void vectorMove(int x, int y);
+  int paintIcons(Canvas& c, Tabdefinition& tab, int y, int p);
+  int paintIconList(Canvas& c, Tabdefinition& tab, int y, int p);
+  void drawIconItem(Tabdefinition& tab, int row, RowDef& def, const DeviceRect* rect);
+  void drawIconListRow(Tabdefinition& tab, int row, RowDef& def, const DeviceRect* rect);
+  bool iconItemRect(Tabdefinition& tab, int index, DeviceRect& item) const;
+  void placeDateFields();
+  TZeit* makeDateField(const char* caption);
 
   // Layout (icon_tab_layout.cpp).
   void layoutTable(Tabdefinition& tab, int& r, int& q, int& s, bool& rowFlag, bool& colFlag);

@@ -357,7 +357,11 @@ void TIconTab::NextWindow(QWidget* sender) {
   const std::size_t index = static_cast<std::size_t>(self - list.begin());
   for (std::size_t step = 1; step < list.size(); ++step) {
     QWidget* candidate = list[(index + step) % list.size()];
-    if (candidate == sender || !canTakeFocus(*candidate) || (candidate->focusPolicy() & Qt::TabFocus) == 0) continue;
+    // The control's own date fields lie behind it in the order: Tab from
+    // one of them goes on to the next control.
+    if (candidate == sender || isAncestorOf(candidate) || !canTakeFocus(*candidate) ||
+        (candidate->focusPolicy() & Qt::TabFocus) == 0)
+      continue;
     candidate->setFocus(Qt::TabFocusReason);
     return;
   }

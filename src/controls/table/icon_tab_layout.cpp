@@ -71,7 +71,7 @@ void TIconTab::placeBars() {
 
 // ---------------------------------------------------------------- layout pass
 
-void TIconTab::SetGroesse(int /*width*/, int /*height*/, int /*top*/) {
+void TIconTab::SetGroesse(int areaWidth, int areaHeight, int areaTop) {
   if (s_layoutBusy) return;
   const LayoutGuard guard;
   const int H = height();
@@ -92,13 +92,19 @@ void TIconTab::SetGroesse(int /*width*/, int /*height*/, int /*top*/) {
       case A_IconList:
         if (m_icons != nullptr && !ListColWidths.empty()) layoutIconList(tab, r, q);
         break;
+      case A_Bitmap:
+        if (PictureState && PictureState->Picture) layoutPicture(tab, r, q);
+        break;
+      case A_Vektor:
+        if (PictureState && PictureState->ElementCount > 0) layoutVector(tab, areaWidth, areaHeight, areaTop);
+        break;
       default:
-        // The picture and vector formats bring their own extents.
         break;
     }
     if (s + kTableGap < H - CaptionHeight) s += tab.Anzeige == A_Icon ? kIconTableGap : kTableGap;
   }
   setBars(r, q);
+  placeDateFields();
 }
 
 void TIconTab::layoutTable(Tabdefinition& tab, int& r, int& q, int& s, bool& rowFlag, bool& colFlag) {

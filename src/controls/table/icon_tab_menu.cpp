@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QPointer>
 
+#include "controls/input/date_time_field.h"
 #include "controls/table/icon_tab.h"
 #include "platform/core/date_time.h"
 #include "platform/qt/qt_text.h"
@@ -111,9 +112,9 @@ void TIconTab::OnDrucken() {
     OnDruck(*this);
     return;
   }
-  // The caption strip has no date fields yet, so the title is the caption
-  // alone whatever Zeitbereich says.
-  Print(PrintTitle(Caption(), zaKein, -1.0, -1.0));
+  const double von = VonZeit != nullptr ? VonZeit->GetValue() : 0.0;
+  const double bis = BisZeit != nullptr ? BisZeit->GetValue() : 0.0;
+  Print(PrintTitle(Caption(), Zeitbereich(), von, bis));
 }
 
 }  // namespace kd

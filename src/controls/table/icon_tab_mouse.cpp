@@ -90,7 +90,7 @@ void TIconTab::EvButton(QMouseEvent& event) {
         if (m_icons != nullptr) hitIconList(*tab, below);
         break;
       case A_Bitmap:
-        // The picture view's zoom clicks belong to the picture format.
+        if (press) pictureClick(left);
         handled = false;
         break;
       default:
@@ -342,6 +342,10 @@ void TIconTab::EvMove(QMouseEvent& event) {
       startRowDrag(event.globalPosition().toPoint());
       return;
     }
+  }
+  if (CurTab != nullptr && CurTab->Anzeige != A_Tabelle) {
+    formatMove(*CurTab, x, y);
+    return;
   }
   if (CurTab != nullptr && CurTab->GrafikMode) return;
   switch (MouseDragKind) {

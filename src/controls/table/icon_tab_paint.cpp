@@ -119,6 +119,7 @@ std::string TIconTab::cellText(const Tabdefinition& tab, int row, int col) const
 
 void TIconTab::Paint(Canvas& c) {
   if (Updating) return;
+  if (StatusTimer != nullptr) StatusTimer->stop();
   Canvas* outer = m_active;
   m_active = &c;
   const int clientHeight = ClientHeight();
@@ -184,6 +185,8 @@ void TIconTab::Paint(Canvas& c) {
         }
         p = 0;
       }
+    } else if (tab.Anzeige != A_Tabelle) {
+      y = paintFormat(c, tab, y, p);
     }
     if (p == 0 && y > CaptionHeight) {
       y += kTableGap;
@@ -192,6 +195,7 @@ void TIconTab::Paint(Canvas& c) {
   }
   if (CaptionHeight != 0) PaintTitel();
   m_active = outer;
+  if (StatusTimer != nullptr && isVisible() && !StatusTimer->isActive()) StatusTimer->start();
 }
 
 // The first shown data row of tab: what the scroll position leaves after
@@ -312,7 +316,16 @@ void TIconTab::DrawRow(int row, RowDef* def, const DeviceRect* rect, Tabdefiniti
   Tabdefinition* tab = table != nullptr ? table : CurTab;
   if (tab == nullptr || Updating || row < 0 || row >= tab->Rows) return;
   if (def == nullptr) def = GetZeile(row, tab);
-  if (def == nullptr || tab->Anzeige != A_Tabelle) return;
+  if (def == nullptr) return;
+  if (tab->Anzeige == A_Icon) {
+    drawIconItem(*tab, row, *def, rect);
+    return;
+  }
+  if (tab->Anzeige == A_IconList) {
+    drawIconListRow(*tab, row, *def, rect);
+    return;
+  }
+  if (tab->Anzeige != A_Tabelle) return;
   const int t = firstShownData(*tab);
   RowBand band;
   const bool located = rect == nullptr;

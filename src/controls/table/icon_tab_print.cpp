@@ -341,6 +341,8 @@ void TIconTab::printVector(PrintJob& job, Tabdefinition& /*tab*/) {
     top = 2 * canvas.textHeight(title);
   }
   SetGroesse(job.pageWidth, job.pageHeight, top);
+  canvas.font().setColor(clBlack);
+  Paint_Vektor(true, canvas);
   SetGroesse(-1, -1, -1);
 }
 

@@ -103,6 +103,7 @@ struct Tabdefinition {
   int TableCols = 0;  // VisibleCols, 0 while shown as a chart
   std::vector<ColDef> ColDefs;
   int TitleWidth = 0;
+  int DetailWidth = 0;  // widest value of the icon format's detail pane
   std::uint32_t EditMask = 0;
   // Row records in row order. They are held by pointer so that a RowDef*
   // handed out stays valid while rows are inserted before it.

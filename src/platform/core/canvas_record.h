@@ -18,6 +18,7 @@ enum class CanvasOp {
   FillRect,    // rect
   FrameRect,   // rect
   Ellipse,     // rect: the bounding box
+  RoundRect,   // rect; alpha: the corner size
   Polygon,     // points
   Polyline,    // points
   PolyBezier,  // points: start, then three per curve

@@ -1,5 +1,7 @@
 #include "platform/qt/canvas.h"
 
+#include <algorithm>
+
 #include "platform/qt/qt_color.h"
 #include "platform/qt/qt_text.h"
 
@@ -22,6 +24,8 @@ void Canvas::fillRect(const DeviceRect& rect) { drawFillRect(rect.normalized());
 void Canvas::frameRect(const DeviceRect& rect) { drawFrameRect(rect.normalized()); }
 
 void Canvas::ellipse(const DeviceRect& rect) { drawEllipse(rect.normalized()); }
+
+void Canvas::roundRect(const DeviceRect& rect, int corner) { drawRoundRect(rect.normalized(), std::max(corner, 0)); }
 
 void Canvas::polygon(std::span<const DevicePoint> points) {
   if (points.size() >= 2) drawPolygon(points);

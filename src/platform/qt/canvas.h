@@ -94,6 +94,9 @@ class Canvas {
   void frameRect(const DeviceRect& rect);
   void ellipse(const DeviceRect& rect);
   void ellipse(int left, int top, int right, int bottom) { ellipse(DeviceRect{left, top, right, bottom}); }
+  // A rectangle with rounded corners: corner is the width and height of the
+  // ellipse that rounds each corner; pen and brush as rectangle.
+  void roundRect(const DeviceRect& rect, int corner);
   // Closed, filled with the brush (alternate filling), outlined with the pen.
   void polygon(std::span<const DevicePoint> points);
   // Open, drawn like a chain of LineTo calls (the last point's pixel is left
@@ -167,6 +170,7 @@ class Canvas {
   virtual void drawFillRect(const DeviceRect& rect) = 0;
   virtual void drawFrameRect(const DeviceRect& rect) = 0;
   virtual void drawEllipse(const DeviceRect& rect) = 0;
+  virtual void drawRoundRect(const DeviceRect& rect, int corner) = 0;
   virtual void drawPolygon(std::span<const DevicePoint> points) = 0;
   virtual void drawPolyline(std::span<const DevicePoint> points) = 0;
   virtual void drawPolyBezier(std::span<const DevicePoint> points) = 0;

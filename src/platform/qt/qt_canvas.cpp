@@ -370,6 +370,15 @@ void QtCanvas::drawEllipse(const DeviceRect& rect) {
   changed();
 }
 
+void QtCanvas::drawRoundRect(const DeviceRect& rect, int corner) {
+  if (rect.isEmpty()) return;
+  QPainter* painter = beginShape(true, true);
+  if (painter == nullptr) return;
+  // The corner is the rounding ellipse's size; Qt takes its radii.
+  painter->drawRoundedRect(outlineRect(frameBox(rect, pen())), corner / 2.0, corner / 2.0);
+  changed();
+}
+
 void QtCanvas::drawPolygon(std::span<const DevicePoint> points) {
   const bool thin = thinPenOnImage();
   QPainter* painter = beginShape(!thin, true);

@@ -46,6 +46,12 @@ void RecordingCanvas::drawFrameRect(const DeviceRect& rect) { add(CanvasOp::Fram
 
 void RecordingCanvas::drawEllipse(const DeviceRect& rect) { add(CanvasOp::Ellipse).rect = rect; }
 
+void RecordingCanvas::drawRoundRect(const DeviceRect& rect, int corner) {
+  CanvasRecord& record = add(CanvasOp::RoundRect);
+  record.rect = rect;
+  record.alpha = corner;
+}
+
 void RecordingCanvas::drawPolygon(std::span<const DevicePoint> points) {
   add(CanvasOp::Polygon).points.assign(points.begin(), points.end());
 }

@@ -34,6 +34,7 @@ class RecordingCanvas final : public Canvas {
   void drawFillRect(const DeviceRect& rect) override;
   void drawFrameRect(const DeviceRect& rect) override;
   void drawEllipse(const DeviceRect& rect) override;
+  void drawRoundRect(const DeviceRect& rect, int corner) override;
   void drawPolygon(std::span<const DevicePoint> points) override;
   void drawPolyline(std::span<const DevicePoint> points) override;
   void drawPolyBezier(std::span<const DevicePoint> points) override;

@@ -5,11 +5,13 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QUrlQuery>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "controls/input/date_time_field.h"
 #include "controls/table/icon_tab_export.h"
 #include "icon_tab_test_support.h"
 #include "platform/core/clock.h"
@@ -407,6 +409,47 @@ TEST_F(IconTabPrintTest, GroupedColumnsPrintNoTextAndChartsPrintBars) {
   EXPECT_EQ(bars[0].pen.color(), clBlack);
   EXPECT_EQ(bars[0].rect.left, bars[1].rect.left);
   EXPECT_EQ(2 * (bars[0].rect.right - bars[0].rect.left), bars[1].rect.right - bars[1].rect.left);
+}
+
+TEST_F(IconTabPrintTest, ThePrintTitleCarriesTheDateRange) {
+  fillWide(2, 1);
+  tab.SetCaption("Liste");
+  tab.SetBereich(zaVonBis);
+  tab.VonZeit->SetValue(*encodeDate(2024, 3, 1));
+  tab.BisZeit->SetValue(*encodeDate(2024, 3, 31));
+  tab.OnDrucken();
+  ASSERT_FALSE(printer.log.empty());
+  EXPECT_EQ(printer.log[0], "title Liste vom 01.03.2024 bis 31.03.2024");
+}
+
+TEST_F(IconTabPrintTest, AVectorTablePrintsItsTitleAndItsDrawing) {
+  fillWide(2, 1);
+  tab.SetA_Format(A_Vektor);
+  // One ellipse in the box (10, 10)-(50, 50), filled red.
+  std::string buffer(12 + 64, '\0');
+  auto put = [&](std::size_t offset, std::int32_t value) { std::memcpy(&buffer[offset], &value, 4); };
+  put(0, 1);
+  put(4, static_cast<std::int32_t>(clWhite));
+  put(12 + 0, 10);
+  put(12 + 4, 10);
+  put(12 + 8, 50);
+  put(12 + 12, 50);
+  put(12 + 48, static_cast<std::int32_t>(clRed));
+  buffer[12 + 56] = 4;
+  tab.SetVektor(buffer.data(), buffer.size());
+  tab.Print("Anlage");
+  const std::vector<CanvasRecord> title = texts("Anlage");
+  ASSERT_FALSE(title.empty());
+  const CanvasRecord& centred = title.back();
+  EXPECT_EQ(centred.font.size(), 20);
+  EXPECT_TRUE(centred.font.style() & kFontBold);
+  EXPECT_EQ(centred.points[0].y, 10);
+  const int width = 6 * 6 * 20 / 8;  // six bold characters at 20 points
+  EXPECT_NEAR(centred.points[0].x, (400 - width) / 2, 3);  // the portrait page
+  const std::vector<CanvasRecord> ellipses = printer.canvas.recordsOf(CanvasOp::Ellipse);
+  ASSERT_EQ(ellipses.size(), 1u);
+  EXPECT_EQ(ellipses[0].rect, (DeviceRect{10, 10, 50, 50}));
+  EXPECT_EQ(ellipses[0].brush.color(), clRed);
 }
 
 }  // namespace
