@@ -698,3 +698,61 @@ TEST(CanvasDevice, CanvasWithoutImageDrawsNothing) {
 
 }  // namespace
 }  // namespace kd
+
+namespace kd {
+namespace {
+
+// Texts come from the glyphs and positions Qt's shaping gave them the first
+// time: every pixel is the one QPainter::drawText puts there, for faces,
+// sizes, styles, accented letters, fallback glyphs, controls and positions
+// partly off the image, on the first drawing and on later ones.
+TEST(CanvasText, KeptShapingDrawsWhatQtDrawsForTheText) {
+  struct Face {
+    const char* name;
+    int height;
+    unsigned style;
+  };
+  const Face faces[] = {{"Arial", -13, 0},           {"Arial", -7, kFontBold},
+                        {"Times New Roman", -22, kFontItalic}, {"Courier New", -30, 0},
+                        {"Arial", -16, kFontUnderline}};
+  const QString texts[] = {QStringLiteral("Kx7"),       QStringLiteral("\u00DCbersicht -Q1"),
+                           QStringLiteral("W\u00E4rme 24 V \u20AC"), QStringLiteral(" "),
+                           QStringLiteral("fi fl ffi"), QStringLiteral("A\tB"),
+                           QStringLiteral("\u03B1\u2192\u03B2 \u2300"), QStringLiteral("\u05D0\u05D1 ab")};
+  const DevicePoint places[] = {{5, 5}, {-9, 40}, {150, -6}};
+  for (const Face& face : faces) {
+    for (const QString& text : texts) {
+      for (const DevicePoint place : places) {
+        SCOPED_TRACE(std::string(face.name) + " " + std::to_string(face.height) + " " + text.toStdString());
+        QImage drawn = whiteImage(200, 60);
+        for (int time = 0; time < 2; ++time) {
+          QtCanvas canvas(&drawn, CanvasRole::OffscreenSheet, 96);
+          canvas.font().setName(face.name);
+          canvas.font().setHeight(face.height);
+          canvas.font().setStyle(face.style);
+          canvas.font().setColor(RGB(0, 0, 128));
+          canvas.brush().setStyle(BrushStyle::Clear);
+          canvas.textOut(place.x, place.y, text);
+        }
+        Font font;
+        font.setName(face.name);
+        font.setHeight(face.height);
+        font.setStyle(face.style);
+        QImage expected = whiteImage(200, 60);
+        {
+          QPainter painter(&expected);
+          painter.setRenderHint(QPainter::Antialiasing, false);
+          painter.setRenderHint(QPainter::TextAntialiasing, false);
+          painter.setFont(toQFont(font, currentTextMetrics().fontCell(font).emHeight));
+          painter.setPen(QColor(0, 0, 128));
+          painter.translate(place.x, place.y);
+          for (int time = 0; time < 2; ++time) painter.drawText(QPoint(0, painter.fontMetrics().ascent()), text);
+        }
+        EXPECT_EQ(drawn, expected);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,11 +1,17 @@
 #include "platform/qt/qt_canvas.h"
 
 #include <QPainterPath>
+#include <QCoreApplication>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
+#include <QTextLayout>
 #include <QPolygon>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/qt/qt_color.h"
@@ -168,6 +174,88 @@ class PixelWriter {
   PenMode m_mode;
   bool m_direct;
 };
+
+// A font texts were drawn in, as the painter has it, with the glyphs and
+// positions Qt's shaping gave its texts (baseline at y = 0).
+struct TextFont {
+  Font font;
+  int emHeight = 0;
+  int dotsPerInchX = 0;
+  int dotsPerInchY = 0;
+  QFont qfont;
+  int ascent = 0;
+  QHash<QString, QList<QGlyphRun>> shaped;
+};
+
+// The fonts of the last texts drawn on any canvas, the one of the last text
+// first: kept across canvases, since the sheet view and every export make
+// a canvas per render. Emptied before the application ends, while Qt's fonts
+// still exist. User-interface thread only, like all drawing.
+std::vector<std::unique_ptr<TextFont>>& keptTextFonts() {
+  static auto* fonts = [] {
+    auto* made = new std::vector<std::unique_ptr<TextFont>>();
+    qAddPostRoutine([] { keptTextFonts().clear(); });
+    return made;
+  }();
+  return *fonts;
+}
+
+TextFont& textFontFor(QPainter& painter, const Font& wanted, int emHeight) {
+  std::vector<std::unique_ptr<TextFont>>& fonts = keptTextFonts();
+  const int dotsPerInchX = painter.device()->logicalDpiX();
+  const int dotsPerInchY = painter.device()->logicalDpiY();
+  for (std::size_t index = 0; index < fonts.size(); ++index) {
+    TextFont& known = *fonts[index];
+    if (known.emHeight == emHeight && known.dotsPerInchX == dotsPerInchX && known.dotsPerInchY == dotsPerInchY &&
+        sameFace(known.font, wanted)) {
+      if (index != 0) std::swap(fonts[0], fonts[index]);
+      return *fonts[0];
+    }
+  }
+  constexpr std::size_t kKeptFonts = 48;
+  if (fonts.size() >= kKeptFonts) fonts.pop_back();
+  auto made = std::make_unique<TextFont>(
+      TextFont{wanted, emHeight, dotsPerInchX, dotsPerInchY, toQFont(wanted, emHeight), 0, {}});
+  painter.setFont(made->qfont);
+  made->ascent = painter.fontMetrics().ascent();
+  fonts.insert(fonts.begin(), std::move(made));
+  return *fonts[0];
+}
+
+const QList<QGlyphRun>* shapedText(TextFont& textFont, const QString& text, QPaintDevice* device) {
+  const auto known = textFont.shaped.constFind(text);
+  if (known != textFont.shaped.constEnd()) return &known.value();
+  for (const QChar character : text) {
+    const char16_t code = character.unicode();
+    // Tabs and other controls are laid out differently by a text layout;
+    // Hebrew and later scripts may run right to left.
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code >= 0x0590) return nullptr;
+  }
+  constexpr qsizetype kKeptTexts = 4096;
+  if (textFont.shaped.size() >= kKeptTexts) textFont.shaped.clear();
+  // Shaped as QPainter::drawText shapes it: one line, left to right, in the
+  // font as resolved for the image.
+  QTextLayout layout(text, textFont.qfont, device);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (line.isValid()) line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  QList<QGlyphRun> runs;
+  if (line.isValid()) {
+    runs = line.glyphRuns();
+    const qreal baseline = line.ascent();
+    for (QGlyphRun& run : runs) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& position : positions) position.ry() -= baseline;
+      run.setPositions(positions);
+    }
+  }
+  return &textFont.shaped.insert(text, runs).value();
+}
 
 }  // namespace
 
@@ -436,17 +524,9 @@ void QtCanvas::drawText(int x, int y, const QString& text, const std::optional<D
     painter->fillRect(QRect(textClip->left, textClip->top, textClip->width(), textClip->height()),
                       toQColor(brush().color()));
   }
-  // The QFont of the last font drawn with is kept: making one and finding
+  // The QFonts of the last fonts drawn with are kept: making one and finding
   // its glyphs cost more than drawing a short text.
-  const FontCell cell = textMetrics().fontCell(font());
-  if (!m_textFont || !sameFace(m_textFont->font, font()) || m_textFont->emHeight != cell.emHeight) {
-    m_textFont.emplace(TextFont{font(), cell.emHeight, toQFont(font(), cell.emHeight), 0});
-    painter->setFont(m_textFont->qfont);
-    m_textFont->ascent = painter->fontMetrics().ascent();
-  } else if (painter->font() != m_textFont->qfont) {
-    painter->setFont(m_textFont->qfont);
-  }
-  const int ascent = m_textFont->ascent;
+  TextFont& textFont = textFontFor(*painter, font(), textMetrics().fontCell(font()).emHeight);
   // The transform is set and reset directly (every drawing call sets the
   // painter's pen, brush and transform it needs, so nothing else needs saving).
   QTransform placed = QTransform::fromTranslate(x, y);
@@ -458,7 +538,20 @@ void QtCanvas::drawText(int x, int y, const QString& text, const std::optional<D
     painter->fillRect(QRect(0, 0, extent.cx, extent.cy), toQColor(brush().color()));
   }
   painter->setPen(toQColor(font().color()));
-  painter->drawText(QPoint(0, ascent), text);
+  // Upright texts on images without lines through or under them are drawn
+  // from the glyphs and positions their first drawing's shaping gave: the
+  // same glyphs at the same pixels, without shaping the text again on every
+  // repaint.
+  const QList<QGlyphRun>* runs =
+      m_image != nullptr && font().escapement() == 0 && (font().style() & (kFontUnderline | kFontStrikeOut)) == 0
+          ? shapedText(textFont, text, m_image)
+          : nullptr;
+  if (runs != nullptr) {
+    for (const QGlyphRun& run : *runs) painter->drawGlyphRun(QPointF(0, textFont.ascent), run);
+  } else {
+    if (painter->font() != textFont.qfont) painter->setFont(textFont.qfont);
+    painter->drawText(QPoint(0, textFont.ascent), text);
+  }
   painter->setTransform(QTransform());
   changed();
 }

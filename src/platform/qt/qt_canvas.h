@@ -85,17 +85,8 @@ class QtCanvas : public Canvas {
   void applyClip(QPainter& painter, const std::optional<DeviceRect>& extra);
   void changed();
 
-  // The font texts were last drawn in, as the painter has it.
-  struct TextFont {
-    Font font;
-    int emHeight = 0;
-    QFont qfont;
-    int ascent = 0;
-  };
-
   QImage* m_image = nullptr;
   QPainter m_painter;
-  std::optional<TextFont> m_textFont;
   std::function<void()> m_changed;
 };
 
