@@ -347,6 +347,29 @@ bool QtCanvas::thinPenOnImage() const {
   return m_image != nullptr && pen().width() <= 1 && pen().style() != PenStyle::Clear;
 }
 
+bool QtCanvas::missesImage(long long left, long long top, long long right, long long bottom, long long reach) const {
+  if (m_image == nullptr) return false;
+  const DeviceRect area = clipRect().normalized();
+  return right + reach < area.left || left - reach >= area.right || bottom + reach < area.top ||
+         top - reach >= area.bottom;
+}
+
+bool QtCanvas::missesImage(std::span<const DevicePoint> points, long long reach) const {
+  if (m_image == nullptr || points.empty()) return false;
+  long long left = points[0].x, right = points[0].x, top = points[0].y, bottom = points[0].y;
+  for (const DevicePoint& point : points) {
+    left = std::min<long long>(left, point.x);
+    right = std::max<long long>(right, point.x);
+    top = std::min<long long>(top, point.y);
+    bottom = std::max<long long>(bottom, point.y);
+  }
+  return missesImage(left, top, right, bottom, reach);
+}
+
+long long QtCanvas::penReach() const {
+  return pen().style() == PenStyle::Clear ? 1 : static_cast<long long>(std::max(1, pen().width())) + 2;
+}
+
 void QtCanvas::strokeThin(const QPolygon& chain, bool closed) {
   if (activePainter() == nullptr || chain.size() < 2) return;
   const DeviceRect area = clipRect();
@@ -408,6 +431,8 @@ void QtCanvas::drawLine(DevicePoint from, DevicePoint to) {
     strokeThin(QPolygon({QPoint(from.x, from.y), QPoint(to.x, to.y)}), false);
     return;
   }
+  const DevicePoint ends[] = {from, to};
+  if (missesImage(ends, penReach())) return;
   QPainter* painter = beginShape(true, false);
   if (painter == nullptr) return;
   // A line of length 0 draws nothing with a one-pixel pen, as on Windows.
@@ -417,7 +442,7 @@ void QtCanvas::drawLine(DevicePoint from, DevicePoint to) {
 }
 
 void QtCanvas::drawRectangle(const DeviceRect& rect) {
-  if (rect.isEmpty()) return;
+  if (rect.isEmpty() || missesImage(rect.left, rect.top, rect.right, rect.bottom, penReach())) return;
   QPainter* painter = beginShape(true, true);
   if (painter == nullptr) return;
   painter->drawRect(outlineRect(frameBox(rect, pen())));
@@ -451,7 +476,7 @@ void QtCanvas::drawFrameRect(const DeviceRect& rect) {
 }
 
 void QtCanvas::drawEllipse(const DeviceRect& rect) {
-  if (rect.isEmpty()) return;
+  if (rect.isEmpty() || missesImage(rect.left, rect.top, rect.right, rect.bottom, penReach())) return;
   QPainter* painter = beginShape(true, true);
   if (painter == nullptr) return;
   painter->drawEllipse(outlineRect(frameBox(rect, pen())));
@@ -459,6 +484,7 @@ void QtCanvas::drawEllipse(const DeviceRect& rect) {
 }
 
 void QtCanvas::drawPolygon(std::span<const DevicePoint> points) {
+  if (missesImage(points, penReach())) return;
   const bool thin = thinPenOnImage();
   QPainter* painter = beginShape(!thin, true);
   if (painter == nullptr) return;
@@ -474,6 +500,7 @@ void QtCanvas::drawPolyline(std::span<const DevicePoint> points) {
     strokeThin(toQPolygon(points), false);
     return;
   }
+  if (missesImage(points, penReach())) return;
   QPainter* painter = beginShape(true, false);
   if (painter == nullptr) return;
   painter->drawPolyline(toQPolygon(points));
@@ -481,6 +508,8 @@ void QtCanvas::drawPolyline(std::span<const DevicePoint> points) {
 }
 
 void QtCanvas::drawPolyBezier(std::span<const DevicePoint> points) {
+  // Each curve lies inside the hull of its points.
+  if (missesImage(points, penReach())) return;
   QPainterPath path(QPointF(points[0].x, points[0].y));
   for (std::size_t index = 1; index + 2 < points.size(); index += 3) {
     path.cubicTo(QPointF(points[index].x, points[index].y), QPointF(points[index + 1].x, points[index + 1].y),
@@ -514,6 +543,14 @@ void QtCanvas::drawPixel(int x, int y, COLORREF color) {
 }
 
 void QtCanvas::drawText(int x, int y, const QString& text, const std::optional<DeviceRect>& textClip) {
+  if (!textClip) {
+    // Whatever the measurements say and whichever way the text turns, no
+    // glyph reaches three cell heights per character from its start.
+    const FontCell cell = textMetrics().fontCell(font());
+    const long long height = std::max(cell.ascent + cell.descent, cell.emHeight) + 1LL;
+    const long long reach = (static_cast<long long>(text.size()) + 2) * 3 * height;
+    if (missesImage(x, y, x, y, reach)) return;
+  }
   QPainter* painter = activePainter();
   if (painter == nullptr) return;
   painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
