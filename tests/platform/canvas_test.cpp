@@ -756,3 +756,65 @@ TEST(CanvasText, KeptShapingDrawsWhatQtDrawsForTheText) {
 
 }  // namespace
 }  // namespace kd
+
+namespace kd {
+namespace {
+
+// Small ellipses are stamped from a kept picture: every pixel is the one Qt
+// draws for the ellipse in place, for sizes, pens (thin, dashed, wide),
+// brushes and positions far from the image's corner, clipped or not.
+TEST(CanvasPixelRules, StampedEllipsesAreWhatQtDrawsInPlace) {
+  struct Look {
+    int penWidth;
+    PenStyle penStyle;
+    BrushStyle brushStyle;
+  };
+  const Look looks[] = {{1, PenStyle::Solid, BrushStyle::Clear}, {1, PenStyle::Dash, BrushStyle::Solid},
+                        {2, PenStyle::Solid, BrushStyle::Clear}, {3, PenStyle::Solid, BrushStyle::Solid},
+                        {6, PenStyle::Solid, BrushStyle::Clear}, {1, PenStyle::Clear, BrushStyle::Solid}};
+  const int lefts[] = {-3, 7, 1234, 4093, 5871};
+  for (const Look& look : looks) {
+    QImage drawn = whiteImage(6000, 90);
+    QImage expected = whiteImage(6000, 90);
+    QPainter painter(&expected);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setClipRect(QRect(0, 0, 5900, 80));
+    QPen pen(QColor(0, 128, 0));
+    if (look.penStyle == PenStyle::Clear) {
+      pen = QPen(Qt::NoPen);
+    } else if (look.penWidth <= 1) {
+      pen.setWidth(0);
+      pen.setCapStyle(Qt::FlatCap);
+      pen.setJoinStyle(Qt::MiterJoin);
+      if (look.penStyle == PenStyle::Dash) pen.setDashPattern({18, 6});
+    } else {
+      pen.setWidth(look.penWidth);
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      painter.translate(0.5, 0.5);
+    }
+    painter.setPen(pen);
+    painter.setBrush(look.brushStyle == BrushStyle::Solid ? QBrush(QColor(200, 0, 0)) : QBrush(Qt::NoBrush));
+    QtCanvas canvas(&drawn, CanvasRole::OffscreenSheet, 96);
+    canvas.setClipRect(DeviceRect{0, 0, 5900, 80});
+    canvas.pen().setWidth(look.penWidth);
+    canvas.pen().setStyle(look.penStyle);
+    canvas.pen().setColor(RGB(0, 128, 0));
+    canvas.brush().setColor(RGB(200, 0, 0));
+    canvas.brush().setStyle(look.brushStyle);
+    for (int size = 1; size <= 41; size += 2) {
+      for (const int left : lefts) {
+        const int top = (size * 7) % 50 + (left % 3) - 2;
+        canvas.ellipse(left + size, top, left + 2 * size + 1, top + size + size / 3 + 1);
+        painter.drawEllipse(QRectF(left + size, top, size, size + size / 3));
+      }
+    }
+    painter.end();
+    SCOPED_TRACE(look.penWidth);
+    EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), expected);
+    EXPECT_NE(drawn, whiteImage(6000, 90));
+  }
+}
+
+}  // namespace
+}  // namespace kd

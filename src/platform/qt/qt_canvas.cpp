@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "platform/qt/qt_color.h"
@@ -257,6 +259,41 @@ const QList<QGlyphRun>* shapedText(TextFont& textFont, const QString& text, QPai
   return &textFont.shaped.insert(text, runs).value();
 }
 
+// The picture of an ellipse of width x height in a pen and brush, drawn at
+// (margin, margin) on a transparent image as drawEllipse draws it.
+const QImage& ellipseStamp(int width, int height, int margin, const Pen& pen, const Brush& brush) {
+  struct Key {
+    int width, height, margin;
+    COLORREF penColour;
+    int penWidth;
+    PenStyle penStyle;
+    COLORREF brushColour;
+    BrushStyle brushStyle;
+    bool operator<(const Key& other) const {
+      return std::tie(width, height, margin, penColour, penWidth, penStyle, brushColour, brushStyle) <
+             std::tie(other.width, other.height, other.margin, other.penColour, other.penWidth, other.penStyle,
+                      other.brushColour, other.brushStyle);
+    }
+  };
+  static std::map<Key, QImage> stamps;
+  const Key key{width, height, margin, pen.color(), pen.width(), pen.style(), brush.color(), brush.style()};
+  const auto known = stamps.find(key);
+  if (known != stamps.end()) return known->second;
+  if (stamps.size() >= 512) stamps.clear();
+  QImage stamp(width + 2 * margin, height + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+  stamp.fill(Qt::transparent);
+  {
+    QPainter painter(&stamp);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(toQPen(pen));
+    painter.setBrush(toQBrush(brush));
+    painter.setBrushOrigin(0, 0);
+    if (pen.width() > 1 && pen.style() != PenStyle::Clear) painter.setTransform(QTransform::fromTranslate(0.5, 0.5));
+    painter.drawEllipse(outlineRect(frameBox(DeviceRect{margin, margin, margin + width, margin + height}, pen)));
+  }
+  return stamps.emplace(key, std::move(stamp)).first->second;
+}
+
 }  // namespace
 
 QtCanvas::QtCanvas(QImage* image, CanvasRole role, int pixelsPerInch, const TextMetrics& metrics)
@@ -477,6 +514,22 @@ void QtCanvas::drawFrameRect(const DeviceRect& rect) {
 
 void QtCanvas::drawEllipse(const DeviceRect& rect) {
   if (rect.isEmpty() || missesImage(rect.left, rect.top, rect.right, rect.bottom, penReach())) return;
+  // Small ellipses in plain colours (the many circles of pins and
+  // terminals) are stamped from a picture Qt drew of the same ellipse: its
+  // pixels are opaque or untouched, so the copy lights exactly those.
+  const bool stampable = m_image != nullptr && pen().mode() == PenMode::Copy && rect.width() <= 96 &&
+                         rect.height() <= 96 && pen().width() <= 24 &&
+                         (brush().style() == BrushStyle::Solid || brush().style() == BrushStyle::Clear);
+  if (stampable) {
+    const int margin = static_cast<int>(penReach());
+    const QImage& stamp = ellipseStamp(rect.width(), rect.height(), margin, pen(), brush());
+    QPainter* painter = beginShape(false, false);
+    if (painter == nullptr) return;
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->drawImage(QPoint(rect.left - margin, rect.top - margin), stamp);
+    changed();
+    return;
+  }
   QPainter* painter = beginShape(true, true);
   if (painter == nullptr) return;
   painter->drawEllipse(outlineRect(frameBox(rect, pen())));
