@@ -772,7 +772,8 @@ TEST(CanvasPixelRules, StampedEllipsesAreWhatQtDrawsInPlace) {
   const Look looks[] = {{1, PenStyle::Solid, BrushStyle::Clear}, {1, PenStyle::Dash, BrushStyle::Solid},
                         {2, PenStyle::Solid, BrushStyle::Clear}, {3, PenStyle::Solid, BrushStyle::Solid},
                         {6, PenStyle::Solid, BrushStyle::Clear}, {1, PenStyle::Clear, BrushStyle::Solid}};
-  const int lefts[] = {-3, 7, 1234, 4093, 5871};
+  std::vector<int> lefts;
+  for (int left = -3; left < 5900; left += 97) lefts.push_back(left);
   for (const Look& look : looks) {
     QImage drawn = whiteImage(6000, 90);
     QImage expected = whiteImage(6000, 90);

@@ -551,7 +551,8 @@ namespace {
 // and leaves every pixel outside the clip alone.
 TEST(WholeSheetRepaint, ClippedRendersDrawWhatTheWholeRenderDrawsInsideTheClip) {
   SheetFixture sheet;
-  const ViewCase views[] = {{"Fitted", 0.38F, 10, 8}, {"Zoomed", 2.5F, -900, -700}, {"FarBeyondFit", 12.0F, -7000, -5000}};
+  const ViewCase views[] = {
+      {"Fitted", 0.38F, 10, 8}, {"Zoomed", 2.5F, -900, -700}, {"FarBeyondFit", 12.0F, -7000, -5000}};
   const DeviceRect clips[] = {{0, 0, 600, 430}, {37, 21, 211, 163}, {300, 200, 301, 430}, {-50, 120, 700, 131},
                               {590, 420, 900, 900}};
   for (const ViewCase& view : views) {
