@@ -698,3 +698,124 @@ TEST(CanvasDevice, CanvasWithoutImageDrawsNothing) {
 
 }  // namespace
 }  // namespace kd
+
+namespace kd {
+namespace {
+
+// Texts come from the glyphs and positions Qt's shaping gave them the first
+// time: every pixel is the one QPainter::drawText puts there, for faces,
+// sizes, styles, accented letters, fallback glyphs, controls and positions
+// partly off the image, on the first drawing and on later ones.
+TEST(CanvasText, KeptShapingDrawsWhatQtDrawsForTheText) {
+  struct Face {
+    const char* name;
+    int height;
+    unsigned style;
+  };
+  const Face faces[] = {{"Arial", -13, 0},           {"Arial", -7, kFontBold},
+                        {"Times New Roman", -22, kFontItalic}, {"Courier New", -30, 0},
+                        {"Arial", -16, kFontUnderline}};
+  const QString texts[] = {QStringLiteral("Kx7"),       QStringLiteral("\u00DCbersicht -Q1"),
+                           QStringLiteral("W\u00E4rme 24 V \u20AC"), QStringLiteral(" "),
+                           QStringLiteral("fi fl ffi"), QStringLiteral("A\tB"),
+                           QStringLiteral("\u03B1\u2192\u03B2 \u2300"), QStringLiteral("\u05D0\u05D1 ab")};
+  const DevicePoint places[] = {{5, 5}, {-9, 40}, {150, -6}};
+  for (const Face& face : faces) {
+    for (const QString& text : texts) {
+      for (const DevicePoint place : places) {
+        SCOPED_TRACE(std::string(face.name) + " " + std::to_string(face.height) + " " + text.toStdString());
+        QImage drawn = whiteImage(200, 60);
+        for (int time = 0; time < 2; ++time) {
+          QtCanvas canvas(&drawn, CanvasRole::OffscreenSheet, 96);
+          canvas.font().setName(face.name);
+          canvas.font().setHeight(face.height);
+          canvas.font().setStyle(face.style);
+          canvas.font().setColor(RGB(0, 0, 128));
+          canvas.brush().setStyle(BrushStyle::Clear);
+          canvas.textOut(place.x, place.y, text);
+        }
+        Font font;
+        font.setName(face.name);
+        font.setHeight(face.height);
+        font.setStyle(face.style);
+        QImage expected = whiteImage(200, 60);
+        {
+          QPainter painter(&expected);
+          painter.setRenderHint(QPainter::Antialiasing, false);
+          painter.setRenderHint(QPainter::TextAntialiasing, false);
+          painter.setFont(toQFont(font, currentTextMetrics().fontCell(font).emHeight));
+          painter.setPen(QColor(0, 0, 128));
+          painter.translate(place.x, place.y);
+          for (int time = 0; time < 2; ++time) painter.drawText(QPoint(0, painter.fontMetrics().ascent()), text);
+        }
+        EXPECT_EQ(drawn, expected);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+// Small ellipses are stamped from a kept picture: every pixel is the one Qt
+// draws for the ellipse in place, for sizes, pens (thin, dashed, wide),
+// brushes and positions far from the image's corner, clipped or not.
+TEST(CanvasPixelRules, StampedEllipsesAreWhatQtDrawsInPlace) {
+  struct Look {
+    int penWidth;
+    PenStyle penStyle;
+    BrushStyle brushStyle;
+  };
+  const Look looks[] = {{1, PenStyle::Solid, BrushStyle::Clear}, {1, PenStyle::Dash, BrushStyle::Solid},
+                        {2, PenStyle::Solid, BrushStyle::Clear}, {3, PenStyle::Solid, BrushStyle::Solid},
+                        {6, PenStyle::Solid, BrushStyle::Clear}, {1, PenStyle::Clear, BrushStyle::Solid}};
+  std::vector<int> lefts;
+  for (int left = -3; left < 5900; left += 97) lefts.push_back(left);
+  for (const Look& look : looks) {
+    QImage drawn = whiteImage(6000, 90);
+    QImage expected = whiteImage(6000, 90);
+    QPainter painter(&expected);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setClipRect(QRect(0, 0, 5900, 80));
+    QPen pen(QColor(0, 128, 0));
+    if (look.penStyle == PenStyle::Clear) {
+      pen = QPen(Qt::NoPen);
+    } else if (look.penWidth <= 1) {
+      pen.setWidth(0);
+      pen.setCapStyle(Qt::FlatCap);
+      pen.setJoinStyle(Qt::MiterJoin);
+      if (look.penStyle == PenStyle::Dash) pen.setDashPattern({18, 6});
+    } else {
+      pen.setWidth(look.penWidth);
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      painter.translate(0.5, 0.5);
+    }
+    painter.setPen(pen);
+    painter.setBrush(look.brushStyle == BrushStyle::Solid ? QBrush(QColor(200, 0, 0)) : QBrush(Qt::NoBrush));
+    QtCanvas canvas(&drawn, CanvasRole::OffscreenSheet, 96);
+    canvas.setClipRect(DeviceRect{0, 0, 5900, 80});
+    canvas.pen().setWidth(look.penWidth);
+    canvas.pen().setStyle(look.penStyle);
+    canvas.pen().setColor(RGB(0, 128, 0));
+    canvas.brush().setColor(RGB(200, 0, 0));
+    canvas.brush().setStyle(look.brushStyle);
+    for (int size = 1; size <= 41; size += 2) {
+      for (const int left : lefts) {
+        const int top = (size * 7) % 50 + (left % 3) - 2;
+        canvas.ellipse(left + size, top, left + 2 * size + 1, top + size + size / 3 + 1);
+        painter.drawEllipse(QRectF(left + size, top, size, size + size / 3));
+      }
+    }
+    painter.end();
+    SCOPED_TRACE(look.penWidth);
+    EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), expected);
+    EXPECT_NE(drawn, whiteImage(6000, 90));
+  }
+}
+
+}  // namespace
+}  // namespace kd

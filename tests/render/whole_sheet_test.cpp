@@ -540,3 +540,50 @@ TEST(WholeSheetRepaint, RepaintsAndColdMeasurementsDrawTheSamePixels) {
 
 }  // namespace
 }  // namespace kd
+
+namespace kd {
+namespace {
+
+// Shapes and texts wholly outside the drawable area are left out before Qt
+// sees them: a render clipped to a part of the view puts into that part
+// exactly the pixels of the whole render, however the clip cuts through
+// symbols, wires, texts and the frame, at the fitted zoom and far beyond it,
+// and leaves every pixel outside the clip alone.
+TEST(WholeSheetRepaint, ClippedRendersDrawWhatTheWholeRenderDrawsInsideTheClip) {
+  SheetFixture sheet;
+  const ViewCase views[] = {
+      {"Fitted", 0.38F, 10, 8}, {"Zoomed", 2.5F, -900, -700}, {"FarBeyondFit", 12.0F, -7000, -5000}};
+  const DeviceRect clips[] = {{0, 0, 600, 430}, {37, 21, 211, 163}, {300, 200, 301, 430}, {-50, 120, 700, 131},
+                              {590, 420, 900, 900}};
+  for (const ViewCase& view : views) {
+    const QImage whole = renderView(sheet, 600, 430, view.scale, view.originX, view.originY, qRgb(255, 255, 255));
+    for (const DeviceRect& clip : clips) {
+      SCOPED_TRACE(std::string(view.name) + " " + std::to_string(clip.left) + "," + std::to_string(clip.top));
+      QImage clipped(600, 430, QImage::Format_RGB32);
+      clipped.fill(qRgb(255, 0, 255));
+      sheet.renderer->view().viewWidth = 600;
+      sheet.renderer->view().viewHeight = 430;
+      {
+        QtCanvas canvas(&clipped, CanvasRole::OffscreenSheet, kScreenPixelsPerInch);
+        canvas.setClipRect(clip);
+        RenderContext context;
+        InitRenderContext(&context, &canvas, sheet.sheet, sheet.anlage, sheet.project);
+        context.scale = view.scale;
+        context.originX = view.originX;
+        context.originY = view.originY;
+        sheet.renderer->RenderSheet(&context);
+      }
+      int differing = 0;
+      for (int y = 0; y < 430; ++y) {
+        for (int x = 0; x < 600; ++x) {
+          const QRgb expected = clip.contains(x, y) ? whole.pixel(x, y) : qRgb(255, 0, 255);
+          if (clipped.pixel(x, y) != expected) ++differing;
+        }
+      }
+      EXPECT_EQ(differing, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,11 +1,19 @@
 #include "platform/qt/qt_canvas.h"
 
 #include <QPainterPath>
+#include <QCoreApplication>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
+#include <QTextLayout>
 #include <QPolygon>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 #include "platform/qt/qt_color.h"
@@ -169,6 +177,123 @@ class PixelWriter {
   bool m_direct;
 };
 
+// A font texts were drawn in, as the painter has it, with the glyphs and
+// positions Qt's shaping gave its texts (baseline at y = 0).
+struct TextFont {
+  Font font;
+  int emHeight = 0;
+  int dotsPerInchX = 0;
+  int dotsPerInchY = 0;
+  QFont qfont;
+  int ascent = 0;
+  QHash<QString, QList<QGlyphRun>> shaped;
+};
+
+// The fonts of the last texts drawn on any canvas, the one of the last text
+// first: kept across canvases, since the sheet view and every export make
+// a canvas per render. Emptied before the application ends, while Qt's fonts
+// still exist. User-interface thread only, like all drawing.
+std::vector<std::unique_ptr<TextFont>>& keptTextFonts() {
+  static auto* fonts = [] {
+    auto* made = new std::vector<std::unique_ptr<TextFont>>();
+    qAddPostRoutine([] { keptTextFonts().clear(); });
+    return made;
+  }();
+  return *fonts;
+}
+
+TextFont& textFontFor(QPainter& painter, const Font& wanted, int emHeight) {
+  std::vector<std::unique_ptr<TextFont>>& fonts = keptTextFonts();
+  const int dotsPerInchX = painter.device()->logicalDpiX();
+  const int dotsPerInchY = painter.device()->logicalDpiY();
+  for (std::size_t index = 0; index < fonts.size(); ++index) {
+    TextFont& known = *fonts[index];
+    if (known.emHeight == emHeight && known.dotsPerInchX == dotsPerInchX && known.dotsPerInchY == dotsPerInchY &&
+        sameFace(known.font, wanted)) {
+      if (index != 0) std::swap(fonts[0], fonts[index]);
+      return *fonts[0];
+    }
+  }
+  constexpr std::size_t kKeptFonts = 48;
+  if (fonts.size() >= kKeptFonts) fonts.pop_back();
+  auto made = std::make_unique<TextFont>(
+      TextFont{wanted, emHeight, dotsPerInchX, dotsPerInchY, toQFont(wanted, emHeight), 0, {}});
+  painter.setFont(made->qfont);
+  made->ascent = painter.fontMetrics().ascent();
+  fonts.insert(fonts.begin(), std::move(made));
+  return *fonts[0];
+}
+
+const QList<QGlyphRun>* shapedText(TextFont& textFont, const QString& text, QPaintDevice* device) {
+  const auto known = textFont.shaped.constFind(text);
+  if (known != textFont.shaped.constEnd()) return &known.value();
+  for (const QChar character : text) {
+    const char16_t code = character.unicode();
+    // Tabs and other controls are laid out differently by a text layout;
+    // Hebrew and later scripts may run right to left.
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code >= 0x0590) return nullptr;
+  }
+  constexpr qsizetype kKeptTexts = 4096;
+  if (textFont.shaped.size() >= kKeptTexts) textFont.shaped.clear();
+  // Shaped as QPainter::drawText shapes it: one line, left to right, in the
+  // font as resolved for the image.
+  QTextLayout layout(text, textFont.qfont, device);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (line.isValid()) line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  QList<QGlyphRun> runs;
+  if (line.isValid()) {
+    runs = line.glyphRuns();
+    const qreal baseline = line.ascent();
+    for (QGlyphRun& run : runs) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& position : positions) position.ry() -= baseline;
+      run.setPositions(positions);
+    }
+  }
+  return &textFont.shaped.insert(text, runs).value();
+}
+
+// The picture of an ellipse of width x height in a pen and brush, drawn at
+// (margin, margin) on a transparent image as drawEllipse draws it.
+const QImage& ellipseStamp(int width, int height, int margin, const Pen& pen, const Brush& brush) {
+  struct Key {
+    int width, height, margin;
+    COLORREF penColour;
+    int penWidth;
+    PenStyle penStyle;
+    COLORREF brushColour;
+    BrushStyle brushStyle;
+    bool operator<(const Key& other) const {
+      return std::tie(width, height, margin, penColour, penWidth, penStyle, brushColour, brushStyle) <
+             std::tie(other.width, other.height, other.margin, other.penColour, other.penWidth, other.penStyle,
+                      other.brushColour, other.brushStyle);
+    }
+  };
+  static std::map<Key, QImage> stamps;
+  const Key key{width, height, margin, pen.color(), pen.width(), pen.style(), brush.color(), brush.style()};
+  const auto known = stamps.find(key);
+  if (known != stamps.end()) return known->second;
+  if (stamps.size() >= 512) stamps.clear();
+  QImage stamp(width + 2 * margin, height + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+  stamp.fill(Qt::transparent);
+  {
+    QPainter painter(&stamp);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(toQPen(pen));
+    painter.setBrush(toQBrush(brush));
+    painter.setBrushOrigin(0, 0);
+    if (pen.width() > 1 && pen.style() != PenStyle::Clear) painter.setTransform(QTransform::fromTranslate(0.5, 0.5));
+    painter.drawEllipse(outlineRect(frameBox(DeviceRect{margin, margin, margin + width, margin + height}, pen)));
+  }
+  return stamps.emplace(key, std::move(stamp)).first->second;
+}
+
 }  // namespace
 
 QtCanvas::QtCanvas(QImage* image, CanvasRole role, int pixelsPerInch, const TextMetrics& metrics)
@@ -259,6 +384,29 @@ bool QtCanvas::thinPenOnImage() const {
   return m_image != nullptr && pen().width() <= 1 && pen().style() != PenStyle::Clear;
 }
 
+bool QtCanvas::missesImage(long long left, long long top, long long right, long long bottom, long long reach) const {
+  if (m_image == nullptr) return false;
+  const DeviceRect area = clipRect().normalized();
+  return right + reach < area.left || left - reach >= area.right || bottom + reach < area.top ||
+         top - reach >= area.bottom;
+}
+
+bool QtCanvas::missesImage(std::span<const DevicePoint> points, long long reach) const {
+  if (m_image == nullptr || points.empty()) return false;
+  long long left = points[0].x, right = points[0].x, top = points[0].y, bottom = points[0].y;
+  for (const DevicePoint& point : points) {
+    left = std::min<long long>(left, point.x);
+    right = std::max<long long>(right, point.x);
+    top = std::min<long long>(top, point.y);
+    bottom = std::max<long long>(bottom, point.y);
+  }
+  return missesImage(left, top, right, bottom, reach);
+}
+
+long long QtCanvas::penReach() const {
+  return pen().style() == PenStyle::Clear ? 1 : static_cast<long long>(std::max(1, pen().width())) + 2;
+}
+
 void QtCanvas::strokeThin(const QPolygon& chain, bool closed) {
   if (activePainter() == nullptr || chain.size() < 2) return;
   const DeviceRect area = clipRect();
@@ -320,6 +468,8 @@ void QtCanvas::drawLine(DevicePoint from, DevicePoint to) {
     strokeThin(QPolygon({QPoint(from.x, from.y), QPoint(to.x, to.y)}), false);
     return;
   }
+  const DevicePoint ends[] = {from, to};
+  if (missesImage(ends, penReach())) return;
   QPainter* painter = beginShape(true, false);
   if (painter == nullptr) return;
   // A line of length 0 draws nothing with a one-pixel pen, as on Windows.
@@ -329,7 +479,7 @@ void QtCanvas::drawLine(DevicePoint from, DevicePoint to) {
 }
 
 void QtCanvas::drawRectangle(const DeviceRect& rect) {
-  if (rect.isEmpty()) return;
+  if (rect.isEmpty() || missesImage(rect.left, rect.top, rect.right, rect.bottom, penReach())) return;
   QPainter* painter = beginShape(true, true);
   if (painter == nullptr) return;
   painter->drawRect(outlineRect(frameBox(rect, pen())));
@@ -363,7 +513,23 @@ void QtCanvas::drawFrameRect(const DeviceRect& rect) {
 }
 
 void QtCanvas::drawEllipse(const DeviceRect& rect) {
-  if (rect.isEmpty()) return;
+  if (rect.isEmpty() || missesImage(rect.left, rect.top, rect.right, rect.bottom, penReach())) return;
+  // Small ellipses in plain colours (the many circles of pins and
+  // terminals) are stamped from a picture Qt drew of the same ellipse: its
+  // pixels are opaque or untouched, so the copy lights exactly those.
+  const bool stampable = m_image != nullptr && pen().mode() == PenMode::Copy && rect.width() <= 96 &&
+                         rect.height() <= 96 && pen().width() <= 24 &&
+                         (brush().style() == BrushStyle::Solid || brush().style() == BrushStyle::Clear);
+  if (stampable) {
+    const int margin = static_cast<int>(penReach());
+    const QImage& stamp = ellipseStamp(rect.width(), rect.height(), margin, pen(), brush());
+    QPainter* painter = beginShape(false, false);
+    if (painter == nullptr) return;
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->drawImage(QPoint(rect.left - margin, rect.top - margin), stamp);
+    changed();
+    return;
+  }
   QPainter* painter = beginShape(true, true);
   if (painter == nullptr) return;
   painter->drawEllipse(outlineRect(frameBox(rect, pen())));
@@ -380,6 +546,7 @@ void QtCanvas::drawRoundRect(const DeviceRect& rect, int corner) {
 }
 
 void QtCanvas::drawPolygon(std::span<const DevicePoint> points) {
+  if (missesImage(points, penReach())) return;
   const bool thin = thinPenOnImage();
   QPainter* painter = beginShape(!thin, true);
   if (painter == nullptr) return;
@@ -395,6 +562,7 @@ void QtCanvas::drawPolyline(std::span<const DevicePoint> points) {
     strokeThin(toQPolygon(points), false);
     return;
   }
+  if (missesImage(points, penReach())) return;
   QPainter* painter = beginShape(true, false);
   if (painter == nullptr) return;
   painter->drawPolyline(toQPolygon(points));
@@ -402,6 +570,8 @@ void QtCanvas::drawPolyline(std::span<const DevicePoint> points) {
 }
 
 void QtCanvas::drawPolyBezier(std::span<const DevicePoint> points) {
+  // Each curve lies inside the hull of its points.
+  if (missesImage(points, penReach())) return;
   QPainterPath path(QPointF(points[0].x, points[0].y));
   for (std::size_t index = 1; index + 2 < points.size(); index += 3) {
     path.cubicTo(QPointF(points[index].x, points[index].y), QPointF(points[index + 1].x, points[index + 1].y),
@@ -435,6 +605,14 @@ void QtCanvas::drawPixel(int x, int y, COLORREF color) {
 }
 
 void QtCanvas::drawText(int x, int y, const QString& text, const std::optional<DeviceRect>& textClip) {
+  if (!textClip) {
+    // Whatever the measurements say and whichever way the text turns, no
+    // glyph reaches three cell heights per character from its start.
+    const FontCell cell = textMetrics().fontCell(font());
+    const long long height = std::max(cell.ascent + cell.descent, cell.emHeight) + 1LL;
+    const long long reach = (static_cast<long long>(text.size()) + 2) * 3 * height;
+    if (missesImage(x, y, x, y, reach)) return;
+  }
   QPainter* painter = activePainter();
   if (painter == nullptr) return;
   painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -445,17 +623,9 @@ void QtCanvas::drawText(int x, int y, const QString& text, const std::optional<D
     painter->fillRect(QRect(textClip->left, textClip->top, textClip->width(), textClip->height()),
                       toQColor(brush().color()));
   }
-  // The QFont of the last font drawn with is kept: making one and finding
+  // The QFonts of the last fonts drawn with are kept: making one and finding
   // its glyphs cost more than drawing a short text.
-  const FontCell cell = textMetrics().fontCell(font());
-  if (!m_textFont || !sameFace(m_textFont->font, font()) || m_textFont->emHeight != cell.emHeight) {
-    m_textFont.emplace(TextFont{font(), cell.emHeight, toQFont(font(), cell.emHeight), 0});
-    painter->setFont(m_textFont->qfont);
-    m_textFont->ascent = painter->fontMetrics().ascent();
-  } else if (painter->font() != m_textFont->qfont) {
-    painter->setFont(m_textFont->qfont);
-  }
-  const int ascent = m_textFont->ascent;
+  TextFont& textFont = textFontFor(*painter, font(), textMetrics().fontCell(font()).emHeight);
   // The transform is set and reset directly (every drawing call sets the
   // painter's pen, brush and transform it needs, so nothing else needs saving).
   QTransform placed = QTransform::fromTranslate(x, y);
@@ -467,7 +637,20 @@ void QtCanvas::drawText(int x, int y, const QString& text, const std::optional<D
     painter->fillRect(QRect(0, 0, extent.cx, extent.cy), toQColor(brush().color()));
   }
   painter->setPen(toQColor(font().color()));
-  painter->drawText(QPoint(0, ascent), text);
+  // Upright texts on images without lines through or under them are drawn
+  // from the glyphs and positions their first drawing's shaping gave: the
+  // same glyphs at the same pixels, without shaping the text again on every
+  // repaint.
+  const QList<QGlyphRun>* runs =
+      m_image != nullptr && font().escapement() == 0 && (font().style() & (kFontUnderline | kFontStrikeOut)) == 0
+          ? shapedText(textFont, text, m_image)
+          : nullptr;
+  if (runs != nullptr) {
+    for (const QGlyphRun& run : *runs) painter->drawGlyphRun(QPointF(0, textFont.ascent), run);
+  } else {
+    if (painter->font() != textFont.qfont) painter->setFont(textFont.qfont);
+    painter->drawText(QPoint(0, textFont.ascent), text);
+  }
   painter->setTransform(QTransform());
   changed();
 }

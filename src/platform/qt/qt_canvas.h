@@ -82,21 +82,20 @@ class QtCanvas : public Canvas {
   // every line lights its first pixel and leaves out its last in any
   // direction and a closed outline touches each pixel once.
   bool thinPenOnImage() const;
+  // Whether nothing of a shape whose points lie in left..right, top..bottom
+  // can show on the image: that box, widened by `reach` pixels on every side
+  // (pen width, glyph overhang), misses the drawable area, where Qt would
+  // clip every pixel of it anyway. Always false on a printer.
+  bool missesImage(long long left, long long top, long long right, long long bottom, long long reach) const;
+  bool missesImage(std::span<const DevicePoint> points, long long reach) const;
+  // How far beyond its path a stroke of the current pen can light pixels.
+  long long penReach() const;
   void strokeThin(const QPolygon& chain, bool closed);
   void applyClip(QPainter& painter, const std::optional<DeviceRect>& extra);
   void changed();
 
-  // The font texts were last drawn in, as the painter has it.
-  struct TextFont {
-    Font font;
-    int emHeight = 0;
-    QFont qfont;
-    int ascent = 0;
-  };
-
   QImage* m_image = nullptr;
   QPainter m_painter;
-  std::optional<TextFont> m_textFont;
   std::function<void()> m_changed;
 };
 
