@@ -19,6 +19,7 @@
 #include "controls/input/t_baum.h"
 #include "controls/input/t_suchfeld.h"
 #include "geometry/object_outline.h"
+#include "mainwindow/sheet_editor.h"
 #include "mainwindow/sheet_tab_bar.h"
 #include "mainwindow/splitter_bar.h"
 #include "platform/qt/back_image_widget.h"
@@ -71,6 +72,7 @@ Form1::Form1(QWidget* parent)
   m_renderer->view().alphaBlend = true;
 
   wireEditorState();
+  wireSheetEditor();
   m_objectCommands = std::make_unique<ObjectCommands>(*m_editor, nullptr);
   registerCommands();
   refreshBindings();
@@ -82,6 +84,7 @@ Form1::Form1(QWidget* parent)
 Form1::~Form1() {
   // The editor state's observers are widgets of this window: cut the links
   // before the widgets go.
+  PaintBox1->removeEventFilter(this);
   m_editor->window = nullptr;
   m_editor->PListe = nullptr;
   m_editor->BListe = nullptr;
@@ -282,6 +285,7 @@ bool Form1::event(QEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PaintBox1 && m_sheetEditor != nullptr && sheetViewEvent(event)) return true;
   if (watched == centralWidget() && event->type() == QEvent::Resize) {
     FormResize();
     return false;

@@ -48,6 +48,8 @@ namespace kd {
 
 class BackImageWidget;
 class SheetContentLayers;
+class SheetEditor;
+class SheetViewSurface;
 class SheetRenderer;
 class SheetTabBar;
 class SplitterBar;
@@ -139,8 +141,6 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   bool ScrollReady = true;
   float SplitRatio = 0.0F;
   std::uint8_t EditMode = 0;
-  // The hover outline (kept by the hover code): drawn over the view.
-  bool HoverMarkShown = false;
   RenderContext ViewContext;
 
   // --- controls ---
@@ -194,6 +194,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // Registers the object commands again after hooks of objectCommands() were
   // set (a command whose hook is set is registered then).
   void rebindObjectCommands();
+  // The sheet editor that the sheet view's mouse and keys drive.
+  SheetEditor& sheetEditor() { return *m_sheetEditor; }
 
  protected:
   bool event(QEvent* event) override;
@@ -221,6 +223,12 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void applyFrameLayout(const FrameLayout& frame);
   void applyDrawingTools();
   void drawHoverOutline();
+  // The sheet editor (main_window_editor.cpp).
+  class ViewSurface;
+  void wireSheetEditor();
+  void registerEditorCommands();
+  bool sheetViewEvent(QEvent* event);
+  void redrawHoverOutline();
 
   std::unique_ptr<TextMetrics> m_metrics;
   std::unique_ptr<EditorState> m_editor;
@@ -232,6 +240,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   std::unique_ptr<TAuswahlChoices> m_choiceAdapters[4];
   std::unique_ptr<ObjectCommands> m_objectCommands;
   std::unique_ptr<TAuswahlChoices> m_symOptionChoices;
+  std::unique_ptr<SheetViewSurface> m_viewSurface;
+  std::unique_ptr<SheetEditor> m_sheetEditor;
   CommandBindings m_bindings;
   std::vector<QAction*> m_items;
   std::map<QString, QAction*> m_itemsByName;

@@ -199,25 +199,7 @@ void Form1::PaintBox1Paint(QObject* sender) {
 
 void Form1::drawHoverOutline() {
   PaintBox1->clearXorLayer();
-  EditorState& state = *m_editor;
-  if (!HoverMarkShown || state.currentSheet == nullptr) return;
-  ViewMapping mapping;
-  mapping.zoom = Zoom;
-  mapping.scrollX = ScrollX;
-  mapping.scrollY = ScrollY;
-  mapping.originX = OriginX;
-  mapping.originY = OriginY;
-  const std::int32_t page = state.currentSheet->kind == SheetKind::SymbolEditing ? std::max(0, SymTab->currentIndex()) : 0;
-  OutlinePoints points{};
-  ObjectOutline(state, state.hover.kind, state.hover.object, false, page, mapping, *m_metrics, points);
-  // White on the XOR layer inverts what lies below; dotted, no fill.
-  Canvas& canvas = PaintBox1->xorCanvas();
-  canvas.pen().setColor(0x00FFFFFF);
-  canvas.pen().setStyle(PenStyle::Dot);
-  canvas.pen().setWidth(1);
-  const DevicePoint closed[5] = {points[0], points[1], points[2], points[3], points[0]};
-  canvas.polyline(closed);
-  canvas.pen().setStyle(PenStyle::Solid);
+  redrawHoverOutline();
 }
 
 }  // namespace kd

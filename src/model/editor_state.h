@@ -98,7 +98,45 @@ struct PickState {
   int mirrorRow = 0;
 };
 
+// `HoverPart` and `SelectionPart`: the part of the hovered or selected
+// object that is meant. A placed symbol's contact pin (an element of its
+// definition's drawing), the number of the connection segment that ends at
+// a hovered bend point (1 the first), or 1 for the feed end of a busbar
+// point. Empty means the object as a whole.
+struct ObjectPart {
+  const void* pin = nullptr;  // GraphElement of the symbol's definition; not owned
+  std::int32_t number = 0;    // segment number, or 1 for the feed end; 0 none
+
+  bool isSet() const { return pin != nullptr || number != 0; }
+  bool operator==(const ObjectPart&) const = default;
+};
+
+// `LabelHandle`: the text label under the mouse, as the hover test found it
+// and the label drag and the properties dialog use it. The pointers lead
+// into the owner's records (not owned; valid while the owner lives).
+struct LabelReference {
+  // The label's text: a TextField for titles, values and sheet-object
+  // labels; for a connection label the Bezeichnungsdefinition, which holds
+  // its text and length.
+  const void* text = nullptr;
+  // The record that holds the label's offset from its anchor, alignment and
+  // upright flag (the Bezeichnungsdefinition of a connection label), or
+  // null when the offset lives in the owner's record beside the anchor.
+  void* label = nullptr;
+  std::uint8_t kind = 0;  // `LabelKind`: 0 title, 1 value, 2 owner's title, 3 connection label
+  std::int32_t* anchorX = nullptr;  // the owner's position fields, sheet units
+  std::int32_t* anchorY = nullptr;
+  std::int32_t* offsetX = nullptr;  // the label's offset fields, sheet units
+  std::int32_t* offsetY = nullptr;
+  std::uint8_t* ownerSelected = nullptr;
+  std::uint8_t alignment = 0;  // as found: 0 left, 1 centred, 2 right
+  bool upright = false;        // as found: written turned a quarter
+
+  bool operator==(const LabelReference&) const = default;
+};
+
 struct SelectionState {
+  ObjectPart part;          // `SelectionPart`
   int placedSymbols = 0;
   int graphics = 0;
   int connections = 0;
@@ -114,6 +152,7 @@ struct SelectionState {
 struct HoverState {
   std::uint8_t kind = 0;  // `HoverKind`
   void* object = nullptr; // not owned
+  ObjectPart part;        // `HoverPart`
   Verbindungsdefinition* connection = nullptr;
   int routePoint = -1;
   std::string text;
@@ -184,6 +223,7 @@ class EditorState {
   std::int32_t DrawingLeft = 0;
   std::int32_t DrawingRight = 0;
   HoverState hover;
+  LabelReference labelHandle;  // `LabelHandle`, filled by the hover test
   std::int32_t runningCounter = 0;  // reset with the project
   bool frameResizeMode = false;
   std::uint8_t terminalPlanModeCopy = 1;

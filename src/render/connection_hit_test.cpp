@@ -81,6 +81,8 @@ bool hitConnectionLabel(ConnectionHoverServices& services, Verbindungsdefinition
     handle.kind = kLabelKindConnection;
     handle.anchorX = &label->anchorX;
     handle.anchorY = &label->anchorY;
+    handle.offsetX = &label->dx;
+    handle.offsetY = &label->dy;
     handle.ownerSelected = &connection.selected;
   }
   state.hover.object = &handle;

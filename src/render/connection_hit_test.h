@@ -17,6 +17,7 @@
 
 #include "geometry/graph_hit_test.h"
 #include "geometry/model_point.h"
+#include "model/editor_state.h"
 
 namespace kd {
 
@@ -65,21 +66,8 @@ bool HitTestLabel(const LabelMeasure& measure, const char* text, int anchorX, st
                   const LabelStyle& label, int mouseY, int mouseX, int anchorY);
 
 // The main window's handle on the label under the mouse, through which the
-// drag code moves it. The pointers lead into the owner's records (not
-// owned; valid while the owner lives).
-struct LabelHandle {
-  // The label's text: a TextField for titles, values and sheet-object
-  // labels; for a connection label the Bezeichnungsdefinition, which holds
-  // its text and length.
-  const void* text = nullptr;
-  // The record that holds the label's offset from its anchor, alignment and
-  // upright flag: the Bezeichnungsdefinition of a connection label.
-  void* label = nullptr;
-  std::uint8_t kind = kLabelKindTitle;
-  std::int32_t* anchorX = nullptr;
-  std::int32_t* anchorY = nullptr;
-  std::uint8_t* ownerSelected = nullptr;
-};
+// drag code moves it (the editor state keeps it).
+using LabelHandle = LabelReference;
 
 // The sheet view's mapping: a model x lands on pixel
 // trunc(x x zoom - scrollX + originX), y likewise.

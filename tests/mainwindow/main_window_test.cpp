@@ -29,6 +29,7 @@
 #include "controls/input/t_suchfeld.h"
 #include "geometry/geometry_hooks.h"
 #include "geometry/geometry_test_support.h"
+#include "mainwindow/sheet_editor.h"
 #include "mainwindow/sheet_tab_bar.h"
 #include "mainwindow/splitter_bar.h"
 #include "model/project_records.h"
@@ -260,16 +261,16 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 
 // The handlers that exist are registered; everything else waits, disabled.
 const std::set<std::string> kUnregistered{
-    "AusrichtenVertikal1Click", "Alternativtext1Click", "AuswahlClick", "Bauteil1Click",
+    "AusrichtenVertikal1Click", "Alternativtext1Click", "Bauteil1Click",
     "Bauteilbearbeiten1Click", "Bauteilliste1Click", "Bearbeiten2Click", "Beenden1Click",
     "Biblitheksverwaltung1Click", "Blatteinfgen1Click", "Blattnummerierung1Click",
     "Button1Click", "Button8Click", "CutExecute", "DeleteExecute", "Eigenschaften2Click",
-    "Eigenschaften4Click", "Eigentmer1Click", "GanznachOben1Click", "GitterClick", "Info1Click", "Info2Click",
+    "Eigenschaften4Click", "Eigentmer1Click", "GanznachOben1Click", "Info1Click", "Info2Click",
     "InBibliothek1Click", "Ja1Click", "KopierenExecute", "Kontaktspiegelhinzufgen1Click", "Links1Click",
     "Loeschen1Click", "Lschen1Click", "MarkierungzuSymbol1Click", "NeueLeitung1Click", "NeueSammelschine1Click", "NeuesObjekt1Click", "Objekteinfgen1Click",
     "Open1Click", "Option1Click", "PasteExecute", "Pfadbezeichnung1Click", "Projekt1Click",
-    "ProjektSpeichernals1Click", "Projektffnen1Click", "RasterChange", "Sammelschienenassistent1Click",
-    "Schriftfeld1Click", "Schriftfeldbearbeiten1Click", "SizeRahmenClick", "Speichernals1Click",
+    "ProjektSpeichernals1Click", "Projektffnen1Click", "Sammelschienenassistent1Click",
+    "Schriftfeld1Click", "Schriftfeldbearbeiten1Click", "Speichernals1Click",
     "Textersetzungsliste1Click", "Titelgenerator1Click", "ToolButton15Click",
     "ToolButton18Click", "ToolButton3Click", "ToolButton46Click", "ToolButton47Click",
     "ToolButton50Click", "ToolButton5Click", "ToolButton7Click", "Vorlagespeichern1Click",
@@ -460,11 +461,11 @@ TEST_F(MainWindowTest, HoverOutlineLiesOverTheCopyNotInTheBackImage) {
   placed->bounds[3] = 100;
   state.hover.kind = 1;
   state.hover.object = placed;
-  window.HoverMarkShown = true;
+  window.sheetEditor().editorState().HoverMarkShown = true;
   window.PaintBox1Paint(nullptr);
   const QImage back = window.PaintBox1->backImage();
   EXPECT_NE(window.PaintBox1->composedImage(), back);
-  window.HoverMarkShown = false;
+  window.sheetEditor().editorState().HoverMarkShown = false;
   window.PaintBox1Paint(window.PaintBox1);
   EXPECT_EQ(window.PaintBox1->composedImage(), window.PaintBox1->backImage());
 }

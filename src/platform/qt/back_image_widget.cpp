@@ -62,6 +62,14 @@ void BackImageWidget::clearPreview() {
   update();
 }
 
+void BackImageWidget::clearPreview(const QRect& rect) {
+  m_previewCanvas.flush();
+  QPainter painter(&m_preview);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(rect, Qt::transparent);
+  update(rect);
+}
+
 void BackImageWidget::clearXorLayer() {
   m_xorCanvas.flush();
   m_xor.fill(Qt::black);

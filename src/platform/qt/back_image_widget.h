@@ -39,6 +39,8 @@ class BackImageWidget : public QWidget {
   QImage composedImage();
 
   void clearPreview();
+  // Clears one rectangle of the preview layer (what a small mark covered).
+  void clearPreview(const QRect& rect);
   void clearXorLayer();
   // The back image's colour after a resize, before backImageResized draws.
   QColor backgroundColor() const { return m_background; }

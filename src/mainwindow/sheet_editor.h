@@ -1,0 +1,263 @@
+// The sheet editor: the state the three mouse handlers of the sheet view
+// share with the keyboard, menu and tab code (the current tool and its
+// construction clicks, the drag flags, the keys held, the snap mark, the
+// hover outline and the cursor), the tool buttons, the grid and current-path
+// snapping, the zoom tool, the cancel rules and the order of work of press,
+// move and release. The hover test, the status texts and the cursor choice
+// are sheet_hover.cpp's.
+//
+// Fed by EditorEvent values only; draws, reports and asks through a
+// SheetViewSurface. The model's hover and selection fields, the pick and the
+// label handle are the editor state's (model/editor_state.h). Owned by the
+// main window (or a test); holds non-owning references to the editor state
+// and the surface, which must outlive it. Includes no QtWidgets header.
+// User-interface thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "geometry/graph_hit_test.h"
+#include "geometry/object_outline.h"
+#include "mainwindow/editor_event.h"
+#include "mainwindow/sheet_view_surface.h"
+#include "model/editor_state.h"
+
+namespace kd {
+
+// `ToolMode` values (the low byte of the tool buttons' Tag).
+namespace Tool {
+inline constexpr std::uint8_t Auswahl = 0;
+inline constexpr std::uint8_t Linie = 1;
+inline constexpr std::uint8_t Kurve = 2;
+inline constexpr std::uint8_t Rechteck = 3;
+inline constexpr std::uint8_t Dreieck = 4;
+inline constexpr std::uint8_t Kreis = 5;
+inline constexpr std::uint8_t Text = 6;
+inline constexpr std::uint8_t Kontakt = 7;
+inline constexpr std::uint8_t Referenzpunkt = 8;
+inline constexpr std::uint8_t Klemmstelle = 9;
+inline constexpr std::uint8_t Textbox = 11;
+inline constexpr std::uint8_t Bild = 12;
+inline constexpr std::uint8_t Tabelle = 13;
+inline constexpr std::uint8_t Verweis = 14;
+}  // namespace Tool
+
+// The clicks a construction tool takes before its element is complete;
+// 0 for the tools that create at the press or take no clicks.
+int ConstructionClicks(std::uint8_t toolMode);
+
+// `ClickCount` once the element is complete (it is created at the release).
+inline constexpr std::uint8_t kElementComplete = 11;
+
+// The grid step in 0.1 mm for an index of `Raster` (plus 10 on symbol
+// editing sheets, whose list has two finer steps); 1 outside the table.
+std::int32_t RasterSteps(int index);
+
+// What SnapToGrid reads: the grid list, the keys, the label drag, the
+// current installation and sheet (current-path raster) and the grid anchor.
+struct GridSnapContext {
+  int gridIndex = 0;
+  bool noSnap = false;      // `NoSnap`: Shift held
+  bool labelDrag = false;   // `SelectionKind` 5 while `Dragging`
+  const Anlagendefinition* installation = nullptr;
+  const Blattdefinition* sheet = nullptr;
+  bool anchorAtPathOrigin = false;  // settings "Rand ist Ursprung"
+  std::int32_t pathOriginX = 0;     // `PathOriginX`
+  std::int32_t pathOriginY = 0;
+};
+
+// Snap types of SnapToGrid.
+inline constexpr std::uint8_t kSnapDistance = 0;
+inline constexpr std::uint8_t kSnapPathX = 1;
+inline constexpr std::uint8_t kSnapX = 2;
+inline constexpr std::uint8_t kSnapY = 3;
+
+// `SnapToGrid`: a remainder of more than 49 % of a step goes away from zero,
+// otherwise toward it (compared exactly in integers). Type 1 snaps onto the
+// centres of the current paths (step 1 without paths), even with the grid
+// list on "Kein"; `NoSnap` turns every kind off.
+std::int32_t SnapToGrid(const GridSnapContext& context, std::int32_t value, std::uint8_t type);
+
+// The editor's own state; the names are the program's.
+struct SheetEditorState {
+  std::uint8_t ToolMode = Tool::Auswahl;
+  std::uint8_t ClickCount = 0;
+  std::uint8_t ConnectState = 0;  // 10 while a connection is drawn by hand
+  Verbindungsdefinition* DrawnConnection = nullptr;  // owned by the current sheet's list
+  bool MarkerIsTarget = false;  // the cross-reference tool places a "Ziel" marker
+  GraphHit graphHit;            // `GraphHit`
+  std::int32_t DownX = 0;       // pixels
+  std::int32_t DownY = 0;
+  std::int32_t SnapX = 0;       // sheet units
+  std::int32_t SnapY = 0;
+  std::array<DevicePoint, 4> PreviewPoints{};
+  std::int32_t PreviewAngle = 0;  // 0.1 degree
+  bool MouseIsDown = false;
+  bool Dragging = false;
+  bool IgnoreUntilUp = false;
+  bool DoubleClicked = false;
+  bool NoSnap = false;
+  bool KeyAHeld = false;
+  bool KeySHeld = false;
+  bool KeyFHeld = false;
+  bool BandShown = false;
+  DeviceRect BandRect{};
+  bool SnapMarkShown = false;
+  std::int32_t SnapMarkX = 0;  // sheet units
+  std::int32_t SnapMarkY = 0;
+  std::int32_t SnapMarkHalfWidth = 0;  // pixels
+  std::int32_t SnapMarkHalfHeight = 0;
+  bool HoverMarkShown = false;
+  OutlinePoints HoverOutline{};
+  float ResizeFactorX = 1.0F;
+  float ResizeFactorY = 1.0F;
+  std::int32_t CursorId = 0;
+  const void* LastHoverShown = nullptr;  // compared only, never dereferenced
+  DevicePoint LastDelta{};
+};
+
+// Cursor numbers of the sheet view (the program's pictures 1 to 16 and 100;
+// negative numbers are the platform's).
+namespace CursorIds {
+inline constexpr std::int32_t Default = 0;
+inline constexpr std::int32_t Zoom = 1;
+inline constexpr std::int32_t Connectable = 2;
+inline constexpr std::int32_t CopyDrag = 3;
+inline constexpr std::int32_t Label = 4;
+inline constexpr std::int32_t Vertex = 5;
+inline constexpr std::int32_t TerminalTool = 6;
+inline constexpr std::int32_t CrossHair = 7;
+inline constexpr std::int32_t TerminalOnConnection = 8;
+inline constexpr std::int32_t FeedEnd = 9;
+inline constexpr std::int32_t CopyOnConnection = 12;
+inline constexpr std::int32_t EndOnConnectionForward = 13;
+inline constexpr std::int32_t EndOnConnectionBack = 14;
+inline constexpr std::int32_t ResizeHandle = 15;
+inline constexpr std::int32_t FixedOnly = 16;
+inline constexpr std::int32_t Move = 100;
+inline constexpr std::int32_t NoEntry = -18;
+inline constexpr std::int32_t PointingHand = -21;
+inline constexpr std::int32_t SizeAll = -22;
+}  // namespace CursorIds
+
+// `HoverKind` values.
+namespace HoverKinds {
+inline constexpr std::uint8_t None = 0;
+inline constexpr std::uint8_t PlacedSymbol = 1;
+inline constexpr std::uint8_t Connection = 2;
+inline constexpr std::uint8_t SheetObject = 4;
+inline constexpr std::uint8_t Label = 5;
+inline constexpr std::uint8_t GraphicNode = 6;
+inline constexpr std::uint8_t ResizeHandle = 23;
+}  // namespace HoverKinds
+
+class SheetEditor;
+
+// A mode of the sheet editor: what a press, move and release do while it
+// is active. Uncommitted state sits in one struct per mode, dropped by
+// cancel().
+class SheetMode {
+ public:
+  explicit SheetMode(SheetEditor& editor) : m_editor(editor) {}
+  virtual ~SheetMode() = default;
+  SheetMode(const SheetMode&) = delete;
+  SheetMode& operator=(const SheetMode&) = delete;
+
+  virtual void press(const EditorEvent& event, ModelPoint snapped) = 0;
+  virtual void move(const EditorEvent& event) = 0;
+  virtual void release(const EditorEvent& event) = 0;
+  // Drops what the mode has not committed.
+  virtual void cancel() = 0;
+
+ protected:
+  SheetEditor& m_editor;
+};
+
+class SheetEditor {
+ public:
+  SheetEditor(EditorState& state, SheetViewSurface& surface);
+  ~SheetEditor();
+  SheetEditor(const SheetEditor&) = delete;
+  SheetEditor& operator=(const SheetEditor&) = delete;
+
+  SheetEditorState& editorState() { return m_s; }
+  const SheetEditorState& editorState() const { return m_s; }
+  EditorState& model() { return m_state; }
+  SheetViewSurface& surface() { return m_surface; }
+
+  // --- the three mouse handlers, the double click, keys and wheel ---
+  void handle(const EditorEvent& event);
+  void PaintBox1MouseDown(const EditorEvent& event);
+  void PaintBox1MouseMove(const EditorEvent& event);
+  void PaintBox1MouseUp(const EditorEvent& event);
+  void PaintBox1DblClick(const EditorEvent& event);
+  void keyDown(const EditorEvent& event);
+  void keyUp(const EditorEvent& event);
+
+  // --- tool buttons ---
+  // `TForm1::AuswahlClick`: `tag` is the sender's Tag, `zoomButton` whether
+  // the sender is `ToolButton10`.
+  void AuswahlClick(std::int32_t tag, bool zoomButton);
+  void GitterClick();
+  void RasterChange();
+  void SizeRahmenClick();
+
+  // --- snapping ---
+  GridSnapContext gridContext() const;
+  std::int32_t SnapToGrid(std::int32_t value, std::uint8_t type) const;
+  // The pixel as sheet units (cut toward zero) and snapped as the tool wants.
+  ModelPoint modelPosition(std::int32_t x, std::int32_t y) const;
+  ModelPoint snappedPosition(std::int32_t x, std::int32_t y) const;
+
+  // --- cancel ---
+  // Ends whatever the press interrupts: a connection being drawn, the
+  // construction clicks, a drag; sets `IgnoreUntilUp`, repaints and shows
+  // the default cursor. The tool stays.
+  void cancelTool();
+
+  // --- hover, status, snap mark and cursor (sheet_hover.cpp) ---
+  // The hover test in its five steps at the view pixel (x, y).
+  void hoverTest(const EditorEvent& event);
+  // Tool 9: moves the snapped position onto a connection under it.
+  void snapTerminalOntoConnection(const EditorEvent& event);
+  void showStatusTexts(bool deltaUnchanged);
+  void showSnapMark(bool positionChanged);
+  void eraseSnapMark();
+  void chooseCursor(const EditorEvent& event);
+  // The cursor number the state asks for (not while the zoom tool is down).
+  std::int32_t cursorFor(const EditorEvent& event) const;
+  // Draws the hover outline (inverting: a second call erases it).
+  void toggleHoverOutline();
+  // The outline after a repaint cleared the XOR layer: drawn again when
+  // shown, from the hover object's current place.
+  void redrawHoverOutline();
+  void setCursorId(std::int32_t cursorId);
+  // `HoverOutline` of the hovered object through ObjectOutline.
+  void computeHoverOutline();
+
+  // The element test used by every hit test of the editor.
+  const GraphElementHitTest& elementHitTest() const { return m_hitTest; }
+
+ private:
+  bool hasSheet() const;
+  bool zoomToolPress(const EditorEvent& event);
+  void clearHover();
+  SheetMode& currentMode();
+
+  EditorState& m_state;
+  SheetViewSurface& m_surface;
+  SheetEditorState m_s;
+  GraphElementHitTest m_hitTest;
+  std::unique_ptr<SheetMode> m_selectMode;
+  std::unique_ptr<SheetMode> m_constructionMode;
+};
+
+// Draws the outline of a triangle (or any closed polygon of the given
+// points) on `canvas` with a clear brush and a dotted pen, inverting what
+// lies below, so that a second call erases it; the pen is left solid. A null
+// canvas or no points draw nothing.
+void DrawXorTriangle(Canvas* canvas, const DevicePoint* points, int count);
+
+}  // namespace kd

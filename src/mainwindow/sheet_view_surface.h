@@ -1,0 +1,73 @@
+// What the sheet editor needs of the sheet view and of the window around
+// it: the view mapping, the tool buttons' down states and the grid list, the
+// preview and XOR layers to draw on, the canvas labels are measured on, the
+// status bar, the cursor, the popup menu and repaints.
+//
+// An interface; the main window implements it over its widgets
+// (main_window_editor.cpp) and tests over a recording canvas
+// (tests/support/recording_view_surface.h). No QtWidgets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "geometry/object_outline.h"
+#include "platform/core/canvas_types.h"
+
+namespace kd {
+
+class Canvas;
+class TextMetrics;
+
+// The check buttons the editor reads or sets.
+enum class SurfaceButton : std::uint8_t {
+  Auswahl,       // the select tool
+  ToolButton10,  // the zoom tool "Vergrößern/Verkleinern"
+  Gitter,        // "Rasterfanggitter anzeigen"
+  SizeRahmen,    // "Rahmen zur Größenänderung"
+  OB_Fang,       // "Strompfadausrichtung (Taste S)"
+  Fixierung,     // "Fixierung aktivieren"
+};
+
+class SheetViewSurface {
+ public:
+  virtual ~SheetViewSurface() = default;
+
+  virtual ViewMapping mapping() const = 0;
+  // `TForm1::SetZoomAndScroll` about the pixel (x, y), with repaint.
+  virtual void setZoomAndScroll(int x, int y, float zoom) = 0;
+
+  virtual bool buttonDown(SurfaceButton button) const = 0;
+  virtual void setButtonDown(SurfaceButton button, bool down) = 0;
+  // The index of the grid list `Raster` (0 "Kein").
+  virtual int gridIndex() const = 0;
+  // The page tab `SymTab` shown (0 when the tabs are hidden).
+  virtual int symbolPage() const = 0;
+
+  // Over the back image: the preview layer (snap mark) and the XOR layer
+  // (hover outline, drawn inverting). Erasing clears a rectangle of a layer
+  // (view pixels, right and bottom exclusive).
+  virtual Canvas& previewCanvas() = 0;
+  virtual Canvas& xorCanvas() = 0;
+  virtual void clearPreview(const DeviceRect& rect) = 0;
+  // Shows what was drawn on the layers.
+  virtual void updateView() = 0;
+  // The off-screen image's canvas, on which labels are measured.
+  virtual Canvas& measureCanvas() = 0;
+  virtual const TextMetrics& textMetrics() const = 0;
+
+  virtual void showStatusText(int panel, const std::string& text) = 0;
+  virtual void setCursorId(int cursorId) = 0;
+  // `PopupMenu1` at the view pixel.
+  virtual void showPopupMenu(int x, int y) = 0;
+  // `PaintBox1Paint` with a null sender.
+  virtual void repaint() = 0;
+  // The keyboard focus goes to the sheet view.
+  virtual void focusView() = 0;
+  // Whether the contact-mirror window is shown (a press then does nothing).
+  virtual bool contactMirrorWindowVisible() const { return false; }
+  // Whether a tree item is being dragged over the view.
+  virtual bool treeDragActive() const { return false; }
+};
+
+}  // namespace kd

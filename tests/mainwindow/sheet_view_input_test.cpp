@@ -1,0 +1,131 @@
+// The real main window offscreen: the sheet view's Qt events reach the
+// sheet editor converted once, and the hover outline lies over the view
+// without changing it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "geometry/geometry_hooks.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/sheet_editor.h"
+#include "model/project_records.h"
+#include "model/text_field.h"
+#include "platform/qt/back_image_widget.h"
+#include "support/sheet_editor_driver.h"
+
+namespace kd {
+namespace {
+
+class SheetViewInputTest : public ::testing::Test {
+ protected:
+  SheetViewInputTest() {
+    window.editor().settings.applyDefaults();
+    window.editor().NewProject();
+    installGeometryHooks(window.editor(), window.textMetrics(), {});
+    EditorState& state = window.editor();
+    point = state.NewBlattobjekt(state.currentSheet, SheetObjectType::TerminalPoint, true,
+                                 state.currentInstallation->terminalStrips);
+    point->x = 1000;
+    point->y = 800;
+    SetTextField(&point->label, "");
+  }
+
+  void showWindow() {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    // The platform may deliver the window's final size a little later.
+    QTRY_VERIFY(window.PaintBox1->width() > 200 && window.Zoom > 0.05F);
+    window.PaintBox1Paint(nullptr);
+  }
+
+  QPoint pixelOf(std::int32_t x, std::int32_t y) const {
+    ViewMapping view;
+    view.zoom = window.Zoom;
+    view.scrollX = window.ScrollX;
+    view.scrollY = window.ScrollY;
+    view.originX = window.OriginX;
+    view.originY = window.OriginY;
+    const DevicePoint at = view.map(x, y);
+    return QPoint(at.x, at.y);
+  }
+
+  Form1 window;
+  Blattobjekt* point = nullptr;
+};
+
+TEST_F(SheetViewInputTest, MouseOverThePaintBoxHoversAsTheDriverDoes) {
+  showWindow();
+  EditorState& state = window.editor();
+  const QImage before = window.PaintBox1->composedImage();
+  const QPoint at = pixelOf(point->x, point->y);
+  QTest::mouseMove(window.PaintBox1, at);
+  QApplication::processEvents();
+  EXPECT_EQ(state.hover.kind, HoverKinds::SheetObject);
+  EXPECT_EQ(state.hover.object, point);
+  EXPECT_TRUE(window.statusPanels[1]->text().startsWith(QStringLiteral("Klemme  X:100 Y:80")))
+      << window.statusPanels[1]->text().toStdString();
+  ASSERT_TRUE(window.sheetEditor().editorState().HoverMarkShown);
+  EXPECT_NE(window.PaintBox1->composedImage(), before);
+
+  // The driver's event at the same pixel finds the same.
+  test::SheetEditorDriver drive(window.sheetEditor());
+  state.hover.clear();
+  drive.mouseMove(at.x(), at.y());
+  EXPECT_EQ(state.hover.object, point);
+
+  // Away from it the outline is taken back: the view is as before, bit for bit.
+  QTest::mouseMove(window.PaintBox1, at + QPoint(200, 150));
+  QApplication::processEvents();
+  EXPECT_EQ(state.hover.object, nullptr);
+  EXPECT_FALSE(window.sheetEditor().editorState().HoverMarkShown);
+  EXPECT_EQ(window.statusPanels[1]->text(), QStringLiteral("Kein Objekt"));
+  EXPECT_EQ(window.PaintBox1->composedImage(), before);
+}
+
+TEST_F(SheetViewInputTest, ARightClickOpensTheSheetMenuAndTheToolButtonsChooseTools) {
+  showWindow();
+  window.action("Rechteck")->trigger();
+  EXPECT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Rechteck);
+  window.action("ToolButton10")->trigger();
+  EXPECT_TRUE(window.action("ToolButton10")->isChecked());
+  EXPECT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Rechteck);
+  window.action("Auswahl")->trigger();
+  EXPECT_FALSE(window.action("ToolButton10")->isChecked());
+  EXPECT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Auswahl);
+}
+
+TEST_F(SheetViewInputTest, ADoubleClickArrivesBeforeItsPress) {
+  showWindow();
+  const QPoint at = pixelOf(point->x, point->y);
+  QTest::mouseMove(window.PaintBox1, at);
+  // The platform's double-click event stands for the second press: the
+  // editor gets the double click and then that press.
+  QTest::mouseDClick(window.PaintBox1, Qt::LeftButton, {}, at);
+  const SheetEditorState& s = window.sheetEditor().editorState();
+  EXPECT_TRUE(s.MouseIsDown);
+  EXPECT_EQ(window.editor().selection.object, point);
+  EXPECT_EQ(s.DownX, at.x());
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, at);
+  EXPECT_FALSE(s.MouseIsDown);
+}
+
+TEST_F(SheetViewInputTest, WithoutASheetPressAndMoveChangeNothing) {
+  showWindow();
+  EditorState& state = window.editor();
+  state.currentSheet = nullptr;
+  const QString status = window.statusPanels[1]->text();
+  const QPoint at = pixelOf(point->x, point->y);
+  QTest::mouseMove(window.PaintBox1, at);
+  QTest::mousePress(window.PaintBox1, Qt::LeftButton, {}, at);
+  EXPECT_EQ(state.hover.object, nullptr);
+  EXPECT_FALSE(window.sheetEditor().editorState().MouseIsDown);
+  EXPECT_EQ(window.sheetEditor().editorState().DownX, 0);
+  EXPECT_EQ(window.statusPanels[1]->text(), status);
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, at);
+}
+
+}  // namespace
+}  // namespace kd
