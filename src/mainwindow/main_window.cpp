@@ -13,13 +13,18 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 #include "controls/input/auswahl.h"
 #include "controls/input/auswahl_choice_list.h"
 #include "controls/input/t_baum.h"
 #include "controls/input/t_suchfeld.h"
+#include "geometry/geometry_hooks.h"
 #include "geometry/object_outline.h"
+#include "library/library_database.h"
 #include "mainwindow/sheet_tab_bar.h"
+#include "mainwindow/small_windows.h"
+#include "model/settings_file.h"
 #include "mainwindow/splitter_bar.h"
 #include "platform/qt/back_image_widget.h"
 #include "platform/qt/qt_text.h"
@@ -71,7 +76,17 @@ Form1::Form1(QWidget* parent)
   m_renderer->view().alphaBlend = true;
 
   wireEditorState();
+  // The model's geometry, once, as soon as the editor state and the symbol
+  // page bar exist.
+  installGeometryHooks(*m_editor, *m_metrics,
+                       [this] { return std::max<std::int32_t>(0, SymTab->currentIndex()); });
   m_objectCommands = std::make_unique<ObjectCommands>(*m_editor, nullptr);
+  m_fileCommands = std::make_unique<FileCommands>(*m_editor);
+  m_library = std::make_unique<LibraryDatabase>(*m_editor);
+  m_smallWindows = std::make_unique<SmallWindows>();
+  m_smallWindows->Errliste = new TErrliste(this);
+  settingsPath = settingsFilePath();
+  setAcceptDrops(true);
   registerCommands();
   refreshBindings();
 

@@ -79,6 +79,7 @@ void Form1::registerCommands() {
   command("Drucken1Click", [this] { Drucken1Click(); });
   registerObjectCommands();
   registerSheetTabCommands();
+  registerFileCommands();
 }
 
 void Form1::registerSheetTabCommands() {
