@@ -23,6 +23,7 @@
 #include "geometry/object_outline.h"
 #include "library/library_database.h"
 #include "mainwindow/sheet_tab_bar.h"
+#include "mainwindow/startup_steps.h"
 #include "mainwindow/small_windows.h"
 #include "model/settings_file.h"
 #include "mainwindow/splitter_bar.h"
@@ -52,8 +53,9 @@ Form1::Form1(QWidget* parent)
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
-  // The border of the tree panel starts where 600 of 830 pixels put it.
-  SplitRatio = 830.0F / 600.0F;
+  // The border of the tree panel starts where the start placement puts it
+  // in the designed client width (the object bar starts at the left edge).
+  SplitRatio = 830.0F / static_cast<float>(SplitterStartX(830, 0));
 
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("ClientArea"));
@@ -85,6 +87,7 @@ Form1::Form1(QWidget* parent)
   m_library = std::make_unique<LibraryDatabase>(*m_editor);
   m_smallWindows = std::make_unique<SmallWindows>();
   m_smallWindows->Errliste = new TErrliste(this);
+  m_smallWindows->Ausrichtung = new TAusrichtung(*m_editor, this);
   settingsPath = settingsFilePath();
   setAcceptDrops(true);
   registerCommands();

@@ -218,6 +218,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void Eigenschaften4Click();
   void Info2Click();
   void Info1Click();
+  // "Tools" / "Ausrichtung": shows the alignment window (made with the window).
+  void AusrichtenVertikal1Click();
   // The closing sequence (`FormClose`): false when the user kept the
   // window open; otherwise the project is gone, the settings are written
   // and the library is emptied.

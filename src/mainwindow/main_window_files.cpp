@@ -55,6 +55,7 @@ void Form1::registerFileCommands() {
   command("Eigenschaften4Click", [this] { Eigenschaften4Click(); });
   command("Info2Click", [this] { Info2Click(); });
   command("Info1Click", [this] { Info1Click(); });
+  command("AusrichtenVertikal1Click", [this] { AusrichtenVertikal1Click(); });
 }
 
 int Form1::SaveProjectAs(bool asTemplate) { return m_fileCommands->SaveProjectAs(asTemplate); }
@@ -111,6 +112,13 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 // --- the small windows' commands ---
+
+void Form1::AusrichtenVertikal1Click() {
+  TAusrichtung* form = m_smallWindows->Ausrichtung;
+  if (form == nullptr) return;
+  form->show();
+  form->raise();
+}
 
 void Form1::Eigenschaften4Click() {
   TPrjEigen* form = m_smallWindows->PrjEigen;

@@ -12,6 +12,8 @@
 #include <set>
 
 #include "controls/input/auswahl.h"
+#include "controls/input/auswahl_choice_list.h"
+#include "geometry/selection_transforms.h"
 #include "controls/input/in_field.h"
 #include "controls/input/marker.h"
 #include "controls/input/taste.h"
@@ -375,6 +377,36 @@ TS_Assi::TS_Assi(QWidget* parent) : QDialog(parent) {
   TTaste* cancel = button(this, "Button5", "Abbruch", 104, 150);
   ok->onClick = [this](InputControl&) { accept(); };
   cancel->onClick = [this](InputControl&) { done(IDABORT); };
+}
+
+// --- TAusrichtung ---
+
+TAusrichtung::TAusrichtung(EditorState& state, QWidget* parent) : QDialog(parent), m_state(state) {
+  setObjectName(QStringLiteral("Ausrichtung"));
+  setWindowTitle(QStringLiteral("Ausrichtung"));
+  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  setModal(false);
+  resize(180, 150);
+  const char* captions[] = {"Horizontal", "Vertikal", "Abstand Horizontal", "Abstand Vertikal"};
+  for (int index = 0; index < 4; ++index) {
+    Buttons[index] = button(this, "", captions[index], 8, 8 + index * 27);
+    Buttons[index]->setObjectName(QStringLiteral("SpeedButton%1").arg(index + 1));
+    Buttons[index]->resize(164, 25);
+    Buttons[index]->setTag(index + 1);
+    Buttons[index]->onClick = [this, index](InputControl&) { HorClick(index + 1); };
+  }
+  label(this, "Referenzpunkt", 8, 118, 80, 16);
+  Referenz = new TAuswahl(this);
+  Referenz->setObjectName(QStringLiteral("Referenz"));
+  Referenz->setGeometry(88, 116, 84, 21);
+  m_references = std::make_unique<TAuswahlChoices>(*Referenz);
+  FillAlignmentReferences(*m_references);
+}
+
+TAusrichtung::~TAusrichtung() = default;
+
+void TAusrichtung::HorClick(int tag) {
+  AlignFromChoice(m_state, static_cast<std::uint8_t>(tag), m_references.get());
 }
 
 // --- TErrliste ---

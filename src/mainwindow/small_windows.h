@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class QTextEdit;
 
 namespace kd {
 
+class ChoiceList;
 class EditorState;
 class TAuswahl;
 class TIn;
@@ -132,6 +134,22 @@ class TS_Assi final : public QDialog {
   TMarker* Marker[5] = {};  // "L1", "L2", "L3", "N", "PE"
 };
 
+// The alignment tool window: four buttons (Tag 1 "Horizontal", 2
+// "Vertikal", 3 "Abstand Horizontal", 4 "Abstand Vertikal") align or space
+// the selection on the reference chosen in `Referenz`. Not modal, on top.
+class TAusrichtung final : public QDialog {
+ public:
+  TAusrichtung(EditorState& state, QWidget* parent);
+  ~TAusrichtung() override;
+  TTaste* Buttons[4] = {};
+  TAuswahl* Referenz = nullptr;
+  void HorClick(int tag);
+
+ private:
+  EditorState& m_state;
+  std::unique_ptr<ChoiceList> m_references;
+};
+
 // The data-error list "Fehler in den Daten".
 class TErrliste final : public QDialog {
  public:
@@ -154,6 +172,7 @@ struct SmallWindows {
   TTextchange* Textchange = nullptr;
   TPrjEigen* PrjEigen = nullptr;
   TS_Assi* S_Assi = nullptr;
+  TAusrichtung* Ausrichtung = nullptr;
 };
 
 }  // namespace kd

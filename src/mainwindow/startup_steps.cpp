@@ -1,5 +1,6 @@
 #include "mainwindow/startup_steps.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "model/editor_state.h"
@@ -37,6 +38,14 @@ void StartupSteps::Timer1Timer() {
   }
   if (!m_finished && m_services.startupWindowVisible()) m_services.setTimerEnabled(true);
   m_running = false;
+}
+
+int SplitterStartX(int clientWidth, int toolBar3Left) {
+  int panel = clientWidth / 4;
+  const int besideBars = clientWidth - toolBar3Left - 630;
+  if (besideBars < panel) panel = besideBars;
+  panel = std::clamp(panel, 155, 220);
+  return clientWidth - panel - 5;
 }
 
 void OpenFirstProject(EditorState& state, const std::string& commandLinePath) {

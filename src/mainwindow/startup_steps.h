@@ -52,6 +52,11 @@ class StartupSteps {
   bool m_finished = false;
 };
 
+// The splitter's first x in a client `clientWidth` pixels wide: the right
+// panel takes a quarter, less where the tool bars need 630 pixels beside
+// it, and 155 to 220 pixels; the splitter (5 wide) lies left of it.
+int SplitterStartX(int clientWidth, int toolBar3Left);
+
 // The first project: the command-line path, else the start project (entry
 // 5 of the recent files), else a new project. A path that cannot be opened
 // into an empty program leaves a new project instead of none.

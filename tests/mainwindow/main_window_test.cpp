@@ -260,7 +260,7 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 
 // The handlers that exist are registered; everything else waits, disabled.
 const std::set<std::string> kUnregistered{
-    "AusrichtenVertikal1Click", "Alternativtext1Click", "AuswahlClick", "Bauteil1Click",
+    "Alternativtext1Click", "AuswahlClick", "Bauteil1Click",
     "Bauteilbearbeiten1Click", "Bauteilliste1Click", "Bearbeiten2Click", "Biblitheksverwaltung1Click", "Blatteinfgen1Click", "Blattnummerierung1Click",
     "Button1Click", "Button8Click", "CutExecute", "DeleteExecute", "Eigenschaften2Click",
     "Eigentmer1Click", "GanznachOben1Click", "GitterClick", "InBibliothek1Click", "Ja1Click", "KopierenExecute", "Kontaktspiegelhinzufgen1Click", "Links1Click",

@@ -196,3 +196,14 @@ TEST_F(StartupWindowTest, AnUnreadableCommandLineProjectLeavesANewProject) {
 
 }  // namespace
 }  // namespace kd
+
+namespace kd {
+namespace {
+
+TEST(SplitterStart, QuarterOfTheClientWithinTheBarsAndLimits) {
+  const std::pair<int, int> rows[] = {{800, 625}, {1600, 1375}, {780, 780 - 155 - 5}, {830, 625}, {880, 655}};
+  for (const auto& [width, x] : rows) EXPECT_EQ(SplitterStartX(width, 0), x) << width;
+}
+
+}  // namespace
+}  // namespace kd
