@@ -88,6 +88,16 @@ LibraryDatabase::~LibraryDatabase() {
   freeLists();
 }
 
+void LibraryDatabase::FreeLibrary() {
+  for (TreeControl* tree : {m_editor.BListe, m_editor.TeilListe}) {
+    if (tree != nullptr) tree->Delete(nullptr);
+  }
+  m_symbolFavourites = nullptr;
+  m_componentFavourites = nullptr;
+  freeLists();
+  m_groupCount = 0;
+}
+
 void LibraryDatabase::freeLists() {
   freeRecordList(m_groups);
   freeRecordList(m_symbols);

@@ -98,6 +98,9 @@ class LibraryDatabase {
   // connects and loads the library. Once per run.
   void LoadDatabaseLibrary(const std::string& folder = std::string());
   void InitLibraryDatabase();
+  // At the program's end: empties the trees BListe and TeilListe and frees
+  // the group, symbol and component lists (the engine stays loaded).
+  void FreeLibrary();
   // Shows the message of the code; the box's answer.
   int ShowDatabaseError(unsigned code);
 

@@ -125,6 +125,7 @@ class ListCache : public GeneratedListCache {
   // cannot be allocated).
   ListCacheNode* findOrAdd(Anlagendefinition* installation, std::uint8_t kind, std::int32_t keyA, std::int32_t keyB);
   const ListCacheNode* first() const { return m_head; }
+  ListCacheNode* first() { return m_head; }
 
  private:
   ListCacheNode* m_head = nullptr;

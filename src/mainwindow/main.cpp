@@ -1,11 +1,15 @@
-// Kordala's entry point: the application object, the UI services and the
-// main window over a new project, with the geometry the model needs wired
-// in once. Closing the window ends the program with status 0.
-#include <QTabBar>
-#include <algorithm>
+// Kordala's entry point: the application object, the UI services, the main
+// window (kept hidden), the start-up window that runs the start-up steps,
+// the project path from the command line and the message loop. A failure
+// while the main window makes the members everything else relies on ends
+// the program with status 1.
+#include <exception>
+#include <memory>
+#include <string>
 
-#include "geometry/geometry_hooks.h"
+#include "mainwindow/ladestatus.h"
 #include "mainwindow/main_window.h"
+#include "platform/core/ui_services.h"
 #include "platform/qt/application.h"
 #include "platform/qt/qt_ui_services.h"
 
@@ -16,14 +20,22 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    kd::Form1 window;
-    services.setParentWidget(&window);
-    // The factory settings until the start-up reads the settings file.
-    window.editor().settings.applyDefaults();
-    window.editor().NewProject();
-    kd::installGeometryHooks(window.editor(), window.textMetrics(),
-                             [&window] { return std::max<std::int32_t>(0, window.SymTab->currentIndex()); });
-    window.show();
+    std::unique_ptr<kd::Form1> window;
+    try {
+      window = std::make_unique<kd::Form1>();
+    } catch (const std::exception&) {
+      services.messageBox("Fehler beim Initialisieren des Programms", "Schwerer Fehler!",
+                          kd::MB_OK | kd::MB_ICONWARNING);
+      kd::installUiServices(nullptr);
+      return 1;
+    }
+    services.setParentWidget(window.get());
+    // The factory settings until the first step reads the settings file.
+    window->editor().settings.applyDefaults();
+    // The shell has removed the quotes around the path.
+    const std::string projectPath = argc > 1 ? std::string(argv[1]) : std::string();
+    kd::TLadestatus startup(*window, projectPath);
+    startup.show();
     status = application.exec();
   }
   kd::installUiServices(nullptr);

@@ -13,14 +13,20 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 #include "controls/input/auswahl.h"
 #include "controls/input/auswahl_choice_list.h"
 #include "controls/input/t_baum.h"
 #include "controls/input/t_suchfeld.h"
+#include "geometry/geometry_hooks.h"
 #include "geometry/object_outline.h"
 #include "mainwindow/sheet_editor.h"
+#include "library/library_database.h"
 #include "mainwindow/sheet_tab_bar.h"
+#include "mainwindow/startup_steps.h"
+#include "mainwindow/small_windows.h"
+#include "model/settings_file.h"
 #include "mainwindow/splitter_bar.h"
 #include "platform/qt/back_image_widget.h"
 #include "platform/qt/qt_text.h"
@@ -48,8 +54,9 @@ Form1::Form1(QWidget* parent)
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
-  // The border of the tree panel starts where 600 of 830 pixels put it.
-  SplitRatio = 830.0F / 600.0F;
+  // The border of the tree panel starts where the start placement puts it
+  // in the designed client width (the object bar starts at the left edge).
+  SplitRatio = 830.0F / static_cast<float>(SplitterStartX(830, 0));
 
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("ClientArea"));
@@ -72,8 +79,19 @@ Form1::Form1(QWidget* parent)
   m_renderer->view().alphaBlend = true;
 
   wireEditorState();
+  // The model's geometry, once, as soon as the editor state and the symbol
+  // page bar exist.
+  installGeometryHooks(*m_editor, *m_metrics,
+                       [this] { return std::max<std::int32_t>(0, SymTab->currentIndex()); });
   wireSheetEditor();
   m_objectCommands = std::make_unique<ObjectCommands>(*m_editor, nullptr);
+  m_fileCommands = std::make_unique<FileCommands>(*m_editor);
+  m_library = std::make_unique<LibraryDatabase>(*m_editor);
+  m_smallWindows = std::make_unique<SmallWindows>();
+  m_smallWindows->Errliste = new TErrliste(this);
+  m_smallWindows->Ausrichtung = new TAusrichtung(*m_editor, this);
+  settingsPath = settingsFilePath();
+  setAcceptDrops(true);
   registerCommands();
   refreshBindings();
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "mainwindow/command_table.h"
+#include "mainwindow/file_commands.h"
 #include "mainwindow/object_commands.h"
 #include "mainwindow/progress_timeline.h"
 #include "mainwindow/sheet_tab_commands.h"
@@ -33,6 +34,7 @@
 #include "render/render_context.h"
 
 class QAction;
+class QDialog;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -47,6 +49,8 @@ class QToolBar;
 namespace kd {
 
 class BackImageWidget;
+class LibraryDatabase;
+class SmallWindows;
 class SheetContentLayers;
 class SheetEditor;
 class SheetViewSurface;
@@ -127,8 +131,12 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   int shownSymbolPage() const override;
   void setItemWanted(const char* name, bool wanted) override;
   void repaintSheet() override;
+  int SaveProjectAs(bool asTemplate) override;
+  // The error list "Fehler in den Daten" (`TErrliste`), shown modally.
+  void showLoadErrors(const StringList& lines) override;
   // --- SettingsObserver ---
   void showRecentFiles(const StringList& recentFiles) override;
+  void hideCurrentRecentFile() override;
   void setGridIndex(int index) override;
   void setToolButtonDown(SettingsToolButton button, bool down) override;
 
@@ -197,8 +205,35 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // The sheet editor that the sheet view's mouse and keys drive.
   SheetEditor& sheetEditor() { return *m_sheetEditor; }
 
+  // --- files, closing and the small windows (main_window_files.cpp) ---
+  FileCommands& fileCommands() { return *m_fileCommands; }
+  LibraryDatabase& library() { return *m_library; }
+  SmallWindows& smallWindows() { return *m_smallWindows; }
+  // Runs a dialog modally and returns its result: exec() unless a test
+  // replaced it (tests never block).
+  using DialogRunner = std::function<int(QDialog& dialog)>;
+  void setDialogRunner(DialogRunner runner);
+  int runDialog(QDialog& dialog);
+  // "Beenden": closes the window (the closing sequence may keep it open).
+  void Beenden1Click();
+  // "Projekt" / "Eigenschaften", "Projekt" / "Info" and "Hilfe" / "Info".
+  void Eigenschaften4Click();
+  void Info2Click();
+  void Info1Click();
+  // "Tools" / "Ausrichtung": shows the alignment window (made with the window).
+  void AusrichtenVertikal1Click();
+  // The closing sequence (`FormClose`): false when the user kept the
+  // window open; otherwise the project is gone, the settings are written
+  // and the library is emptied.
+  bool FormClose();
+  // The path of the settings file the closing sequence writes (tests).
+  std::string settingsPath;
+
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -218,6 +253,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void registerCommands();
   void registerObjectCommands();  // (main_window_objects.cpp)
   void registerSheetTabCommands();
+  void registerFileCommands();  // (main_window_files.cpp)
   void triggerItem(QAction* item);
   ControlSizes controlSizes() const;
   void applyFrameLayout(const FrameLayout& frame);
@@ -239,6 +275,11 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   std::unique_ptr<SheetPrintDialog> m_printDialog;
   std::unique_ptr<TAuswahlChoices> m_choiceAdapters[4];
   std::unique_ptr<ObjectCommands> m_objectCommands;
+  std::unique_ptr<FileCommands> m_fileCommands;
+  std::unique_ptr<LibraryDatabase> m_library;
+  std::unique_ptr<SmallWindows> m_smallWindows;
+  DialogRunner m_dialogRunner;
+  bool m_closed = false;
   std::unique_ptr<TAuswahlChoices> m_symOptionChoices;
   std::unique_ptr<SheetViewSurface> m_viewSurface;
   std::unique_ptr<SheetEditor> m_sheetEditor;

@@ -80,6 +80,7 @@ void Form1::registerCommands() {
   registerObjectCommands();
   registerSheetTabCommands();
   registerEditorCommands();
+  registerFileCommands();
 }
 
 void Form1::registerSheetTabCommands() {

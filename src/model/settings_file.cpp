@@ -206,6 +206,7 @@ void UpdateRecentFiles(StringList& recentFiles, const std::string* path, Setting
     recentFiles.insert(0, *path);
   }
   observer.showRecentFiles(recentFiles);
+  if (path) observer.hideCurrentRecentFile();
 }
 
 void LoadSaveSettings(Settings& settings, bool write, SettingsObserver& observer, const std::string& path) {

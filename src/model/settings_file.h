@@ -181,6 +181,9 @@ class SettingsObserver {
   virtual ~SettingsObserver() = default;
   // Shows the non-empty recent projects (entries 0 to 4) in the file menu.
   virtual void showRecentFiles(const StringList& /*recentFiles*/) {}
+  // After a project file was opened or saved: its item (the first) is not
+  // offered, it is the current project.
+  virtual void hideCurrentRecentFile() {}
   // The grid choice `Raster`.
   virtual void setGridIndex(int /*index*/) {}
   virtual void setToolButtonDown(SettingsToolButton /*button*/, bool /*down*/) {}
@@ -200,7 +203,8 @@ void LoadSaveSettings(Settings& settings, bool write, SettingsObserver& observer
 
 // With a path: moves it to the front of the recent projects (entries 0 to 4),
 // dropping the last one when the path is new; paths compare exactly. Entry 5
-// (the start project) stays. Then shows the recent projects.
+// (the start project) stays. Then shows the recent projects, and with a path
+// hides the first item.
 void UpdateRecentFiles(StringList& recentFiles, const std::string* path, SettingsObserver& observer);
 
 // The password scrambler of the file, one byte at a time (exposed for tests).

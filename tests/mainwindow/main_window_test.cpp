@@ -261,21 +261,18 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 
 // The handlers that exist are registered; everything else waits, disabled.
 const std::set<std::string> kUnregistered{
-    "AusrichtenVertikal1Click", "Alternativtext1Click", "Bauteil1Click",
-    "Bauteilbearbeiten1Click", "Bauteilliste1Click", "Bearbeiten2Click", "Beenden1Click",
-    "Biblitheksverwaltung1Click", "Blatteinfgen1Click", "Blattnummerierung1Click",
-    "Button1Click", "Button8Click", "CutExecute", "DeleteExecute", "Eigenschaften2Click",
-    "Eigenschaften4Click", "Eigentmer1Click", "GanznachOben1Click", "Info1Click", "Info2Click",
-    "InBibliothek1Click", "Ja1Click", "KopierenExecute", "Kontaktspiegelhinzufgen1Click", "Links1Click",
-    "Loeschen1Click", "Lschen1Click", "MarkierungzuSymbol1Click", "NeueLeitung1Click", "NeueSammelschine1Click", "NeuesObjekt1Click", "Objekteinfgen1Click",
-    "Open1Click", "Option1Click", "PasteExecute", "Pfadbezeichnung1Click", "Projekt1Click",
-    "ProjektSpeichernals1Click", "Projektffnen1Click", "Sammelschienenassistent1Click",
-    "Schriftfeld1Click", "Schriftfeldbearbeiten1Click", "Speichernals1Click",
-    "Textersetzungsliste1Click", "Titelgenerator1Click", "ToolButton15Click",
+    "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click", "Bauteilliste1Click",
+    "Bearbeiten2Click", "Biblitheksverwaltung1Click", "Blatteinfgen1Click",
+    "Blattnummerierung1Click", "Button1Click", "Button8Click", "CutExecute", "DeleteExecute",
+    "Eigenschaften2Click", "Eigentmer1Click", "GanznachOben1Click", "InBibliothek1Click",
+    "Ja1Click", "Kontaktspiegelhinzufgen1Click", "KopierenExecute", "Links1Click", "Loeschen1Click",
+    "Lschen1Click", "MarkierungzuSymbol1Click", "NeueLeitung1Click", "NeueSammelschine1Click",
+    "NeuesObjekt1Click", "Objekteinfgen1Click", "Option1Click", "PasteExecute",
+    "Pfadbezeichnung1Click", "Sammelschienenassistent1Click", "Schriftfeld1Click",
+    "Schriftfeldbearbeiten1Click", "Textersetzungsliste1Click", "Titelgenerator1Click",
+    "ToolButton15Click",
     "ToolButton18Click", "ToolButton3Click", "ToolButton46Click", "ToolButton47Click",
-    "ToolButton50Click", "ToolButton5Click", "ToolButton7Click", "Vorlagespeichern1Click",
-    "Zielsetzen1Click", "Zu1Click", "ZuFavoriten1Click", "ffnen1Click",
-};
+    "ToolButton50Click", "ToolButton7Click", "Zielsetzen1Click", "Zu1Click", "ZuFavoriten1Click", };
 
 TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheRest) {
   std::set<std::string> unbound;
@@ -309,15 +306,17 @@ TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheR
   for (const char* handler : {"SpeichernExecute", "RueckgaengigExecute", "RedoExecute", "Gruppieren", "Aufheben", "ToolButton17Click", "DXFImport1Click",
                               "ListenExport1Click", "Bitmapexport1Click", "Schriftfeldspeichern1Click",
                               "Projekthinzufgen1Click", "Drucken1Click", "ToolButton4Click", "NeueAnlage1Click",
-                              "Blattschliessen1Click"}) {
+                              "Blattschliessen1Click", "Projekt1Click", "Projektffnen1Click", "ToolButton5Click",
+                              "ProjektSpeichernals1Click", "Vorlagespeichern1Click", "Beenden1Click",
+                              "Eigenschaften4Click", "Info1Click", "Info2Click"}) {
     EXPECT_GE(calls[handler], 1) << handler;
   }
   // Registering a handler later enables its items.
-  window.bindings().bind("Info1Click", [](const CommandSender&) {});
+  window.bindings().bind("Option1Click", [](const CommandSender&) {});
   window.refreshBindings();
   bool infoEnabled = false;
   for (QAction* item : window.items()) {
-    if (item->property("handler").toByteArray() == "Info1Click") infoEnabled = item->isEnabled();
+    if (item->property("handler").toByteArray() == "Option1Click") infoEnabled = item->isEnabled();
   }
   EXPECT_TRUE(infoEnabled);
 }

@@ -73,12 +73,14 @@ TEST(QtUiServices, CheckListDialogShowsTheMarksAndTogglesAllOrNone) {
   captions.sort();
   EXPECT_EQ(captions, QStringList({"Abbruch", "Alle/Keine", "OK"}));
   ASSERT_NE(toggle, nullptr);
-  toggle->click();
-  EXPECT_EQ(dialog.checkedFlags(), (std::vector<bool>{true, true, true}));
+  // Every line takes the opposite of the first line's state (not "all
+  // checked or not": a checked first line clears a mixed list).
   toggle->click();
   EXPECT_EQ(dialog.checkedFlags(), (std::vector<bool>{false, false, false}));
   dialog.list()->item(2)->setCheckState(Qt::Checked);
   EXPECT_EQ(dialog.checkedFlags(), (std::vector<bool>{false, false, true}));
+  toggle->click();
+  EXPECT_EQ(dialog.checkedFlags(), (std::vector<bool>{true, true, true}));
 }
 
 TEST(UiServices, SilentStandInNeverConfirms) {

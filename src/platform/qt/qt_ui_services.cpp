@@ -109,7 +109,10 @@ std::optional<FileDialogResult> QtUiServices::saveFileDialog(const FileDialogReq
 }
 
 CheckListDialog::CheckListDialog(const CheckListRequest& request, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Wahl"));
   setWindowTitle(fromUtf8(request.title));
+  setWindowFlag(Qt::Tool);
+  resize(275, 307);
   auto* layout = new QVBoxLayout(this);
   if (!request.heading.empty()) layout->addWidget(new QLabel(fromUtf8(request.heading), this));
   m_list = new QListWidget(this);
@@ -132,12 +135,11 @@ CheckListDialog::CheckListDialog(const CheckListRequest& request, QWidget* paren
 }
 
 void CheckListDialog::toggleAll() {
-  bool allChecked = true;
+  if (m_list->count() == 0) return;
+  // Every line takes the opposite of the first line's state.
+  const bool firstChecked = m_list->item(0)->checkState() == Qt::Checked;
   for (int row = 0; row < m_list->count(); ++row) {
-    allChecked = allChecked && m_list->item(row)->checkState() == Qt::Checked;
-  }
-  for (int row = 0; row < m_list->count(); ++row) {
-    m_list->item(row)->setCheckState(allChecked ? Qt::Unchecked : Qt::Checked);
+    m_list->item(row)->setCheckState(firstChecked ? Qt::Unchecked : Qt::Checked);
   }
 }
 

@@ -30,9 +30,9 @@ class QtUiServices final : public UiServices {
   QPointer<QWidget> m_parent;
 };
 
-// The modal check-list choice: the heading, one check box line per item and
-// the buttons "Abbruch", "OK" and "Alle/Keine" (checks every line, or
-// clears every line when all are checked).
+// The modal check-list choice `TWahl`: the heading, one check box line per
+// item and the buttons "Abbruch", "OK" and "Alle/Keine" (every line takes
+// the opposite of the first line's state).
 class CheckListDialog final : public QDialog {
  public:
   CheckListDialog(const CheckListRequest& request, QWidget* parent);

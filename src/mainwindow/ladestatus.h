@@ -1,0 +1,64 @@
+// The start-up window `TLadestatus`: a frameless 531 x 165 picture centred
+// on the screen with the version and two labels over it, whose one-shot
+// timer runs the start-up steps (startup_steps.h) every 800 ms while it is
+// visible. Its first showing or activation makes the long-lived forms of
+// the main window, once.
+//
+// Owned by the entry (main.cpp); holds a non-owning pointer to the main
+// window, which outlives it. User-interface thread only.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "mainwindow/startup_steps.h"
+
+class QLabel;
+class QTimer;
+
+namespace kd {
+
+class Form1;
+
+class TLadestatus final : public QWidget {
+ public:
+  // `commandLinePath`: the project to open at start (empty: none).
+  TLadestatus(Form1& mainWindow, std::string commandLinePath);
+  ~TLadestatus() override;
+
+  // Makes the options dialog and the text generator (filled by their
+  // modules; unset: nothing), then the text prompt, the project properties
+  // and the busbar form of the main window.
+  std::function<void()> createDialogForms;
+  // The folder the database engine is loaded from (empty: the program's).
+  std::string databaseFolder;
+  // Loads the export plug-in (its module fills it; unset: nothing). It may
+  // show the labels through showLabels().
+  std::function<void()> LoadExportPlugin;
+
+  // Once per run; a failure shows "Fehler beim Laden des Programms!" and
+  // closes the main window.
+  void CreateForms();
+  void FormActivate() { CreateForms(); }
+  void Timer1Timer() { m_steps->Timer1Timer(); }
+  void showLabels();
+
+  StartupSteps& steps() { return *m_steps; }
+  QLabel* Image1 = nullptr;
+  QLabel* Export1 = nullptr;
+  QLabel* Export2 = nullptr;
+  QTimer* Timer1 = nullptr;
+
+ protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  Form1& m_main;
+  std::string m_commandLinePath;
+  std::unique_ptr<StartupSteps> m_steps;
+};
+
+}  // namespace kd

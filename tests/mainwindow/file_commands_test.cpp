@@ -1,0 +1,382 @@
+// The file commands through the main window offscreen: the save-first
+// question before every way of opening, saving as a project or template,
+// dropped files, the recent items, the sheet-file writer and the closing
+// sequence, with scripted answers and real files in a temporary folder.
+#include "mainwindow/file_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QFile>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "mainwindow/main_window.h"
+#include "model/undo_history.h"
+#include "platform/core/file_io.h"
+#include <unistd.h>
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+std::vector<char> fileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class FileCommandsTest : public ::testing::Test {
+ protected:
+  FileCommandsTest() {
+    folder = dir.path().toStdString() + "/";
+    window.settingsPath = folder + "Kordala.INI";
+    editor().settings.applyDefaults();
+    editor().NewProject();
+    // The file every open in these tests reads.
+    target = folder + "quelle.kdr";
+    EXPECT_TRUE(editor().SaveProjectFile(target.c_str()));
+    editor().NewProject();
+  }
+
+  EditorState& editor() { return window.editor(); }
+  FileCommands& files() { return window.fileCommands(); }
+  void modify() { editor().undoHistory->MarkModified(); }
+  bool modified() { return editor().undoHistory->IsModified(nullptr); }
+  bool opened() { return editor().projectPath == target; }
+
+  QTemporaryDir dir;
+  std::string folder;
+  std::string target;
+  test::ScriptedUiServices ui;
+  Form1 window;
+};
+
+// --- the save-first question ---
+
+enum class Opener { Menu, ToolButton, Recent, Drop };
+
+// Runs one way of opening `target`; the test scripts its open dialog, which
+// comes before the question, where it has one.
+void openWith(Opener opener, test::ScriptedUiServices& ui, FileCommands& files, EditorState& editor,
+              const std::string& target) {
+  switch (opener) {
+    case Opener::Menu:
+      files.Projektffnen1Click(false);
+      return;
+    case Opener::ToolButton:
+      files.ToolButton5Click();
+      return;
+    case Opener::Recent:
+      editor.settings.recentFiles.clear();
+      for (const char* path : {"", "", "", "", "", ""}) editor.settings.recentFiles.add(path);
+      editor.settings.recentFiles[2] = target;
+      files.Open1Click(2);
+      return;
+    case Opener::Drop:
+      files.DropProjectFile(target);
+      return;
+  }
+  (void)ui;
+}
+
+struct SaveFirstCase {
+  const char* name;
+  bool modified;
+  const char* currentPath;  // "": none; "bad": a folder that does not exist
+  std::vector<int> answers;
+  bool saveAsDialog;      // the save-as dialog comes
+  bool saveAsChosen;      // and a name is chosen
+  bool expectOpened;
+};
+
+TEST_F(FileCommandsTest, SaveFirstMatrixForEveryWayOfOpening) {
+  const SaveFirstCase cases[] = {
+      {"unchanged", false, "", {}, false, false, true},
+      {"yes with a path saves", true, "own.kdr", {IDYES}, false, false, true},
+      {"yes without a path saves as", true, "", {IDYES}, true, true, true},
+      {"no discards", true, "own.kdr", {IDNO}, false, false, true},
+      {"cancel keeps", true, "own.kdr", {IDCANCEL}, false, false, false},
+      {"failed save keeps", true, "bad", {IDYES}, false, false, false},
+      {"cancelled save-as keeps", true, "", {IDYES}, true, false, false},
+  };
+  for (Opener opener : {Opener::Menu, Opener::ToolButton, Opener::Recent, Opener::Drop}) {
+    for (const SaveFirstCase& row : cases) {
+      SCOPED_TRACE(std::string(row.name) + " / opener " + std::to_string(static_cast<int>(opener)));
+      editor().NewProject();
+      const std::string own = std::string(row.currentPath) == "bad" ? folder + "missing/own.kdr"
+                              : *row.currentPath != '\0'            ? folder + row.currentPath
+                                                                    : std::string();
+      editor().projectPath = own;
+      if (row.modified) modify();
+      for (int answer : row.answers) ui.scriptAnswer(answer);
+      if (opener == Opener::Menu || opener == Opener::ToolButton) ui.scriptFileDialog(FileDialogResult{target, 1});
+      const std::string savedAs = folder + "saved-as.kdr";
+      std::remove(savedAs.c_str());
+      if (row.saveAsDialog) {
+        ui.scriptFileDialog(row.saveAsChosen ? std::optional(FileDialogResult{savedAs, 1}) : std::nullopt);
+      }
+      const std::size_t messagesBefore = ui.messages().size();
+      openWith(opener, ui, files(), editor(), target);
+      EXPECT_EQ(opened(), row.expectOpened);
+      if (!row.expectOpened) {
+        EXPECT_TRUE(modified());
+      }
+      if (row.modified) {
+        ASSERT_GT(ui.messages().size(), messagesBefore);
+        EXPECT_EQ(ui.messages()[messagesBefore].text, "Ge\xC3\xA4nderte Daten Speichern?");
+        EXPECT_EQ(ui.messages()[messagesBefore].caption, "Achtung");
+      } else {
+        EXPECT_EQ(ui.messages().size(), messagesBefore);
+      }
+      if (row.saveAsDialog && row.saveAsChosen) {
+        EXPECT_TRUE(fileExists(savedAs));
+      }
+      if (std::string(row.currentPath) == "own.kdr" && row.answers == std::vector<int>{IDYES}) {
+        EXPECT_TRUE(fileExists(own));
+      }
+      EXPECT_EQ(ui.unusedAnswers(), 0U);
+    }
+  }
+}
+
+// --- saving as ---
+
+TEST_F(FileCommandsTest, SaveAsTemplateLeavesNoPathSoTheNextSaveAsksAgain) {
+  const std::string path = folder + "muster.kdv";
+  ui.scriptFileDialog(FileDialogResult{path, 1});
+  EXPECT_EQ(files().SaveProjectAs(true), kSaveAsSaved);
+  EXPECT_EQ(ui.fileDialogs().back().defaultExtension, "kdv");
+  EXPECT_EQ(ui.fileDialogs().back().filter, "Kordal Vorlage|*.kdv");
+  EXPECT_TRUE(editor().projectPath.empty());
+  EXPECT_EQ(window.windowTitle().toStdString(), "Kordala Vorlage " + path);
+
+  // "Speichern" asks for a name again; cancelled, nothing changes.
+  ui.scriptFileDialog(std::nullopt);
+  editor().SpeichernExecute();
+  EXPECT_EQ(ui.fileDialogs().size(), 2U);
+  EXPECT_EQ(ui.fileDialogs().back().filter, "Kordalas Projekt|*.kdr");
+
+  const std::string project = folder + "neu.kdr";
+  ui.scriptFileDialog(FileDialogResult{project, 1});
+  EXPECT_EQ(files().SaveProjectAs(false), kSaveAsSaved);
+  EXPECT_EQ(editor().projectPath, project);
+  EXPECT_EQ(window.windowTitle().toStdString(), "Kordala " + project);
+}
+
+// Regression: a write that failed used to report success and rename the
+// project to the file that was never written.
+TEST_F(FileCommandsTest, SaveAsIntoAFolderWithoutPermissionKeepsPathAndCaption) {
+  std::string locked = folder + "locked";
+  ASSERT_EQ(::mkdir(locked.c_str(), 0500), 0);
+  // Run as root, modes do not hold: a "folder" that is a file refuses as well.
+  if (::access(locked.c_str(), W_OK) == 0) locked = target;
+  editor().projectPath = target;
+  window.setWindowTitle(QStringLiteral("Kordala vorher"));
+  ui.scriptFileDialog(FileDialogResult{locked + "/x.kdr", 1});
+  EXPECT_EQ(files().SaveProjectAs(false), kSaveAsFailed);
+  ASSERT_EQ(ui.messages().size(), 1U);
+  EXPECT_EQ(ui.messages()[0].caption, "Achtung Fehler!");
+  EXPECT_EQ(editor().projectPath, target);
+  EXPECT_EQ(window.windowTitle().toStdString(), "Kordala vorher");
+}
+
+// --- kinds and names ---
+
+TEST(FileCommandNames, ProjectFileKindAndDropNames) {
+  EXPECT_EQ(FileCommands::ProjectFileKind("/a/b.kdv"), 2);
+  EXPECT_EQ(FileCommands::ProjectFileKind("/a/b.KDV"), 0);
+  EXPECT_EQ(FileCommands::ProjectFileKind("/a.kdv/b"), 0);
+  EXPECT_EQ(FileCommands::ProjectFileKind(""), 0);
+  using Name = FileCommands::DropName;
+  const std::pair<const char*, Name> names[] = {
+      {"plan.kdr", Name::Project}, {"PLAN.KDR", Name::Project}, {"Plan.Kdr", Name::Project},
+      {"plan.kdrx", Name::Other},  {"plan.kd", Name::Other},    {"kdr", Name::Ignored},
+      {".kdr", Name::Ignored},     {"a.kdr", Name::Project},    {"plan.k~r", Name::Other},
+  };
+  for (const auto& [name, expected] : names) EXPECT_EQ(FileCommands::ClassifyDropName(name), expected) << name;
+}
+
+// --- dropped files through the window ---
+
+bool dropOn(Form1& window, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+  return true;
+}
+
+TEST_F(FileCommandsTest, DroppedFilesOpenOnlyProjectsAndOnlyTheFirst) {
+  struct DropCase {
+    const char* name;
+    bool opens;
+    bool refused;  // "Keine Projektdatei!"
+  };
+  const DropCase cases[] = {
+      {"plan.kdr", true, false}, {"PLAN.KDR", true, false},  {"Plan.Kdr", true, false},
+      {"plan.kdrx", false, true}, {"plan.kd", false, true}, {"kdr", false, false},
+  };
+  for (const DropCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    const std::string path = folder + row.name;
+    if (row.opens) {
+      std::remove(path.c_str());
+      ASSERT_TRUE(QFile::copy(QString::fromStdString(target), QString::fromStdString(path)));
+    }
+    editor().NewProject();
+    modify();
+    if (row.opens) ui.scriptAnswer(IDNO);  // the save-first question comes first
+    const std::size_t before = ui.messages().size();
+    ASSERT_TRUE(dropOn(window, {QUrl::fromLocalFile(QString::fromStdString(path))}));
+    EXPECT_EQ(editor().projectPath == path, row.opens);
+    if (row.refused) {
+      ASSERT_EQ(ui.messages().size(), before + 1);
+      EXPECT_EQ(ui.messages().back().text, "Keine Projektdatei!");
+      EXPECT_EQ(ui.messages().back().caption, "Achtung");
+    } else if (!row.opens) {
+      EXPECT_EQ(ui.messages().size(), before);
+    }
+  }
+  // Of three files the first counts.
+  editor().NewProject();
+  ASSERT_TRUE(dropOn(window, {QUrl::fromLocalFile(QString::fromStdString(target)),
+                              QUrl::fromLocalFile(QString::fromStdString(folder + "b.txt")),
+                              QUrl::fromLocalFile(QString::fromStdString(folder + "c.kdr"))}));
+  EXPECT_EQ(editor().projectPath, target);
+  // A URL that is no local file is not accepted.
+  EXPECT_FALSE(dropOn(window, {QUrl(QStringLiteral("http://example.org/plan.kdr"))}));
+}
+
+// --- bad files through the commands ---
+
+TEST_F(FileCommandsTest, DamagedDropAsksFirstThenListsTheErrorsAndSaveAsProposesTheName) {
+  std::vector<char> bytes = fileBytes(target);
+  ASSERT_GT(bytes.size(), 64U);
+  const std::string damaged = folder + "kaputt.kdr";
+  {
+    std::ofstream out(damaged, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+  }
+  std::vector<std::string> shownLists;
+  window.setDialogRunner([&shownLists](QDialog& dialog) {
+    shownLists.push_back(dialog.windowTitle().toStdString());
+    return static_cast<int>(QDialog::Accepted);
+  });
+  modify();
+  ui.scriptAnswer(IDNO);
+  files().DropProjectFile(damaged);
+  ASSERT_GE(ui.messages().size(), 2U);
+  EXPECT_EQ(ui.messages()[0].text, "Ge\xC3\xA4nderte Daten Speichern?");
+  EXPECT_EQ(ui.messages()[1].caption, "Achtung Fehler!");
+  EXPECT_EQ(shownLists, std::vector<std::string>{"Fehler in den Daten"});
+  EXPECT_TRUE(editor().projectPath.empty());
+  // The next "Speichern" asks for a name and proposes the one that was read.
+  ui.scriptFileDialog(std::nullopt);
+  editor().SpeichernExecute();
+  ASSERT_EQ(ui.fileDialogs().size(), 1U);
+  EXPECT_EQ(ui.fileDialogs()[0].fileName, damaged);
+}
+
+TEST_F(FileCommandsTest, RecentEntryOfARemovedFileKeepsTheModifiedProject) {
+  editor().projectPath = folder + "own.kdr";
+  modify();
+  const std::string gone = folder + "weg.kdr";
+  editor().settings.recentFiles.clear();
+  for (const char* path : {"", "", "", "", "", ""}) editor().settings.recentFiles.add(path);
+  editor().settings.recentFiles[1] = gone;
+  Projektdefinition* before = editor().project.get();
+  ui.scriptAnswer(IDNO);
+  files().Open1Click(1);
+  ASSERT_EQ(ui.messages().size(), 2U);
+  EXPECT_EQ(ui.messages()[1].caption, "Fehler beim \xC3\xB6" "ffnen des Projekts");
+  EXPECT_FALSE(ui.messages()[1].text.empty());
+  EXPECT_EQ(editor().project.get(), before);
+  EXPECT_EQ(editor().projectPath, folder + "own.kdr");
+  EXPECT_TRUE(modified());
+}
+
+// --- recent items ---
+
+TEST_F(FileCommandsTest, RecentItemsFollowOpensAndANewProjectShowsTheFormerOneAgain) {
+  QAction* first = window.findItem(QStringLiteral("Open1"));
+  ASSERT_NE(first, nullptr);
+  editor().LoadProjectFile(target.c_str(), false, nullptr);
+  EXPECT_EQ(editor().settings.recentFiles[0], target);
+  EXPECT_FALSE(first->isVisible());  // the current project is not offered
+  files().Projekt1Click();
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->text().toStdString(), target);
+  EXPECT_TRUE(editor().projectPath.empty());
+  // Its item opens it again.
+  first->trigger();
+  EXPECT_EQ(editor().projectPath, target);
+}
+
+// --- sheet files ---
+
+TEST_F(FileCommandsTest, SheetFileHoldsACountOfZero) {
+  const std::string path = folder + "blatt.kdb";
+  ui.scriptFileDialog(FileDialogResult{path, 1});
+  files().Speichernals1Click();
+  EXPECT_EQ(ui.fileDialogs().back().defaultExtension, "kdb");
+  EXPECT_EQ(ui.fileDialogs().back().filter, "Kordalas Blatt|*.kdb");
+  EXPECT_EQ(fileBytes(path), std::vector<char>(4, '\0'));
+}
+
+// --- closing ---
+
+TEST_F(FileCommandsTest, ClosingCancelKeepsTheWindowAndTheSettingsFileUntouched) {
+  {
+    std::ofstream out(window.settingsPath, std::ios::binary);
+    out << "vorher";
+  }
+  modify();
+  ui.scriptAnswer(IDCANCEL);
+  EXPECT_FALSE(window.FormClose());
+  EXPECT_EQ(ui.messages().back().text, "Das Projekt wurde ge\xC3\xA4ndert!\n\xC3\x84nderungen Speichern?");
+  EXPECT_NE(editor().project, nullptr);
+  const std::vector<char> expected{'v', 'o', 'r', 'h', 'e', 'r'};
+  EXPECT_EQ(fileBytes(window.settingsPath), expected);
+}
+
+TEST_F(FileCommandsTest, ClosingYesSavesThenWritesTheSettingsWithTheRecentFiles) {
+  editor().projectPath = folder + "own.kdr";
+  modify();
+  ui.scriptAnswer(IDYES);
+  EXPECT_TRUE(window.FormClose());
+  EXPECT_TRUE(fileExists(folder + "own.kdr"));
+  EXPECT_EQ(editor().project, nullptr);
+  ASSERT_TRUE(fileExists(window.settingsPath));
+  // The settings file holds the saved project as its first recent file.
+  const std::vector<char> bytes = fileBytes(window.settingsPath);
+  const std::string own = folder + "own.kdr";
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), own.begin(), own.end()), bytes.end());
+}
+
+TEST_F(FileCommandsTest, ClosingNoDiscardsAndAFailedSaveKeepsTheWindow) {
+  editor().projectPath = folder + "missing/own.kdr";
+  modify();
+  ui.scriptAnswer(IDYES);
+  EXPECT_FALSE(window.FormClose());  // the write failed: nothing may be lost
+  EXPECT_NE(editor().project, nullptr);
+  ui.scriptAnswer(IDNO);
+  EXPECT_TRUE(window.FormClose());
+  EXPECT_EQ(editor().project, nullptr);
+  EXPECT_FALSE(fileExists(folder + "missing/own.kdr"));
+}
+
+}  // namespace
+}  // namespace kd
