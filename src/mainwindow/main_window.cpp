@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <exception>
 
 #include "controls/input/auswahl.h"
 #include "controls/input/auswahl_choice_list.h"
@@ -23,6 +24,7 @@
 #include "geometry/object_outline.h"
 #include "mainwindow/sheet_editor.h"
 #include "library/library_database.h"
+#include "mainwindow/program_resources.h"
 #include "mainwindow/sheet_tab_bar.h"
 #include "mainwindow/startup_steps.h"
 #include "mainwindow/small_windows.h"
@@ -91,7 +93,7 @@ Form1::Form1(QWidget* parent)
   m_smallWindows->Errliste = new TErrliste(this);
   m_smallWindows->Ausrichtung = new TAusrichtung(*m_editor, this);
   settingsPath = settingsFilePath();
-  setAcceptDrops(true);
+  constructionSteps();
   registerCommands();
   refreshBindings();
 
@@ -112,6 +114,23 @@ Form1::~Form1() {
   m_editor->Leitungsliste = nullptr;
   m_editor->Klemmliste = nullptr;
   m_editor->SymStifte = nullptr;
+  m_editor->FreeProject(&m_editor->editingProject);
+}
+
+void Form1::constructionSteps() {
+  // The editing project holds the sheets of the definition editors.
+  if (!m_editor->editingProject) m_editor->editingProject = m_editor->AllocProjekt();
+  setAcceptDrops(true);
+  DisplayDpi = displayPixelsPerInch();
+  // Cursor pictures are a nicety: without them the standard cursors stay.
+  try {
+    RegisterProgramCursors();
+  } catch (const std::exception&) {
+  }
+  for (TBaum* tree : {PListe, BListe, TeilListe}) tree->setDragCursor(3);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive && applicationActivated) applicationActivated();
+  });
 }
 
 void Form1::wireEditorState() {

@@ -228,6 +228,11 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   bool FormClose();
   // The path of the settings file the closing sequence writes (tests).
   std::string settingsPath;
+  // The display's logical dots per inch (96 offscreen).
+  int DisplayDpi = 96;
+  // Called whenever the application becomes active (the clipboard check
+  // that enables "Einfügen" sets it).
+  std::function<void()> applicationActivated;
 
  protected:
   bool event(QEvent* event) override;
@@ -254,6 +259,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void registerObjectCommands();  // (main_window_objects.cpp)
   void registerSheetTabCommands();
   void registerFileCommands();  // (main_window_files.cpp)
+  // Drops, dpi, cursors, tree drag cursor, editing project, activation hook.
+  void constructionSteps();
   void triggerItem(QAction* item);
   ControlSizes controlSizes() const;
   void applyFrameLayout(const FrameLayout& frame);

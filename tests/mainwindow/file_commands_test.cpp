@@ -308,6 +308,22 @@ TEST_F(FileCommandsTest, RecentEntryOfARemovedFileKeepsTheModifiedProject) {
   EXPECT_TRUE(modified());
 }
 
+TEST_F(FileCommandsTest, AForeignFileNamedKdrLeavesTheCurrentProjectAsItWas) {
+  const std::string foreign = folder + "fremd.kdr";
+  {
+    std::ofstream out(foreign, std::ios::binary);
+    out << "Dies ist keine Projektdatei, nur Text.";
+  }
+  editor().projectPath = folder + "own.kdr";
+  modify();
+  Projektdefinition* before = editor().project.get();
+  ui.scriptAnswer(IDNO);
+  files().DropProjectFile(foreign);
+  EXPECT_EQ(editor().project.get(), before);
+  EXPECT_EQ(editor().projectPath, folder + "own.kdr");
+  EXPECT_TRUE(modified());
+}
+
 // --- recent items ---
 
 TEST_F(FileCommandsTest, RecentItemsFollowOpensAndANewProjectShowsTheFormerOneAgain) {

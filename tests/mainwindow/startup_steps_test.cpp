@@ -16,6 +16,7 @@
 
 #include "controls/input/t_baum.h"
 #include "mainwindow/ladestatus.h"
+#include "mainwindow/program_resources.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/small_windows.h"
 #include "support/scripted_ui_services.h"
@@ -203,6 +204,26 @@ namespace {
 TEST(SplitterStart, QuarterOfTheClientWithinTheBarsAndLimits) {
   const std::pair<int, int> rows[] = {{800, 625}, {1600, 1375}, {780, 780 - 155 - 5}, {830, 625}, {880, 655}};
   for (const auto& [width, x] : rows) EXPECT_EQ(SplitterStartX(width, 0), x) << width;
+}
+
+}  // namespace
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+TEST(MainWindowConstruction, CursorsEditingProjectDropsAndDisplayDpi) {
+  test::ScriptedUiServices ui;
+  Form1 window;
+  for (int number : {1, 3, 16, 100}) EXPECT_NE(ProgramCursor(number), nullptr) << number;
+  for (int number : {0, 17, 99}) EXPECT_EQ(ProgramCursor(number), nullptr) << number;
+  EXPECT_EQ(window.PListe->dragCursor(), 3);
+  EXPECT_EQ(window.BListe->dragCursor(), 3);
+  EXPECT_EQ(window.TeilListe->dragCursor(), 3);
+  EXPECT_NE(window.editor().editingProject, nullptr);
+  EXPECT_TRUE(window.acceptDrops());
+  EXPECT_EQ(window.DisplayDpi, 96);
+  EXPECT_STREQ(kClipboardFormat, "KDRDaten9");
 }
 
 }  // namespace
