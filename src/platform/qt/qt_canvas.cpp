@@ -191,16 +191,15 @@ struct TextFont {
 
 // The fonts of the last texts drawn on any canvas, the one of the last text
 // first: kept across canvases, since the sheet view and every export make
-// a canvas per render. Emptied before the application ends, while Qt's fonts
-// still exist. User-interface thread only, like all drawing.
+// a canvas per render. Emptied when the application ends, while Qt's fonts
+// still exist (textFontFor arranges that whenever it fills an empty list).
+// User-interface thread only, like all drawing.
 std::vector<std::unique_ptr<TextFont>>& keptTextFonts() {
-  static auto* fonts = [] {
-    auto* made = new std::vector<std::unique_ptr<TextFont>>();
-    qAddPostRoutine([] { keptTextFonts().clear(); });
-    return made;
-  }();
+  static auto* fonts = new std::vector<std::unique_ptr<TextFont>>();
   return *fonts;
 }
+
+void forgetTextFonts() { keptTextFonts().clear(); }
 
 TextFont& textFontFor(QPainter& painter, const Font& wanted, int emHeight) {
   std::vector<std::unique_ptr<TextFont>>& fonts = keptTextFonts();
@@ -216,6 +215,7 @@ TextFont& textFontFor(QPainter& painter, const Font& wanted, int emHeight) {
   }
   constexpr std::size_t kKeptFonts = 48;
   if (fonts.size() >= kKeptFonts) fonts.pop_back();
+  if (fonts.empty()) qAddPostRoutine(forgetTextFonts);
   auto made = std::make_unique<TextFont>(
       TextFont{wanted, emHeight, dotsPerInchX, dotsPerInchY, toQFont(wanted, emHeight), 0, {}});
   painter.setFont(made->qfont);
