@@ -350,7 +350,10 @@ void TIconTab::DrawStatus(const DeviceRect& item, int frame, int status, int ico
   const int h = m_icons != nullptr ? m_icons->height : kSymbolHeight;
   int x = item.left + w / 2 - kSymbolWidth / 2;
   int y = item.top + h / 2 - 11;
-  if (!Statussymbole || Statussymbole->isNull()) return;
+  // A status or frame beyond the strip has no symbol.
+  if (!Statussymbole || Statussymbole->isNull() || kSymbolWidth * (frame + 1) > Statussymbole->width() ||
+      static_cast<long long>(kSymbolHeight) * (status + 1) > Statussymbole->height())
+    return;
   if (Detailfenster && x >= PaneLeft && y + kSymbolHeight <= PaneBottom) return;
   if (y + kSymbolHeight <= CaptionHeight) return;
   const QImage symbol =

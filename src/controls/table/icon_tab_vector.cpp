@@ -19,6 +19,12 @@ constexpr std::size_t kEntry = 64;
 constexpr std::size_t kRecord = 60;
 constexpr TColor kYellow = 0x00FFFF;
 constexpr TColor kGreen = 0x008000;
+// Coordinates and depths are limited to this many pixels either way, far
+// beyond any window or page: sums and products of them stay in range
+// whatever the buffer holds.
+constexpr std::int32_t kCoordinateLimit = 1 << 24;
+
+std::int32_t limited(std::int32_t value) { return std::clamp(value, -kCoordinateLimit, kCoordinateLimit); }
 
 std::int32_t readInt(const char* data, std::size_t offset) {
   std::uint32_t value = 0;
@@ -118,6 +124,8 @@ void TIconTab::SetVektor(const char* data, std::size_t size) {
       const std::size_t offset = kHeader + index * kEntry;
       Graphik_Struct& e = state.Elements[index];
       std::memcpy(&e, data + offset, kRecord);
+      for (std::int32_t* value : {&e.x1, &e.y1, &e.x2, &e.y2, &e.x3, &e.y3, &e.x4, &e.y4, &e.dx, &e.dy})
+        *value = limited(*value);
       const bool third = e.Type == 2 || e.Type == 3;
       const bool fourth = e.Type == 2;
       state.Bounds[index] = {e.x1, e.y1, e.x2, e.y2, third ? e.x3 : 0, third ? e.y3 : 0,
@@ -133,8 +141,8 @@ void TIconTab::SetVektor(const char* data, std::size_t size) {
         maxY = std::max(maxY, e.y4);
       }
       // The element's own depth reaches beyond its points.
-      if (e.dx > 0) maxX = maxX > INT32_MAX - e.dx ? INT32_MAX : maxX + e.dx;
-      if (e.dy > 0) maxY = maxY > INT32_MAX - e.dy ? INT32_MAX : maxY + e.dy;
+      if (e.dx > 0) maxX += e.dx;
+      if (e.dy > 0) maxY += e.dy;
       state.ExtentX = std::max(state.ExtentX, maxX);
       state.ExtentY = std::max(state.ExtentY, maxY);
       if (readInt(data, offset + kRecord) != static_cast<std::int32_t>(index)) {
@@ -163,8 +171,8 @@ void TIconTab::SetVektor(const char* data, std::size_t size) {
     }
   }
   state.MarkedGroup = -1;
-  state.ExtentX = state.ExtentX > INT32_MAX - 10 ? INT32_MAX : state.ExtentX + 10;
-  state.ExtentY = state.ExtentY > INT32_MAX - 10 ? INT32_MAX : state.ExtentY + 10;
+  state.ExtentX += 10;
+  state.ExtentY += 10;
   SetGroesse(-1, -1, -1);
   invalidate();
 }
@@ -314,7 +322,9 @@ void TIconTab::Paint_Vektor(bool full, Canvas& c) {
         const int by = (box.top + box.bottom) / 2 - 11;
         c.brush().setColor(clWhite);
         c.roundRect(DeviceRect{bx - 5, by - 5, bx + 37, by + 28}, 10);
-        if (status >= 1 && Statussymbole && !Statussymbole->isNull())
+        // Only statuses the strip holds have a symbol.
+        if (status >= 1 && Statussymbole && !Statussymbole->isNull() && Statussymbole->width() >= 256 + 32 &&
+            static_cast<long long>(status) * 23 <= Statussymbole->height())
           c.drawImage(DeviceRect{bx, by, bx + 32, by + 23}, *Statussymbole,
                       DeviceRect{256, static_cast<int>(status - 1) * 23, 256 + 32, static_cast<int>(status) * 23});
         break;

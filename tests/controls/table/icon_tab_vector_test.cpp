@@ -151,6 +151,17 @@ TEST_F(IconTabVectorTest, AnyBytesAreSafe) {
   EXPECT_GT(drawn, 100);
 }
 
+TEST_F(IconTabVectorTest, ExtremeCoordinatesAreLimited) {
+  Graphik_Struct line = element(1, {INT32_MIN, 0, INT32_MAX, 10});
+  line.dx = INT32_MAX;
+  load(buffer({line, element(4, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, clRed)}));
+  EXPECT_EQ(state().Elements[0].x1, -(1 << 24));
+  EXPECT_EQ(state().Elements[0].x2, 1 << 24);
+  EXPECT_EQ(state().ExtentX, (1 << 24) * 2 + 10);
+  EXPECT_TRUE(tab.Find_Objekt(0, 5, state().Elements[0]));
+  EXPECT_TRUE(tab.Find_Objekt(0, 0, state().Elements[1]));
+}
+
 TEST_F(IconTabVectorTest, HitTestByElementType) {
   Graphik_Struct triangle = element(3, {20, 20, 60, 20, 40, 60});
   triangle.dx = 5;
