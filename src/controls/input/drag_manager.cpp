@@ -233,22 +233,21 @@ void DragManager::follow(QPoint screen) {
     return;
   }
   m_lastScreen = screen;
-  QWidget* now = targetAt(screen);
+  // Guarded: the leave handler may close the window under the cursor.
+  const QPointer<QWidget> now = targetAt(screen);
   if (now != m_target) {
     QPointer<QWidget> left = m_target;
     m_target = nullptr;
     m_accepted = false;
     if (!left.isNull()) ask(left, screen, DragState::Leave);
-    QPointer<QWidget> entered = now;
-    m_target = entered;
-    if (!entered.isNull()) {
-      const bool accept = ask(entered, screen, DragState::Enter);
-      m_accepted = accept && m_target == entered && !entered.isNull();
+    m_target = now;
+    if (!now.isNull()) {
+      const bool accept = ask(now, screen, DragState::Enter);
+      m_accepted = accept && m_target == now && !now.isNull();
     }
-  } else if (now != nullptr) {
-    QPointer<QWidget> over = now;
+  } else if (!now.isNull()) {
     const bool accept = ask(now, screen, DragState::Move);
-    m_accepted = accept && m_target == over && !over.isNull();
+    m_accepted = accept && m_target == now && !now.isNull();
   }
   showCursor();
 }
