@@ -10,6 +10,7 @@
 #include "model/editor_state.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"
+#include "model/sheet_paper.h"
 #include "model/sheet_records.h"
 #include "platform/qt/canvas.h"
 #include "platform/qt/qt_canvas.h"
@@ -143,22 +144,13 @@ void SheetRenderer::setUp(RenderContext& ctx, RenderPass& pass) {
 
   const Blattdefinition& sheet = *ctx.sheet;
   const Anlagendefinition& anlage = *ctx.anlage;
-  if (sheet.isPortrait()) {
-    pass.paperWidth = anlage.paperWidth;
-    pass.paperHeight = anlage.paperHeight;
-    pass.marginLeft = anlage.marginLeft;
-    pass.marginTop = anlage.marginTop;
-    pass.marginRight = anlage.marginRight;
-    pass.marginBottom = anlage.marginBottom;
-  } else {
-    // The portrait sheet turned by a quarter turn clockwise.
-    pass.paperWidth = anlage.paperHeight;
-    pass.paperHeight = anlage.paperWidth;
-    pass.marginLeft = anlage.marginBottom;
-    pass.marginTop = anlage.marginLeft;
-    pass.marginRight = anlage.marginTop;
-    pass.marginBottom = anlage.marginRight;
-  }
+  const SheetPaper paper = SheetPaperOf(anlage, sheet);
+  pass.paperWidth = paper.width;
+  pass.paperHeight = paper.height;
+  pass.marginLeft = paper.left;
+  pass.marginTop = paper.top;
+  pass.marginRight = paper.right;
+  pass.marginBottom = paper.bottom;
   pass.titleBlock = anlage.titleBlock != nullptr ? anlage.titleBlock.get() : project->titleBlock.get();
   pass.titleHeight = pass.titleBlock != nullptr ? pass.titleBlock->height : 0;
   pass.bandTop = clampToInt(static_cast<long long>(pass.paperHeight) - pass.marginBottom - pass.titleHeight);

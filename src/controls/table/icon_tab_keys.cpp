@@ -12,6 +12,7 @@
 #include "controls/input/input_control.h"
 #include "controls/table/icon_tab.h"
 #include "platform/core/clock.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/qt_text.h"
 
@@ -23,25 +24,10 @@ constexpr TColor kSearchingTitle = RGB(192, 246, 174);
 constexpr double kTypeAheadPause = 1.0;
 constexpr double kSecondsPerDay = 86400.0;
 
-// Upper case of a Windows-1252 character: the ASCII letters, the accented
-// letters from 224 (except the division sign) and the four of 154..255.
-char upperCp1252(char character) {
-  const auto c = static_cast<unsigned char>(character);
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
-  if (c >= 224 && c != 247 && c != 255) return static_cast<char>(c - 32);
-  switch (c) {
-    case 154: return static_cast<char>(138);  // š
-    case 156: return static_cast<char>(140);  // œ
-    case 158: return static_cast<char>(142);  // ž
-    case 255: return static_cast<char>(159);  // ÿ
-    default: return character;
-  }
-}
-
 bool startsWithUpper(const std::string& text, const std::string& upperPrefix) {
   if (upperPrefix.size() > text.size()) return false;
   for (std::size_t index = 0; index < upperPrefix.size(); ++index)
-    if (upperCp1252(text[index]) != upperPrefix[index]) return false;
+    if (cp1252::upperCase(text[index]) != upperPrefix[index]) return false;
   return true;
 }
 
@@ -147,7 +133,7 @@ void TIconTab::typeAhead(char character) {
     if (!TypeAhead.empty()) TypeAhead.pop_back();
     return;
   }
-  TypeAhead += upperCp1252(character);
+  TypeAhead += cp1252::upperCase(character);
   Suche(0);
 }
 

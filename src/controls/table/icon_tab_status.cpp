@@ -7,6 +7,7 @@
 
 #include "controls/input/date_time_field.h"
 #include "controls/table/icon_tab.h"
+#include "platform/core/cp1252.h"
 #include "platform/qt/qt_color.h"
 
 namespace kd {
@@ -24,24 +25,10 @@ constexpr TColor kUnfocusedListSelection = 0xFFF6FF;
 // The search panel is searching: the title colour it sets.
 constexpr TColor kSearchingTitle = 0xAEF6C0;
 
-// Windows-1252 letters compared without case (ASCII and the accented ones).
-char foldCase(char character) {
-  const auto c = static_cast<unsigned char>(character);
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
-  if (c >= 224 && c != 247 && c != 255) return static_cast<char>(c - 32);
-  switch (c) {
-    case 154: return static_cast<char>(138);
-    case 156: return static_cast<char>(140);
-    case 158: return static_cast<char>(142);
-    case 255: return static_cast<char>(159);
-    default: return character;
-  }
-}
-
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t index = 0; index < a.size(); ++index)
-    if (foldCase(a[index]) != foldCase(b[index])) return false;
+    if (cp1252::upperCase(a[index]) != cp1252::upperCase(b[index])) return false;
   return true;
 }
 

@@ -27,6 +27,22 @@ inline constexpr std::array<char16_t, 32> kHighControlsTable = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// Upper case of one 1252 byte: the ASCII letters, the accented letters from
+// 224 (except the division sign and ÿ) and the four lower-case letters of the
+// 0x80..0x9F block (š, œ, ž) and ÿ.
+constexpr char upperCase(char character) {
+  const auto c = static_cast<unsigned char>(character);
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
+  if (c >= 224 && c != 247 && c != 255) return static_cast<char>(c - 32);
+  switch (c) {
+    case 154: return static_cast<char>(138);
+    case 156: return static_cast<char>(140);
+    case 158: return static_cast<char>(142);
+    case 255: return static_cast<char>(159);
+    default: return character;
+  }
+}
+
 constexpr char32_t toUnicode(unsigned char byte) {
   if (byte >= 0x80 && byte <= 0x9F) return kHighControlsTable[byte - 0x80];
   return byte;
