@@ -108,6 +108,9 @@ struct BitmapAnzeige {
   int MarkedGroup = -1;
 };
 
+// The title fill of the searched column while the bound search panel searches.
+inline constexpr TColor kSearchingTitleColor = 0xAEF6C0;
+
 // Date fields in the caption strip.
 enum TBereichStyle : std::uint8_t { zaKein = 0, zaVon = 1, zaBis = 2, zaVonBis = 3, zaAm = 4 };
 
@@ -256,6 +259,7 @@ class TIconTab : public BackImageWidget,
   int IconsBesidePane = 1;
   int ListLineHeight = 0;
   int TextLineHeight = 0;
+  // clBtnFace, or kSearchingTitleColor while the bound search panel searches.
   TColor SearchTitleColor = clBtnFace;
   // Detail pane of the icon format and column widths of the icon list.
   int PaneLeft = 0;

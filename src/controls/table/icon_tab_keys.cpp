@@ -19,7 +19,6 @@
 namespace kd {
 namespace {
 
-constexpr TColor kSearchingTitle = RGB(192, 246, 174);
 // Seconds after which a typed character starts a new type-ahead text.
 constexpr double kTypeAheadPause = 1.0;
 constexpr double kSecondsPerDay = 86400.0;
@@ -367,7 +366,7 @@ void TIconTab::Suche(char code) {
       invalidate();
       return;
     case 2:
-      SearchTitleColor = kSearchingTitle;
+      SearchTitleColor = kSearchingTitleColor;
       SearchColMode = true;
       invalidate();
       return;

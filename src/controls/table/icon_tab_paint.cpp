@@ -25,9 +25,7 @@ constexpr int kTableGap = 10;
 constexpr int kTextInset = 4;
 constexpr TColor kInactiveSelection = 0xFFF6FF;
 constexpr TColor kNewLineBackground = 0xFAFAD2;  // RGB(210, 250, 250)
-constexpr TColor kNewLineText = 0xDB2D2D;        // RGB(45, 45, 219)
-constexpr TColor kSearchingTitle = 0xAEF6C0;
-constexpr TColor kDefaultBarColor = 0xFF0000;  // blue
+constexpr TColor kNewLineText = 0xDB2D2D;        constexpr TColor kDefaultBarColor = 0xFF0000;  // blue
 constexpr const char* kKeineAngaben = "Keine Angaben";
 
 // Each colour byte halfway to 255.
@@ -129,10 +127,10 @@ void TIconTab::Paint(Canvas& c) {
   c.brush().setStyle(BrushStyle::Solid);
   c.brush().setColor(m_color);
   c.fillRect(DeviceRect{0, 0, ClientWidth(), clientHeight});
-  if (m_search != nullptr && SearchTitleColor == kSearchingTitle && tableCount() > 0) {
+  if (m_search != nullptr && SearchTitleColor == kSearchingTitleColor && tableCount() > 0) {
     const TAnzeigeFormat format = tableAt(0)->Anzeige;
     if (format != A_Tabelle && format != A_Bitmap && format != A_Vektor) {
-      c.pen().setColor(kSearchingTitle);
+      c.pen().setColor(kSearchingTitleColor);
       c.pen().setWidth(3);
       c.brush().setStyle(BrushStyle::Clear);
       c.rectangle(0, CaptionHeight, ClientWidth(), clientHeight);

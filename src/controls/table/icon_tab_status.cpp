@@ -22,8 +22,6 @@ constexpr int kCorner = 10;
 constexpr TColor kFocusedSelection = 0xFAF6DE;
 constexpr TColor kUnfocusedSelection = 0xFAF6FF;
 constexpr TColor kUnfocusedListSelection = 0xFFF6FF;
-// The search panel is searching: the title colour it sets.
-constexpr TColor kSearchingTitle = 0xAEF6C0;
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -119,8 +117,8 @@ void TIconTab::drawIconItem(Tabdefinition& tab, int row, RowDef& def, const Devi
       c.roundRect(box, kCorner);
     } else if (alone) {
       c.rectangle(box);
-      if (m_search != nullptr && SearchTitleColor == kSearchingTitle) {
-        c.pen().setColor(kSearchingTitle);
+      if (m_search != nullptr && SearchTitleColor == kSearchingTitleColor) {
+        c.pen().setColor(kSearchingTitleColor);
         c.pen().setWidth(2);
         if (item.top < CaptionHeight + 7 && !(Detailfenster && item.left > PaneLeft)) {
           c.moveTo(box.left, CaptionHeight + 1);
@@ -244,8 +242,8 @@ void TIconTab::drawIconListRow(Tabdefinition& tab, int row, RowDef& def, const D
   c.font().setColor(def.Color);
   if (alone && !selected) {
     if (def.Art == 0) c.rectangle(band);
-    if (m_search != nullptr && SearchTitleColor == kSearchingTitle && top < ClientHeight()) {
-      c.pen().setColor(kSearchingTitle);
+    if (m_search != nullptr && SearchTitleColor == kSearchingTitleColor && top < ClientHeight()) {
+      c.pen().setColor(kSearchingTitleColor);
       c.pen().setWidth(2);
       int sideFrom = top;
       if (top < CaptionHeight + 3) {
