@@ -39,6 +39,7 @@
 #include "render/sheet_content_layers.h"
 #include "render/sheet_renderer.h"
 #include "support/scripted_ui_services.h"
+#include "support/symbol_elements.h"
 
 namespace kd {
 namespace {
@@ -91,18 +92,7 @@ void printRow(const char* name, const std::vector<Sample>& samples) {
 // A contactor coil: a box with a pin above and one below, 100 high.
 Symboldefinition* makeSymbol(EditorState& editor) {
   auto drawing = std::make_unique<GraphDaten>();
-  GraphElement box;
-  box.kind = ElementKind::Viereck;
-  box.orMask = 0xFFFFFFFFu;
-  box.x1 = -20;
-  box.y1 = -30;
-  box.x2 = 20;
-  box.y2 = -30;
-  box.shape.x3 = 20;
-  box.shape.y3 = 30;
-  box.shape.x4 = -20;
-  box.shape.y4 = 30;
-  drawing->elements.push_back(std::move(box));
+  drawing->elements.push_back(SymbolBox(20, 30));
   GraphElement slash;
   slash.kind = ElementKind::Linie;
   slash.orMask = 0xFFFFFFFFu;

@@ -34,6 +34,7 @@
 #include "render/sheet_content_layers.h"
 #include "render/sheet_renderer.h"
 #include "support/scripted_ui_services.h"
+#include "support/symbol_elements.h"
 
 namespace kd {
 namespace {
@@ -119,18 +120,7 @@ class SheetFixture {
     secondTerminal->y = 400;
 
     auto drawing = std::make_unique<GraphDaten>();
-    GraphElement box;
-    box.kind = ElementKind::Viereck;
-    box.orMask = 0xFFFFFFFFu;
-    box.x1 = -40;
-    box.y1 = -60;
-    box.x2 = 40;
-    box.y2 = -60;
-    box.shape.x3 = 40;
-    box.shape.y3 = 60;
-    box.shape.x4 = -40;
-    box.shape.y4 = 60;
-    drawing->elements.push_back(std::move(box));
+    drawing->elements.push_back(SymbolBox(40, 60));
     GraphElement pin;
     pin.kind = ElementKind::Kontakt;
     pin.orMask = 0xFFFFFFFFu;

@@ -24,6 +24,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/text_metrics.h"
 #include "platform/qt/recording_canvas.h"
+#include "support/symbol_elements.h"
 
 namespace kd::test {
 
@@ -247,18 +248,7 @@ class SheetEditorFixture {
 
   void build() {
     auto drawing = std::make_unique<GraphDaten>();
-    GraphElement box;
-    box.kind = ElementKind::Viereck;
-    box.orMask = 0xFFFFFFFFu;
-    box.x1 = -40;
-    box.y1 = -60;
-    box.x2 = 40;
-    box.y2 = -60;
-    box.shape.x3 = 40;
-    box.shape.y3 = 60;
-    box.shape.x4 = -40;
-    box.shape.y4 = 60;
-    drawing->elements.push_back(std::move(box));
+    drawing->elements.push_back(SymbolBox(40, 60));
     drawing->elements.push_back(pinElement(-100, -60, 1));
     drawing->elements.push_back(pinElement(100, 60, 2));
     definition = state.NewSymbol(&project->symbols, "Schuetz", true, -1, -1, std::move(drawing));
