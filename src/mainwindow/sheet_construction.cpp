@@ -425,10 +425,13 @@ bool ConstructionMode::elementComplete(const EditorEvent&) const {
 
 void ConstructionMode::commitAtRelease(const EditorEvent& event) {
   SheetEditorState& s = m_editor.editorState();
-  if (!elementComplete(event)) {
-    if (s.ToolMode == Tool::Auswahl) s.ClickCount = 0;
+  // The select tool creates nothing; its click count (a vertex drag made
+  // ready at the press) ends with the click.
+  if (s.ToolMode == Tool::Auswahl) {
+    s.ClickCount = 0;
     return;
   }
+  if (!elementComplete(event)) return;
   const DrawingState& drawing = m_editor.model().drawing;
   const bool samePoints =
       drawing.points[0][0] == drawing.points[1][0] && drawing.points[0][1] == drawing.points[1][1];

@@ -109,6 +109,23 @@ TEST_F(SelectTool, AClickKeepsTheClickedOneOfSeveralAndCtrlToggles) {
   EXPECT_EQ(marked(), 0);
 }
 
+TEST_F(SelectTool, AClickOnAVertexCreatesNothing) {
+  GraphListNode* box = addElement(ElementKind::Textbox, {1300, 100});
+  const GraphListNode* tail = f.state.drawing.node;
+  f.state.hover.kind = HoverKinds::GraphicNode;
+  f.state.hover.object = box;
+  f.s().graphHit.handleNode = box;
+  f.s().graphHit.handleIndex = 0;
+  drive.mouseDown(1300, 100);
+  EXPECT_EQ(f.s().ClickCount, kElementComplete);  // ready for a vertex drag
+  EXPECT_EQ(f.s().PreviewPoints[1], (DevicePoint{1320, 120}));
+  drive.mouseUp(1300, 100);
+  EXPECT_EQ(f.s().ClickCount, 0);
+  EXPECT_EQ(f.state.drawing.node, tail);
+  EXPECT_EQ(tail->element, nullptr);
+  EXPECT_EQ(box->selected, 1);
+}
+
 TEST_F(SelectTool, APressOnAPinMarksNothing) {
   drive.mouseMove(300, 200);
   drive.mouseDown(300, 200);
