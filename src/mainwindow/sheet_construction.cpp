@@ -18,6 +18,8 @@
 #include "platform/core/ui_services.h"
 #include "platform/qt/canvas.h"
 #include "render/connection_hit_test.h"
+#include "render/graph_elements.h"
+#include "render/render_context.h"
 
 namespace kd {
 
@@ -468,13 +470,31 @@ bool ConstructionMode::runPropertiesFrame() {
   temporary.y2 = second.y;
   model.selection.kind = kSelectionGraphic;
   model.selection.object = &temporary;
-  const std::string top = std::to_string(first.y);
-  const std::string left = std::to_string(first.x);
-  const std::string width = std::to_string(second.x - first.x);
-  const std::string height = std::to_string(second.y - first.y);
+  ObjectDialogFrame* frame = prepareFrame(*dialog);
+  if (s.ToolMode != Tool::Tabelle) {
+    frame->setText("Oben", std::to_string(first.y));
+    frame->setText("Links", std::to_string(first.x));
+    frame->setText("Breite", std::to_string(second.x - first.x));
+    frame->setText("Hoehe", std::to_string(second.y - first.y));
+  }
+  m_draft.frame = frame;
+  frame->setVisible(true);
+  drawTemporary();
+  m_editor.surface().repaint();
+  dialog->place(DialogPlacement::MainWindowCentre);
+  const int result = dialog->showModal();
+  frame->setVisible(false);
+  return result == kDialogOk;
+}
+
+// The frame of the tool with its prefills (the box fields are the caller's).
+ObjectDialogFrame* ConstructionMode::prepareFrame(ObjectDialog& dialog) {
+  const std::uint8_t tool = m_editor.editorState().ToolMode;
+  const EditorState& model = m_editor.model();
+  GraphElement& temporary = *m_draft.temporary;
   ObjectDialogFrame* frame = nullptr;
-  if (s.ToolMode == Tool::Textbox) {
-    frame = dialog->frame(kFrameTextbox);
+  if (tool == Tool::Textbox) {
+    frame = dialog.frame(kFrameTextbox);
     frame->setText("T_Text", "");
     frame->setChecked("T_Rahmen", true);
     frame->setChecked("T_Umbruch", false);
@@ -482,11 +502,12 @@ bool ConstructionMode::runPropertiesFrame() {
     if (ChoiceList* list = frame->choice("T_Aus")) list->SetIndex(0);
     if (ChoiceList* list = frame->choice("T_Drehung")) list->SetIndex(0);
     temporary.textBox.fontSize = 8;
-  } else if (s.ToolMode == Tool::Bild) {
-    frame = dialog->frame(kFrameBild);
-    ChoiceList* pictures = frame->choice("Bild_Grafik");
+    temporary.textBox.frame = 1;
+    temporary.lines = std::make_unique<StringList>();
+  } else if (tool == Tool::Bild) {
+    frame = dialog.frame(kFrameBild);
     const bool titleBlockSheet = model.currentSheet->kind == kTitleBlockEditing;
-    if (pictures != nullptr) {
+    if (ChoiceList* pictures = frame->choice("Bild_Grafik")) {
       pictures->DelListe(-1);
       if (titleBlockSheet) {
         pictures->SetIndex(pictures->AddDaten("Logo", 0, false));
@@ -502,7 +523,7 @@ bool ConstructionMode::runPropertiesFrame() {
     frame->setChecked("Bild_Rahmen", true);
     if (ChoiceList* list = frame->choice("Bild_Art")) list->SetIndex(0);
   } else {
-    frame = dialog->frame(kFrameTabelle);
+    frame = dialog.frame(kFrameTabelle);
     if (ChoiceList* list = frame->choice("Tab_Art")) list->SetIndex(0);
     frame->setText("Tab_Col", "2");
     frame->setText("Tab_Row", "2");
@@ -514,19 +535,24 @@ bool ConstructionMode::runPropertiesFrame() {
     temporary.table.columns = 2;
     temporary.table.rows = 2;
   }
-  if (s.ToolMode != Tool::Tabelle) {
-    frame->setText("Oben", top);
-    frame->setText("Links", left);
-    frame->setText("Breite", width);
-    frame->setText("Hoehe", height);
-  }
-  m_draft.frame = frame;
-  frame->setVisible(true);
-  m_editor.surface().repaint();
-  dialog->place(DialogPlacement::MainWindowCentre);
-  const int result = dialog->showModal();
-  frame->setVisible(false);
-  return result == kDialogOk;
+  return frame;
+}
+
+// The working copy on the preview layer while the frame is shown.
+void ConstructionMode::drawTemporary() {
+  EditorState& model = m_editor.model();
+  const ViewMapping view = m_editor.surface().mapping();
+  RenderContext context;
+  InitRenderContext(&context, &m_editor.surface().previewCanvas(), model.currentSheet, model.currentInstallation,
+                    model.project.get());
+  context.scale = view.zoom;
+  context.originX = view.originX - view.scrollX;
+  context.originY = view.originY - view.scrollY;
+  ElementDrawServices services;
+  services.editor = &model;
+  DrawGraphElements(services, &context, m_draft.temporary.get(), 1, DrawMode::FreeGraphics, 0, 0, ElementSource{},
+                    false, 0, 1.0F, 0);
+  m_editor.surface().updateView();
 }
 
 void ConstructionMode::writeFrameValues(GraphElement& element) {

@@ -77,6 +77,8 @@ class ConstructionMode final : public SheetMode {
   // Tools 11 to 13: the properties frame before the element exists; false
   // when it was not confirmed.
   bool runPropertiesFrame();
+  ObjectDialogFrame* prepareFrame(ObjectDialog& dialog);
+  void drawTemporary();
   void writeFrameValues(GraphElement& element);
   void commitElement();
 

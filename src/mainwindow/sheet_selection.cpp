@@ -338,6 +338,7 @@ void SelectMode::finishBand() {
     return;
   }
   bool marked = false;
+  bool mirrorMarked = false;
   for (SymbolListendefinition* placed = sheet->placedSymbols; placed != nullptr; placed = placed->next) {
     if (placed->selected == 0 && inside(box, placed->x, placed->y)) {
       model.MarkSelection(HoverKinds::PlacedSymbol, true, placed);
@@ -347,8 +348,11 @@ void SelectMode::finishBand() {
   for (Blattobjekt* object = sheet->sheetObjects; object != nullptr; object = object->next) {
     if (object->selected != 0 || !inside(box, object->x, object->y)) continue;
     if (object->type == SheetObjectType::ContactMirror) {
-      // The only way to select a mirror (for deleting it); never counted.
+      // The only way to select a mirror (for deleting it). MarkSelection
+      // never marks one; counted as a tab switch recounts it.
       object->selected = 1;
+      ++model.selection.sheetObjects;
+      mirrorMarked = true;
     } else {
       model.MarkSelection(HoverKinds::SheetObject, true, object);
     }
@@ -382,6 +386,7 @@ void SelectMode::finishBand() {
     }
   }
   if (marked) {
+    if (mirrorMarked) model.ShowSelectionCommands();
     if (model.updateSelectionBounds) model.updateSelectionBounds();
     m_editor.surface().repaint();
   }

@@ -175,9 +175,37 @@ TEST_F(SelectTool, BandSkipsHiddenFixedAndOtherPagesAndTakesGroups) {
   EXPECT_EQ(fixed->selected, 1);
 }
 
-TEST_F(SelectTool, BandMarksAContactMirrorWithoutCountingIt) {
+TEST_F(SelectTool, GroupingFollowsTheMarksAfterClicksAndBands) {
+  test::RecordingWindow window;
+  f.state.window = &window;
+  GraphListNode* first = addElement(ElementKind::Linie, {1300, 100});
+  GraphListNode* second = addElement(ElementKind::Linie, {1300, 200});
+  f.state.hover.kind = HoverKinds::GraphicNode;
+  f.state.hover.object = first;
+  drive.mouseDown(1300, 100);
+  drive.mouseUp(1300, 100);
+  EXPECT_EQ(window.lastEnabled(EditorCommand::Group), 0);  // one element
+  f.state.hover.object = second;
+  drive.mouseDown(1300, 200, kLeftButton, kCtrl);
+  drive.mouseUp(1300, 200, kLeftButton, kCtrl);
+  EXPECT_EQ(window.lastEnabled(EditorCommand::Group), 1);
+  EXPECT_EQ(window.lastEnabled(EditorCommand::UnGroup), 0);
+  clickAt(1500, 1500);
+  EXPECT_EQ(window.lastEnabled(EditorCommand::Group), 0);
+  band(1250, 50, 1450, 400);
+  EXPECT_EQ(window.lastEnabled(EditorCommand::Group), 1);
+  EXPECT_EQ(window.lastEnabled(EditorCommand::Delete), 1);
+  f.state.window = nullptr;
+}
+
+// The band is the one way to mark a contact mirror; it counts like any
+// sheet object (as a recount would), and clearing the selection unmarks it.
+TEST_F(SelectTool, BandMarksAContactMirrorAndAClickClearsIt) {
   band(1050, 350, 1150, 450);
   EXPECT_EQ(f.mirror->selected, 1);
+  EXPECT_EQ(f.state.selection.sheetObjects, 1);
+  clickAt(1500, 1500);
+  EXPECT_EQ(f.mirror->selected, 0);
   EXPECT_EQ(f.state.selection.sheetObjects, 0);
 }
 
