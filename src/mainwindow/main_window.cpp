@@ -23,6 +23,7 @@
 #include "geometry/geometry_hooks.h"
 #include "geometry/object_outline.h"
 #include "mainwindow/sheet_editor.h"
+#include "mainwindow/object_commands.h"
 #include "library/library_database.h"
 #include "mainwindow/program_resources.h"
 #include "mainwindow/sheet_tab_bar.h"
@@ -160,7 +161,7 @@ void Form1::refreshBindings() {
     const bool noHandlerLeaf = item->property("noHandler").toBool();
     bool enabled = wanted;
     if (!handler.isEmpty()) enabled = wanted && m_bindings.isBound(handler.toStdString());
-    if (noHandlerLeaf) enabled = false;
+    if (noHandlerLeaf || toolWaitsForDialog(item)) enabled = false;
     if (item->property("proxyOf").isValid()) continue;  // follows its action
     item->setEnabled(enabled);
     if (auto* control = qobject_cast<QWidget*>(item->property("control").value<QObject*>())) {
@@ -259,7 +260,17 @@ void Form1::setItemWanted(const char* name, bool wanted) {
   if (item == nullptr) return;
   item->setProperty("wanted", wanted);
   const QByteArray handler = item->property("handler").toByteArray();
-  item->setEnabled(wanted && (handler.isEmpty() || m_bindings.isBound(handler.toStdString())));
+  item->setEnabled(wanted && (handler.isEmpty() || m_bindings.isBound(handler.toStdString())) &&
+                   !toolWaitsForDialog(item));
+}
+
+// The text box, picture and table tools ask the properties dialog before
+// they create anything: without it they stay disabled.
+bool Form1::toolWaitsForDialog(const QAction* item) const {
+  if (item->property("handler").toByteArray() != "AuswahlClick") return false;
+  const int tag = item->property("tag").toInt() & 0xFF;
+  const bool boxedTool = tag == Tool::Textbox || tag == Tool::Bild || tag == Tool::Tabelle;
+  return boxedTool && (m_objectCommands == nullptr || m_objectCommands->port() == nullptr);
 }
 
 void Form1::ShowProjectPage() { PageControl1->setCurrentIndex(0); }

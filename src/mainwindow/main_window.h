@@ -89,6 +89,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // Re-applies the enabled state of every bound item after handlers were
   // (re)registered.
   void refreshBindings();
+  bool toolWaitsForDialog(const QAction* item) const;
   // The action, tool button or menu item with that object name, or null.
   QAction* findItem(const QString& name) const;
   QAction* action(const char* name) const;

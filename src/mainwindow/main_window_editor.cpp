@@ -8,10 +8,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include "controls/input/auswahl.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/object_commands.h"
+#include "mainwindow/sheet_tab_commands.h"
+#include "mainwindow/sheet_tab_bar.h"
 #include "mainwindow/sheet_editor.h"
 #include "model/project_records.h"
 #include "platform/qt/back_image_widget.h"
@@ -61,6 +65,8 @@ const char* buttonName(SurfaceButton button) {
       return "OB_Fang";
     case SurfaceButton::Fixierung:
       return "ToolButton38";
+    case SurfaceButton::AutoVerb:
+      return "AutoVerb";
   }
   return "";
 }
@@ -189,6 +195,20 @@ class Form1::ViewSurface final : public SheetViewSurface {
   }
   int gridIndex() const override { return std::max(0, m_window.Raster->getIndex()); }
   int symbolPage() const override { return std::max(0, m_window.shownSymbolPage()); }
+  bool symbolPagesShown() const override { return m_window.shownSymbolPage() >= 0; }
+  ScrollBarState scrollBars() const override {
+    ScrollBarState bars;
+    bars.x = m_window.Hor->value();
+    bars.y = m_window.Ver->value();
+    bars.maxX = m_window.Hor->isHidden() ? 0 : m_window.Hor->maximum();
+    bars.maxY = m_window.Ver->isHidden() ? 0 : m_window.Ver->maximum();
+    return bars;
+  }
+  // The bars' change handlers scroll the view.
+  void setScrollBars(int x, int y) override {
+    m_window.Hor->setValue(x);
+    m_window.Ver->setValue(y);
+  }
   Canvas& previewCanvas() override { return m_window.PaintBox1->previewCanvas(); }
   Canvas& xorCanvas() override { return m_window.PaintBox1->xorCanvas(); }
   void clearPreview(const DeviceRect& rect) override {
@@ -214,6 +234,13 @@ class Form1::ViewSurface final : public SheetViewSurface {
 void Form1::wireSheetEditor() {
   m_viewSurface = std::make_unique<ViewSurface>(*this);
   m_sheetEditor = std::make_unique<SheetEditor>(*m_editor, *m_viewSurface);
+  SheetEditorServices& services = m_sheetEditor->services();
+  services.properties = [this] { m_objectCommands->Eigenschaften2Click(); };
+  services.selectSheetTab = [this](int tab) { m_sheetTabs->SelectSheetTab(tab); };
+  services.changeTab = [this](int tab) {
+    Tab->SelectTab(tab);
+    m_sheetTabs->TabChange();
+  };
   PaintBox1->setMouseTracking(true);
   PaintBox1->setFocusPolicy(Qt::ClickFocus);
   PaintBox1->installEventFilter(this);

@@ -7,6 +7,7 @@
 #include "controls/input/auswahl.h"
 #include "controls/input/auswahl_choice_list.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/sheet_editor.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/application.h"
 
@@ -58,6 +59,7 @@ void Form1::registerObjectCommands() {
 
 void Form1::setObjectDialogPort(ObjectDialogPort* port) {
   m_objectCommands->setPort(port);
+  if (m_sheetEditor) m_sheetEditor->services().dialogs = port;
   rebindObjectCommands();
 }
 

@@ -73,6 +73,9 @@ class ObjectDialogFrame {
   virtual void setColor(std::string_view control, COLORREF colour) = 0;
   virtual COLORREF color(std::string_view control) const = 0;
   virtual void setControlEnabled(std::string_view control, bool enabled) = 0;
+  // A control's Tag (the table frame's list `Tab_Liste` notes an edit in it).
+  virtual void setControlTag(std::string_view /*control*/, int /*tag*/) {}
+  virtual int controlTag(std::string_view /*control*/) const { return 0; }
   virtual void setControlVisible(std::string_view control, bool visible) = 0;
   // Choice fields ("Blatt_Anlage", "Blatt_Art", "Kennz_Art", "SListe", ...):
   // entries, their data and the chosen index.

@@ -8,6 +8,7 @@
 #include "geometry/graph_element_hit_test.h"
 #include "mainwindow/sheet_modes.h"
 #include "model/project_records.h"
+#include "model/undo_history.h"
 #include "platform/qt/canvas.h"
 
 namespace kd {
@@ -124,14 +125,29 @@ SheetEditor::SheetEditor(EditorState& state, SheetViewSurface& surface)
       m_surface(surface),
       m_hitTest(HitTestGraphElement),
       m_selectMode(std::make_unique<SelectMode>(*this)),
-      m_constructionMode(std::make_unique<ConstructionMode>(*this)) {}
+      m_constructionMode(std::make_unique<ConstructionMode>(*this)),
+      m_connectionMode(std::make_unique<ConnectionMode>(*this)) {}
 
 SheetEditor::~SheetEditor() = default;
 
 bool SheetEditor::hasSheet() const { return m_state.currentSheet != nullptr; }
 
 SheetMode& SheetEditor::currentMode() {
-  return m_s.ToolMode == Tool::Auswahl ? *m_selectMode : *m_constructionMode;
+  if (m_s.ToolMode != Tool::Auswahl) return *m_constructionMode;
+  if (m_s.ConnectState == 10) return *m_connectionMode;
+  return *m_selectMode;
+}
+
+void SheetEditor::clearPreviewLayer() {
+  m_surface.clearPreview(DeviceRect{0, 0, 1 << 20, 1 << 20});
+  m_surface.updateView();
+}
+
+DevicePoint SheetEditor::toPixel(std::int32_t x, std::int32_t y) const { return m_surface.mapping().map(x, y); }
+
+int SheetEditor::selectedCount() const {
+  const SelectionState& selection = m_state.selection;
+  return selection.placedSymbols + selection.graphics + selection.connections + selection.sheetObjects;
 }
 
 void SheetEditor::handle(const EditorEvent& event) {
@@ -229,13 +245,12 @@ bool SheetEditor::zoomToolPress(const EditorEvent& event) {
 }
 
 void SheetEditor::cancelTool() {
-  m_s.ConnectState = 0;
   if (m_s.DrawnConnection != nullptr) {
-    m_state.DeleteVerbindung(m_state.currentSheet, m_s.DrawnConnection, true);
-    m_s.DrawnConnection = nullptr;
+    m_connectionMode->cancel();
   } else {
     m_s.ClickCount = 0;
   }
+  m_s.ConnectState = 0;
   m_selectMode->cancel();
   m_constructionMode->cancel();
   m_s.Dragging = false;
@@ -272,12 +287,18 @@ void SheetEditor::PaintBox1MouseDown(const EditorEvent& event) {
   } else if ((event.button == kRightButton && (m_s.ClickCount != 0 || m_s.ToolMode > 0)) || m_s.Dragging) {
     cancelTool();
     cancelled = true;
+  } else if (m_state.pick.mode != 0 && m_state.hover.object != nullptr &&
+             m_state.hover.object != m_state.pick.source) {
+    // A completed pick ends the press here.
+    m_selectMode->completePick(event);
+    return;
   } else {
     currentMode().press(event, snapped);
   }
   m_s.Dragging = false;
   m_s.MouseIsDown = true;
   m_s.BandShown = false;
+  if (m_s.DoubleClicked) m_selectMode->handleDoubleClick();
   m_s.DoubleClicked = false;
   setCursorId(cancelled ? CursorIds::Default : cursorBefore);
 }
@@ -313,15 +334,50 @@ void SheetEditor::PaintBox1MouseUp(const EditorEvent& event) {
     m_s.MouseIsDown = false;
     return;
   }
+  TUndo* undo = m_state.undoHistory.get();
+  if (undo != nullptr) undo->Group(true);
   const bool dragged = m_s.Dragging;
-  currentMode().release(event);
+  const std::uint8_t pickMode = m_state.pick.mode;
+  if (dragged) {
+    currentMode().release(event);
+  } else if (event.button == kLeftButton && m_s.MouseIsDown && pickMode == 0) {
+    releaseWithoutDrag(event);
+  }
   if (event.button == kRightButton && !dragged && !m_surface.buttonDown(SurfaceButton::ToolButton10)) {
     m_surface.showPopupMenu(event.x, event.y);
     clearHover();
   }
   m_s.MouseIsDown = false;
+  if (undo != nullptr) undo->Group(false);
   m_s.Dragging = false;
+  if (pickMode == 4 && m_services.contactMirror != nullptr && m_services.contactMirror->exists()) {
+    m_services.contactMirror->showAndFocus();
+  }
   m_state.pick.mode = 0;
+  // After a pan the move handler runs once more: hover, status and cursor.
+  if (dragged && event.button == kRightButton) {
+    EditorEvent again = event;
+    again.type = EditorEventType::Move;
+    PaintBox1MouseMove(again);
+  }
+}
+
+// The one order of a release without a drag: start a connection; or shrink
+// a multiple selection, commit a construction and finish the band; or end a
+// connection on another connection.
+void SheetEditor::releaseWithoutDrag(const EditorEvent& event) {
+  if (m_s.ToolMode == Tool::Auswahl && m_s.ConnectState == 0 && !event.ctrl &&
+      m_connectionMode->startsAtRelease(event)) {
+    m_connectionMode->start(event);
+    return;
+  }
+  if (m_s.ConnectState != 10) {
+    m_selectMode->shrinkSelection(event);
+    m_constructionMode->commitAtRelease(event);
+    m_selectMode->finishBand();
+    return;
+  }
+  if (m_state.selection.kind == HoverKinds::Connection) m_connectionMode->finishJunction(event);
 }
 
 void SheetEditor::PaintBox1DblClick(const EditorEvent&) {

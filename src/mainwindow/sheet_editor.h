@@ -16,11 +16,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "geometry/graph_hit_test.h"
 #include "geometry/object_outline.h"
 #include "mainwindow/editor_event.h"
+#include "mainwindow/object_dialog_port.h"
 #include "mainwindow/sheet_view_surface.h"
 #include "model/editor_state.h"
 
@@ -153,7 +156,42 @@ inline constexpr std::uint8_t GraphicNode = 6;
 inline constexpr std::uint8_t ResizeHandle = 23;
 }  // namespace HoverKinds
 
+// The contact-mirror window `TSSpiegel` as the editor reaches it: the
+// contact-mirror pick and the double click on a contact mirror. The window
+// implements it; tests record the calls.
+class ContactMirrorPort {
+ public:
+  virtual ~ContactMirrorPort() = default;
+  // Whether the window has been created.
+  virtual bool exists() const = 0;
+  // `TSSpiegel::SetReference`: row `row` now shows the placed symbol.
+  virtual void SetReference(int row, std::int16_t page, ObjectId installationId, ObjectId sheetId,
+                            ObjectId symbolId, ObjectId definitionId) = 0;
+  // Shows the window and gives it the focus.
+  virtual void showAndFocus() = 0;
+  // `TForm1::ShowKontaktspiegel` on a contact mirror of the current sheet.
+  virtual void ShowKontaktspiegel(Blattobjekt* mirror) = 0;
+};
+
+// What the editor asks of the rest of the window: the properties dialog
+// (tools 11 to 13), the properties of the selection, the tab switches and
+// the contact-mirror window. Each may be left empty (null): the request then
+// does nothing.
+struct SheetEditorServices {
+  ObjectDialogPort* dialogs = nullptr;
+  // `TForm1::Eigenschaften2Click`.
+  std::function<void()> properties;
+  // `TForm1::SelectSheetTab` (stores the shown tab, makes `tab` current).
+  std::function<void(int tab)> selectSheetTab;
+  // The tab index of `Tab` set, then `TForm1::TabChange`.
+  std::function<void(int tab)> changeTab;
+  ContactMirrorPort* contactMirror = nullptr;
+};
+
 class SheetEditor;
+class SelectMode;
+class ConstructionMode;
+class ConnectionMode;
 
 // A mode of the sheet editor: what a press, move and release do while it
 // is active. Uncommitted state sits in one struct per mode, dropped by
@@ -186,6 +224,7 @@ class SheetEditor {
   const SheetEditorState& editorState() const { return m_s; }
   EditorState& model() { return m_state; }
   SheetViewSurface& surface() { return m_surface; }
+  SheetEditorServices& services() { return m_services; }
 
   // --- the three mouse handlers, the double click, keys and wheel ---
   void handle(const EditorEvent& event);
@@ -237,6 +276,13 @@ class SheetEditor {
   // `HoverOutline` of the hovered object through ObjectOutline.
   void computeHoverOutline();
 
+  // The whole preview layer cleared (the "repaint" that removes a preview).
+  void clearPreviewLayer();
+  // Model point to view pixel.
+  DevicePoint toPixel(std::int32_t x, std::int32_t y) const;
+  // The selected objects of all kinds.
+  int selectedCount() const;
+
   // The element test used by every hit test of the editor.
   const GraphElementHitTest& elementHitTest() const { return m_hitTest; }
 
@@ -245,14 +291,21 @@ class SheetEditor {
   bool zoomToolPress(const EditorEvent& event);
   void clearHover();
   SheetMode& currentMode();
+  void releaseWithoutDrag(const EditorEvent& event);
 
   EditorState& m_state;
   SheetViewSurface& m_surface;
+  SheetEditorServices m_services;
   SheetEditorState m_s;
   GraphElementHitTest m_hitTest;
-  std::unique_ptr<SheetMode> m_selectMode;
-  std::unique_ptr<SheetMode> m_constructionMode;
+  std::unique_ptr<SelectMode> m_selectMode;
+  std::unique_ptr<ConstructionMode> m_constructionMode;
+  std::unique_ptr<ConnectionMode> m_connectionMode;
 };
+
+// A model value in tenths as the status bar writes it: divided by 10, with
+// a decimal comma only when there is a tenth (12,5; 50; -0,5).
+std::string TenthsText(std::int32_t value);
 
 // Draws the outline of a triangle (or any closed polygon of the given
 // points) on `canvas` with a clear brush and a dotted pen, inverting what

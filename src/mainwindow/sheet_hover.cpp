@@ -29,15 +29,7 @@ constexpr std::int32_t kMarkerLength = 24;  // cross-reference marker: base to t
 constexpr std::int32_t kMarkerHalfBase = 8;
 constexpr std::int32_t kShapeTolerance = 3;  // markers, contact mirrors, the resize handle
 
-// A model value in tenths as the status bar writes it: divided by 10, with
-// a decimal comma only when there is a tenth (12,5; 50; -0,5).
-std::string tenthsText(std::int32_t value) {
-  const std::int64_t wide = value;
-  const std::int64_t magnitude = std::llabs(wide);
-  std::string text = (wide < 0 ? "-" : "") + std::to_string(magnitude / 10);
-  if (magnitude % 10 != 0) text += "," + std::to_string(magnitude % 10);
-  return text;
-}
+std::string tenthsText(std::int32_t value) { return TenthsText(value); }
 
 SheetViewMapping sheetMapping(const ViewMapping& view) {
   return SheetViewMapping{view.zoom, view.scrollX, view.scrollY, view.originX, view.originY};
@@ -95,6 +87,14 @@ std::string componentText(const EditorState& state, const IdListendefinition* li
 }
 
 }  // namespace
+
+std::string TenthsText(std::int32_t value) {
+  const std::int64_t wide = value;
+  const std::int64_t magnitude = std::llabs(wide);
+  std::string text = (wide < 0 ? "-" : "") + std::to_string(magnitude / 10);
+  if (magnitude % 10 != 0) text += "," + std::to_string(magnitude % 10);
+  return text;
+}
 
 // --- the hover test ---
 
@@ -396,8 +396,11 @@ void SheetEditor::snapTerminalOntoConnection(const EditorEvent& event) {
   // The terminal tool hovers nothing: only the position moves (the
   // connection is kept for the cursor).
   Verbindungsdefinition* connection = m_state.hover.connection;
+  const int routePoint = m_state.hover.routePoint;
   m_state.hover = saved;
   m_state.hover.connection = hit ? connection : nullptr;
+  // The segment (its first route point) the terminal is spliced into.
+  m_state.hover.routePoint = hit ? routePoint : -1;
   if (hit) {
     m_s.SnapX = point.x;
     m_s.SnapY = point.y;

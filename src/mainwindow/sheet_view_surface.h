@@ -27,6 +27,16 @@ enum class SurfaceButton : std::uint8_t {
   SizeRahmen,    // "Rahmen zur Größenänderung"
   OB_Fang,       // "Strompfadausrichtung (Taste S)"
   Fixierung,     // "Fixierung aktivieren"
+  AutoVerb,      // "Automatische Verbindungen (Taste A)"
+};
+
+// The scroll bars `Hor` and `Ver`: positions and maxima in pixels; a bar
+// without a range has maximum 0.
+struct ScrollBarState {
+  int x = 0;
+  int y = 0;
+  int maxX = 0;
+  int maxY = 0;
 };
 
 class SheetViewSurface {
@@ -43,6 +53,8 @@ class SheetViewSurface {
   virtual int gridIndex() const = 0;
   // The page tab `SymTab` shown (0 when the tabs are hidden).
   virtual int symbolPage() const = 0;
+  // Whether the page tabs `SymTab` are shown.
+  virtual bool symbolPagesShown() const { return false; }
 
   // Over the back image: the preview layer (snap mark) and the XOR layer
   // (hover outline, drawn inverting). Erasing clears a rectangle of a layer
@@ -64,6 +76,9 @@ class SheetViewSurface {
   virtual void repaint() = 0;
   // The keyboard focus goes to the sheet view.
   virtual void focusView() = 0;
+  // The scroll bars, and setting both (their change handlers scroll the view).
+  virtual ScrollBarState scrollBars() const { return ScrollBarState{}; }
+  virtual void setScrollBars(int /*x*/, int /*y*/) {}
   // Whether the contact-mirror window is shown (a press then does nothing).
   virtual bool contactMirrorWindowVisible() const { return false; }
   // Whether a tree item is being dragged over the view.

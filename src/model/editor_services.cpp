@@ -68,7 +68,9 @@ void EditorState::markList(Record* head, bool on, Record* record, int& count) {
     if (count == 0 && !on) return;
     count = 0;
     for (Record* entry = head; entry != nullptr; entry = entry->next) {
-      if (!markable(*entry)) continue;
+      // A band marks contact mirrors too (and counts them); clearing takes
+      // their marks away with the rest.
+      if (!markable(*entry) && on) continue;
       entry->selected = mark;
       if (on) ++count;
     }

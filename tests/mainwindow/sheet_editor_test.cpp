@@ -223,21 +223,27 @@ TEST_F(SheetEditorTest, ConstructionToolsCountTheirClicks) {
     int clicks;
   };
   const Case cases[] = {{Tool::Linie, 2},  {Tool::Kurve, 4},   {Tool::Rechteck, 4}, {Tool::Dreieck, 3},
-                        {Tool::Kreis, 2},  {Tool::Text, 1},    {Tool::Kontakt, 2},  {Tool::Referenzpunkt, 1},
+                        {Tool::Kreis, 2},  {Tool::Text, 1},    {Tool::Kontakt, 1},  {Tool::Referenzpunkt, 1},
                         {Tool::Textbox, 2}, {Tool::Bild, 2},   {Tool::Tabelle, 2}};
+  // (A contact is complete at the release of its first click.) Each point
+  // is where the mouse was at its click (the first by the press,
+  // the others by the move before it); the last press completes the element,
+  // which its release creates.
   for (const Case& row : cases) {
     f.editor->AuswahlClick(row.tool, false);
     f.surface.grid = 1;
     for (int click = 1; click <= row.clicks; ++click) {
+      drive.mouseMove(100 * click + 4, 53);
       drive.mouseDown(100 * click + 4, 53);
-      if (click < row.clicks) {
-        EXPECT_EQ(f.s().ClickCount, click) << int(row.tool);
-        EXPECT_EQ(f.state.drawing.points[click - 1][0], 100 * click);
-        EXPECT_EQ(f.state.drawing.points[click - 1][1], 50);
+      const int complete = row.tool == Tool::Kontakt ? 1 : kElementComplete;
+      EXPECT_EQ(f.s().ClickCount, click < row.clicks ? click : complete) << int(row.tool);
+      if (row.tool != Tool::Text) {
+        EXPECT_EQ(f.state.drawing.points[click - 1][0], 100 * click) << int(row.tool);
+        EXPECT_EQ(f.state.drawing.points[click - 1][1], 50) << int(row.tool);
       }
       drive.mouseUp(100 * click + 4, 53);
     }
-    EXPECT_EQ(f.s().ClickCount, kElementComplete) << int(row.tool);
+    EXPECT_EQ(f.s().ClickCount, 0) << int(row.tool);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "model/project_records.h"
 #include "model/text_field.h"
 #include "platform/qt/back_image_widget.h"
+#include "support/scripted_object_dialog.h"
 #include "support/sheet_editor_driver.h"
 
 namespace kd {
@@ -125,6 +126,69 @@ TEST_F(SheetViewInputTest, WithoutASheetPressAndMoveChangeNothing) {
   EXPECT_EQ(window.sheetEditor().editorState().DownX, 0);
   EXPECT_EQ(window.statusPanels[1]->text(), status);
   QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, at);
+}
+
+// A line by press, drag and release and a rectangle by four clicks on the
+// real paint box: both are in the model, nothing stays on the preview
+// layer, and two Ctrl+Z take them back.
+TEST_F(SheetViewInputTest, DrawsALineAndARectangleThatUndoTakesBack) {
+  showWindow();
+  EditorState& state = window.editor();
+  const auto elementKinds = [&state] {
+    std::vector<int> kinds;
+    for (const GraphListNode* node = state.currentSheet->graphics; node != nullptr; node = node->next) {
+      if (node->element != nullptr) kinds.push_back(node->element->kind);
+    }
+    return kinds;
+  };
+  const auto layersEmpty = [this] {
+    const QImage back = window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32);
+    return window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32) == back;
+  };
+  window.action("Linie")->trigger();
+  ASSERT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Linie);
+  QTest::mouseMove(window.PaintBox1, pixelOf(200, 200));
+  QTest::mousePress(window.PaintBox1, Qt::LeftButton, {}, pixelOf(200, 200));
+  QTest::mouseMove(window.PaintBox1, pixelOf(700, 200));
+  EXPECT_FALSE(layersEmpty());  // the preview
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, pixelOf(700, 200));
+  QApplication::processEvents();
+  EXPECT_EQ(elementKinds(), (std::vector<int>{ElementKind::Linie}));
+  EXPECT_TRUE(layersEmpty());
+
+  window.action("Rechteck")->trigger();
+  const ModelPoint corners[] = {{200, 400}, {700, 400}, {700, 700}, {200, 700}};
+  for (const ModelPoint& corner : corners) {
+    QTest::mouseMove(window.PaintBox1, pixelOf(corner.x, corner.y));
+    QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, pixelOf(corner.x, corner.y));
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(elementKinds(), (std::vector<int>{ElementKind::Linie, ElementKind::Viereck}));
+  EXPECT_TRUE(layersEmpty());
+
+  window.PaintBox1->setFocus();
+  QTest::keyClick(window.PaintBox1, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(window.PaintBox1, Qt::Key_Z, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(elementKinds().empty());
+}
+
+// The text box, picture and table tools ask the properties dialog first:
+// without one they are disabled, with one they choose their tool.
+TEST_F(SheetViewInputTest, BoxedToolsWaitForTheDialog) {
+  showWindow();
+  for (const char* name : {"ToolButton33", "ToolButton25", "ToolButton34"}) {
+    EXPECT_FALSE(window.action(name)->isEnabled()) << name;
+  }
+  EXPECT_TRUE(window.action("Linie")->isEnabled());
+  test::ScriptedObjectDialogPort port;
+  window.setObjectDialogPort(&port);
+  for (const char* name : {"ToolButton33", "ToolButton25", "ToolButton34"}) {
+    EXPECT_TRUE(window.action(name)->isEnabled()) << name;
+  }
+  window.action("ToolButton34")->trigger();
+  EXPECT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Tabelle);
+  window.setObjectDialogPort(nullptr);
 }
 
 }  // namespace

@@ -312,6 +312,20 @@ TEST_F(Selection, MarkingAllCountsEveryKindButContactMirrors) {
   EXPECT_EQ(boundsUpdates, 2);
 }
 
+// Regression: a contact mirror marked by the band (the one way to mark it)
+// kept its mark when the selection was cleared, because clearing passed
+// mirrors over; clearing now unmarks it with the rest.
+TEST_F(Selection, ClearingTakesAwayTheMarkOfAContactMirror) {
+  Blattobjekt* mirror = sheet->sheetObjects->next;
+  ASSERT_EQ(mirror->type, SheetObjectType::ContactMirror);
+  mirror->selected = 1;
+  editor.RecountSelection(sheet);
+  EXPECT_EQ(editor.selection.sheetObjects, 1);
+  editor.MarkSelection(0, false, nullptr);
+  EXPECT_EQ(mirror->selected, 0);
+  EXPECT_EQ(editor.selection.sheetObjects, 0);
+}
+
 TEST_F(Selection, MarkingAGroupHeaderMarksItsMembers) {
   editor.MarkSelection(6, true, header);
   EXPECT_EQ(editor.selection.graphics, 3);

@@ -40,6 +40,11 @@ class ScriptedFrame final : public ObjectDialogFrame {
   }
   void setControlEnabled(std::string_view control, bool value) override { enabled[std::string(control)] = value; }
   void setControlVisible(std::string_view control, bool value) override { shown[std::string(control)] = value; }
+  void setControlTag(std::string_view control, int value) override { tags[std::string(control)] = value; }
+  int controlTag(std::string_view control) const override {
+    auto found = tags.find(std::string(control));
+    return found == tags.end() ? 0 : found->second;
+  }
   ChoiceList* choice(std::string_view control) override { return &choices[std::string(control)]; }
   ChoiceEntries& entries(const std::string& control) { return choices[control]; }
   void setVisible(bool value) override { isVisible = value; }
@@ -51,6 +56,7 @@ class ScriptedFrame final : public ObjectDialogFrame {
   std::map<std::string, COLORREF> colours;
   std::map<std::string, bool> enabled;
   std::map<std::string, bool> shown;
+  std::map<std::string, int> tags;
   std::map<std::string, ChoiceEntries> choices;
   bool isVisible = false;
   int tag = 0;

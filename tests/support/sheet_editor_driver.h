@@ -49,6 +49,13 @@ class RecordingViewSurface final : public SheetViewSurface {
   void setButtonDown(SurfaceButton button, bool down) override { buttons[button] = down; }
   int gridIndex() const override { return grid; }
   int symbolPage() const override { return page; }
+  bool symbolPagesShown() const override { return pagesShown; }
+  ScrollBarState scrollBars() const override { return bars; }
+  void setScrollBars(int x, int y) override {
+    bars.x = x;
+    bars.y = y;
+    scrollRequests.push_back(DevicePoint{x, y});
+  }
   Canvas& previewCanvas() override { return preview; }
   Canvas& xorCanvas() override { return xorLayer; }
   void clearPreview(const DeviceRect& rect) override { clearedRects.push_back(rect); }
@@ -83,6 +90,9 @@ class RecordingViewSurface final : public SheetViewSurface {
   std::map<SurfaceButton, bool> buttons;
   int grid = 0;
   int page = 0;
+  bool pagesShown = false;
+  ScrollBarState bars;  // no range: no pan
+  std::vector<DevicePoint> scrollRequests;
   bool treeDrag = false;
   std::vector<ZoomRequest> zoomRequests;
   std::vector<DeviceRect> clearedRects;
