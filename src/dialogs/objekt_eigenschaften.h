@@ -79,6 +79,8 @@ class TObjekt_Eigenschaften final : public QDialog {
   using Runner = std::function<int(TObjekt_Eigenschaften& dialog)>;
   void setRunner(Runner runner) { m_runner = std::move(runner); }
   int runModal();
+  // Whether a modal run is in progress.
+  bool running() const { return m_inRun; }
 
   // Form handlers.
   void FormShow();

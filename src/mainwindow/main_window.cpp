@@ -22,6 +22,7 @@
 #include "controls/input/t_suchfeld.h"
 #include "geometry/geometry_hooks.h"
 #include "geometry/object_outline.h"
+#include "mainwindow/dialog_host_impl.h"
 #include "mainwindow/sheet_editor.h"
 #include "library/library_database.h"
 #include "mainwindow/program_resources.h"
@@ -86,7 +87,8 @@ Form1::Form1(QWidget* parent)
   installGeometryHooks(*m_editor, *m_metrics,
                        [this] { return std::max<std::int32_t>(0, SymTab->currentIndex()); });
   wireSheetEditor();
-  m_objectCommands = std::make_unique<ObjectCommands>(*m_editor, nullptr);
+  m_dialogHost = std::make_unique<MainWindowDialogHost>(*this);
+  m_objectCommands = std::make_unique<ObjectCommands>(*m_editor, m_dialogHost.get());
   m_fileCommands = std::make_unique<FileCommands>(*m_editor);
   m_library = std::make_unique<LibraryDatabase>(*m_editor);
   m_smallWindows = std::make_unique<SmallWindows>();
@@ -102,6 +104,7 @@ Form1::Form1(QWidget* parent)
 }
 
 Form1::~Form1() {
+  m_dialogHost.reset();
   // The editor state's observers are widgets of this window: cut the links
   // before the widgets go.
   PaintBox1->removeEventFilter(this);

@@ -123,6 +123,9 @@ class ObjectDialogPort {
   // 13 wire type, 19 owner of a placed symbol (and the others of the
   // selection state).
   virtual int EditObjectProperties(ObjectDialog& dialog, std::uint8_t selectionKind, void* selectionObject) = 0;
+  // Whether the dialog has the named frame; the window registers a command
+  // that needs a frame only when it has. Every frame by default.
+  virtual bool hasFrame(std::string_view /*name*/) const { return true; }
 };
 
 }  // namespace kd
