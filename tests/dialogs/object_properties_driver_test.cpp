@@ -60,6 +60,18 @@ TEST_F(ObjectPropertiesDriver, ChangedProjectSymbolMarksTheInstallation) {
   EXPECT_EQ(host.libraryChanges, 0);
 }
 
+TEST_F(ObjectPropertiesDriver, DirectKindMarksModifiedWithoutStep) {
+  FrameRegistration groups;
+  groups.definition.slot = FrameSlot::STextListe1;
+  catalogue.add(std::move(groups));
+  dialog().setRunner(typeAndOk({}));
+  int group = 0;
+  const std::uint32_t step = undo().currentStep();
+  ASSERT_TRUE(edit(22, &group));
+  EXPECT_TRUE(undo().IsModified(nullptr));
+  EXPECT_EQ(undo().currentStep(), step);
+}
+
 TEST_F(ObjectPropertiesDriver, CancelChangesNothing) {
   for (int result : {kModalCancel, kModalClosed}) {
     dialog().setRunner([result](TObjekt_Eigenschaften& shown) {
