@@ -44,7 +44,14 @@ TObjekt_Eigenschaften::TObjekt_Eigenschaften(EditorState& editor, DialogHost& ho
   }
 }
 
-TObjekt_Eigenschaften::~TObjekt_Eigenschaften() { FormDestroy(); }
+TObjekt_Eigenschaften::~TObjekt_Eigenschaften() {
+  FormDestroy();
+  // The frames' widgets report to the state: they go while it still lives.
+  for (PropertyFrame*& frame : m_frames) {
+    delete frame;
+    frame = nullptr;
+  }
+}
 
 FrameContext TObjekt_Eigenschaften::context(FrameSlot slot) {
   FrameContext context{m_editor, m_host, m_state, m_state.frame(slot)};
