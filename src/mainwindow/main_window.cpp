@@ -22,6 +22,7 @@
 #include "controls/input/t_suchfeld.h"
 #include "geometry/geometry_hooks.h"
 #include "geometry/object_outline.h"
+#include "mainwindow/dialog_host_impl.h"
 #include "mainwindow/sheet_editor.h"
 #include "mainwindow/object_commands.h"
 #include "library/library_database.h"
@@ -87,7 +88,8 @@ Form1::Form1(QWidget* parent)
   installGeometryHooks(*m_editor, *m_metrics,
                        [this] { return std::max<std::int32_t>(0, SymTab->currentIndex()); });
   wireSheetEditor();
-  m_objectCommands = std::make_unique<ObjectCommands>(*m_editor, nullptr);
+  m_dialogHost = std::make_unique<MainWindowDialogHost>(*this);
+  m_objectCommands = std::make_unique<ObjectCommands>(*m_editor, m_dialogHost.get());
   m_fileCommands = std::make_unique<FileCommands>(*m_editor);
   m_library = std::make_unique<LibraryDatabase>(*m_editor);
   m_smallWindows = std::make_unique<SmallWindows>();
@@ -103,6 +105,7 @@ Form1::Form1(QWidget* parent)
 }
 
 Form1::~Form1() {
+  m_dialogHost.reset();
   // The editor state's observers are widgets of this window: cut the links
   // before the widgets go.
   PaintBox1->removeEventFilter(this);
@@ -264,13 +267,19 @@ void Form1::setItemWanted(const char* name, bool wanted) {
                    !toolWaitsForDialog(item));
 }
 
-// The text box, picture and table tools ask the properties dialog before
-// they create anything: without it they stay disabled.
+// The text box, picture and table tools ask the properties dialog's frame
+// before they create anything: without that frame they stay disabled.
 bool Form1::toolWaitsForDialog(const QAction* item) const {
   if (item->property("handler").toByteArray() != "AuswahlClick") return false;
-  const int tag = item->property("tag").toInt() & 0xFF;
-  const bool boxedTool = tag == Tool::Textbox || tag == Tool::Bild || tag == Tool::Tabelle;
-  return boxedTool && (m_objectCommands == nullptr || m_objectCommands->port() == nullptr);
+  const char* frame = nullptr;
+  switch (item->property("tag").toInt() & 0xFF) {
+    case Tool::Textbox: frame = kFrameTextbox; break;
+    case Tool::Bild: frame = kFrameBild; break;
+    case Tool::Tabelle: frame = kFrameTabelle; break;
+    default: return false;
+  }
+  const ObjectDialogPort* port = m_objectCommands == nullptr ? nullptr : m_objectCommands->port();
+  return port == nullptr || !port->hasFrame(frame);
 }
 
 void Form1::ShowProjectPage() { PageControl1->setCurrentIndex(0); }

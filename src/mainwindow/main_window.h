@@ -50,6 +50,7 @@ namespace kd {
 
 class BackImageWidget;
 class LibraryDatabase;
+class MainWindowDialogHost;
 class SmallWindows;
 class SheetContentLayers;
 class SheetEditor;
@@ -200,6 +201,14 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // be reset first). The commands that need the dialog are registered, and
   // their items enabled, only with one; set it once.
   void setObjectDialogPort(ObjectDialogPort* port);
+  // The window's services to the dialogs, and the port over the properties
+  // dialog that the window sets for itself when it is made.
+  MainWindowDialogHost& dialogHost() { return *m_dialogHost; }
+  // Erases the inverted hover outline when it is drawn (before a dialog opens).
+  void eraseHoverOutline();
+  // Set when a library symbol or component was changed through the
+  // properties dialog.
+  std::uint8_t LibraryChanged = 0;
   // Registers the object commands again after hooks of objectCommands() were
   // set (a command whose hook is set is registered then).
   void rebindObjectCommands();
@@ -301,6 +310,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   bool m_layoutReady = false;
   bool m_repaintQueued = false;
   int m_renderCount = 0;
+  // Last, so that the dialogs it owns go before what they refer to.
+  std::unique_ptr<MainWindowDialogHost> m_dialogHost;
 };
 
 }  // namespace kd

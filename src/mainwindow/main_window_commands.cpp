@@ -100,7 +100,7 @@ void Form1::registerSheetTabCommands() {
     m_bindings.invoke("Lschen1Click", CommandSender{name, 0, {}, nullptr});
   };
   // "Hinzufügen" / "Blatt" needs the properties dialog.
-  if (m_objectCommands->port() != nullptr) {
+  if (m_objectCommands->port() != nullptr && m_objectCommands->port()->hasFrame(kFrameBlatt)) {
     m_bindings.bind("Blatteinfgen1Click", [this](const CommandSender&) {
       if (ObjectDialogPort* port = m_objectCommands->port()) m_sheetTabs->Blatteinfgen1Click(*port);
     });

@@ -6,6 +6,7 @@
 
 #include "controls/input/auswahl.h"
 #include "controls/input/auswahl_choice_list.h"
+#include "mainwindow/dialog_host_impl.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/sheet_editor.h"
 #include "platform/core/ui_services.h"
@@ -42,17 +43,25 @@ void Form1::registerObjectCommands() {
   if (objects.hooks.showTextGenerator) {
     command("Titelgenerator1Click", [&objects](const CommandSender&) { objects.Titelgenerator1Click(); });
   }
-  if (objects.port() == nullptr) return;
-  command("NeueLeitung1Click", [&objects](const CommandSender&) { objects.NeueLeitung1Click(); });
-  command("ToolButton3Click", [&objects](const CommandSender&) { objects.ToolButton3Click(); });
-  command("ToolButton15Click", [&objects](const CommandSender&) { objects.ToolButton15Click(); });
-  command("NeueSammelschine1Click", [&objects](const CommandSender&) { objects.NeueSammelschine1Click(); });
-  command("ToolButton7Click", [&objects](const CommandSender& sender) {
+  ObjectDialogPort* port = objects.port();
+  if (port == nullptr) return;
+  // A command that fills a frame of its own waits for that frame.
+  auto dialogCommand = [&](const char* name, const char* frame, std::function<void(const CommandSender&)> run) {
+    if (port->hasFrame(frame)) command(name, std::move(run));
+  };
+  dialogCommand("NeueLeitung1Click", kFrameLeitung, [&objects](const CommandSender&) { objects.NeueLeitung1Click(); });
+  dialogCommand("ToolButton3Click", "Potential1", [&objects](const CommandSender&) { objects.ToolButton3Click(); });
+  dialogCommand("ToolButton15Click", "KLeiste1", [&objects](const CommandSender&) { objects.ToolButton15Click(); });
+  dialogCommand("NeueSammelschine1Click", kFrameSchiene,
+                [&objects](const CommandSender&) { objects.NeueSammelschine1Click(); });
+  dialogCommand("ToolButton7Click", kFrameStift, [&objects](const CommandSender& sender) {
     objects.ToolButton7Click(sender.name == "Button4" ? ObjectCommands::PenRequest::EditingBar
                                                       : ObjectCommands::PenRequest::ToolButton);
   });
-  command("ToolButton18Click", [&objects](const CommandSender&) { objects.ToolButton18Click(); });
-  command("Eigentmer1Click", [&objects](const CommandSender&) { objects.Eigentmer1Click(); });
+  dialogCommand("ToolButton18Click", kFrameSammelpunkt,
+                [&objects](const CommandSender&) { objects.ToolButton18Click(); });
+  dialogCommand("Eigentmer1Click", "SOwner1", [&objects](const CommandSender&) { objects.Eigentmer1Click(); });
+  // The properties of the selection: each kind shows its frame where there is one.
   command("Eigenschaften2Click",
           [&objects](const CommandSender& sender) { objects.Eigenschaften2Click(sender.name == "Eigenschaften5"); });
 }
@@ -61,6 +70,13 @@ void Form1::setObjectDialogPort(ObjectDialogPort* port) {
   m_objectCommands->setPort(port);
   if (m_sheetEditor) m_sheetEditor->services().dialogs = port;
   rebindObjectCommands();
+}
+
+void Form1::eraseHoverOutline() {
+  SheetEditorState& s = m_sheetEditor->editorState();
+  if (!s.HoverMarkShown) return;
+  m_sheetEditor->toggleHoverOutline();
+  s.HoverMarkShown = false;
 }
 
 void Form1::rebindObjectCommands() {

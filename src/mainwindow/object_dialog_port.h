@@ -55,6 +55,9 @@ inline constexpr const char* kFrameSchiene = "SSchiene1";         // busbar
 inline constexpr const char* kFrameStift = "Stift1";              // pen
 inline constexpr const char* kFrameSammelpunkt = "SammelS1";      // busbar point on a sheet
 inline constexpr const char* kFrameVerbindung = "SVerbindung1";   // connection
+inline constexpr const char* kFrameTextbox = "Textbox1";          // text box (tool 11)
+inline constexpr const char* kFrameBild = "Bild1";                // picture (tool 12)
+inline constexpr const char* kFrameTabelle = "STab1";             // table element (tool 13)
 
 // One frame of the dialog: its controls, addressed by their names. Asking for
 // a control the frame does not have is a programming error of the caller
@@ -126,6 +129,9 @@ class ObjectDialogPort {
   // 13 wire type, 19 owner of a placed symbol (and the others of the
   // selection state).
   virtual int EditObjectProperties(ObjectDialog& dialog, std::uint8_t selectionKind, void* selectionObject) = 0;
+  // Whether the dialog has the named frame; the window registers a command
+  // that needs a frame only when it has. Every frame by default.
+  virtual bool hasFrame(std::string_view /*name*/) const { return true; }
 };
 
 }  // namespace kd

@@ -36,9 +36,6 @@ constexpr std::uint8_t kFirstEditingKind = 97;
 constexpr std::uint8_t kTitleBlockEditing = 98;
 
 // Frame names of the dialog for the three boxed tools.
-constexpr const char* kFrameTextbox = "Textbox1";
-constexpr const char* kFrameBild = "Bild1";
-constexpr const char* kFrameTabelle = "STab1";
 
 // Selection kind of a graphic element.
 constexpr std::uint8_t kSelectionGraphic = 6;

@@ -51,6 +51,17 @@ std::optional<std::vector<bool>> ScriptedUiServices::checkListChoice(const Check
   return result;
 }
 
+std::optional<COLORREF> ScriptedUiServices::chooseColour(COLORREF initial, std::vector<COLORREF>*) {
+  m_colourRequests.push_back(initial);
+  if (m_colours.empty()) {
+    ADD_FAILURE() << "unscripted colour dialog";
+    return std::nullopt;
+  }
+  const std::optional<COLORREF> result = m_colours.front();
+  m_colours.pop_front();
+  return result;
+}
+
 bool ScriptedUiServices::openUrl(const std::string& url) {
   m_urls.push_back(url);
   return true;

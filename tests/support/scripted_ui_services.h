@@ -1,7 +1,7 @@
 // A UI-services double: it records every call and answers from a script.
 // A message box that asks something (more than an OK button) with no scripted
 // answer fails the test and answers IDCANCEL; an unscripted file dialog or
-// check-list choice fails the test and answers Cancel. It never blocks.
+// check-list choice or colour dialog fails the test and answers Cancel. It never blocks.
 #pragma once
 
 #include <deque>
@@ -30,6 +30,8 @@ class ScriptedUiServices final : public UiServices {
   void scriptFileDialog(std::optional<FileDialogResult> result) { m_fileResults.push_back(std::move(result)); }
   // The flags a check-list choice confirms with, or nullopt for Cancel.
   void scriptCheckList(std::optional<std::vector<bool>> checked) { m_checkLists.push_back(std::move(checked)); }
+  // The colour the next colour dialog answers, or nullopt for Cancel.
+  void scriptColour(std::optional<COLORREF> colour) { m_colours.push_back(colour); }
 
   int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void beep(unsigned type) override { m_beeps.push_back(type); }
@@ -37,12 +39,16 @@ class ScriptedUiServices final : public UiServices {
   std::optional<FileDialogResult> saveFileDialog(const FileDialogRequest& request) override;
   bool openUrl(const std::string& url) override;
   std::optional<std::vector<bool>> checkListChoice(const CheckListRequest& request) override;
+  // An unscripted colour dialog fails the test and answers Cancel.
+  std::optional<COLORREF> chooseColour(COLORREF initial, std::vector<COLORREF>* customColours) override;
 
   const std::vector<RecordedMessageBox>& messages() const { return m_messages; }
   const std::vector<unsigned>& beeps() const { return m_beeps; }
   const std::vector<FileDialogRequest>& fileDialogs() const { return m_fileDialogs; }
   const std::vector<std::string>& urls() const { return m_urls; }
   const std::vector<CheckListRequest>& checkListRequests() const { return m_checkListRequests; }
+  // The initial colour of every colour dialog shown.
+  const std::vector<COLORREF>& colourRequests() const { return m_colourRequests; }
   // Scripted answers that no call used.
   std::size_t unusedAnswers() const { return m_answers.size(); }
 
@@ -53,6 +59,8 @@ class ScriptedUiServices final : public UiServices {
   std::deque<int> m_answers;
   std::deque<std::optional<FileDialogResult>> m_fileResults;
   std::deque<std::optional<std::vector<bool>>> m_checkLists;
+  std::deque<std::optional<COLORREF>> m_colours;
+  std::vector<COLORREF> m_colourRequests;
   std::vector<CheckListRequest> m_checkListRequests;
   std::vector<RecordedMessageBox> m_messages;
   std::vector<unsigned> m_beeps;

@@ -19,6 +19,7 @@ class SilentUiServices final : public UiServices {
   std::optional<FileDialogResult> saveFileDialog(const FileDialogRequest&) override { return std::nullopt; }
   bool openUrl(const std::string&) override { return false; }
   std::optional<std::vector<bool>> checkListChoice(const CheckListRequest&) override { return std::nullopt; }
+  std::optional<COLORREF> chooseColour(COLORREF, std::vector<COLORREF>*) override { return std::nullopt; }
 };
 
 UiServices* g_installed = nullptr;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/colorref.h"
+
 namespace kd {
 
 // Buttons (the low four bits of the flags).
@@ -91,6 +93,10 @@ class UiServices {
   // One flag per item as the user left the marks when confirming; nullopt
   // when the user cancels.
   virtual std::optional<std::vector<bool>> checkListChoice(const CheckListRequest& request) = 0;
+  // The colour dialog, starting from `initial`; `customColours`, when
+  // given, are offered as the custom colours and receive them as the user
+  // left them. The chosen colour, or nullopt when the user cancels.
+  virtual std::optional<COLORREF> chooseColour(COLORREF initial, std::vector<COLORREF>* customColours) = 0;
 };
 
 // The installed services. When none is installed, a silent stand-in answers

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_ui_services.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/qt/qt_color.h"
 #include "platform/qt/qt_text.h"
 
 namespace kd {
@@ -147,6 +149,22 @@ std::vector<bool> CheckListDialog::checkedFlags() const {
   std::vector<bool> flags;
   for (int row = 0; row < m_list->count(); ++row) flags.push_back(m_list->item(row)->checkState() == Qt::Checked);
   return flags;
+}
+
+std::optional<COLORREF> QtUiServices::chooseColour(COLORREF initial, std::vector<COLORREF>* customColours) {
+  const int customCount = QColorDialog::customCount();
+  if (customColours != nullptr) {
+    for (int index = 0; index < customCount && index < static_cast<int>(customColours->size()); ++index) {
+      QColorDialog::setCustomColor(index, toQColor((*customColours)[static_cast<std::size_t>(index)]));
+    }
+  }
+  const QColor chosen = QColorDialog::getColor(toQColor(initial), m_parent);
+  if (customColours != nullptr) {
+    customColours->clear();
+    for (int index = 0; index < customCount; ++index) customColours->push_back(fromQColor(QColorDialog::customColor(index)));
+  }
+  if (!chosen.isValid()) return std::nullopt;
+  return fromQColor(chosen);
 }
 
 std::optional<std::vector<bool>> QtUiServices::checkListChoice(const CheckListRequest& request) {

@@ -24,6 +24,8 @@ class QtUiServices final : public UiServices {
   std::optional<FileDialogResult> saveFileDialog(const FileDialogRequest& request) override;
   bool openUrl(const std::string& url) override;
   std::optional<std::vector<bool>> checkListChoice(const CheckListRequest& request) override;
+  // QColorDialog; the custom colours go into and come back from its 16 slots.
+  std::optional<COLORREF> chooseColour(COLORREF initial, std::vector<COLORREF>* customColours) override;
 
  private:
   std::optional<FileDialogResult> runFileDialog(const FileDialogRequest& request, bool save);

@@ -1,0 +1,59 @@
+// DialogHost: the services of the main window that the properties dialog
+// and the other dialogs call. The main window sits above the dialogs (it
+// links them, they never link it, nor the library or the lists), so
+// whatever a dialog needs of the window, the library or the lists reaches
+// it through this interface. Every service has a harmless default, so a
+// host overrides only what it offers; tests use a recording fake.
+//
+// Adding a service: one virtual with a default that does nothing (or
+// answers "cancelled"/"not available"), documented here, implemented by the
+// main window's host (mainwindow/dialog_host_impl.*) and, where a test
+// needs it, by the recording fake in tests/dialogs.
+//
+// Plain C++ (the dialog it places is only named), so the Qt-free dialog
+// logic may call it too. Texts are Windows-1252 bytes. Not owned by the
+// dialogs: the host outlives every dialog it serves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class QWidget;
+
+namespace kd {
+
+class TObjekt_Eigenschaften;
+
+// Result codes of a modal run (also kDialogOk ... of the main window's port).
+inline constexpr int kModalOk = 1;
+inline constexpr int kModalClosed = 2;
+inline constexpr int kModalCancel = 3;
+
+class DialogHost {
+ public:
+  virtual ~DialogHost() = default;
+
+  // The program's one properties dialog, made on first use and kept until
+  // the host goes; null when it cannot be made.
+  virtual TObjekt_Eigenschaften* applicationDialog() { return nullptr; }
+
+  // The main window's one-line text prompt `TTextchange` in a mode (1
+  // "Symboltitel", 2 "Symbolwert", ...), proposing `text`; runs it
+  // modally. On OK (kModalOk) `text` holds the answer.
+  virtual int promptText(int /*mode*/, std::string& /*text*/) { return kModalClosed; }
+
+  // Erases the inverted hover outline from the sheet when it is drawn.
+  virtual void eraseHoverOutline() {}
+
+  // Centres a dialog on the mouse cursor, inside the screen (`PlaceDialog`).
+  virtual void placeAtCursor(QWidget& /*dialog*/) {}
+
+  // Whether the tree panel shows the project tree (else the library tree).
+  virtual bool projectTreeVisible() const { return true; }
+
+  // Sets the main window's library-changed flag (a library symbol or
+  // component was changed through the dialog).
+  virtual void setLibraryChanged() {}
+};
+
+}  // namespace kd

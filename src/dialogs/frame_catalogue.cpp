@@ -1,0 +1,25 @@
+// The program's catalogue of properties frames (see frame_catalogue.h).
+#include "dialogs/frame_catalogue.h"
+
+namespace kd {
+
+void FrameCatalogue::add(FrameRegistration registration) {
+  const auto position = static_cast<std::size_t>(registration.definition.slot);
+  m_slots[position] = std::make_unique<FrameRegistration>(std::move(registration));
+}
+
+void registerStandardFrames(FrameCatalogue& /*catalogue*/) {
+  // Each kind of frame adds its registration here, for example
+  //   registerSheetFrames(catalogue);
+}
+
+const FrameCatalogue& standardFrameCatalogue() {
+  static const FrameCatalogue catalogue = [] {
+    FrameCatalogue built;
+    registerStandardFrames(built);
+    return built;
+  }();
+  return catalogue;
+}
+
+}  // namespace kd

@@ -1,0 +1,181 @@
+// The object-properties dialog (see objekt_eigenschaften.h).
+#include "dialogs/objekt_eigenschaften.h"
+
+#include <QEvent>
+#include <QPushButton>
+#include <climits>
+
+#include "controls/input/in_field.h"
+#include "dialogs/dialog_host.h"
+#include "dialogs/frame_catalogue.h"
+#include "dialogs/logic/properties_dispatch.h"
+#include "dialogs/property_frame.h"
+#include "platform/core/ui_services.h"
+
+namespace kd {
+
+TObjekt_Eigenschaften::TObjekt_Eigenschaften(EditorState& editor, DialogHost& host, const FrameCatalogue& catalogue,
+                                             QWidget* parent)
+    : QDialog(parent), m_editor(editor), m_host(host) {
+  setObjectName(QStringLiteral("Objekt_Eigenschaften"));
+  setWindowTitle(QStringLiteral("Eigenschaften"));
+  setWindowFlag(Qt::Tool);
+  setFixedSize(289, 405);
+  Button1 = new QPushButton(QStringLiteral("OK"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(152, 378, 96, 25);
+  Button1->setDefault(true);
+  Button1->setAutoDefault(true);
+  Button2 = new QPushButton(QStringLiteral("Abbruch"), this);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  Button2->setGeometry(40, 378, 96, 25);
+  Button2->setAutoDefault(false);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { done(kModalCancel); });
+  for (int position = 0; position < kFrameSlotCount; ++position) {
+    const auto slot = static_cast<FrameSlot>(position);
+    const FrameRegistration* registration = catalogue.find(slot);
+    if (registration == nullptr) continue;
+    m_state.setDefinition(&registration->definition);
+    PropertyFrame* frame = registration->createWidget
+                               ? registration->createWidget(*this, registration->definition, this)
+                               : new PropertyFrame(*this, registration->definition, this);
+    m_frames[static_cast<std::size_t>(position)] = frame;
+  }
+}
+
+TObjekt_Eigenschaften::~TObjekt_Eigenschaften() {
+  FormDestroy();
+  // The frames' widgets report to the state: they go while it still lives.
+  for (PropertyFrame*& frame : m_frames) {
+    delete frame;
+    frame = nullptr;
+  }
+}
+
+FrameContext TObjekt_Eigenschaften::context(FrameSlot slot) {
+  FrameContext context{m_editor, m_host, m_state, m_state.frame(slot)};
+  context.kind = m_call.kind;
+  context.object = m_call.object;
+  context.origin = m_call.origin;
+  context.selection = m_call.selection;
+  return context;
+}
+
+void TObjekt_Eigenschaften::pushFrames() {
+  for (PropertyFrame* frame : m_frames) {
+    if (frame != nullptr) frame->pushState();
+  }
+}
+
+void TObjekt_Eigenschaften::pullFrames() {
+  for (PropertyFrame* frame : m_frames) {
+    if (frame != nullptr) frame->pullState();
+  }
+}
+
+std::optional<COLORREF> TObjekt_Eigenschaften::Color(COLORREF initial) {
+  return currentUiServices().chooseColour(initial, &m_customColours);
+}
+
+int TObjekt_Eigenschaften::runModal() {
+  pushFrames();
+  setResult(0);
+  m_inRun = true;
+  m_formShown = false;
+  int result = 0;
+  if (m_runner) {
+    // A script may never show the dialog: it gets FormShow here; a runner
+    // that shows it has the focus set again once the fields can take it.
+    FormShow();
+    m_formShown = true;
+    result = m_runner(*this);
+  } else {
+    result = exec();
+  }
+  m_inRun = false;
+  hide();
+  pullFrames();
+  return result;
+}
+
+void TObjekt_Eigenschaften::FormShow() {
+  FrameSlot slot;
+  if (m_state.visibleFrame(&slot)) {
+    if (const FrameDefinition* definition = m_state.definition(slot); definition != nullptr && definition->startUp) {
+      if (PropertyFrame* frame = this->frame(slot)) frame->pullState();
+      FrameContext context = this->context(slot);
+      definition->startUp(context);
+      if (PropertyFrame* frame = this->frame(slot)) frame->pushState();
+    }
+  }
+  FocusFirstInput();
+}
+
+void TObjekt_Eigenschaften::FormActivate() {
+  FrameSlot slot;
+  if (!m_state.visibleFrame(&slot)) return;
+  if (PropertyFrame* frame = this->frame(slot)) frame->activated();
+}
+
+void TObjekt_Eigenschaften::FormDestroy() {
+  // The choice lists are values of the state and go with it.
+}
+
+void TObjekt_Eigenschaften::Button1Click() {
+  FrameState& sheet = m_state.frame(FrameSlot::Blatt1);
+  if (sheet.visible) {
+    if (PropertyFrame* frame = this->frame(FrameSlot::Blatt1)) frame->pullState();
+    const ControlState* number = sheet.find("Blatt_Nummer");
+    const ControlState* subindex = sheet.find("Subindex");
+    const ControlState* kind = sheet.find("Blatt_Art");
+    if (number != nullptr && subindex != nullptr && kind != nullptr) {
+      const SheetNumberCheck check = CheckSheetNumber(number->value(), subindex->value(), kind->choice.GetIndex());
+      if (!check.accepted) {
+        currentUiServices().messageBox(check.message, kSheetNumberCaption, MB_OK);
+        return;
+      }
+    }
+  }
+  done(kModalOk);
+}
+
+TIn* TObjekt_Eigenschaften::FocusFirstInput() {
+  FrameSlot slot;
+  if (!m_state.visibleFrame(&slot)) return nullptr;
+  PropertyFrame* frame = this->frame(slot);
+  if (frame == nullptr) return nullptr;
+  TIn* first = nullptr;
+  int lowest = INT_MAX;
+  for (QObject* child : frame->children()) {
+    auto* field = dynamic_cast<TIn*>(child);
+    if (field == nullptr || !field->isEnabled() || field->isHidden()) continue;
+    const int order = field->property("tabOrder").toInt();
+    if (order < lowest) {
+      lowest = order;
+      first = field;
+    }
+  }
+  if (first != nullptr) first->setFocus();
+  return first;
+}
+
+void TObjekt_Eigenschaften::reject() { done(kModalClosed); }
+
+bool TObjekt_Eigenschaften::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) FormActivate();
+  return QDialog::event(event);
+}
+
+void TObjekt_Eigenschaften::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!m_inRun) return;
+  if (m_formShown) {
+    FocusFirstInput();
+  } else {
+    m_formShown = true;
+    FormShow();
+  }
+}
+
+}  // namespace kd

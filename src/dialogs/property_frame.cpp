@@ -1,0 +1,275 @@
+// A properties frame's widgets bound to its control values (see property_frame.h).
+#include "dialogs/property_frame.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QPlainTextEdit>
+
+#include "controls/input/auswahl.h"
+#include "controls/input/in_field.h"
+#include "controls/input/marker.h"
+#include "controls/input/taste.h"
+#include "dialogs/objekt_eigenschaften.h"
+#include "dialogs/widget_text.h"
+#include "platform/core/cp1252.h"
+#include "platform/qt/qt_color.h"
+
+namespace kd {
+
+namespace {
+
+constexpr int kFrameWidth = 289;
+constexpr int kFrameHeight = 374;
+
+// Captions are written as UTF-8 in the control tables.
+std::string captionBytes(const char* caption) { return cp1252::fromUtf8(caption != nullptr ? caption : ""); }
+
+bool sameEntries(const std::vector<ChoiceEntries::Entry>& first, const std::vector<ChoiceEntries::Entry>& second) {
+  if (first.size() != second.size()) return false;
+  for (std::size_t position = 0; position < first.size(); ++position) {
+    if (first[position].name != second[position].name || first[position].data != second[position].data) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PropertyFrame::PropertyFrame(TObjekt_Eigenschaften& dialog, const FrameDefinition& definition, QWidget* parent)
+    : QWidget(parent), m_dialog(dialog), m_definition(definition) {
+  setObjectName(QString::fromLatin1(frameName(definition.slot)));
+  setGeometry(0, 0, kFrameWidth, kFrameHeight);
+  // Group boxes first, so that their children find them whatever the table's order.
+  for (const ControlSpec& spec : definition.controls) {
+    if (spec.kind == ControlKind::GroupBox) build(spec);
+  }
+  for (const ControlSpec& spec : definition.controls) {
+    if (spec.kind != ControlKind::GroupBox) build(spec);
+  }
+  hide();
+}
+
+PropertyFrame::~PropertyFrame() = default;
+
+FrameState& PropertyFrame::state() const { return m_dialog.state().frame(m_definition.slot); }
+
+void PropertyFrame::build(const ControlSpec& spec) {
+  QWidget* parent = this;
+  if (spec.parent != nullptr && spec.parent[0] != '\0') {
+    if (QWidget* box = control(spec.parent)) parent = box;
+  }
+  QWidget* widget = nullptr;
+  const std::string name = spec.name;
+  switch (spec.kind) {
+    case ControlKind::In: {
+      auto* field = new TIn(parent);
+      field->setCaption(captionBytes(spec.caption));
+      if (spec.captionWidth > 0) field->setCaptionWidth(spec.captionWidth);
+      if (spec.decimals >= 0) {
+        field->setNumeric(true);
+        field->setKommastellen(spec.decimals);
+      }
+      field->onChange = [this, name](InputControl&) { controlEvent(name); };
+      widget = field;
+      break;
+    }
+    case ControlKind::Marker: {
+      auto* marker = new TMarker(parent);
+      marker->setCaption(captionBytes(spec.caption));
+      marker->onClick = [this, name](InputControl&) { controlEvent(name); };
+      widget = marker;
+      break;
+    }
+    case ControlKind::Choice: {
+      auto* field = new TAuswahl(parent);
+      field->onChange = [this, name](InputControl&) { controlEvent(name); };
+      widget = field;
+      break;
+    }
+    case ControlKind::Button: {
+      auto* button = new TTaste(parent);
+      button->setCaption(captionBytes(spec.caption));
+      button->onClick = [this, name](InputControl&) { controlEvent(name); };
+      widget = button;
+      break;
+    }
+    case ControlKind::Label: {
+      auto* label = new QLabel(parent);
+      label->setTextFormat(Qt::PlainText);
+      label->setText(QString::fromUtf8(spec.caption != nullptr ? spec.caption : ""));
+      widget = label;
+      break;
+    }
+    case ControlKind::Combo: {
+      auto* combo = new QComboBox(parent);
+      connect(combo, &QComboBox::currentIndexChanged, this, [this, name](int) {
+        if (!m_pushing) controlEvent(name);
+      });
+      widget = combo;
+      break;
+    }
+    case ControlKind::Memo:
+      widget = new QPlainTextEdit(parent);
+      break;
+    case ControlKind::Colour: {
+      auto* panel = new QFrame(parent);
+      panel->setFrameShape(QFrame::Panel);
+      panel->setFrameShadow(QFrame::Sunken);
+      panel->setAutoFillBackground(true);
+      widget = panel;
+      break;
+    }
+    case ControlKind::GroupBox:
+      widget = new QGroupBox(QString::fromUtf8(spec.caption != nullptr ? spec.caption : ""), parent);
+      break;
+  }
+  widget->setObjectName(QString::fromLatin1(spec.name));
+  widget->setGeometry(spec.x, spec.y, spec.width, spec.height);
+  widget->setProperty("tabOrder", spec.tabOrder);
+  m_bound[name] = Bound{spec.kind, widget, {}};
+  // The state starts from what the table gave the widget.
+  if (ControlState* value = state().find(name)) {
+    if (spec.kind == ControlKind::Button || spec.kind == ControlKind::Label || spec.kind == ControlKind::GroupBox) {
+      value->text = captionBytes(spec.caption);
+    }
+  }
+}
+
+QWidget* PropertyFrame::control(std::string_view name) const {
+  auto found = m_bound.find(name);
+  return found == m_bound.end() ? nullptr : found->second.widget;
+}
+
+TIn* PropertyFrame::in(std::string_view name) const { return dynamic_cast<TIn*>(control(name)); }
+TMarker* PropertyFrame::marker(std::string_view name) const { return dynamic_cast<TMarker*>(control(name)); }
+TAuswahl* PropertyFrame::choice(std::string_view name) const { return dynamic_cast<TAuswahl*>(control(name)); }
+TTaste* PropertyFrame::button(std::string_view name) const { return dynamic_cast<TTaste*>(control(name)); }
+QLabel* PropertyFrame::label(std::string_view name) const { return dynamic_cast<QLabel*>(control(name)); }
+QComboBox* PropertyFrame::combo(std::string_view name) const { return dynamic_cast<QComboBox*>(control(name)); }
+QPlainTextEdit* PropertyFrame::memo(std::string_view name) const { return dynamic_cast<QPlainTextEdit*>(control(name)); }
+
+void PropertyFrame::pushState() {
+  m_pushing = true;
+  FrameState& frame = state();
+  for (auto& [name, bound] : m_bound) {
+    if (const ControlState* value = frame.find(name)) pushControl(name, *value, bound);
+  }
+  setVisible(frame.visible);
+  m_pushing = false;
+}
+
+void PropertyFrame::pullState() {
+  FrameState& frame = state();
+  for (const auto& [name, bound] : m_bound) {
+    if (ControlState* value = frame.find(name)) pullControl(*value, bound);
+  }
+}
+
+void PropertyFrame::pushControl(const std::string&, const ControlState& state, Bound& bound) {
+  QWidget* widget = bound.widget;
+  switch (bound.kind) {
+    case ControlKind::In: {
+      auto* field = static_cast<TIn*>(widget);
+      if (field->text() == state.text && field->defaultText() == state.defaultText) break;
+      if (state.defaultText.empty()) {
+        field->setValue(state.text, false);
+      } else {
+        field->setValue(state.defaultText, true);
+        field->setText(state.text);
+      }
+      break;
+    }
+    case ControlKind::Marker:
+      static_cast<TMarker*>(widget)->setStatus(state.checked, state.mixed);
+      break;
+    case ControlKind::Choice: {
+      auto* field = static_cast<TAuswahl*>(widget);
+      const auto& entries = state.choice.entries();
+      if (!sameEntries(entries, bound.shownEntries)) {
+        field->delListe(-2);
+        for (const auto& entry : entries) field->addDaten(entry.name, reinterpret_cast<void*>(entry.data), false);
+        bound.shownEntries = entries;
+      }
+      field->setIndex(state.choice.GetIndex());
+      if (state.choice.GetIndex() >= 0) field->setDefault(state.choice.GetIndex(), state.mixed);
+      break;
+    }
+    case ControlKind::Button:
+      static_cast<TTaste*>(widget)->setCaption(state.text);
+      break;
+    case ControlKind::Label:
+      static_cast<QLabel*>(widget)->setText(toWidgetText(state.text));
+      break;
+    case ControlKind::Combo: {
+      auto* combo = static_cast<QComboBox*>(widget);
+      const auto& entries = state.choice.entries();
+      if (!sameEntries(entries, bound.shownEntries)) {
+        combo->clear();
+        for (const auto& entry : entries) combo->addItem(toWidgetText(entry.name));
+        bound.shownEntries = entries;
+      }
+      combo->setCurrentIndex(state.choice.GetIndex());
+      break;
+    }
+    case ControlKind::Memo: {
+      auto* memo = static_cast<QPlainTextEdit*>(widget);
+      const QString text = toWidgetText(state.text);
+      if (memo->toPlainText() != text) memo->setPlainText(text);
+      break;
+    }
+    case ControlKind::Colour: {
+      QPalette palette = widget->palette();
+      palette.setColor(QPalette::Window, toQColor(state.colour));
+      widget->setPalette(palette);
+      break;
+    }
+    case ControlKind::GroupBox:
+      static_cast<QGroupBox*>(widget)->setTitle(toWidgetText(state.text));
+      break;
+  }
+  widget->setEnabled(state.enabled);
+  widget->setVisible(state.visible);
+}
+
+void PropertyFrame::pullControl(ControlState& state, const Bound& bound) const {
+  QWidget* widget = bound.widget;
+  switch (bound.kind) {
+    case ControlKind::In:
+      state.text = static_cast<TIn*>(widget)->text();
+      break;
+    case ControlKind::Marker: {
+      auto* marker = static_cast<TMarker*>(widget);
+      state.checked = marker->isChecked();
+      state.mixed = marker->isDefault();
+      break;
+    }
+    case ControlKind::Choice: {
+      auto* field = static_cast<TAuswahl*>(widget);
+      state.choice.SetIndex(field->getIndex());
+      state.mixed = field->getDefault();
+      break;
+    }
+    case ControlKind::Combo: {
+      auto* combo = static_cast<QComboBox*>(widget);
+      state.choice.SetIndex(combo->currentIndex());
+      state.text = fromWidgetText(combo->currentText());
+      break;
+    }
+    case ControlKind::Memo:
+      state.text = fromWidgetText(static_cast<QPlainTextEdit*>(widget)->toPlainText());
+      break;
+    default:
+      break;
+  }
+}
+
+void PropertyFrame::controlEvent(std::string_view name) {
+  if (m_pushing) return;
+  pullState();
+  FrameContext context = m_dialog.context(m_definition.slot);
+  RunFrameHandler(context, m_definition.slot, name);
+  pushState();
+}
+
+}  // namespace kd

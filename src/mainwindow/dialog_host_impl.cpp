@@ -1,0 +1,240 @@
+// The main window's dialog host and the port over the properties dialog
+// (see dialog_host_impl.h).
+#include "mainwindow/dialog_host_impl.h"
+
+#include <QTabWidget>
+
+#include "controls/input/in_field.h"
+#include "dialogs/frame_catalogue.h"
+#include "dialogs/object_properties_driver.h"
+#include "dialogs/objekt_eigenschaften.h"
+#include "dialogs/property_frame.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/place_dialog.h"
+#include "mainwindow/small_windows.h"
+
+namespace kd {
+
+namespace {
+
+// A choice of a frame as the port hands it out: every change reaches the
+// control's value and, at once, its widget.
+class PushingChoice final : public ChoiceList {
+ public:
+  PushingChoice(ControlState& control, PropertyFrame& frame) : m_control(control), m_frame(frame) {}
+
+  int AddDaten(std::string_view name, std::intptr_t data, bool isDefault) override {
+    const int position = m_control.choice.AddDaten(name, data, isDefault);
+    m_frame.pushState();
+    return position;
+  }
+  void DelListe(int position) override {
+    m_control.choice.DelListe(position);
+    m_frame.pushState();
+  }
+  int GetCount() const override { return m_control.choice.GetCount(); }
+  int GetIndex() const override { return m_control.choice.GetIndex(); }
+  std::intptr_t GetIndexZeiger() const override { return m_control.choice.GetIndexZeiger(); }
+  void SetDaten(int position, std::string_view name, std::intptr_t data) override {
+    m_control.choice.SetDaten(position, name, data);
+    m_frame.pushState();
+  }
+  void SetEnabled(bool enabled) override {
+    m_control.enabled = enabled;
+    m_frame.pushState();
+  }
+  void SetIndex(int position) override {
+    m_control.choice.SetIndex(position);
+    m_control.mixed = false;
+    m_frame.pushState();
+  }
+
+ private:
+  ControlState& m_control;
+  PropertyFrame& m_frame;
+};
+
+// One frame of the dialog under the port's names.
+class FrameAdapter final : public ObjectDialogFrame {
+ public:
+  FrameAdapter(TObjekt_Eigenschaften& dialog, PropertyFrame& frame) : m_dialog(dialog), m_frame(frame) {}
+
+  void setText(std::string_view control, std::string text) override {
+    ControlState& state = this->state()[control];
+    if (state.kind == ControlKind::In) {
+      state.setValue(std::move(text), false);
+    } else {
+      state.text = std::move(text);
+    }
+    m_frame.pushState();
+  }
+  // A field's value: its text, or the grey default it shows while empty.
+  std::string text(std::string_view control) const override {
+    m_frame.pullState();
+    const ControlState& state = this->state()[control];
+    return state.kind == ControlKind::In ? state.value() : state.text;
+  }
+  void setChecked(std::string_view control, bool checked) override {
+    ControlState& state = this->state()[control];
+    state.checked = checked;
+    state.mixed = false;
+    m_frame.pushState();
+  }
+  bool checked(std::string_view control) const override {
+    m_frame.pullState();
+    return state()[control].checked;
+  }
+  void setColor(std::string_view control, COLORREF colour) override {
+    state()[control].colour = colour;
+    m_frame.pushState();
+  }
+  COLORREF color(std::string_view control) const override { return state()[control].colour; }
+  void setControlEnabled(std::string_view control, bool enabled) override {
+    state()[control].enabled = enabled;
+    m_frame.pushState();
+  }
+  void setControlVisible(std::string_view control, bool visible) override {
+    state()[control].visible = visible;
+    m_frame.pushState();
+  }
+  ChoiceList* choice(std::string_view control) override {
+    ControlState* state = this->state().find(control);
+    if (state == nullptr || (state->kind != ControlKind::Choice && state->kind != ControlKind::Combo)) return nullptr;
+    auto found = m_choices.find(control);
+    if (found == m_choices.end()) {
+      found = m_choices.emplace(std::string(control), std::make_unique<PushingChoice>(*state, m_frame)).first;
+    }
+    return found->second.get();
+  }
+  // At most one frame shows: showing this one hides the others.
+  void setVisible(bool visible) override {
+    if (visible) {
+      m_dialog.state().showOnly(m_frame.slot());
+    } else {
+      state().visible = false;
+    }
+    m_dialog.pushFrames();
+  }
+  bool visible() const override { return state().visible; }
+  void setTag(int tag) override { state().tag = tag; }
+
+ private:
+  FrameState& state() const { return m_frame.state(); }
+
+  TObjekt_Eigenschaften& m_dialog;
+  PropertyFrame& m_frame;
+  std::map<std::string, std::unique_ptr<PushingChoice>, std::less<>> m_choices;
+};
+
+}  // namespace
+
+// One dialog instance behind the port: the global one (not owned) or a
+// temporary one (owned).
+class PropertiesDialogAdapter final : public ObjectDialog {
+ public:
+  PropertiesDialogAdapter(Form1& window, DialogHost& host, TObjekt_Eigenschaften& dialog,
+                          std::unique_ptr<TObjekt_Eigenschaften> owned = nullptr)
+      : m_window(window), m_host(host), m_dialog(dialog), m_owned(std::move(owned)) {}
+
+  TObjekt_Eigenschaften& dialog() const { return m_dialog; }
+
+  ObjectDialogFrame* frame(std::string_view name) override {
+    FrameSlot slot;
+    if (!frameSlotByName(name, &slot)) return nullptr;
+    PropertyFrame* frame = m_dialog.frame(slot);
+    if (frame == nullptr) return nullptr;
+    auto& adapter = m_frames[static_cast<std::size_t>(slot)];
+    if (!adapter) adapter = std::make_unique<FrameAdapter>(m_dialog, *frame);
+    return adapter.get();
+  }
+  void place(DialogPlacement placement) override {
+    if (placement == DialogPlacement::MousePosition) {
+      m_host.placeAtCursor(m_dialog);
+    } else {
+      PlaceDialog(m_dialog, &m_window, -1, -1);
+    }
+  }
+  int showModal() override { return m_dialog.runModal(); }
+  bool isShowing() const override { return m_dialog.running(); }
+
+ private:
+  Form1& m_window;
+  DialogHost& m_host;
+  TObjekt_Eigenschaften& m_dialog;
+  std::unique_ptr<TObjekt_Eigenschaften> m_owned;
+  std::array<std::unique_ptr<FrameAdapter>, kFrameSlotCount> m_frames;
+};
+
+MainWindowDialogHost::MainWindowDialogHost(Form1& window)
+    : m_window(window), m_catalogue(&standardFrameCatalogue()) {}
+
+MainWindowDialogHost::~MainWindowDialogHost() {
+  // The adapters name the dialog: they go first.
+  m_globalAdapter.reset();
+  m_dialog.reset();
+}
+
+std::unique_ptr<TObjekt_Eigenschaften> MainWindowDialogHost::makeDialog() {
+  auto dialog = std::make_unique<TObjekt_Eigenschaften>(m_window.editor(), *this, *m_catalogue, &m_window);
+  dialog->setRunner([this](TObjekt_Eigenschaften& shown) { return m_window.runDialog(shown); });
+  return dialog;
+}
+
+TObjekt_Eigenschaften* MainWindowDialogHost::applicationDialog() {
+  if (!m_dialog) m_dialog = makeDialog();
+  return m_dialog.get();
+}
+
+int MainWindowDialogHost::promptText(int mode, std::string& text) {
+  TTextchange* prompt = m_window.smallWindows().Textchange;
+  if (prompt == nullptr) return kModalClosed;
+  prompt->mode = mode;
+  prompt->Edit1->setValue(text, false);
+  if (m_window.runDialog(*prompt) != QDialog::Accepted) return kModalClosed;
+  text = prompt->Edit1->text();
+  return kModalOk;
+}
+
+void MainWindowDialogHost::eraseHoverOutline() { m_window.eraseHoverOutline(); }
+
+void MainWindowDialogHost::placeAtCursor(QWidget& dialog) { PlaceDialogAtCursor(dialog, &m_window); }
+
+bool MainWindowDialogHost::projectTreeVisible() const {
+  return m_window.PageControl1 == nullptr || m_window.PageControl1->currentIndex() == 0;
+}
+
+void MainWindowDialogHost::setLibraryChanged() { m_window.LibraryChanged = 1; }
+
+ObjectDialog* MainWindowDialogHost::globalDialog() {
+  TObjekt_Eigenschaften* dialog = applicationDialog();
+  if (dialog == nullptr) return nullptr;
+  if (!m_globalAdapter) m_globalAdapter = std::make_unique<PropertiesDialogAdapter>(m_window, *this, *dialog);
+  return m_globalAdapter.get();
+}
+
+std::unique_ptr<ObjectDialog> MainWindowDialogHost::temporaryDialog() {
+  std::unique_ptr<TObjekt_Eigenschaften> dialog = makeDialog();
+  TObjekt_Eigenschaften& shown = *dialog;
+  return std::make_unique<PropertiesDialogAdapter>(m_window, *this, shown, std::move(dialog));
+}
+
+int MainWindowDialogHost::EditObjectProperties(ObjectDialog& dialog, std::uint8_t selectionKind,
+                                               void* selectionObject) {
+  auto* adapter = dynamic_cast<PropertiesDialogAdapter*>(&dialog);
+  if (adapter == nullptr) return kDialogCancel;
+  // The commands set the window's selection before they call; the pair
+  // given here is the one to edit.
+  SelectionState selection = m_window.editor().selection;
+  selection.kind = selectionKind;
+  selection.object = selectionObject;
+  const bool written =
+      kd::EditObjectProperties(m_window.editor(), *this, selection, &adapter->dialog(), ObjectOrigin::Project);
+  return written ? kDialogOk : kDialogCancel;
+}
+
+bool MainWindowDialogHost::hasFrame(std::string_view name) const {
+  FrameSlot slot;
+  return frameSlotByName(name, &slot) && m_catalogue->has(slot);
+}
+
+}  // namespace kd

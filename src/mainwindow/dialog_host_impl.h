@@ -1,0 +1,64 @@
+// The main window's side of the dialogs: the DialogHost services (the text
+// prompt, the hover outline, placing a dialog at the cursor, the visible
+// tree page, the library-changed flag) and the object commands' dialog port
+// over the real properties dialog `TObjekt_Eigenschaften`.
+//
+// The port's frames are the dialog's registered frames: a frame the
+// catalogue lacks is reported missing (hasFrame), so the window leaves the
+// commands that need it unregistered. Texts cross the port as
+// Windows-1252 bytes and land in the frames' control values; a write
+// reaches the widgets at once, so a command run from inside the open
+// dialog shows its result there.
+//
+// Owned by the main window; owns the application-wide dialog (made on
+// first use, a child of the window) and the adapters of the port. Holds a
+// non-owning reference to the window and to the frame catalogue, which
+// outlive it. User-interface thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "dialogs/dialog_host.h"
+#include "mainwindow/object_dialog_port.h"
+
+namespace kd {
+
+class Form1;
+class FrameCatalogue;
+class PropertiesDialogAdapter;
+
+class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
+ public:
+  explicit MainWindowDialogHost(Form1& window);
+  ~MainWindowDialogHost() override;
+
+  // The frames the dialogs are made with (the program's catalogue unless a
+  // test gives another before the first dialog is made).
+  void setFrameCatalogue(const FrameCatalogue& catalogue) { m_catalogue = &catalogue; }
+
+  // --- DialogHost ---
+  TObjekt_Eigenschaften* applicationDialog() override;
+  int promptText(int mode, std::string& text) override;
+  void eraseHoverOutline() override;
+  void placeAtCursor(QWidget& dialog) override;
+  bool projectTreeVisible() const override;
+  void setLibraryChanged() override;
+
+  // --- ObjectDialogPort ---
+  ObjectDialog* globalDialog() override;
+  std::unique_ptr<ObjectDialog> temporaryDialog() override;
+  int EditObjectProperties(ObjectDialog& dialog, std::uint8_t selectionKind, void* selectionObject) override;
+  bool hasFrame(std::string_view name) const override;
+
+ private:
+  std::unique_ptr<TObjekt_Eigenschaften> makeDialog();
+
+  Form1& m_window;
+  const FrameCatalogue* m_catalogue;
+  std::unique_ptr<TObjekt_Eigenschaften> m_dialog;
+  std::unique_ptr<PropertiesDialogAdapter> m_globalAdapter;
+};
+
+}  // namespace kd
