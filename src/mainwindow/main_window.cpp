@@ -22,6 +22,7 @@
 #include "controls/input/t_suchfeld.h"
 #include "geometry/geometry_hooks.h"
 #include "geometry/object_outline.h"
+#include "mainwindow/sheet_drop.h"
 #include "mainwindow/sheet_editor.h"
 #include "library/library_database.h"
 #include "mainwindow/program_resources.h"
@@ -86,6 +87,7 @@ Form1::Form1(QWidget* parent)
   installGeometryHooks(*m_editor, *m_metrics,
                        [this] { return std::max<std::int32_t>(0, SymTab->currentIndex()); });
   wireSheetEditor();
+  wireSheetDrop();
   m_objectCommands = std::make_unique<ObjectCommands>(*m_editor, nullptr);
   m_fileCommands = std::make_unique<FileCommands>(*m_editor);
   m_library = std::make_unique<LibraryDatabase>(*m_editor);

@@ -12,6 +12,7 @@
 
 #include "controls/input/auswahl.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/sheet_drop.h"
 #include "mainwindow/sheet_editor.h"
 #include "model/project_records.h"
 #include "platform/qt/back_image_widget.h"
@@ -206,6 +207,7 @@ class Form1::ViewSurface final : public SheetViewSurface {
   void focusView() override {
     if (!m_window.PaintBox1->hasFocus()) m_window.PaintBox1->setFocus(Qt::MouseFocusReason);
   }
+  bool treeDragActive() const override { return m_window.m_sheetDrop && m_window.m_sheetDrop->dragState().DragActive; }
 
  private:
   Form1& m_window;
