@@ -57,7 +57,7 @@ void VariantPicker::show(int width, int height, const TextMetrics& metrics, Font
   // Single-precision angles, clockwise from the left; three variants sit on
   // a half circle (left, top, right).
   float angle = -3.14159F;
-  const float step = SlotCount == 3 ? 3.14159F / 2.0F : 6.28318F / static_cast<float>(SlotCount);
+  const float step = SlotCount == 3 ? 3.14159F / 2.0F : 6.28318F / static_cast<float>(std::max(SlotCount, 1));
   for (int slot = 0; slot < SlotCount; ++slot) {
     Slots[slot].x = static_cast<std::int32_t>(radius * std::cos(static_cast<double>(angle)) + centreX());
     Slots[slot].y = static_cast<std::int32_t>(radius * std::sin(static_cast<double>(angle)) + centreY());
