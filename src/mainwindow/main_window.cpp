@@ -23,6 +23,7 @@
 #include "geometry/geometry_hooks.h"
 #include "geometry/object_outline.h"
 #include "mainwindow/dialog_host_impl.h"
+#include "mainwindow/sheet_drop.h"
 #include "mainwindow/sheet_editor.h"
 #include "mainwindow/object_commands.h"
 #include "library/library_database.h"
@@ -88,6 +89,7 @@ Form1::Form1(QWidget* parent)
   installGeometryHooks(*m_editor, *m_metrics,
                        [this] { return std::max<std::int32_t>(0, SymTab->currentIndex()); });
   wireSheetEditor();
+  wireSheetDrop();
   m_dialogHost = std::make_unique<MainWindowDialogHost>(*this);
   m_objectCommands = std::make_unique<ObjectCommands>(*m_editor, m_dialogHost.get());
   m_fileCommands = std::make_unique<FileCommands>(*m_editor);

@@ -53,6 +53,8 @@ class LibraryDatabase;
 class MainWindowDialogHost;
 class SmallWindows;
 class SheetContentLayers;
+class SheetDrop;
+class SheetDropHost;
 class SheetEditor;
 class SheetViewSurface;
 class SheetRenderer;
@@ -61,8 +63,10 @@ class SplitterBar;
 class TAuswahl;
 class TAuswahlChoices;
 class TBaum;
+class TSetPlatz;
 class TSuchfeld;
 class TextMetrics;
+enum class DragTree : std::uint8_t;
 struct PrintJobOptions;
 
 // How "Drucken" asks what to print: the one seam that the print-range
@@ -244,6 +248,11 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // that enables "Einfügen" sets it).
   std::function<void()> applicationActivated;
 
+  // --- drops from the trees onto the sheet view (main_window_drop.cpp) ---
+  SheetDrop& sheetDrop() { return *m_sheetDrop; }
+  // The variant picker, made on the first choice of a variant.
+  TSetPlatz* SetPlatz = nullptr;
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -310,6 +319,13 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   bool m_layoutReady = false;
   bool m_repaintQueued = false;
   int m_renderCount = 0;
+
+  // Drops from the trees (main_window_drop.cpp); made after the sheet editor.
+  class DropHost;
+  void wireSheetDrop();
+  DragTree dragTreeOf(const QObject* source) const;
+  std::unique_ptr<SheetDropHost> m_dropHost;  // a DropHost
+  std::unique_ptr<SheetDrop> m_sheetDrop;
   // Last, so that the dialogs it owns go before what they refer to.
   std::unique_ptr<MainWindowDialogHost> m_dialogHost;
 };

@@ -16,6 +16,7 @@
 #include "mainwindow/object_commands.h"
 #include "mainwindow/sheet_tab_commands.h"
 #include "mainwindow/sheet_tab_bar.h"
+#include "mainwindow/sheet_drop.h"
 #include "mainwindow/sheet_editor.h"
 #include "model/project_records.h"
 #include "platform/qt/back_image_widget.h"
@@ -226,6 +227,7 @@ class Form1::ViewSurface final : public SheetViewSurface {
   void focusView() override {
     if (!m_window.PaintBox1->hasFocus()) m_window.PaintBox1->setFocus(Qt::MouseFocusReason);
   }
+  bool treeDragActive() const override { return m_window.m_sheetDrop && m_window.m_sheetDrop->dragState().DragActive; }
 
  private:
   Form1& m_window;

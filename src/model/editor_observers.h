@@ -28,6 +28,7 @@ namespace kd {
 struct Anlagendefinition;
 struct Blattdefinition;
 struct Schriftfelddefinition;
+struct Bauteildefinition;
 struct Symboldefinition;
 
 // A node of a tree control (the project tree `PListe`, the library trees).
@@ -163,6 +164,7 @@ struct Bearbeitungsdefinition {
   std::uint8_t origin = 0;                        // 2 = a definition from the library
   Symboldefinition* symbol = nullptr;             // the edited symbol definition; not owned
   Schriftfelddefinition* titleBlock = nullptr;    // the edited title block; not owned
+  Bauteildefinition* component = nullptr;         // the edited component; not owned
 };
 
 // The view record attached to each sheet tab: how the tab's sheet was shown

@@ -51,7 +51,8 @@ class DragManager::Filter final : public QObject {
       case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         mouse->accept();
-        if (mouse->button() == Qt::LeftButton) manager.leftReleasedAt(mouse->globalPosition().toPoint());
+        if (mouse->button() == Qt::LeftButton)
+          manager.leftReleasedAt(mouse->globalPosition().toPoint(), mouse->buttons(), mouse->modifiers());
         return true;
       }
       case QEvent::MouseButtonPress:
@@ -198,14 +199,17 @@ void DragManager::mouseMovedTo(QPoint screen) {
     finish(true);
 }
 
-void DragManager::leftReleasedAt(QPoint screen) {
+void DragManager::leftReleasedAt(QPoint screen, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
   if (!m_running) return;
+  m_dropButtons = held;
+  m_dropModifiers = modifiers;
   if (m_busy) {
     m_releaseWaiting = true;
     return;
   }
-  // The target under the release decides, also when no move got there.
-  if (screen != m_lastScreen) follow(screen);
+  // The target under the release decides, also when no move got there, and
+  // it is asked at the release point right before the drop.
+  follow(screen);
   if (!m_running) return;
   finish(!m_cancelWaiting);
 }

@@ -8,7 +8,11 @@
 // target under the cursor, tells it that the drag enters, moves over or
 // leaves it (the target answers whether it would take the drop), shows the
 // drag cursor or the no-drop cursor by that answer, and on the release drops
-// onto the target whose last answer accepted. A release anywhere else, Esc
+// onto the target whose last answer accepted; the target under the release
+// is always asked once more at that point first, so that what it found
+// there (the object under the cursor) is what the drop sees, and the buttons
+// still held and the modifier keys of that moment are kept for the drop
+// handler to read. A release anywhere else, Esc
 // and the application losing the focus end the drag without a drop; the
 // target the drag was over then hears that it left.
 //
@@ -78,16 +82,22 @@ class DragManager {
   // Ends the running drag without a drop (nothing when none runs).
   void cancelDrag();
 
+  // Whether a drag is under way (the Space key steps a drag's rotation).
   bool dragging() const { return m_running; }
   // The running drag's source, the target it is over (null: none) and that
   // target's last answer.
   QWidget* source() const { return m_source; }
   QWidget* target() const { return m_target; }
   bool accepted() const { return m_accepted; }
+  // The buttons still held and the modifier keys at the release that ended
+  // the last drag (a drop handler reads them); none before the first.
+  Qt::MouseButtons dropButtons() const { return m_dropButtons; }
+  Qt::KeyboardModifiers dropModifiers() const { return m_dropModifiers; }
 
   // The drag's input, as the event filter passes it on.
   void mouseMovedTo(QPoint screen);
-  void leftReleasedAt(QPoint screen);
+  void leftReleasedAt(QPoint screen, Qt::MouseButtons held = Qt::NoButton,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
  private:
   struct Target {
@@ -114,6 +124,8 @@ class DragManager {
   QPointer<QWidget> m_target;
   bool m_accepted = false;
   QPoint m_lastScreen;
+  Qt::MouseButtons m_dropButtons = Qt::NoButton;
+  Qt::KeyboardModifiers m_dropModifiers = Qt::NoModifier;
   std::function<void()> m_ended;
   bool m_cursorShown = false;
   QPointer<QObject> m_filter;  // parented to the application

@@ -140,7 +140,8 @@ TEST_F(DragManagerTest, EndsWithoutADropWhenRefusedOutsideTargetsOrCancelled) {
          t.moveTo(t.first, 10, 21);
          t.releaseAt(t.first, 10, 21);
        },
-       {"first enter 10 20", "first move 10 21", "first leave 10 21"}},
+       // Asked once more at the release point, then told that the drag left.
+       {"first enter 10 20", "first move 10 21", "first move 10 21", "first leave 10 21"}},
       {"released over no target",
        [](DragManagerTest& t) { t.releaseAt(t.plain, 5, 5); },
        {"first enter 10 20", "first leave 205 5"}},
@@ -168,6 +169,34 @@ TEST_F(DragManagerTest, EndsWithoutADropWhenRefusedOutsideTargetsOrCancelled) {
   begin();
   key(Qt::Key_Space);
   EXPECT_TRUE(DragManager::instance().dragging());
+}
+
+// The drop handler sees what the target found at the release point (it is
+// asked there once more, also without a move) and the buttons still held
+// and the keys of the release.
+TEST_F(DragManagerTest, TheDropFollowsADragOverAtTheReleaseAndKeepsItsButtonsAndKeys) {
+  Qt::MouseButtons buttonsAtDrop;
+  Qt::KeyboardModifiers keysAtDrop;
+  DragManager::instance().registerTarget(
+      first, DropHandlers{[this](QWidget*, int x, int y, DragState, bool& accept) {
+                            calls.push_back("over " + std::to_string(x) + " " + std::to_string(y));
+                            accept = true;
+                          },
+                          [&](QWidget*, int x, int y) {
+                            calls.push_back("drop " + std::to_string(x) + " " + std::to_string(y));
+                            buttonsAtDrop = DragManager::instance().dropButtons();
+                            keysAtDrop = DragManager::instance().dropModifiers();
+                          }});
+  begin();
+  moveTo(first, 10, 20);
+  const QPoint global = screen(first, 10, 20);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(source->mapFromGlobal(global)), QPointF(global),
+                      Qt::LeftButton, Qt::RightButton, Qt::ControlModifier);
+  QApplication::sendEvent(source.get(), &release);
+  EXPECT_EQ(calls, (std::vector<std::string>{"over 10 20", "over 10 20", "drop 10 20"}));
+  EXPECT_EQ(buttonsAtDrop, Qt::MouseButtons(Qt::RightButton));
+  EXPECT_EQ(keysAtDrop, Qt::KeyboardModifiers(Qt::ControlModifier));
+  expectIdle();
 }
 
 TEST_F(DragManagerTest, AReleaseOverNoTargetDoesNothing) {

@@ -199,7 +199,8 @@ TEST_F(TreeInput, TakesADropThroughItsEventsWithTheSource) {
   DragManager::instance().beginDrag(source, tree.mapToGlobal(QPoint(30, 40)));
   // The release reaches the tree as the window system would send it there.
   mouse(QEvent::MouseButtonRelease, Qt::LeftButton, 30, 40);
-  EXPECT_EQ(calls, (std::vector<std::string>{"enter 30 40", "drop 30 40"}));
+  // Asked once more at the release point, right before the drop.
+  EXPECT_EQ(calls, (std::vector<std::string>{"enter 30 40", "over 30 40", "drop 30 40"}));
 }
 
 }  // namespace

@@ -61,8 +61,9 @@ TEST_F(IconTabDragTest, ATreeDragOverTheTableFiresOverThenDropWithTheTreeAsSourc
   dragTreeOverTable(30, 40);
   mouse(tree, QEvent::MouseMove, tab, 52, 62);
   mouse(tree, QEvent::MouseButtonRelease, tab, 52, 62);
-  EXPECT_EQ(tableCalls, (std::vector<std::string>{"enter 30 40", "move 50 60", "drop 50 60"}));
-  EXPECT_EQ(tableSources, std::vector<QWidget*>(3, &tree));
+  // The drop follows a drag-over at the release point.
+  EXPECT_EQ(tableCalls, (std::vector<std::string>{"enter 30 40", "move 50 60", "move 50 60", "drop 50 60"}));
+  EXPECT_EQ(tableSources, std::vector<QWidget*>(4, &tree));
   EXPECT_FALSE(DragManager::instance().dragging());
 }
 
@@ -70,7 +71,7 @@ TEST_F(IconTabDragTest, AnAcceptLeftFalseRefusesTheDrop) {
   tableAccepts = false;
   dragTreeOverTable(30, 40);
   mouse(tree, QEvent::MouseButtonRelease, tab, 32, 42);
-  EXPECT_EQ(tableCalls, (std::vector<std::string>{"enter 30 40", "leave 30 40"}));
+  EXPECT_EQ(tableCalls, (std::vector<std::string>{"enter 30 40", "move 30 40", "leave 30 40"}));
   EXPECT_FALSE(DragManager::instance().dragging());
 }
 
@@ -123,7 +124,7 @@ TEST_F(IconTabDragTest, ATableRowDragDropsOntoTheTreeWithTheTableAsSource) {
   EXPECT_EQ(tableSources, std::vector<QWidget*>{&tab});
   mouse(tab, QEvent::MouseMove, tree, 40, 50);
   mouse(tab, QEvent::MouseButtonRelease, tree, 40, 50);
-  EXPECT_EQ(treeCalls, (std::vector<std::string>{"enter 40 50", "drop 40 50"}));
+  EXPECT_EQ(treeCalls, (std::vector<std::string>{"enter 40 50", "move 40 50", "drop 40 50"}));
   EXPECT_EQ(tableCalls, (std::vector<std::string>{"enter 24 27", "leave 338 48"}));
   EXPECT_FALSE(DragManager::instance().dragging());
 }

@@ -1,0 +1,137 @@
+// The real main window offscreen: a symbol dragged from the project tree
+// with the mouse lands on the sheet view through the drag manager, and the
+// variant picker window chooses by the mouse.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include "controls/input/drag_manager.h"
+#include "controls/input/t_baum.h"
+#include "geometry/geometry_hooks.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/sheet_drop.h"
+#include "mainwindow/t_set_platz.h"
+#include "model/project_records.h"
+#include "platform/qt/back_image_widget.h"
+#include "platform/qt/qt_text_metrics.h"
+#include "render/graph_elements.h"
+#include "support/symbol_elements.h"
+
+namespace kd {
+namespace {
+
+int placedCount(const Blattdefinition* sheet) {
+  int count = 0;
+  for (const SymbolListendefinition* placed = sheet->placedSymbols; placed; placed = placed->next) ++count;
+  return count;
+}
+
+class MainWindowDropTest : public ::testing::Test {
+ protected:
+  MainWindowDropTest() {
+    window.editor().settings.applyDefaults();
+    window.editor().NewProject();
+    installGeometryHooks(window.editor(), window.textMetrics(), {});
+    EditorState& state = window.editor();
+    auto drawing = std::make_unique<GraphDaten>();
+    drawing->elements.push_back(SymbolBox(40, 60));
+    definition = state.NewSymbol(&state.project->symbols, "Lampe", true, -1, -1, std::move(drawing));
+    node = window.PListe->GetZweig(definition->objectId, nullptr);
+  }
+
+  void showWindow() {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    QTRY_VERIFY(window.PaintBox1->width() > 200 && window.Zoom > 0.05F);
+    window.PaintBox1Paint(nullptr);
+    // The project page with the symbol catalogue opened, painted once.
+    window.PageControl1->setCurrentIndex(0);
+    node->parent->open = true;
+    window.PListe->SetScroller();
+    QApplication::processEvents();
+  }
+  QPoint nodePoint() const { return QPoint(window.PListe->posX(node) + 8, window.PListe->posY(node) + 5); }
+  // The layers over the back image are empty: the screen shows the sheet alone.
+  bool viewShowsOnlyTheSheet() {
+    window.PaintBox1->clearXorLayer();
+    return window.PaintBox1->composedImage() == window.PaintBox1->backImage();
+  }
+
+  Form1 window;
+  Symboldefinition* definition = nullptr;
+  TreeElement* node = nullptr;
+};
+
+TEST_F(MainWindowDropTest, ASymbolDraggedFromTheTreeLandsAtTheSnappedPoint) {
+  showWindow();
+  ASSERT_NE(node, nullptr);
+  Blattdefinition* sheet = window.editor().currentSheet;
+  const int before = placedCount(sheet);
+  const QPoint start = nodePoint();
+  QTest::mousePress(window.PListe, Qt::LeftButton, {}, start);
+  ASSERT_EQ(window.PListe->GetMarkiert(), node);
+  QTest::mouseMove(window.PListe, start + QPoint(6, 0));
+  ASSERT_TRUE(DragManager::instance().dragging());
+  const QPoint target(window.PaintBox1->width() / 2, window.PaintBox1->height() / 2);
+  QTest::mouseMove(window.PaintBox1, target);
+  EXPECT_TRUE(window.sheetDrop().dragState().DragActive);
+  EXPECT_EQ(window.sheetDrop().dragState().DragSymbol, definition);
+  EXPECT_TRUE(window.sheetDrop().dragState().DragPreviewShown);
+  EXPECT_NE(window.PaintBox1->composedImage(), window.PaintBox1->backImage());  // the preview shows
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, target);
+
+  EXPECT_FALSE(DragManager::instance().dragging());
+  ASSERT_EQ(placedCount(sheet), before + 1);
+  const SymbolListendefinition* placed = sheet->placedSymbols;
+  while (placed->next != nullptr) placed = placed->next;
+  const ModelPoint expected = window.sheetDrop().dropPoint(target.x(), target.y());
+  EXPECT_EQ(placed->x, expected.x);
+  EXPECT_EQ(placed->y, expected.y);
+  EXPECT_EQ(placed->symbolId, definition->objectId);
+  EXPECT_EQ(window.sheetDrop().dragState().DragSymbol, nullptr);
+  EXPECT_TRUE(viewShowsOnlyTheSheet());
+}
+
+TEST_F(MainWindowDropTest, ADragReleasedOverNoTargetDoesNothing) {
+  showWindow();
+  Blattdefinition* sheet = window.editor().currentSheet;
+  const int before = placedCount(sheet);
+  const QPoint start = nodePoint();
+  QTest::mousePress(window.PListe, Qt::LeftButton, {}, start);
+  QTest::mouseMove(window.PListe, start + QPoint(0, 6));
+  QTest::mouseMove(window.PaintBox1, QPoint(100, 100));
+  QWidget* bar = window.StatusBar1;
+  const QPoint outside(bar->width() / 2, bar->height() / 2);
+  QTest::mouseMove(bar, outside);
+  EXPECT_FALSE(window.sheetDrop().dragState().DragActive);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, outside);
+  EXPECT_FALSE(DragManager::instance().dragging());
+  EXPECT_EQ(placedCount(sheet), before);
+  EXPECT_TRUE(viewShowsOnlyTheSheet());
+}
+
+TEST(TSetPlatzWindow, APressChoosesTheSlotUnderTheMouse) {
+  QtTextMetrics metrics;
+  ElementDrawServices services;
+  services.textReference.display = &metrics;
+  TSetPlatz picker(nullptr, services, metrics);
+  Symboldefinition symbol;
+  symbol.drawing = std::make_unique<GraphDaten>();
+  symbol.drawing->elements.push_back(SymbolBox(40, 60));
+  symbol.drawing->pageNames = {'a', '\0', 'b', '\0', 'c', '\0', 'd', '\0'};
+  QTimer::singleShot(0, &picker, [&picker] {
+    QTest::mouseMove(&picker, QPoint(125, 206));
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, QPoint(125, 206));
+  });
+  EXPECT_EQ(picker.choose(symbol, nullptr, QPoint(400, 300)), 3);
+  EXPECT_FALSE(picker.isVisible());
+  EXPECT_FALSE(picker.running());
+  EXPECT_EQ(picker.picker().SlotCount, 4);
+}
+
+}  // namespace
+}  // namespace kd
