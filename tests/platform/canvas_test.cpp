@@ -819,3 +819,79 @@ TEST(CanvasPixelRules, StampedEllipsesAreWhatQtDrawsInPlace) {
 
 }  // namespace
 }  // namespace kd
+
+namespace kd {
+namespace {
+
+// Wide lines, polylines and polygons are stamped from kept pictures too:
+// every pixel is the one Qt draws for the shape in place, for slanted and
+// straight edges, pen widths, a brush or none, at places across two
+// binades of the coordinates and across their boundary (2048), near and
+// beyond the image's edges, on the first drawing and on later ones.
+TEST(CanvasPixelRules, StampedWideShapesAreWhatQtDrawsInPlace) {
+  struct Look {
+    int penWidth;
+    BrushStyle brushStyle;
+  };
+  const Look looks[] = {{2, BrushStyle::Clear}, {3, BrushStyle::Solid}, {5, BrushStyle::Clear}};
+  const std::vector<std::vector<DevicePoint>> shapes = {
+      {{0, 0}, {27, 0}},  {{0, 31}, {0, 2}},   {{3, 40}, {30, 0}},  {{0, 0}, {41, 13}},
+      {{0, 0}, {0, 0}},   {{0, 0}, {30, 0}, {30, 44}, {0, 44}},   {{5, 0}, {30, 20}, {0, 35}},
+      {{0, 10}, {12, 10}, {12, 30}, {40, 30}}};
+  std::vector<DevicePoint> places;
+  for (int left = -70; left < 2500; left += 61) places.push_back({left, (left / 61) % 30 - 20});
+  for (int left = 1990; left < 2100; left += 7) places.push_back({left, 25});
+  places.push_back({3900, 70});
+  for (const Look& look : looks) {
+    QImage drawn = whiteImage(4000, 110);
+    QImage expected = whiteImage(4000, 110);
+    QPainter painter(&expected);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setClipRect(QRect(0, 0, 3950, 100));
+    QPen pen(QColor(160, 0, 0));
+    pen.setWidth(look.penWidth);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.translate(0.5, 0.5);
+    painter.setPen(pen);
+    QtCanvas canvas(&drawn, CanvasRole::OffscreenSheet, 96);
+    canvas.setClipRect(DeviceRect{0, 0, 3950, 100});
+    canvas.pen().setWidth(look.penWidth);
+    canvas.pen().setColor(RGB(160, 0, 0));
+    canvas.brush().setColor(RGB(0, 150, 0));
+    canvas.brush().setStyle(look.brushStyle);
+    for (int time = 0; time < 2; ++time) {
+      for (std::size_t index = 0; index < shapes.size(); ++index) {
+        for (const DevicePoint place : places) {
+          std::vector<DevicePoint> points;
+          QPolygon polygon;
+          for (const DevicePoint point : shapes[index]) {
+            points.push_back({point.x + place.x, point.y + place.y});
+            polygon << QPoint(point.x + place.x, point.y + place.y);
+          }
+          if (points.size() == 2) {
+            canvas.moveTo(points[0].x, points[0].y);
+            canvas.lineTo(points[1].x, points[1].y);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawLine(polygon[0], polygon[1]);
+          } else if (index % 2 == 1) {
+            canvas.polygon(points);
+            painter.setBrush(look.brushStyle == BrushStyle::Solid ? QBrush(QColor(0, 150, 0)) : QBrush(Qt::NoBrush));
+            painter.drawPolygon(polygon, Qt::OddEvenFill);
+          } else {
+            canvas.polyline(points);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(polygon);
+          }
+        }
+      }
+    }
+    painter.end();
+    SCOPED_TRACE(look.penWidth);
+    EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), expected);
+    EXPECT_NE(drawn, whiteImage(4000, 110));
+  }
+}
+
+}  // namespace
+}  // namespace kd

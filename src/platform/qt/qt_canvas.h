@@ -34,6 +34,9 @@ class QPrinter;
 
 namespace kd {
 
+// The shapes QtCanvas can draw from kept pictures (drawStamped).
+enum class StampShape { Ellipse, Line, Polygon, Polyline };
+
 class QtCanvas : public Canvas {
  public:
   // image: not owned, may be null (nothing is drawn), must stay valid until
@@ -91,6 +94,13 @@ class QtCanvas : public Canvas {
   // How far beyond its path a stroke of the current pen can light pixels.
   long long penReach() const;
   void strokeThin(const QPolygon& chain, bool closed);
+  // Small shapes in plain colours (the circles of pins and terminals, the
+  // boxes and wide lines of symbols and wires) are stamped from a picture Qt
+  // drew of the same shape in the same pen and brush: its pixels are opaque
+  // or untouched, and Qt's raster result moves with the shape by whole
+  // pixels, so the copy lights exactly the pixels drawing in place would.
+  // False (nothing drawn) when the shape is not one to stamp.
+  bool drawStamped(StampShape shape, std::span<const DevicePoint> points);
   void applyClip(QPainter& painter, const std::optional<DeviceRect>& extra);
   void changed();
 
