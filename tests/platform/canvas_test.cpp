@@ -11,6 +11,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/recording_canvas.h"
 #include "platform/qt/qt_text_metrics.h"
 
 namespace kd {
@@ -891,6 +892,78 @@ TEST(CanvasPixelRules, StampedWideShapesAreWhatQtDrawsInPlace) {
     EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), expected);
     EXPECT_NE(drawn, whiteImage(4000, 110));
   }
+}
+
+}  // namespace
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+// A spaced line is drawn in one go where the canvas can: every pixel and the
+// current position are what writing its characters one by one gives, for
+// faces, styles, accented and fallback characters, overlapping characters,
+// solid brushes and turned fonts (both drawn one by one), partly off the
+// image; the recording canvas logs one text per character.
+TEST(CanvasText, SpacedLinesDrawWhatTheirCharactersDrawOneByOne) {
+  struct Case {
+    const char* name;
+    int height;
+    unsigned style;
+    int escapement;
+    BrushStyle brush;
+    std::string text;
+    int gap;
+    DevicePoint at;
+  };
+  const Case cases[] = {
+      {"Arial", -13, 0, 0, BrushStyle::Clear, "K17 230 V", 3, {5, 5}},
+      {"Arial", -9, kFontBold, 0, BrushStyle::Clear, "\xDC" "bersicht-Q1 \x80", 1, {-12, 30}},
+      {"Times New Roman", -22, kFontItalic, 0, BrushStyle::Clear, "Wfiff", -4, {150, -6}},
+      {"Arial", -16, kFontUnderline, 0, BrushStyle::Clear, "X1.2", 2, {40, 20}},
+      {"Arial", -16, 0, 0, BrushStyle::Solid, "AB C", -3, {40, 20}},
+      {"Arial", -16, 0, 900, BrushStyle::Clear, "AB", 2, {40, 50}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.text);
+    const auto setUp = [&test](Canvas& canvas) {
+      canvas.font().setName(test.name);
+      canvas.font().setHeight(test.height);
+      canvas.font().setStyle(test.style);
+      canvas.font().setEscapement(test.escapement);
+      canvas.font().setColor(RGB(0, 0, 128));
+      canvas.brush().setColor(RGB(255, 255, 0));
+      canvas.brush().setStyle(test.brush);
+    };
+    std::vector<SpacedCharacter> characters;
+    int offset = 0;
+    for (const char character : test.text) {
+      characters.push_back(SpacedCharacter{character, offset});
+      offset += currentTextMetrics().cp1252Extent(Font{}, std::string(1, character)).cx + test.gap;
+    }
+    QImage spaced = whiteImage(200, 80);
+    QImage single = whiteImage(200, 80);
+    DevicePoint spacedEnd;
+    DevicePoint singleEnd;
+    for (int time = 0; time < 2; ++time) {
+      QtCanvas one(&spaced, CanvasRole::OffscreenSheet, 96);
+      setUp(one);
+      one.spacedTextOut(test.at.x, test.at.y, characters);
+      spacedEnd = one.penPos();
+      QtCanvas other(&single, CanvasRole::OffscreenSheet, 96);
+      setUp(other);
+      for (const SpacedCharacter& character : characters)
+        other.textOut(test.at.x + character.offset, test.at.y, std::string(1, character.character));
+      singleEnd = other.penPos();
+    }
+    EXPECT_EQ(spaced, single);
+    EXPECT_NE(spaced, whiteImage(200, 80));
+    EXPECT_EQ(spacedEnd, singleEnd);
+  }
+  RecordingCanvas recording(CanvasRole::OffscreenSheet, 96, DeviceSize{200, 80}, currentTextMetrics());
+  const SpacedCharacter two[] = {{'A', 0}, {'b', 9}};
+  recording.spacedTextOut(10, 20, two);
+  EXPECT_EQ(recording.records().size(), 2U);
 }
 
 }  // namespace

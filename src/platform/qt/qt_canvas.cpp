@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/qt/qt_color.h"
+#include "platform/qt/qt_text.h"
 
 namespace kd {
 
@@ -841,6 +842,53 @@ void QtCanvas::drawText(int x, int y, const QString& text, const std::optional<D
   }
   painter->setTransform(QTransform());
   changed();
+}
+
+bool QtCanvas::drawSpacedText(int x, int y, std::span<const SpacedCharacter> characters) {
+  // Only where drawText would draw each character from its kept glyph runs
+  // without filling its cell: then the line's glyphs at their characters'
+  // offsets are the same glyphs at the same pixels, in one call.
+  if (m_image == nullptr || font().escapement() != 0 || (font().style() & (kFontUnderline | kFontStrikeOut)) != 0 ||
+      brush().style() == BrushStyle::Solid)
+    return false;
+  QPainter* painter = activePainter();
+  if (painter == nullptr) return false;
+  TextFont& textFont = textFontFor(*painter, font(), textMetrics().fontCell(font()).emHeight);
+  // Glyphs of one font join the run of that font; the offsets are whole
+  // pixels, so every position stays the exact sum drawText forms.
+  struct Joined {
+    QGlyphRun run;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+  };
+  std::vector<Joined> line;
+  for (const SpacedCharacter& character : characters) {
+    const QList<QGlyphRun>* runs =
+        shapedText(textFont, fromCp1252(std::string_view(&character.character, 1)), m_image);
+    if (runs == nullptr) return false;
+    for (const QGlyphRun& run : *runs) {
+      auto joined = std::find_if(line.begin(), line.end(), [&run](const Joined& known) {
+        return known.run.rawFont() == run.rawFont() && known.run.flags() == run.flags();
+      });
+      if (joined == line.end()) joined = line.insert(line.end(), Joined{run, {}, {}});
+      joined->glyphs.append(run.glyphIndexes());
+      for (const QPointF& position : run.positions())
+        joined->positions.append(position + QPointF(character.offset, 0));
+    }
+  }
+  for (Joined& joined : line) {
+    joined.run.setGlyphIndexes(joined.glyphs);
+    joined.run.setPositions(joined.positions);
+  }
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setTransform(QTransform());
+  applyClip(*painter, std::nullopt);
+  painter->setTransform(QTransform::fromTranslate(x, y));
+  painter->setPen(toQColor(font().color()));
+  for (const Joined& joined : line) painter->drawGlyphRun(QPointF(0, textFont.ascent), joined.run);
+  painter->setTransform(QTransform());
+  changed();
+  return true;
 }
 
 void QtCanvas::drawBitmap(const QImage& image, const BitmapCopy& copy) {

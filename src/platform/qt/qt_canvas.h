@@ -75,6 +75,7 @@ class QtCanvas : public Canvas {
   void drawPolyBezier(std::span<const DevicePoint> points) override;
   void drawPixel(int x, int y, COLORREF color) override;
   void drawText(int x, int y, const QString& text, const std::optional<DeviceRect>& textClip) override;
+  bool drawSpacedText(int x, int y, std::span<const SpacedCharacter> characters) override;
   void drawBitmap(const QImage& image, const BitmapCopy& copy) override;
   void drawFocusFrame(const DeviceRect& rect) override;
 
