@@ -163,6 +163,13 @@ class PixelWriter {
       std::fill(row + first, row + last + 1, m_color);
       return;
     }
+    if (m_direct && m_mode == PenMode::Copy) {
+      // A column (the grid's many lines): one step of a row per pixel.
+      const qsizetype step = m_image.bytesPerLine();
+      uchar* at = m_image.bits() + first * step + static_cast<qsizetype>(fixed) * 4;
+      for (int row = first; row <= last; ++row, at += step) *reinterpret_cast<QRgb*>(at) = m_color;
+      return;
+    }
     for (int at = first; at <= last; ++at) {
       if (vertical) {
         write(fixed, at);
