@@ -900,7 +900,8 @@ TEST(CanvasPixelRules, StampedWideShapesAreWhatQtDrawsInPlace) {
 namespace kd {
 namespace {
 
-// A spaced line is drawn in one go where the canvas can: every pixel and the
+// A spaced line is drawn in one go where the canvas can, the first time as
+// one glyph run, later from the line's kept picture: every pixel and the
 // current position are what writing its characters one by one gives, for
 // faces, styles, accented and fallback characters, overlapping characters,
 // solid brushes and turned fonts (both drawn one by one), partly off the

@@ -186,6 +186,85 @@ class PixelWriter {
   bool m_direct;
 };
 
+// A kept picture as the runs of equal opaque pixels in its rows, which are
+// written straight into the image. `picture` stays only when the picture
+// has pixels that are neither opaque nor untouched.
+struct Stamp {
+  struct Run {
+    int row;
+    int first;
+    int last;  // inclusive
+    QRgb value;
+  };
+  std::vector<Run> runs;
+  QImage picture;
+  // Where the picture's top-left lies from the place it is drawn at.
+  int left = 0;
+  int top = 0;
+};
+
+// Whether any pixel on the border of a transparent picture is drawn.
+bool touchesEdge(const QImage& picture) {
+  const int lastRow = picture.height() - 1;
+  const int lastColumn = picture.width() - 1;
+  for (int row = 0; row <= lastRow; ++row) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
+    if (row == 0 || row == lastRow) {
+      for (int column = 0; column <= lastColumn; ++column)
+        if (qAlpha(pixels[column]) != 0) return true;
+    } else if (qAlpha(pixels[0]) != 0 || qAlpha(pixels[lastColumn]) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+Stamp toStamp(QImage picture) {
+  Stamp stamp;
+  for (int row = 0; row < picture.height(); ++row) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
+    for (int column = 0; column < picture.width();) {
+      const QRgb value = pixels[column];
+      if (qAlpha(value) == 0) {
+        ++column;
+        continue;
+      }
+      if (qAlpha(value) != 255) {
+        stamp.runs.clear();
+        stamp.picture = std::move(picture);
+        return stamp;
+      }
+      int last = column;
+      while (last + 1 < picture.width() && pixels[last + 1] == value) ++last;
+      stamp.runs.push_back(Stamp::Run{row, column, last, value});
+      column = last + 1;
+    }
+  }
+  return stamp;
+}
+
+// Writes the runs of a stamp whose top-left lies at (left, top) into a
+// 32-bit image, inside `area`: opaque pixels over anything are themselves.
+void writeStamp(QImage& image, const DeviceRect& area, const Stamp& stamp, int left, int top) {
+  uchar* const bits = image.bits();
+  const qsizetype bytesPerLine = image.bytesPerLine();
+  for (const Stamp::Run& run : stamp.runs) {
+    const int row = top + run.row;
+    if (row < area.top || row >= area.bottom) continue;
+    const int first = std::max(area.left, left + run.first);
+    const int last = std::min(area.right - 1, left + run.last);
+    if (first > last) continue;
+    QRgb* pixels = reinterpret_cast<QRgb*>(bits + row * bytesPerLine);
+    std::fill(pixels + first, pixels + last + 1, run.value);
+  }
+}
+
+bool isPlain32Bit(const QImage& image) {
+  const QImage::Format format = image.format();
+  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+         format == QImage::Format_ARGB32_Premultiplied;
+}
+
 // A font texts were drawn in, as the painter has it, with the glyphs and
 // positions Qt's shaping gave its texts (baseline at y = 0).
 struct TextFont {
@@ -196,7 +275,28 @@ struct TextFont {
   QFont qfont;
   int ascent = 0;
   QHash<QString, QList<QGlyphRun>> shaped;
+  // Pictures of spaced lines in this font, by colour, characters and
+  // offsets (lineKey); an empty stamp without a picture for a line whose
+  // glyphs did not fit the picture's box, which is drawn by Qt each time.
+  QHash<QString, Stamp> lines;
 };
+
+// The key of a spaced line's picture: its colour, then each character with
+// its offset.
+QString lineKey(COLORREF colour, std::span<const SpacedCharacter> characters) {
+  QString key;
+  key.reserve(static_cast<qsizetype>(2 + 3 * characters.size()));
+  const auto add = [&key](std::uint32_t value) {
+    key.append(QChar(static_cast<char16_t>(value & 0xFFFF)));
+    key.append(QChar(static_cast<char16_t>(value >> 16)));
+  };
+  add(colour);
+  for (const SpacedCharacter& character : characters) {
+    key.append(QChar(static_cast<char16_t>(static_cast<unsigned char>(character.character))));
+    add(static_cast<std::uint32_t>(character.offset));
+  }
+  return key;
+}
 
 // The fonts of the last texts drawn on any canvas, the one of the last text
 // first: kept across canvases, since the sheet view and every export make
@@ -226,7 +326,7 @@ TextFont& textFontFor(QPainter& painter, const Font& wanted, int emHeight) {
   if (fonts.size() >= kKeptFonts) fonts.pop_back();
   if (fonts.empty()) qAddPostRoutine(forgetTextFonts);
   auto made = std::make_unique<TextFont>(
-      TextFont{wanted, emHeight, dotsPerInchX, dotsPerInchY, toQFont(wanted, emHeight), 0, {}});
+      TextFont{wanted, emHeight, dotsPerInchX, dotsPerInchY, toQFont(wanted, emHeight), 0, {}, {}});
   painter.setFont(made->qfont);
   made->ascent = painter.fontMetrics().ascent();
   fonts.insert(fonts.begin(), std::move(made));
@@ -335,44 +435,6 @@ struct StampKeyHash {
 // ellipse is drawn there; other shapes are drawn at `boxLeft`, `boxTop` (the
 // place of the shape that asks first) and moved onto the picture by the
 // painter's transform, so that Qt works with the same reals as in place.
-// A kept picture as the runs of equal opaque pixels in its rows, which are
-// written straight into the image. `picture` stays only when the picture
-// has pixels that are neither opaque nor untouched.
-struct Stamp {
-  struct Run {
-    int row;
-    int first;
-    int last;  // inclusive
-    QRgb value;
-  };
-  std::vector<Run> runs;
-  QImage picture;
-};
-
-Stamp toStamp(QImage picture) {
-  Stamp stamp;
-  for (int row = 0; row < picture.height(); ++row) {
-    const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
-    for (int column = 0; column < picture.width();) {
-      const QRgb value = pixels[column];
-      if (qAlpha(value) == 0) {
-        ++column;
-        continue;
-      }
-      if (qAlpha(value) != 255) {
-        stamp.runs.clear();
-        stamp.picture = std::move(picture);
-        return stamp;
-      }
-      int last = column;
-      while (last + 1 < picture.width() && pixels[last + 1] == value) ++last;
-      stamp.runs.push_back(Stamp::Run{row, column, last, value});
-      column = last + 1;
-    }
-  }
-  return stamp;
-}
-
 const Stamp& shapeStamp(const StampKey& key, const Pen& pen, const Brush& brush, int boxLeft, int boxTop) {
   static std::unordered_map<StampKey, Stamp, StampKeyHash> stamps;
   static long long keptPixels = 0;
@@ -596,10 +658,7 @@ bool QtCanvas::drawStamped(StampShape shape, std::span<const DevicePoint> points
   if (m_image == nullptr || pen().mode() != PenMode::Copy || pen().width() > 24 || !plainBrush ||
       points.empty() || points.size() > kMaxStampPoints)
     return false;
-  const QImage::Format format = m_image->format();
-  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-      format != QImage::Format_ARGB32_Premultiplied)
-    return false;
+  if (!isPlain32Bit(*m_image)) return false;
   long long left = points[0].x, right = points[0].x, top = points[0].y, bottom = points[0].y;
   for (const DevicePoint& point : points) {
     left = std::min<long long>(left, point.x);
@@ -651,20 +710,7 @@ bool QtCanvas::drawStamped(StampShape shape, std::span<const DevicePoint> points
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter->drawImage(QPoint(stampLeft, stampTop), stamp.picture);
   } else {
-    // Opaque pixels over anything are themselves, in each of the 32-bit
-    // formats drawStamped allows.
-    const DeviceRect area = clipRect().normalized().intersected(bounds());
-    uchar* const bits = m_image->bits();
-    const qsizetype bytesPerLine = m_image->bytesPerLine();
-    for (const Stamp::Run& run : stamp.runs) {
-      const int row = stampTop + run.row;
-      if (row < area.top || row >= area.bottom) continue;
-      const int first = std::max(area.left, stampLeft + run.first);
-      const int last = std::min(area.right - 1, stampLeft + run.last);
-      if (first > last) continue;
-      QRgb* pixels = reinterpret_cast<QRgb*>(bits + row * bytesPerLine);
-      std::fill(pixels + first, pixels + last + 1, run.value);
-    }
+    writeStamp(*m_image, clipRect().normalized().intersected(bounds()), stamp, stampLeft, stampTop);
   }
   changed();
   return true;
@@ -861,6 +907,13 @@ bool QtCanvas::drawSpacedText(int x, int y, std::span<const SpacedCharacter> cha
   QPainter* painter = activePainter();
   if (painter == nullptr) return false;
   TextFont& textFont = textFontFor(*painter, font(), textMetrics().fontCell(font()).emHeight);
+  const QString key = lineKey(font().color(), characters);
+  const auto kept = textFont.lines.constFind(key);
+  if (kept != textFont.lines.constEnd() && !kept->runs.empty()) {
+    writeStamp(*m_image, clipRect().normalized().intersected(bounds()), *kept, x + kept->left, y + kept->top);
+    changed();
+    return true;
+  }
   // Glyphs of one font join the run of that font; the offsets are whole
   // pixels, so every position stays the exact sum drawText forms.
   struct Joined {
@@ -886,6 +939,38 @@ bool QtCanvas::drawSpacedText(int x, int y, std::span<const SpacedCharacter> cha
   for (Joined& joined : line) {
     joined.run.setGlyphIndexes(joined.glyphs);
     joined.run.setPositions(joined.positions);
+  }
+  if (kept == textFont.lines.constEnd() && isPlain32Bit(*m_image)) {
+    // The line's picture, drawn as below but moved by whole pixels onto a
+    // small transparent image: the glyph positions keep their fractions, so
+    // the same glyphs light the same pixels. Kept only when no glyph
+    // touches the picture's edge.
+    const FontCell cell = textMetrics().fontCell(font());
+    const int height = std::max(cell.ascent + cell.descent, cell.emHeight) + 2;
+    const auto [lowest, highest] = std::minmax_element(
+        characters.begin(), characters.end(),
+        [](const SpacedCharacter& a, const SpacedCharacter& b) { return a.offset < b.offset; });
+    const QRect box(lowest->offset - height, -height, highest->offset - lowest->offset + 4 * height, 4 * height);
+    Stamp stamp;
+    if (static_cast<long long>(box.width()) * box.height() <= kMaxStampPixels) {
+      QImage picture(box.size(), QImage::Format_ARGB32_Premultiplied);
+      picture.fill(Qt::transparent);
+      {
+        QPainter drawing(&picture);
+        preparePainter(drawing);
+        drawing.setTransform(QTransform::fromTranslate(-box.left(), -box.top()));
+        drawing.setPen(toQColor(font().color()));
+        for (const Joined& joined : line) drawing.drawGlyphRun(QPointF(0, textFont.ascent), joined.run);
+      }
+      if (!touchesEdge(picture)) {
+        stamp = toStamp(std::move(picture));
+        stamp.picture = QImage();
+        stamp.left = box.left();
+        stamp.top = box.top();
+      }
+    }
+    if (textFont.lines.size() >= 4096) textFont.lines.clear();
+    textFont.lines.insert(key, std::move(stamp));
   }
   painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter->setTransform(QTransform());
