@@ -10,7 +10,9 @@
 // Lines of one-pixel pens on images are walked pixel by pixel here rather
 // than handed to Qt, whose aliased lines keep the end pixel in some
 // directions and drop the start pixel in others; fills, wide pens, text and
-// bitmaps go through the QPainter.
+// bitmaps go through the QPainter. Small shapes and spaced label lines that
+// repeat are written from kept pictures of what the QPainter drew for them
+// (drawStamped, drawSpacedText), pixel for pixel the same.
 //
 // Used by the render context, printing and picture export, and by the
 // owner-drawn controls through BackImageWidget; knows nothing of the model.
@@ -99,8 +101,9 @@ class QtCanvas : public Canvas {
   // boxes and wide lines of symbols and wires) are stamped from a picture Qt
   // drew of the same shape in the same pen and brush: its pixels are opaque
   // or untouched, and Qt's raster result moves with the shape by whole
-  // pixels, so the copy lights exactly the pixels drawing in place would.
-  // False (nothing drawn) when the shape is not one to stamp.
+  // pixels (for shapes other than ellipses only within one binade of the
+  // coordinates, see the key), so the copy lights exactly the pixels drawing
+  // in place would. False (nothing drawn) when the shape is not one to stamp.
   bool drawStamped(StampShape shape, std::span<const DevicePoint> points);
   void applyClip(QPainter& painter, const std::optional<DeviceRect>& extra);
   void changed();
