@@ -202,13 +202,15 @@ void writeLine(Canvas& dc, const std::string& text, int left, int top, int width
   const int remainder = surplus > 0 ? surplus - perGap * gaps : 0;
   int accumulator = 0;
   int offset = 0;
+  // Upright lines go to the canvas whole, which may draw them in one go.
+  std::vector<SpacedCharacter> upright;
   for (const char character : text) {
     const std::string glyph(1, character);
     const int glyphWidth = dc.textExtent(glyph).cx;
     if (angle != 0) {
       dc.textOut(left + truncToInt(std::cos(radians) * offset), top - truncToInt(std::sin(radians) * offset), glyph);
     } else if (left + offset + glyphWidth >= 0 && left + offset < 20000) {
-      dc.textOut(left + offset, top, glyph);
+      upright.push_back(SpacedCharacter{character, offset});
     }
     offset += glyphWidth + perGap;
     accumulator += remainder;
@@ -217,6 +219,7 @@ void writeLine(Canvas& dc, const std::string& text, int left, int top, int width
       accumulator -= gaps;
     }
   }
+  dc.spacedTextOut(left, top, upright);
 }
 
 struct Placement {

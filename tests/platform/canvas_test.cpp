@@ -11,6 +11,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/recording_canvas.h"
 #include "platform/qt/qt_text_metrics.h"
 
 namespace kd {
@@ -815,6 +816,155 @@ TEST(CanvasPixelRules, StampedEllipsesAreWhatQtDrawsInPlace) {
     EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), expected);
     EXPECT_NE(drawn, whiteImage(6000, 90));
   }
+}
+
+}  // namespace
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+// Wide lines, polylines and polygons are stamped from kept pictures too:
+// every pixel is the one Qt draws for the shape in place, for slanted and
+// straight edges, pen widths, a brush or none, at places across two
+// binades of the coordinates and across their boundary (2048), near and
+// beyond the image's edges, on the first drawing and on later ones.
+TEST(CanvasPixelRules, StampedWideShapesAreWhatQtDrawsInPlace) {
+  struct Look {
+    int penWidth;
+    BrushStyle brushStyle;
+  };
+  const Look looks[] = {{2, BrushStyle::Clear}, {3, BrushStyle::Solid}, {5, BrushStyle::Clear}};
+  const std::vector<std::vector<DevicePoint>> shapes = {
+      {{0, 0}, {27, 0}},  {{0, 31}, {0, 2}},   {{3, 40}, {30, 0}},  {{0, 0}, {41, 13}},
+      {{0, 0}, {0, 0}},   {{0, 0}, {30, 0}, {30, 44}, {0, 44}},   {{5, 0}, {30, 20}, {0, 35}},
+      {{0, 10}, {12, 10}, {12, 30}, {40, 30}}};
+  std::vector<DevicePoint> places;
+  for (int left = -70; left < 2500; left += 61) places.push_back({left, (left / 61) % 30 - 20});
+  for (int left = 1990; left < 2100; left += 7) places.push_back({left, 25});
+  places.push_back({3900, 70});
+  for (const Look& look : looks) {
+    QImage drawn = whiteImage(4000, 110);
+    QImage expected = whiteImage(4000, 110);
+    QPainter painter(&expected);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setClipRect(QRect(0, 0, 3950, 100));
+    QPen pen(QColor(160, 0, 0));
+    pen.setWidth(look.penWidth);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.translate(0.5, 0.5);
+    painter.setPen(pen);
+    QtCanvas canvas(&drawn, CanvasRole::OffscreenSheet, 96);
+    canvas.setClipRect(DeviceRect{0, 0, 3950, 100});
+    canvas.pen().setWidth(look.penWidth);
+    canvas.pen().setColor(RGB(160, 0, 0));
+    canvas.brush().setColor(RGB(0, 150, 0));
+    canvas.brush().setStyle(look.brushStyle);
+    for (int time = 0; time < 2; ++time) {
+      for (std::size_t index = 0; index < shapes.size(); ++index) {
+        for (const DevicePoint place : places) {
+          std::vector<DevicePoint> points;
+          QPolygon polygon;
+          for (const DevicePoint point : shapes[index]) {
+            points.push_back({point.x + place.x, point.y + place.y});
+            polygon << QPoint(point.x + place.x, point.y + place.y);
+          }
+          if (points.size() == 2) {
+            canvas.moveTo(points[0].x, points[0].y);
+            canvas.lineTo(points[1].x, points[1].y);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawLine(polygon[0], polygon[1]);
+          } else if (index % 2 == 1) {
+            canvas.polygon(points);
+            painter.setBrush(look.brushStyle == BrushStyle::Solid ? QBrush(QColor(0, 150, 0)) : QBrush(Qt::NoBrush));
+            painter.drawPolygon(polygon, Qt::OddEvenFill);
+          } else {
+            canvas.polyline(points);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(polygon);
+          }
+        }
+      }
+    }
+    painter.end();
+    SCOPED_TRACE(look.penWidth);
+    EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), expected);
+    EXPECT_NE(drawn, whiteImage(4000, 110));
+  }
+}
+
+}  // namespace
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+// A spaced line is drawn in one go where the canvas can, the first time as
+// one glyph run, later from the line's kept picture: every pixel and the
+// current position are what writing its characters one by one gives, for
+// faces, styles, accented and fallback characters, overlapping characters,
+// solid brushes and turned fonts (both drawn one by one), partly off the
+// image; the recording canvas logs one text per character.
+TEST(CanvasText, SpacedLinesDrawWhatTheirCharactersDrawOneByOne) {
+  struct Case {
+    const char* name;
+    int height;
+    unsigned style;
+    int escapement;
+    BrushStyle brush;
+    std::string text;
+    int gap;
+    DevicePoint at;
+  };
+  const Case cases[] = {
+      {"Arial", -13, 0, 0, BrushStyle::Clear, "K17 230 V", 3, {5, 5}},
+      {"Arial", -9, kFontBold, 0, BrushStyle::Clear, "\xDC" "bersicht-Q1 \x80", 1, {-12, 30}},
+      {"Times New Roman", -22, kFontItalic, 0, BrushStyle::Clear, "Wfiff", -4, {150, -6}},
+      {"Arial", -16, kFontUnderline, 0, BrushStyle::Clear, "X1.2", 2, {40, 20}},
+      {"Arial", -16, 0, 0, BrushStyle::Solid, "AB C", -3, {40, 20}},
+      {"Arial", -16, 0, 900, BrushStyle::Clear, "AB", 2, {40, 50}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.text);
+    const auto setUp = [&test](Canvas& canvas) {
+      canvas.font().setName(test.name);
+      canvas.font().setHeight(test.height);
+      canvas.font().setStyle(test.style);
+      canvas.font().setEscapement(test.escapement);
+      canvas.font().setColor(RGB(0, 0, 128));
+      canvas.brush().setColor(RGB(255, 255, 0));
+      canvas.brush().setStyle(test.brush);
+    };
+    std::vector<SpacedCharacter> characters;
+    int offset = 0;
+    for (const char character : test.text) {
+      characters.push_back(SpacedCharacter{character, offset});
+      offset += currentTextMetrics().cp1252Extent(Font{}, std::string(1, character)).cx + test.gap;
+    }
+    QImage spaced = whiteImage(200, 80);
+    QImage single = whiteImage(200, 80);
+    DevicePoint spacedEnd;
+    DevicePoint singleEnd;
+    for (int time = 0; time < 2; ++time) {
+      QtCanvas one(&spaced, CanvasRole::OffscreenSheet, 96);
+      setUp(one);
+      one.spacedTextOut(test.at.x, test.at.y, characters);
+      spacedEnd = one.penPos();
+      QtCanvas other(&single, CanvasRole::OffscreenSheet, 96);
+      setUp(other);
+      for (const SpacedCharacter& character : characters)
+        other.textOut(test.at.x + character.offset, test.at.y, std::string(1, character.character));
+      singleEnd = other.penPos();
+    }
+    EXPECT_EQ(spaced, single);
+    EXPECT_NE(spaced, whiteImage(200, 80));
+    EXPECT_EQ(spacedEnd, singleEnd);
+  }
+  RecordingCanvas recording(CanvasRole::OffscreenSheet, 96, DeviceSize{200, 80}, currentTextMetrics());
+  const SpacedCharacter two[] = {{'A', 0}, {'b', 9}};
+  recording.spacedTextOut(10, 20, two);
+  EXPECT_EQ(recording.records().size(), 2U);
 }
 
 }  // namespace

@@ -50,6 +50,17 @@ void Canvas::textOut(int x, int y, const QString& text) {
   m_penPos = DevicePoint{x + textWidth(text), y};
 }
 
+void Canvas::spacedTextOut(int x, int y, std::span<const SpacedCharacter> characters) {
+  if (characters.empty()) return;
+  if (!drawSpacedText(x, y, characters)) {
+    for (const SpacedCharacter& character : characters)
+      textOut(x + character.offset, y, std::string_view(&character.character, 1));
+    return;
+  }
+  const SpacedCharacter& last = characters.back();
+  m_penPos = DevicePoint{x + last.offset + textWidth(fromCp1252(std::string_view(&last.character, 1))), y};
+}
+
 void Canvas::textRect(const DeviceRect& rect, int x, int y, std::string_view cp1252Text) {
   textRect(rect, x, y, fromCp1252(cp1252Text));
 }

@@ -56,6 +56,13 @@ struct BitmapCopy {
   std::optional<COLORREF> transparentColor;
 };
 
+// One character of a spaced line (Canvas::spacedTextOut): its Windows-1252
+// byte and the left of its cell from the line's start, device pixels.
+struct SpacedCharacter {
+  char character = ' ';
+  int offset = 0;
+};
+
 // Holds non-owning a text-metrics service that must outlive it.
 class Canvas {
  public:
@@ -119,6 +126,10 @@ class Canvas {
   void textOut(int x, int y, const char* cp1252Text) { textOut(x, y, std::string_view(cp1252Text)); }
   void textOut(int x, int y, const QString& text);
   // As textOut, clipped to rect; with a solid brush rect is filled first.
+  // The Windows-1252 characters of a spaced line, each written as textOut
+  // writes it alone, with the top-left of its cell at (x + offset, y); the
+  // current position is left as the last of those textOut calls leaves it.
+  void spacedTextOut(int x, int y, std::span<const SpacedCharacter> characters);
   void textRect(const DeviceRect& rect, int x, int y, std::string_view cp1252Text);
   void textRect(const DeviceRect& rect, int x, int y, const char* cp1252Text) {
     textRect(rect, x, y, std::string_view(cp1252Text));
@@ -177,6 +188,12 @@ class Canvas {
   virtual void drawPixel(int x, int y, COLORREF color) = 0;
   // textClip: the rectangle of textRect (filled first with a solid brush).
   virtual void drawText(int x, int y, const QString& text, const std::optional<DeviceRect>& textClip) = 0;
+  // A whole spaced line in one go, drawing exactly what drawText draws for
+  // each character in turn; false (nothing drawn) when the canvas cannot,
+  // and the characters are then drawn one by one.
+  virtual bool drawSpacedText(int /*x*/, int /*y*/, std::span<const SpacedCharacter> /*characters*/) {
+    return false;
+  }
   virtual void drawBitmap(const QImage& image, const BitmapCopy& copy) = 0;
   virtual void drawFocusFrame(const DeviceRect& rect) = 0;
 

@@ -9,14 +9,16 @@
 #include <QPolygon>
 #include <QPrinter>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/qt/qt_color.h"
+#include "platform/qt/qt_text.h"
 
 namespace kd {
 
@@ -161,6 +163,13 @@ class PixelWriter {
       std::fill(row + first, row + last + 1, m_color);
       return;
     }
+    if (m_direct && m_mode == PenMode::Copy) {
+      // A column (the grid's many lines): one step of a row per pixel.
+      const qsizetype step = m_image.bytesPerLine();
+      uchar* at = m_image.bits() + first * step + static_cast<qsizetype>(fixed) * 4;
+      for (int row = first; row <= last; ++row, at += step) *reinterpret_cast<QRgb*>(at) = m_color;
+      return;
+    }
     for (int at = first; at <= last; ++at) {
       if (vertical) {
         write(fixed, at);
@@ -177,6 +186,85 @@ class PixelWriter {
   bool m_direct;
 };
 
+// A kept picture as the runs of equal opaque pixels in its rows, which are
+// written straight into the image. `picture` stays only when the picture
+// has pixels that are neither opaque nor untouched.
+struct Stamp {
+  struct Run {
+    int row;
+    int first;
+    int last;  // inclusive
+    QRgb value;
+  };
+  std::vector<Run> runs;
+  QImage picture;
+  // Where the picture's top-left lies from the place it is drawn at.
+  int left = 0;
+  int top = 0;
+};
+
+// Whether any pixel on the border of a transparent picture is drawn.
+bool touchesEdge(const QImage& picture) {
+  const int lastRow = picture.height() - 1;
+  const int lastColumn = picture.width() - 1;
+  for (int row = 0; row <= lastRow; ++row) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
+    if (row == 0 || row == lastRow) {
+      for (int column = 0; column <= lastColumn; ++column)
+        if (qAlpha(pixels[column]) != 0) return true;
+    } else if (qAlpha(pixels[0]) != 0 || qAlpha(pixels[lastColumn]) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+Stamp toStamp(QImage picture) {
+  Stamp stamp;
+  for (int row = 0; row < picture.height(); ++row) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
+    for (int column = 0; column < picture.width();) {
+      const QRgb value = pixels[column];
+      if (qAlpha(value) == 0) {
+        ++column;
+        continue;
+      }
+      if (qAlpha(value) != 255) {
+        stamp.runs.clear();
+        stamp.picture = std::move(picture);
+        return stamp;
+      }
+      int last = column;
+      while (last + 1 < picture.width() && pixels[last + 1] == value) ++last;
+      stamp.runs.push_back(Stamp::Run{row, column, last, value});
+      column = last + 1;
+    }
+  }
+  return stamp;
+}
+
+// Writes the runs of a stamp whose top-left lies at (left, top) into a
+// 32-bit image, inside `area`: opaque pixels over anything are themselves.
+void writeStamp(QImage& image, const DeviceRect& area, const Stamp& stamp, int left, int top) {
+  uchar* const bits = image.bits();
+  const qsizetype bytesPerLine = image.bytesPerLine();
+  for (const Stamp::Run& run : stamp.runs) {
+    const int row = top + run.row;
+    if (row < area.top || row >= area.bottom) continue;
+    const int first = std::max(area.left, left + run.first);
+    const int last = std::min(area.right - 1, left + run.last);
+    if (first > last) continue;
+    QRgb* pixels = reinterpret_cast<QRgb*>(bits + row * bytesPerLine);
+    std::fill(pixels + first, pixels + last + 1, run.value);
+  }
+}
+
+bool isPlain32Bit(const QImage& image) {
+  const QImage::Format format = image.format();
+  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+         format == QImage::Format_ARGB32_Premultiplied;
+}
+
 // A font texts were drawn in, as the painter has it, with the glyphs and
 // positions Qt's shaping gave its texts (baseline at y = 0).
 struct TextFont {
@@ -187,7 +275,28 @@ struct TextFont {
   QFont qfont;
   int ascent = 0;
   QHash<QString, QList<QGlyphRun>> shaped;
+  // Pictures of spaced lines in this font, by colour, characters and
+  // offsets (lineKey); an empty stamp without a picture for a line whose
+  // glyphs did not fit the picture's box, which is drawn by Qt each time.
+  QHash<QString, Stamp> lines;
 };
+
+// The key of a spaced line's picture: its colour, then each character with
+// its offset.
+QString lineKey(COLORREF colour, std::span<const SpacedCharacter> characters) {
+  QString key;
+  key.reserve(static_cast<qsizetype>(2 + 3 * characters.size()));
+  const auto add = [&key](std::uint32_t value) {
+    key.append(QChar(static_cast<char16_t>(value & 0xFFFF)));
+    key.append(QChar(static_cast<char16_t>(value >> 16)));
+  };
+  add(colour);
+  for (const SpacedCharacter& character : characters) {
+    key.append(QChar(static_cast<char16_t>(static_cast<unsigned char>(character.character))));
+    add(static_cast<std::uint32_t>(character.offset));
+  }
+  return key;
+}
 
 // The fonts of the last texts drawn on any canvas, the one of the last text
 // first: kept across canvases, since the sheet view and every export make
@@ -217,7 +326,7 @@ TextFont& textFontFor(QPainter& painter, const Font& wanted, int emHeight) {
   if (fonts.size() >= kKeptFonts) fonts.pop_back();
   if (fonts.empty()) qAddPostRoutine(forgetTextFonts);
   auto made = std::make_unique<TextFont>(
-      TextFont{wanted, emHeight, dotsPerInchX, dotsPerInchY, toQFont(wanted, emHeight), 0, {}});
+      TextFont{wanted, emHeight, dotsPerInchX, dotsPerInchY, toQFont(wanted, emHeight), 0, {}, {}});
   painter.setFont(made->qfont);
   made->ascent = painter.fontMetrics().ascent();
   fonts.insert(fonts.begin(), std::move(made));
@@ -259,39 +368,118 @@ const QList<QGlyphRun>* shapedText(TextFont& textFont, const QString& text, QPai
   return &textFont.shaped.insert(text, runs).value();
 }
 
-// The picture of an ellipse of width x height in a pen and brush, drawn at
-// (margin, margin) on a transparent image as drawEllipse draws it.
-const QImage& ellipseStamp(int width, int height, int margin, const Pen& pen, const Brush& brush) {
-  struct Key {
-    int width, height, margin;
-    COLORREF penColour;
-    int penWidth;
-    PenStyle penStyle;
-    COLORREF brushColour;
-    BrushStyle brushStyle;
-    bool operator<(const Key& other) const {
-      return std::tie(width, height, margin, penColour, penWidth, penStyle, brushColour, brushStyle) <
-             std::tie(other.width, other.height, other.margin, other.penColour, other.penWidth, other.penStyle,
-                      other.brushColour, other.brushStyle);
-    }
-  };
-  static std::map<Key, QImage> stamps;
-  const Key key{width, height, margin, pen.color(), pen.width(), pen.style(), brush.color(), brush.style()};
+// The points of a stamped shape, relative to the top-left of its box.
+constexpr std::size_t kMaxStampPoints = 8;
+// A stamp covers at most this many pixels (margins included); all kept
+// stamps together at most kKeptStampPixels, about 32 MB.
+constexpr long long kMaxStampPixels = 1 << 15;
+constexpr long long kKeptStampPixels = 1 << 23;
+
+// The binade of every real strictly between the whole numbers low and high
+// (low < high): the bit width of their magnitude, negative for negative
+// numbers; 0 when the range holds 0 or reaches into two binades.
+int binadeOf(long long low, long long high) {
+  if (low >= 1) {
+    const int width = static_cast<int>(std::bit_width(static_cast<unsigned long long>(low)));
+    return static_cast<int>(std::bit_width(static_cast<unsigned long long>(high))) == width ? width : 0;
+  }
+  if (high <= -1) {
+    const int width = static_cast<int>(std::bit_width(static_cast<unsigned long long>(-high)));
+    return static_cast<int>(std::bit_width(static_cast<unsigned long long>(-low))) == width ? -width : 0;
+  }
+  return 0;
+}
+
+struct StampKey {
+  StampShape shape = StampShape::Ellipse;
+  // Shapes other than ellipses: the binades of their x and y range.
+  int binadeX = 0;
+  int binadeY = 0;
+  int width = 0;
+  int height = 0;
+  int margin = 0;
+  int count = 0;
+  std::array<int, 2 * kMaxStampPoints> coordinates{};
+  COLORREF penColour = 0;
+  int penWidth = 0;
+  PenStyle penStyle = PenStyle::Solid;
+  COLORREF brushColour = 0;
+  BrushStyle brushStyle = BrushStyle::Solid;
+  bool operator==(const StampKey& other) const = default;
+};
+
+struct StampKeyHash {
+  std::size_t operator()(const StampKey& key) const {
+    std::size_t hash = 14695981039346656037ULL;
+    const auto mix = [&hash](long long value) { hash = (hash ^ static_cast<std::size_t>(value)) * 1099511628211ULL; };
+    mix(static_cast<int>(key.shape));
+    mix(key.binadeX);
+    mix(key.binadeY);
+    mix(key.width);
+    mix(key.height);
+    mix(key.margin);
+    mix(key.count);
+    for (int index = 0; index < 2 * key.count; ++index) mix(key.coordinates[static_cast<std::size_t>(index)]);
+    mix(key.penColour);
+    mix(key.penWidth);
+    mix(static_cast<int>(key.penStyle));
+    mix(key.brushColour);
+    mix(static_cast<int>(key.brushStyle));
+    return hash;
+  }
+};
+
+// The picture of a shape in a pen and brush, drawn with its box's top-left
+// at (margin, margin) on a transparent image exactly as the canvas draws the
+// shape through the painter (see beginShape and the draw functions). An
+// ellipse is drawn there; other shapes are drawn at `boxLeft`, `boxTop` (the
+// place of the shape that asks first) and moved onto the picture by the
+// painter's transform, so that Qt works with the same reals as in place.
+const Stamp& shapeStamp(const StampKey& key, const Pen& pen, const Brush& brush, int boxLeft, int boxTop) {
+  static std::unordered_map<StampKey, Stamp, StampKeyHash> stamps;
+  static long long keptPixels = 0;
   const auto known = stamps.find(key);
   if (known != stamps.end()) return known->second;
-  if (stamps.size() >= 512) stamps.clear();
-  QImage stamp(width + 2 * margin, height + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+  const long long pixels = static_cast<long long>(key.width + 2 * key.margin) * (key.height + 2 * key.margin);
+  if (stamps.size() >= 2048 || keptPixels + pixels > kKeptStampPixels) {
+    stamps.clear();
+    keptPixels = 0;
+  }
+  keptPixels += pixels;
+  QImage stamp(key.width + 2 * key.margin, key.height + 2 * key.margin, QImage::Format_ARGB32_Premultiplied);
   stamp.fill(Qt::transparent);
   {
     QPainter painter(&stamp);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(toQPen(pen));
-    painter.setBrush(toQBrush(brush));
+    const bool withPen = pen.style() != PenStyle::Clear;
+    painter.setPen(withPen ? toQPen(pen) : QPen(Qt::NoPen));
+    const bool withBrush = key.shape == StampShape::Ellipse || key.shape == StampShape::Polygon;
+    painter.setBrush(withBrush ? toQBrush(brush) : QBrush(Qt::NoBrush));
     painter.setBrushOrigin(0, 0);
-    if (pen.width() > 1 && pen.style() != PenStyle::Clear) painter.setTransform(QTransform::fromTranslate(0.5, 0.5));
-    painter.drawEllipse(outlineRect(frameBox(DeviceRect{margin, margin, margin + width, margin + height}, pen)));
+    const double half = withPen && pen.width() > 1 ? 0.5 : 0.0;
+    const bool inPlace = key.shape != StampShape::Ellipse;
+    const int originX = inPlace ? boxLeft : key.margin;
+    const int originY = inPlace ? boxTop : key.margin;
+    const double shiftX = inPlace ? static_cast<double>(key.margin) - boxLeft : 0.0;
+    const double shiftY = inPlace ? static_cast<double>(key.margin) - boxTop : 0.0;
+    if (half != 0.0 || inPlace) painter.setTransform(QTransform::fromTranslate(half + shiftX, half + shiftY));
+    QPolygon points;
+    for (int index = 0; index < key.count; ++index) {
+      points << QPoint(originX + key.coordinates[static_cast<std::size_t>(2 * index)],
+                       originY + key.coordinates[static_cast<std::size_t>(2 * index + 1)]);
+    }
+    switch (key.shape) {
+      case StampShape::Ellipse:
+        painter.drawEllipse(
+            outlineRect(frameBox(DeviceRect{key.margin, key.margin, key.margin + key.width, key.margin + key.height},
+                                 pen)));
+        break;
+      case StampShape::Line: painter.drawLine(points[0], points[1]); break;
+      case StampShape::Polygon: painter.drawPolygon(points, Qt::OddEvenFill); break;
+      case StampShape::Polyline: painter.drawPolyline(points); break;
+    }
   }
-  return stamps.emplace(key, std::move(stamp)).first->second;
+  return stamps.emplace(key, toStamp(std::move(stamp))).first->second;
 }
 
 }  // namespace
@@ -463,6 +651,71 @@ void QtCanvas::strokeThin(const QPolygon& chain, bool closed) {
   changed();
 }
 
+bool QtCanvas::drawStamped(StampShape shape, std::span<const DevicePoint> points) {
+  const bool withBrush = shape == StampShape::Ellipse || shape == StampShape::Polygon;
+  const bool plainBrush =
+      !withBrush || brush().style() == BrushStyle::Solid || brush().style() == BrushStyle::Clear;
+  if (m_image == nullptr || pen().mode() != PenMode::Copy || pen().width() > 24 || !plainBrush ||
+      points.empty() || points.size() > kMaxStampPoints)
+    return false;
+  if (!isPlain32Bit(*m_image)) return false;
+  long long left = points[0].x, right = points[0].x, top = points[0].y, bottom = points[0].y;
+  for (const DevicePoint& point : points) {
+    left = std::min<long long>(left, point.x);
+    right = std::max<long long>(right, point.x);
+    top = std::min<long long>(top, point.y);
+    bottom = std::max<long long>(bottom, point.y);
+  }
+  const long long margin = penReach();
+  if ((right - left + 2 * margin) * (bottom - top + 2 * margin) > kMaxStampPixels) return false;
+  // Near the image's edges Qt cuts the outline of a shape before it fills
+  // it, which the picture's outline is not.
+  constexpr long long kUncut = 60;
+  if (left - margin < -kUncut || top - margin < -kUncut || right + margin > m_image->width() + kUncut ||
+      bottom + margin > m_image->height() + kUncut)
+    return false;
+  StampKey key;
+  key.shape = shape;
+  if (shape != StampShape::Ellipse) {
+    // Qt finds the outline of a wide line in reals from the coordinates
+    // themselves, and its round ends come out differently at different
+    // places. Moved by whole pixels within one binade of the reals,
+    // every sum it forms moves exactly with it: the same outline, the same
+    // pixels. So these pictures serve shapes of the same binades only.
+    key.binadeX = binadeOf(left - margin - 1, right + margin + 1);
+    key.binadeY = binadeOf(top - margin - 1, bottom + margin + 1);
+    if (key.binadeX == 0 || key.binadeY == 0) return false;
+  }
+  key.width = static_cast<int>(right - left);
+  key.height = static_cast<int>(bottom - top);
+  key.margin = static_cast<int>(margin);
+  key.count = static_cast<int>(points.size());
+  for (std::size_t index = 0; index < points.size(); ++index) {
+    key.coordinates[2 * index] = static_cast<int>(points[index].x - left);
+    key.coordinates[2 * index + 1] = static_cast<int>(points[index].y - top);
+  }
+  key.penColour = pen().color();
+  key.penWidth = pen().width();
+  key.penStyle = pen().style();
+  if (withBrush) {
+    key.brushColour = brush().color();
+    key.brushStyle = brush().style();
+  }
+  const Stamp& stamp = shapeStamp(key, pen(), brush(), static_cast<int>(left), static_cast<int>(top));
+  QPainter* painter = beginShape(false, false);
+  if (painter == nullptr) return true;
+  const int stampLeft = static_cast<int>(left - margin);
+  const int stampTop = static_cast<int>(top - margin);
+  if (!stamp.picture.isNull()) {
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->drawImage(QPoint(stampLeft, stampTop), stamp.picture);
+  } else {
+    writeStamp(*m_image, clipRect().normalized().intersected(bounds()), stamp, stampLeft, stampTop);
+  }
+  changed();
+  return true;
+}
+
 void QtCanvas::drawLine(DevicePoint from, DevicePoint to) {
   if (thinPenOnImage()) {
     strokeThin(QPolygon({QPoint(from.x, from.y), QPoint(to.x, to.y)}), false);
@@ -470,10 +723,11 @@ void QtCanvas::drawLine(DevicePoint from, DevicePoint to) {
   }
   const DevicePoint ends[] = {from, to};
   if (missesImage(ends, penReach())) return;
-  QPainter* painter = beginShape(true, false);
-  if (painter == nullptr) return;
   // A line of length 0 draws nothing with a one-pixel pen, as on Windows.
   if (from == to && pen().width() <= 1) return;
+  if (drawStamped(StampShape::Line, ends)) return;
+  QPainter* painter = beginShape(true, false);
+  if (painter == nullptr) return;
   painter->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
   changed();
 }
@@ -514,22 +768,8 @@ void QtCanvas::drawFrameRect(const DeviceRect& rect) {
 
 void QtCanvas::drawEllipse(const DeviceRect& rect) {
   if (rect.isEmpty() || missesImage(rect.left, rect.top, rect.right, rect.bottom, penReach())) return;
-  // Small ellipses in plain colours (the many circles of pins and
-  // terminals) are stamped from a picture Qt drew of the same ellipse: its
-  // pixels are opaque or untouched, so the copy lights exactly those.
-  const bool stampable = m_image != nullptr && pen().mode() == PenMode::Copy && rect.width() <= 96 &&
-                         rect.height() <= 96 && pen().width() <= 24 &&
-                         (brush().style() == BrushStyle::Solid || brush().style() == BrushStyle::Clear);
-  if (stampable) {
-    const int margin = static_cast<int>(penReach());
-    const QImage& stamp = ellipseStamp(rect.width(), rect.height(), margin, pen(), brush());
-    QPainter* painter = beginShape(false, false);
-    if (painter == nullptr) return;
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->drawImage(QPoint(rect.left - margin, rect.top - margin), stamp);
-    changed();
-    return;
-  }
+  const DevicePoint corners[] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+  if (rect.width() <= 96 && rect.height() <= 96 && drawStamped(StampShape::Ellipse, corners)) return;
   QPainter* painter = beginShape(true, true);
   if (painter == nullptr) return;
   painter->drawEllipse(outlineRect(frameBox(rect, pen())));
@@ -548,6 +788,7 @@ void QtCanvas::drawRoundRect(const DeviceRect& rect, int corner) {
 void QtCanvas::drawPolygon(std::span<const DevicePoint> points) {
   if (missesImage(points, penReach())) return;
   const bool thin = thinPenOnImage();
+  if (!thin && drawStamped(StampShape::Polygon, points)) return;
   QPainter* painter = beginShape(!thin, true);
   if (painter == nullptr) return;
   const QPolygon polygon = toQPolygon(points);
@@ -563,6 +804,7 @@ void QtCanvas::drawPolyline(std::span<const DevicePoint> points) {
     return;
   }
   if (missesImage(points, penReach())) return;
+  if (drawStamped(StampShape::Polyline, points)) return;
   QPainter* painter = beginShape(true, false);
   if (painter == nullptr) return;
   painter->drawPolyline(toQPolygon(points));
@@ -653,6 +895,92 @@ void QtCanvas::drawText(int x, int y, const QString& text, const std::optional<D
   }
   painter->setTransform(QTransform());
   changed();
+}
+
+bool QtCanvas::drawSpacedText(int x, int y, std::span<const SpacedCharacter> characters) {
+  // Only where drawText would draw each character from its kept glyph runs
+  // without filling its cell: then the line's glyphs at their characters'
+  // offsets are the same glyphs at the same pixels, in one call.
+  if (m_image == nullptr || font().escapement() != 0 || (font().style() & (kFontUnderline | kFontStrikeOut)) != 0 ||
+      brush().style() == BrushStyle::Solid)
+    return false;
+  QPainter* painter = activePainter();
+  if (painter == nullptr) return false;
+  TextFont& textFont = textFontFor(*painter, font(), textMetrics().fontCell(font()).emHeight);
+  const QString key = lineKey(font().color(), characters);
+  const auto kept = textFont.lines.constFind(key);
+  if (kept != textFont.lines.constEnd() && !kept->runs.empty()) {
+    writeStamp(*m_image, clipRect().normalized().intersected(bounds()), *kept, x + kept->left, y + kept->top);
+    changed();
+    return true;
+  }
+  // Glyphs of one font join the run of that font; the offsets are whole
+  // pixels, so every position stays the exact sum drawText forms.
+  struct Joined {
+    QGlyphRun run;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+  };
+  std::vector<Joined> line;
+  for (const SpacedCharacter& character : characters) {
+    const QList<QGlyphRun>* runs =
+        shapedText(textFont, fromCp1252(std::string_view(&character.character, 1)), m_image);
+    if (runs == nullptr) return false;
+    for (const QGlyphRun& run : *runs) {
+      auto joined = std::find_if(line.begin(), line.end(), [&run](const Joined& known) {
+        return known.run.rawFont() == run.rawFont() && known.run.flags() == run.flags();
+      });
+      if (joined == line.end()) joined = line.insert(line.end(), Joined{run, {}, {}});
+      joined->glyphs.append(run.glyphIndexes());
+      for (const QPointF& position : run.positions())
+        joined->positions.append(position + QPointF(character.offset, 0));
+    }
+  }
+  for (Joined& joined : line) {
+    joined.run.setGlyphIndexes(joined.glyphs);
+    joined.run.setPositions(joined.positions);
+  }
+  if (kept == textFont.lines.constEnd() && isPlain32Bit(*m_image)) {
+    // The line's picture, drawn as below but moved by whole pixels onto a
+    // small transparent image: the glyph positions keep their fractions, so
+    // the same glyphs light the same pixels. Kept only when no glyph
+    // touches the picture's edge.
+    const FontCell cell = textMetrics().fontCell(font());
+    const int height = std::max(cell.ascent + cell.descent, cell.emHeight) + 2;
+    const auto [lowest, highest] = std::minmax_element(
+        characters.begin(), characters.end(),
+        [](const SpacedCharacter& a, const SpacedCharacter& b) { return a.offset < b.offset; });
+    const QRect box(lowest->offset - height, -height, highest->offset - lowest->offset + 4 * height, 4 * height);
+    Stamp stamp;
+    if (static_cast<long long>(box.width()) * box.height() <= kMaxStampPixels) {
+      QImage picture(box.size(), QImage::Format_ARGB32_Premultiplied);
+      picture.fill(Qt::transparent);
+      {
+        QPainter drawing(&picture);
+        preparePainter(drawing);
+        drawing.setTransform(QTransform::fromTranslate(-box.left(), -box.top()));
+        drawing.setPen(toQColor(font().color()));
+        for (const Joined& joined : line) drawing.drawGlyphRun(QPointF(0, textFont.ascent), joined.run);
+      }
+      if (!touchesEdge(picture)) {
+        stamp = toStamp(std::move(picture));
+        stamp.picture = QImage();
+        stamp.left = box.left();
+        stamp.top = box.top();
+      }
+    }
+    if (textFont.lines.size() >= 4096) textFont.lines.clear();
+    textFont.lines.insert(key, std::move(stamp));
+  }
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setTransform(QTransform());
+  applyClip(*painter, std::nullopt);
+  painter->setTransform(QTransform::fromTranslate(x, y));
+  painter->setPen(toQColor(font().color()));
+  for (const Joined& joined : line) painter->drawGlyphRun(QPointF(0, textFont.ascent), joined.run);
+  painter->setTransform(QTransform());
+  changed();
+  return true;
 }
 
 void QtCanvas::drawBitmap(const QImage& image, const BitmapCopy& copy) {

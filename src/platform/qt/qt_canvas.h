@@ -10,7 +10,9 @@
 // Lines of one-pixel pens on images are walked pixel by pixel here rather
 // than handed to Qt, whose aliased lines keep the end pixel in some
 // directions and drop the start pixel in others; fills, wide pens, text and
-// bitmaps go through the QPainter.
+// bitmaps go through the QPainter. Small shapes and spaced label lines that
+// repeat are written from kept pictures of what the QPainter drew for them
+// (drawStamped, drawSpacedText), pixel for pixel the same.
 //
 // Used by the render context, printing and picture export, and by the
 // owner-drawn controls through BackImageWidget; knows nothing of the model.
@@ -33,6 +35,9 @@
 class QPrinter;
 
 namespace kd {
+
+// The shapes QtCanvas can draw from kept pictures (drawStamped).
+enum class StampShape { Ellipse, Line, Polygon, Polyline };
 
 class QtCanvas : public Canvas {
  public:
@@ -72,6 +77,7 @@ class QtCanvas : public Canvas {
   void drawPolyBezier(std::span<const DevicePoint> points) override;
   void drawPixel(int x, int y, COLORREF color) override;
   void drawText(int x, int y, const QString& text, const std::optional<DeviceRect>& textClip) override;
+  bool drawSpacedText(int x, int y, std::span<const SpacedCharacter> characters) override;
   void drawBitmap(const QImage& image, const BitmapCopy& copy) override;
   void drawFocusFrame(const DeviceRect& rect) override;
 
@@ -91,6 +97,14 @@ class QtCanvas : public Canvas {
   // How far beyond its path a stroke of the current pen can light pixels.
   long long penReach() const;
   void strokeThin(const QPolygon& chain, bool closed);
+  // Small shapes in plain colours (the circles of pins and terminals, the
+  // boxes and wide lines of symbols and wires) are stamped from a picture Qt
+  // drew of the same shape in the same pen and brush: its pixels are opaque
+  // or untouched, and Qt's raster result moves with the shape by whole
+  // pixels (for shapes other than ellipses only within one binade of the
+  // coordinates, see the key), so the copy lights exactly the pixels drawing
+  // in place would. False (nothing drawn) when the shape is not one to stamp.
+  bool drawStamped(StampShape shape, std::span<const DevicePoint> points);
   void applyClip(QPainter& painter, const std::optional<DeviceRect>& extra);
   void changed();
 
