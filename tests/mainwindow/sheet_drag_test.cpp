@@ -470,3 +470,31 @@ TEST_F(SheetDrag, APressDuringADragCancelsIt) {
 
 }  // namespace
 }  // namespace kd
+
+namespace kd {
+namespace {
+
+TEST_F(SheetDrag, BadInputSkipsOrKeepsAFactorOfOne) {
+  // A copy without an empty end node in the graphic list leaves the element out.
+  GraphListNode* line = addElement(ElementKind::Linie, {1500, 1500}, {1500, 1600});
+  GraphListNode* endNode = f.state.drawing.node;
+  f.state.MarkSelection(6, true, line);
+  f.state.drawing.node = nullptr;
+  const int nodes = listLength(f.sheet->graphics);
+  drag(1500, 1550, {{1600, 1550}}, kRightButton);
+  EXPECT_EQ(listLength(f.sheet->graphics), nodes);
+  EXPECT_EQ(line->selected, 1);
+  f.state.drawing.node = endNode;
+
+  // A selection of no width scales its height only.
+  f.surface.buttons[SurfaceButton::SizeRahmen] = true;
+  f.state.updateSelectionBounds();
+  const ModelPoint handle{f.state.selection.maxX + 20, f.state.selection.maxY + 20};
+  drag(handle.x, handle.y, {{handle.x + 100, handle.y + 50}});
+  EXPECT_EQ(line->element->x1, 1500);
+  EXPECT_EQ(line->element->x2, 1500);
+  EXPECT_EQ(line->element->y2, 1650);
+}
+
+}  // namespace
+}  // namespace kd
