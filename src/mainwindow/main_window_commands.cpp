@@ -12,6 +12,7 @@
 #include "lists/dxf_import.h"
 #include "lists/list_export_window.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/sheet_editor.h"
 #include "platform/qt/qt_text_metrics.h"
 #include "render/printing.h"
 
@@ -48,7 +49,12 @@ void Form1::registerCommands() {
   auto command = [this](const char* name, std::function<void()> run) {
     m_bindings.bind(name, [run = std::move(run)](const CommandSender&) { run(); });
   };
-  command("RueckgaengigExecute", [&state] { state.Undo(); });
+  command("RueckgaengigExecute", [this, &state] {
+    // An undo in the middle of a drag ends the drag first: its preview and
+    // draft refer to records the undo may take away.
+    if (m_sheetEditor != nullptr && m_sheetEditor->editorState().Dragging) m_sheetEditor->cancelTool();
+    state.Undo();
+  });
   command("RedoExecute", [&state] { state.Redo(); });
   command("SpeichernExecute", [&state] { state.SpeichernExecute(); });
   command("Gruppieren", [&state] { GroupGraphElements(state); });

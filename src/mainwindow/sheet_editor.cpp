@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "geometry/graph_element_hit_test.h"
+#include "mainwindow/sheet_drag.h"
 #include "mainwindow/sheet_modes.h"
 #include "model/project_records.h"
 #include "model/undo_history.h"
@@ -126,7 +127,8 @@ SheetEditor::SheetEditor(EditorState& state, SheetViewSurface& surface)
       m_hitTest(HitTestGraphElement),
       m_selectMode(std::make_unique<SelectMode>(*this)),
       m_constructionMode(std::make_unique<ConstructionMode>(*this)),
-      m_connectionMode(std::make_unique<ConnectionMode>(*this)) {}
+      m_connectionMode(std::make_unique<ConnectionMode>(*this)),
+      m_dragMode(std::make_unique<DragMode>(*this)) {}
 
 SheetEditor::~SheetEditor() = default;
 
@@ -253,6 +255,7 @@ void SheetEditor::cancelTool() {
   m_s.ConnectState = 0;
   m_selectMode->cancel();
   m_constructionMode->cancel();
+  m_dragMode->cancel();
   m_s.Dragging = false;
   m_s.IgnoreUntilUp = true;
   m_surface.repaint();
@@ -296,6 +299,7 @@ void SheetEditor::PaintBox1MouseDown(const EditorEvent& event) {
     currentMode().press(event, snapped);
   }
   m_s.Dragging = false;
+  m_dragMode->press(event, snapped);
   m_s.MouseIsDown = true;
   m_s.BandShown = false;
   if (m_s.DoubleClicked) m_selectMode->handleDoubleClick();

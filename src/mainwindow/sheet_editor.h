@@ -192,6 +192,7 @@ class SheetEditor;
 class SelectMode;
 class ConstructionMode;
 class ConnectionMode;
+class DragMode;
 
 // A mode of the sheet editor: what a press, move and release do while it
 // is active. Uncommitted state sits in one struct per mode, dropped by
@@ -286,6 +287,9 @@ class SheetEditor {
   // The element test used by every hit test of the editor.
   const GraphElementHitTest& elementHitTest() const { return m_hitTest; }
 
+  // The drag of the selection (sheet_drag.cpp).
+  DragMode& dragMode() { return *m_dragMode; }
+
  private:
   bool hasSheet() const;
   bool zoomToolPress(const EditorEvent& event);
@@ -301,6 +305,7 @@ class SheetEditor {
   std::unique_ptr<SelectMode> m_selectMode;
   std::unique_ptr<ConstructionMode> m_constructionMode;
   std::unique_ptr<ConnectionMode> m_connectionMode;
+  std::unique_ptr<DragMode> m_dragMode;
 };
 
 // A model value in tenths as the status bar writes it: divided by 10, with

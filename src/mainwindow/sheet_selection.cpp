@@ -8,6 +8,7 @@
 #include "geometry/auto_connect.h"
 #include "geometry/cross_references.h"
 #include "geometry/graph_hit_test.h"
+#include "mainwindow/sheet_drag.h"
 #include "mainwindow/sheet_modes.h"
 #include "model/project_records.h"
 #include "model/undo_history.h"
@@ -245,9 +246,13 @@ void SelectMode::move(const EditorEvent& event) {
     editor.hoverTest(event);
     return;
   }
-  // Dragging the selection itself is the drag code's; band and pan start
-  // from a press that hit nothing.
-  if (model.selection.kind != HoverKinds::None || s.IgnoreUntilUp) return;
+  if (s.IgnoreUntilUp) return;
+  if (editor.dragMode().applies(event)) {
+    editor.dragMode().move(event);
+    return;
+  }
+  // Band and pan start from a press that hit nothing.
+  if (model.selection.kind != HoverKinds::None) return;
   if (event.held(kLeftButton)) {
     if (s.ClickCount == 0) moveBand(event);
   } else if (event.held(kRightButton)) {
@@ -290,7 +295,10 @@ void SelectMode::movePan(const EditorEvent& event) {
 
 // --- release ---
 
-void SelectMode::release(const EditorEvent&) { m_draft = Draft{}; }
+void SelectMode::release(const EditorEvent& event) {
+  if (m_editor.dragMode().active()) m_editor.dragMode().release(event);
+  m_draft = Draft{};
+}
 
 void SelectMode::cancel() { m_draft = Draft{}; }
 

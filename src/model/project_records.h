@@ -254,6 +254,13 @@ struct Blattdefinition : BlattdefinitionStored {
   Blattdefinition* next = nullptr;
 };
 
+// Bits of Anlagendefinition::listFlags.
+// The sheet index must be rebuilt.
+inline constexpr std::uint8_t kListFlagSheetIndexStale = 0x01;
+// The installation's generated lists are out of date: a label was moved or
+// objects were copied on one of its sheets.
+inline constexpr std::uint8_t kListFlagListsStale = 0x04;
+
 // Installation. Owned by the project's installation list.
 struct Anlagendefinition : AnlagendefinitionStored {
   using Stored = AnlagendefinitionStored;
@@ -268,7 +275,7 @@ struct Anlagendefinition : AnlagendefinitionStored {
   std::unique_ptr<Schriftfelddefinition> titleBlock;  // null = the project's applies
   Blattdefinition* lastSheet = nullptr;               // tail of the sheet list
   std::int32_t lastTerminalStripKey = 0;  // strip last chosen for new terminal points
-  std::uint8_t listFlags = 0;             // bit 0: the sheet index must be rebuilt
+  std::uint8_t listFlags = 0;             // kListFlag... bits
   Anlagendefinition* next = nullptr;
 };
 
