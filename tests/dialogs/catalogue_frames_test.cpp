@@ -143,6 +143,14 @@ TEST_F(CatalogueFrames, PenWidthAndRenameReachThePenChoices) {
   edit(7, busbar);
 }
 
+TEST_F(CatalogueFrames, LongPenNameIsCutToTheField) {
+  dialog().setRunner(okAfter([](PropertyFrame& frame) { frame.in("Stift_Name")->setText(std::string(30, 'P')); }));
+  ASSERT_TRUE(edit(11, pen));
+  EXPECT_EQ(std::string(pen->name), std::string(19, 'P'));
+  EXPECT_EQ(pen->name[19], '\0');
+  EXPECT_EQ(pens.entries()[4].name, std::string(19, 'P'));
+}
+
 TEST_F(CatalogueFrames, BusbarChoicesAndSwitches) {
   busbar->penKey = 2;
   busbar->feedPoint = 0x77;

@@ -843,7 +843,8 @@ TEST_F(MainWindowTest, DialogCommandsAreEnabledByThePort) {
   EditorState& state = window.editor();
   QAction* newWire = window.findItem(QStringLiteral("ToolButton31"));
   ASSERT_NE(newWire, nullptr);
-  EXPECT_FALSE(newWire->isEnabled());
+  // The window's own port has the wire-type frame.
+  EXPECT_TRUE(newWire->isEnabled());
 
   test::ScriptedObjectDialogPort port;
   window.setObjectDialogPort(&port);
