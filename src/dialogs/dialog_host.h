@@ -23,6 +23,8 @@ class QWidget;
 namespace kd {
 
 class TObjekt_Eigenschaften;
+class TableModel;
+struct Klemmendefinition;
 
 // Result codes of a modal run (also kDialogOk ... of the main window's port).
 inline constexpr int kModalOk = 1;
@@ -54,6 +56,18 @@ class DialogHost {
   // Sets the main window's library-changed flag (a library symbol or
   // component was changed through the dialog).
   virtual void setLibraryChanged() {}
+
+  // The main window's new-pen command run from the wire-type frame of the
+  // open dialog (`ToolButton7Click` without a sender): a second dialog asks
+  // for the pen; on OK the project gets it and the wire-type frame of the
+  // application-wide dialog chooses it.
+  virtual void newPenForWireType() {}
+
+  // Fills `table` with the usage of a terminal strip: the heading "Klemme",
+  // "Verwendung auf Blatt" and a row per terminal in plan order
+  // (`FillKlemmenTabelle`, which belongs to the lists). Leaves the table
+  // alone by default.
+  virtual void fillTerminalUsage(TableModel& /*table*/, Klemmendefinition* /*strip*/) {}
 };
 
 }  // namespace kd

@@ -9,7 +9,9 @@
 #include "dialogs/object_properties_driver.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
+#include "lists/terminal_plan.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/object_commands.h"
 #include "mainwindow/place_dialog.h"
 #include "mainwindow/small_windows.h"
 
@@ -204,6 +206,18 @@ bool MainWindowDialogHost::projectTreeVisible() const {
 }
 
 void MainWindowDialogHost::setLibraryChanged() { m_window.LibraryChanged = 1; }
+
+void MainWindowDialogHost::newPenForWireType() {
+  m_window.objectCommands().ToolButton7Click(ObjectCommands::PenRequest::FromWireFrame);
+}
+
+void MainWindowDialogHost::fillTerminalUsage(TableModel& table, Klemmendefinition* strip) {
+  EditorState& editor = m_window.editor();
+  Blattdefinition* firstSheet = strip != nullptr && strip->owner != nullptr ? strip->owner->sheets : nullptr;
+  // The plan's order: the current form sorts by number and level, the older by designation.
+  const bool newForm = editor.project != nullptr && editor.project->terminalPlanMode == 1;
+  FillKlemmenTabelle(editor, table, firstSheet, strip, newForm);
+}
 
 ObjectDialog* MainWindowDialogHost::globalDialog() {
   TObjekt_Eigenschaften* dialog = applicationDialog();

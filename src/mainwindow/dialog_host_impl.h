@@ -45,6 +45,8 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   void placeAtCursor(QWidget& dialog) override;
   bool projectTreeVisible() const override;
   void setLibraryChanged() override;
+  void newPenForWireType() override;
+  void fillTerminalUsage(TableModel& table, Klemmendefinition* strip) override;
 
   // --- ObjectDialogPort ---
   ObjectDialog* globalDialog() override;

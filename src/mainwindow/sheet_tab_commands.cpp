@@ -162,6 +162,8 @@ void SheetTabCommands::Blatteinfgen1Click(ObjectDialogPort& port) {
   ChoiceList* extra = frame->choice("Blatt_Zusatz");
   EditorState::FillAnlageAuswahl(installations, state.project != nullptr ? state.project->installations : nullptr,
                                  false, state.currentInstallation);
+  // An edited sheet's fill left installation and kind fixed; a new sheet chooses both.
+  frame->setControlEnabled("Blatt_Anlage", true);
   frame->setControlEnabled("Blatt_Art", true);
   if (kinds != nullptr) kinds->SetIndex(SheetKind::Schaltplan);
   frame->setText("Blatt_Strom", "-1");

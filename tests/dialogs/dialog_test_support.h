@@ -55,6 +55,8 @@ class RecordingHost : public DialogHost {
   void placeAtCursor(QWidget&) override { ++placements; }
   bool projectTreeVisible() const override { return projectPage; }
   void setLibraryChanged() override { ++libraryChanges; }
+  void newPenForWireType() override { ++newPens; }
+  void fillTerminalUsage(TableModel&, Klemmendefinition* strip) override { usageTables.push_back(strip); }
 
   struct Prompt {
     int mode;
@@ -66,6 +68,8 @@ class RecordingHost : public DialogHost {
   int placements = 0;
   int libraryChanges = 0;
   int dialogsMade = 0;
+  int newPens = 0;
+  std::vector<Klemmendefinition*> usageTables;
   bool projectPage = true;
 
  private:

@@ -262,17 +262,16 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 // The handlers that exist are registered; everything else waits, disabled.
 const std::set<std::string> kUnregistered{
     "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click", "Bauteilliste1Click",
-    "Bearbeiten2Click", "Biblitheksverwaltung1Click", "Blatteinfgen1Click",
+    "Bearbeiten2Click", "Biblitheksverwaltung1Click",
     "Blattnummerierung1Click", "Button1Click", "Button8Click", "CutExecute", "DeleteExecute",
     "Eigentmer1Click", "GanznachOben1Click", "InBibliothek1Click",
     "Ja1Click", "Kontaktspiegelhinzufgen1Click", "KopierenExecute", "Links1Click", "Loeschen1Click",
-    "Lschen1Click", "MarkierungzuSymbol1Click", "NeueLeitung1Click", "NeueSammelschine1Click",
+    "Lschen1Click", "MarkierungzuSymbol1Click",
     "NeuesObjekt1Click", "Objekteinfgen1Click", "Option1Click", "PasteExecute",
     "Pfadbezeichnung1Click", "Sammelschienenassistent1Click", "Schriftfeld1Click",
     "Schriftfeldbearbeiten1Click", "Textersetzungsliste1Click", "Titelgenerator1Click",
-    "ToolButton15Click",
-    "ToolButton18Click", "ToolButton3Click", "ToolButton46Click", "ToolButton47Click",
-    "ToolButton50Click", "ToolButton7Click", "Zielsetzen1Click", "Zu1Click", "ZuFavoriten1Click", };
+    "ToolButton18Click", "ToolButton46Click", "ToolButton47Click",
+    "ToolButton50Click", "Zielsetzen1Click", "Zu1Click", "ZuFavoriten1Click", };
 
 TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheRest) {
   std::set<std::string> unbound;
@@ -766,7 +765,8 @@ TEST_F(MainWindowTest, NewSheetItemWorksOnceADialogIsThere) {
     if (entry->property("handler").toByteArray() == "Blatteinfgen1Click") newSheet = entry;
   }
   ASSERT_NE(newSheet, nullptr);
-  EXPECT_FALSE(newSheet->isEnabled());
+  // The window's own port has the sheet frame.
+  EXPECT_TRUE(newSheet->isEnabled());
   test::ScriptedObjectDialogPort port;
   port.scriptRun([](test::ScriptedDialog& dialog) {
     dialog.scriptedFrame(kFrameBlatt).setText("Blatt_Nummer", "7");
@@ -843,7 +843,8 @@ TEST_F(MainWindowTest, DialogCommandsAreEnabledByThePort) {
   EditorState& state = window.editor();
   QAction* newWire = window.findItem(QStringLiteral("ToolButton31"));
   ASSERT_NE(newWire, nullptr);
-  EXPECT_FALSE(newWire->isEnabled());
+  // The window's own port has the wire-type frame.
+  EXPECT_TRUE(newWire->isEnabled());
 
   test::ScriptedObjectDialogPort port;
   window.setObjectDialogPort(&port);

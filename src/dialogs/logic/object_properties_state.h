@@ -146,6 +146,9 @@ class ObjectPropertiesState {
   std::int32_t UserPaperWidth = 0;   // 0.1 mm, while Anlage1 shows
   std::int32_t UserPaperHeight = 0;
   std::uint8_t EditedElementKind = 0;  // ElementKind shown in Zeichen1
+  // The colour last chosen in this instance's colour dialog `Color`, where
+  // it opens next (the pen and wire-type panels).
+  COLORREF LastChosenColour = 0;
 
  private:
   std::array<FrameState, kFrameSlotCount> m_frames;

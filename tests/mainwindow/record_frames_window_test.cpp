@@ -1,0 +1,117 @@
+// The sheet and catalogue frames reached through the main window's own
+// commands and port, with the program's frame catalogue: a new sheet with
+// the frame's defaults, and a new wire type whose pen is made from the
+// wire-type frame's pen button in a second dialog.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+
+#include "controls/input/auswahl.h"
+#include "controls/input/in_field.h"
+#include "controls/input/taste.h"
+#include "dialogs/objekt_eigenschaften.h"
+#include "dialogs/property_frame.h"
+#include "mainwindow/main_window.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+class RecordFramesWindow : public ::testing::Test {
+ protected:
+  RecordFramesWindow() {
+    window.editor().settings.applyDefaults();
+    window.editor().NewProject();
+  }
+
+  void trigger(const char* handler) {
+    for (QAction* item : window.items()) {
+      if (item->property("handler").toByteArray() == handler) {
+        ASSERT_TRUE(item->isEnabled()) << handler;
+        item->trigger();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no item runs " << handler;
+  }
+
+  // The frame shown in a properties dialog, or null.
+  static PropertyFrame* shownFrame(QDialog& dialog, FrameSlot* slot) {
+    auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    if (properties == nullptr || !properties->state().visibleFrame(slot)) return nullptr;
+    return properties->frame(*slot);
+  }
+
+  test::ScriptedUiServices services;
+  Form1 window;
+};
+
+TEST_F(RecordFramesWindow, NewSheetTakesTheFramesDefaults) {
+  EditorState& state = window.editor();
+  Anlagendefinition* installation = state.project->installations;
+  ASSERT_NE(installation, nullptr);
+  const std::uint32_t last = installation->lastSheet->number;
+  std::string defaultName;
+  window.setDialogRunner([&defaultName](QDialog& dialog) {
+    FrameSlot slot;
+    PropertyFrame* frame = shownFrame(dialog, &slot);
+    if (frame == nullptr || slot != FrameSlot::Blatt1) return 0;
+    EXPECT_EQ(frame->combo("Blatt_Art")->currentIndex(), SheetKind::Schaltplan);
+    defaultName = frame->in("Blatt_Name")->defaultText();
+    auto& properties = static_cast<TObjekt_Eigenschaften&>(dialog);
+    properties.Button1Click();
+    return properties.result();
+  });
+  trigger("Blatteinfgen1Click");
+  const std::string expected = "Blatt " + std::to_string((last >> 8) + 1);
+  EXPECT_EQ(defaultName, expected);
+  ASSERT_NE(installation->lastSheet, nullptr);
+  EXPECT_EQ(installation->lastSheet->number, ((last >> 8) + 1) * 256);
+  EXPECT_EQ(std::string(installation->lastSheet->name), expected);
+  EXPECT_EQ(installation->lastSheet->kind, SheetKind::Schaltplan);
+  EXPECT_EQ(state.undoHistory->groupDepth(), 0);
+}
+
+TEST_F(RecordFramesWindow, NewWireTypeWithAPenMadeFromItsFrame) {
+  EditorState& state = window.editor();
+  int runs = 0;
+  int chosenPen = -2;
+  window.setDialogRunner([&](QDialog& dialog) {
+    ++runs;
+    FrameSlot slot;
+    PropertyFrame* frame = shownFrame(dialog, &slot);
+    if (frame == nullptr) return 0;
+    auto& properties = static_cast<TObjekt_Eigenschaften&>(dialog);
+    if (slot == FrameSlot::Stift1) {
+      // The second dialog of the new-pen command.
+      EXPECT_EQ(frame->in("Stift_Breite")->text(), "0,2");
+      frame->in("Stift_Name")->setText("Rot");
+      properties.Button1Click();
+      return properties.result();
+    }
+    EXPECT_EQ(slot, FrameSlot::Leitung1);
+    frame->in("L_Name")->setText("NYM-J");
+    frame->button("Taste1")->onClick(*frame->button("Taste1"));
+    chosenPen = frame->choice("SListe")->getIndex();
+    properties.Button1Click();
+    return properties.result();
+  });
+  trigger("NeueLeitung1Click");
+  EXPECT_EQ(runs, 2);
+  ASSERT_NE(state.project->pens, nullptr);
+  const Stiftdefinition* pen = state.project->pens;
+  EXPECT_STREQ(pen->name, "Rot");
+  EXPECT_EQ(pen->width, 2);
+  // The new pen follows the four built-in ones and is chosen in the wire-type frame.
+  EXPECT_EQ(chosenPen, 4);
+  ASSERT_NE(state.project->wireTypes, nullptr);
+  const Leitungsdefinition* wire = state.project->wireTypes;
+  while (wire->next != nullptr) wire = wire->next;
+  EXPECT_STREQ(wire->name, "NYM-J");
+  EXPECT_EQ(wire->penKey, pen->key);
+  EXPECT_TRUE(state.undoHistory->IsModified(nullptr));
+}
+
+}  // namespace
+}  // namespace kd
