@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -54,6 +55,10 @@ class DialogHost {
   // Sets the main window's library-changed flag (a library symbol or
   // component was changed through the dialog).
   virtual void setLibraryChanged() {}
+
+  // The captions of the symbol editor's page tabs `SymTab`, in tab order;
+  // empty while the bar shows none.
+  virtual std::vector<std::string> symbolPageCaptions() const { return {}; }
 };
 
 }  // namespace kd

@@ -55,6 +55,7 @@ class RecordingHost : public DialogHost {
   void placeAtCursor(QWidget&) override { ++placements; }
   bool projectTreeVisible() const override { return projectPage; }
   void setLibraryChanged() override { ++libraryChanges; }
+  std::vector<std::string> symbolPageCaptions() const override { return symbolPages; }
 
   struct Prompt {
     int mode;
@@ -67,6 +68,7 @@ class RecordingHost : public DialogHost {
   int libraryChanges = 0;
   int dialogsMade = 0;
   bool projectPage = true;
+  std::vector<std::string> symbolPages;  // the symbol editor's page tabs
 
  private:
   EditorState& m_editor;

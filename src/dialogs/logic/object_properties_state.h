@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/logic/element_grid_table.h"
 #include "dialogs/logic/frame_state.h"
 
 namespace kd {
@@ -146,6 +147,8 @@ class ObjectPropertiesState {
   std::int32_t UserPaperWidth = 0;   // 0.1 mm, while Anlage1 shows
   std::int32_t UserPaperHeight = 0;
   std::uint8_t EditedElementKind = 0;  // ElementKind shown in Zeichen1
+  // The cells of Zeichen1's grid `Tab` (dialogs/logic/element_grid.h).
+  ElementGrid elementGrid;
 
  private:
   std::array<FrameState, kFrameSlotCount> m_frames;
