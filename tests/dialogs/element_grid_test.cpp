@@ -24,6 +24,7 @@ using test::DialogFixture;
 class ElementGrid : public DialogFixture {
  protected:
   ElementGrid() { registerElementGridFrame(catalogue); }
+  ~ElementGrid() override { editor.shownView = nullptr; }
 
   // Appends an element to the current sheet's graphic list and selects it.
   GraphListNode* add(std::uint8_t kind, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
@@ -37,14 +38,17 @@ class ElementGrid : public DialogFixture {
     element.x2 = x2;
     element.y2 = y2;
     element.orMask = 0xFFFFFFFFu;
-    if (sheet->graphics == nullptr) {
-      sheet->graphics = node;
+    // Before the empty node that ends every graphic list.
+    GraphListNode* empty = sheet->graphics;
+    while (empty->next != nullptr) empty = empty->next;
+    node->next = empty;
+    node->previous = empty->previous;
+    if (empty->previous != nullptr) {
+      empty->previous->next = node;
     } else {
-      GraphListNode* last = sheet->graphics;
-      while (last->next != nullptr) last = last->next;
-      last->next = node;
-      node->previous = last;
+      sheet->graphics = node;
     }
+    empty->previous = node;
     if (selected) {
       node->selected = 1;
       ++editor.selection.graphics;
@@ -400,8 +404,6 @@ TEST_F(ElementGrid, PensComeFromTheEditedDefinitionOnSymbolSheetsOnly) {
   // On a title-block sheet the project's pens are offered.
   sheet->kind = SheetKind::TitleBlockEditing;
   EXPECT_EQ(Zeichen1TabGetFilter(context, 1, row, 1).built.back(), "Stift 4");
-  drawing.pens = nullptr;
-  delete own;
 }
 
 TEST_F(ElementGrid, PageAssignmentAndOptionStates) {
@@ -439,8 +441,6 @@ TEST_F(ElementGrid, PageAssignmentAndOptionStates) {
 
   ASSERT_TRUE(run(line, [&](TIconTab& tab) { choose(tab, 2, 2, 1, 1); }));
   EXPECT_EQ(element.page, 1);
-  drawing.options = nullptr;
-  for (Optionsdefinition* option : options) delete option;
 }
 
 TEST_F(ElementGrid, SeveralLinesAreOneUndoStepAndOnlyMovedPointsUpdateTheBounds) {
