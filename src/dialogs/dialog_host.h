@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -68,6 +69,10 @@ class DialogHost {
   // (`FillKlemmenTabelle`, which belongs to the lists). Leaves the table
   // alone by default.
   virtual void fillTerminalUsage(TableModel& /*table*/, Klemmendefinition* /*strip*/) {}
+
+  // The captions of the symbol editor's page tabs `SymTab`, in tab order;
+  // empty while the bar shows none.
+  virtual std::vector<std::string> symbolPageCaptions() const { return {}; }
 };
 
 }  // namespace kd

@@ -2,6 +2,7 @@
 #include "dialogs/frame_catalogue.h"
 
 #include "dialogs/record_frames.h"
+#include "dialogs/zeichen_frame.h"
 
 namespace kd {
 
@@ -13,6 +14,7 @@ void FrameCatalogue::add(FrameRegistration registration) {
 void registerStandardFrames(FrameCatalogue& catalogue) {
   // Each kind of frame adds its registration here.
   registerRecordFrames(catalogue);
+  registerElementGridFrame(catalogue);
 }
 
 const FrameCatalogue& standardFrameCatalogue() {

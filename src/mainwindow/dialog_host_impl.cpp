@@ -2,6 +2,7 @@
 // (see dialog_host_impl.h).
 #include "mainwindow/dialog_host_impl.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "controls/input/in_field.h"
@@ -9,6 +10,7 @@
 #include "dialogs/object_properties_driver.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
+#include "dialogs/widget_text.h"
 #include "lists/terminal_plan.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/object_commands.h"
@@ -206,6 +208,14 @@ bool MainWindowDialogHost::projectTreeVisible() const {
 }
 
 void MainWindowDialogHost::setLibraryChanged() { m_window.LibraryChanged = 1; }
+
+std::vector<std::string> MainWindowDialogHost::symbolPageCaptions() const {
+  std::vector<std::string> captions;
+  const QTabBar* tabs = m_window.SymTab;
+  if (tabs == nullptr || tabs->isHidden()) return captions;
+  for (int i = 0; i < tabs->count(); ++i) captions.push_back(fromWidgetText(tabs->tabText(i)));
+  return captions;
+}
 
 void MainWindowDialogHost::newPenForWireType() {
   m_window.objectCommands().ToolButton7Click(ObjectCommands::PenRequest::FromWireFrame);

@@ -45,6 +45,7 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   void placeAtCursor(QWidget& dialog) override;
   bool projectTreeVisible() const override;
   void setLibraryChanged() override;
+  std::vector<std::string> symbolPageCaptions() const override;
   void newPenForWireType() override;
   void fillTerminalUsage(TableModel& table, Klemmendefinition* strip) override;
 

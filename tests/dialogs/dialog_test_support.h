@@ -57,6 +57,7 @@ class RecordingHost : public DialogHost {
   void setLibraryChanged() override { ++libraryChanges; }
   void newPenForWireType() override { ++newPens; }
   void fillTerminalUsage(TableModel&, Klemmendefinition* strip) override { usageTables.push_back(strip); }
+  std::vector<std::string> symbolPageCaptions() const override { return symbolPages; }
 
   struct Prompt {
     int mode;
@@ -71,6 +72,7 @@ class RecordingHost : public DialogHost {
   int newPens = 0;
   std::vector<Klemmendefinition*> usageTables;
   bool projectPage = true;
+  std::vector<std::string> symbolPages;  // the symbol editor's page tabs
 
  private:
   EditorState& m_editor;

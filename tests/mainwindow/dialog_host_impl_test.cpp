@@ -115,6 +115,17 @@ TEST_F(DialogHostTest, PortFramesAreTheDialogsFrames) {
   frame->setVisible(false);
 }
 
+// The graphic grid's page row reads the symbol editor's page tabs: none
+// while the bar is hidden, the captions in tab order (as 1252 bytes) when shown.
+TEST_F(DialogHostTest, SymbolPageCaptionsFollowTheShownPageBar) {
+  MainWindowDialogHost& host = window.dialogHost();
+  window.SymTab->addTab(QStringLiteral("Seite 1"));
+  window.SymTab->addTab(QStringLiteral("Öffner"));
+  EXPECT_TRUE(host.symbolPageCaptions().empty());
+  window.SymTab->show();
+  EXPECT_EQ(host.symbolPageCaptions(), (std::vector<std::string>{"Seite 1", "\xD6ffner"}));
+}
+
 TEST_F(DialogHostTest, LabelTextThroughTheWindowsPrompt) {
   EditorState& state = window.editor();
   window.smallWindows().Textchange = new TTextchange(state, &window);

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "dialogs/logic/element_grid.h"
 #include "platform/core/cp1252.h"
 
 namespace kd {
@@ -57,7 +58,7 @@ const std::array<std::string, kColourTableSize>& colourNames() {
 
 const char* ProgramString(int id) {
   const int position = id - kFirstColourStringId;
-  if (position < 0 || position >= kColourTableSize) return nullptr;
+  if (position < 0 || position >= kColourTableSize) return ElementGridString(id);
   return colourNames()[static_cast<std::size_t>(position)].c_str();
 }
 

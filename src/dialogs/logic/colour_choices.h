@@ -18,7 +18,8 @@
 namespace kd {
 
 // The program's string table: the Windows-1252 text of an id, or null when
-// the table has no text for it. Ids 100 to 119 are the colour names.
+// the table has no text for it. Ids 100 to 119 are the colour names; the
+// graphic-element grid's row texts (element_grid.h) are answered too.
 const char* ProgramString(int id);
 using StringLoader = std::function<const char*(int id)>;
 

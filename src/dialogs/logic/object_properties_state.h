@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/logic/element_grid_table.h"
 #include "dialogs/logic/frame_state.h"
 
 namespace kd {
@@ -149,6 +150,8 @@ class ObjectPropertiesState {
   // The colour last chosen in this instance's colour dialog `Color`, where
   // it opens next (the pen and wire-type panels).
   COLORREF LastChosenColour = 0;
+  // The cells of Zeichen1's grid `Tab` (dialogs/logic/element_grid.h).
+  ElementGrid elementGrid;
 
  private:
   std::array<FrameState, kFrameSlotCount> m_frames;
