@@ -3,6 +3,8 @@
 // port's frames are the dialog's, and the label prompt is the window's.
 #include "mainwindow/dialog_host_impl.h"
 
+#include <QTabBar>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
