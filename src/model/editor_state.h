@@ -294,6 +294,12 @@ class EditorState {
   // of every changed strip of the installation; writes without recording.
   void RenumberTerminals(Anlagendefinition* installation, Klemmendefinition* strip);
   static void SetBlattFlagBit2(Anlagendefinition* installation, std::uint8_t value);
+  // Replaces the destination list by a deep copy of the source: every
+  // entry of the destination is freed (and forgotten by the undo history),
+  // then each source entry is appended in order with its number, text and
+  // value. Nothing happens when either is null; nothing is recorded.
+  // (list_copies.cpp)
+  void CopyAlternativtexte(const Alternativtextdefinition* source, Alternativtextdefinition** destination);
   static void FreeVerbindungspunkte(Verbindungsdefinition* connection);
   static void GetProjektInfo(const Projektdefinition* owner, ProjektInfo* info);
   // The current path (column) at model x, or -1.

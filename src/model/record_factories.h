@@ -62,6 +62,10 @@ Pfadbeschreibungsdefinition* SetPfadbeschreibung(Pfadbeschreibungsdefinition** h
 
 IdListendefinition* AddIdListEntry(IdListendefinition** headCell, ObjectId id);
 
+// Appends every ID of the source list to the target list, in order, behind
+// what the target holds; nothing when either is null. (list_copies.cpp)
+void CopyBauteilIds(const IdListendefinition* source, IdListendefinition** target);
+
 // An alternative text (index, value) with a copy of the text (none for a
 // null or empty one).
 Alternativtextdefinition* AddAltText(Alternativtextdefinition** headCell, std::int32_t index, const char* text,
