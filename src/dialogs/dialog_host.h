@@ -23,6 +23,11 @@ class QWidget;
 namespace kd {
 
 class TObjekt_Eigenschaften;
+struct Symboldefinition;
+
+// Columns of a library symbol row an update writes.
+inline constexpr std::uint32_t kSymbolColumnName = 2;     // "Name"
+inline constexpr std::uint32_t kSymbolColumnSymbol = 64;  // "Symbol", the definition's summary
 
 // Result codes of a modal run (also kDialogOk ... of the main window's port).
 inline constexpr int kModalOk = 1;
@@ -54,6 +59,12 @@ class DialogHost {
   // Sets the main window's library-changed flag (a library symbol or
   // component was changed through the dialog).
   virtual void setLibraryChanged() {}
+  // Updates exactly the `columns` (kSymbolColumn...) of a library symbol's
+  // row in the database, as an update, not a favourite.
+  virtual void saveSymbolToDatabase(const Symboldefinition& /*definition*/, std::uint32_t /*columns*/) {}
+  // The component list of the current selection (`ShowBauteilliste` with no
+  // given list).
+  virtual void showComponentList() {}
 };
 
 }  // namespace kd

@@ -9,6 +9,7 @@
 #include "dialogs/object_properties_driver.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
+#include "library/library_database.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/place_dialog.h"
 #include "mainwindow/small_windows.h"
@@ -204,6 +205,12 @@ bool MainWindowDialogHost::projectTreeVisible() const {
 }
 
 void MainWindowDialogHost::setLibraryChanged() { m_window.LibraryChanged = 1; }
+
+void MainWindowDialogHost::saveSymbolToDatabase(const Symboldefinition& definition, std::uint32_t columns) {
+  // The database writes the record's fields; it changes none of them.
+  m_window.library().SaveSymbolToDatabase(static_cast<std::uint8_t>(columns), const_cast<Symboldefinition*>(&definition),
+                                          false, false, 0);
+}
 
 ObjectDialog* MainWindowDialogHost::globalDialog() {
   TObjekt_Eigenschaften* dialog = applicationDialog();

@@ -45,6 +45,7 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   void placeAtCursor(QWidget& dialog) override;
   bool projectTreeVisible() const override;
   void setLibraryChanged() override;
+  void saveSymbolToDatabase(const Symboldefinition& definition, std::uint32_t columns) override;
 
   // --- ObjectDialogPort ---
   ObjectDialog* globalDialog() override;

@@ -106,6 +106,9 @@ struct FrameDefinition {
   std::function<void(FrameContext&)> startUp;
   std::function<void(FrameContext&, WriteBackResult&)> writeBack;
   std::map<std::string, std::function<void(FrameContext&)>, std::less<>> handlers;
+  // Run by OK before the dialog closes: a message (caption "Achtung") that
+  // keeps the dialog open, or null. May be empty.
+  std::function<const char*(FrameContext&)> refuse;
 };
 
 // The named colours of the dialogs, `Farbtabelle`: string-table ids 100 to
@@ -146,6 +149,7 @@ class ObjectPropertiesState {
   std::int32_t UserPaperWidth = 0;   // 0.1 mm, while Anlage1 shows
   std::int32_t UserPaperHeight = 0;
   std::uint8_t EditedElementKind = 0;  // ElementKind shown in Zeichen1
+  std::string ShownScale;              // the text Symbol1's scale field was filled with
 
  private:
   std::array<FrameState, kFrameSlotCount> m_frames;
