@@ -26,6 +26,11 @@ namespace kd {
 class TObjekt_Eigenschaften;
 class TableModel;
 struct Klemmendefinition;
+struct Symboldefinition;
+
+// Columns of a library symbol row an update writes.
+inline constexpr std::uint32_t kSymbolColumnName = 2;     // "Name"
+inline constexpr std::uint32_t kSymbolColumnSymbol = 64;  // "Symbol", the definition's summary
 
 // Result codes of a modal run (also kDialogOk ... of the main window's port).
 inline constexpr int kModalOk = 1;
@@ -73,6 +78,12 @@ class DialogHost {
   // The captions of the symbol editor's page tabs `SymTab`, in tab order;
   // empty while the bar shows none.
   virtual std::vector<std::string> symbolPageCaptions() const { return {}; }
+  // Updates exactly the `columns` (kSymbolColumn...) of a library symbol's
+  // row in the database, as an update, not a favourite.
+  virtual void saveSymbolToDatabase(const Symboldefinition& /*definition*/, std::uint32_t /*columns*/) {}
+  // The component list of the current selection (`ShowBauteilliste` with no
+  // given list).
+  virtual void showComponentList() {}
 };
 
 }  // namespace kd

@@ -3,6 +3,7 @@
 
 #include "dialogs/record_frames.h"
 #include "dialogs/zeichen_frame.h"
+#include "dialogs/symbol_frame_widget.h"
 
 namespace kd {
 
@@ -15,6 +16,7 @@ void registerStandardFrames(FrameCatalogue& catalogue) {
   // Each kind of frame adds its registration here.
   registerRecordFrames(catalogue);
   registerElementGridFrame(catalogue);
+  catalogue.add(symbolFrameRegistration());
 }
 
 const FrameCatalogue& standardFrameCatalogue() {

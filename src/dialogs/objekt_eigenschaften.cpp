@@ -137,6 +137,18 @@ void TObjekt_Eigenschaften::Button1Click() {
       }
     }
   }
+  FrameSlot visible;
+  if (m_state.visibleFrame(&visible)) {
+    const FrameDefinition* definition = m_state.definition(visible);
+    if (definition != nullptr && definition->refuse) {
+      if (PropertyFrame* frame = this->frame(visible)) frame->pullState();
+      FrameContext check = context(visible);
+      if (const char* message = definition->refuse(check)) {
+        currentUiServices().messageBox(message, kSheetNumberCaption, MB_OK);
+        return;
+      }
+    }
+  }
   done(kModalOk);
 }
 

@@ -12,6 +12,7 @@
 #include "dialogs/property_frame.h"
 #include "dialogs/widget_text.h"
 #include "lists/terminal_plan.h"
+#include "library/library_database.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/object_commands.h"
 #include "mainwindow/place_dialog.h"
@@ -227,6 +228,12 @@ void MainWindowDialogHost::fillTerminalUsage(TableModel& table, Klemmendefinitio
   // The plan's order: the current form sorts by number and level, the older by designation.
   const bool newForm = editor.project != nullptr && editor.project->terminalPlanMode == 1;
   FillKlemmenTabelle(editor, table, firstSheet, strip, newForm);
+}
+
+void MainWindowDialogHost::saveSymbolToDatabase(const Symboldefinition& definition, std::uint32_t columns) {
+  // The database writes the record's fields; it changes none of them.
+  m_window.library().SaveSymbolToDatabase(static_cast<std::uint8_t>(columns), const_cast<Symboldefinition*>(&definition),
+                                          false, false, 0);
 }
 
 ObjectDialog* MainWindowDialogHost::globalDialog() {

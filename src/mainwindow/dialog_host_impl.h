@@ -48,6 +48,7 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   std::vector<std::string> symbolPageCaptions() const override;
   void newPenForWireType() override;
   void fillTerminalUsage(TableModel& table, Klemmendefinition* strip) override;
+  void saveSymbolToDatabase(const Symboldefinition& definition, std::uint32_t columns) override;
 
   // --- ObjectDialogPort ---
   ObjectDialog* globalDialog() override;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "model/catalogue_records.h"
 #include "model/graph_data.h"
 #include "model/sheet_records.h"
 #include "model/undo_entry.h"
@@ -270,6 +271,10 @@ void TUndo::applyUndo(UndoEntry& entry) {
     case UndoChangeKind::ControlText:
       static_cast<StringList*>(entry.target)->setText(entry.oldString);
       return;
+    case UndoChangeKind::AltTextsRemoved:
+      *static_cast<Alternativtextdefinition**>(entry.target) = static_cast<Alternativtextdefinition*>(entry.object);
+      entry.lengthOrOwner = kObjectInModel;
+      return;
     default:
       std::memcpy(entry.target, entry.oldBytes.data(), entry.oldBytes.size());
       return;
@@ -307,6 +312,10 @@ void TUndo::applyRedo(UndoEntry& entry) {
       return;
     case UndoChangeKind::ControlText:
       static_cast<StringList*>(entry.target)->setText(entry.newString);
+      return;
+    case UndoChangeKind::AltTextsRemoved:
+      *static_cast<Alternativtextdefinition**>(entry.target) = nullptr;
+      entry.lengthOrOwner = kObjectInEntry;
       return;
     default:
       std::memcpy(entry.target, entry.newBytes.data(), entry.newBytes.size());
@@ -400,6 +409,18 @@ void TUndo::freeEntry(UndoEntry& entry) {
   const std::uint8_t objectKind = objectKindOfChange(entry.kind);
   if (objectKind != 0) {
     if (entry.lengthOrOwner == kObjectInEntry) deleteObject(objectKind, entry.object);
+    entry.object = nullptr;
+    return;
+  }
+  if (entry.kind == UndoChangeKind::AltTextsRemoved) {
+    auto* row = static_cast<Alternativtextdefinition*>(entry.object);
+    if (entry.lengthOrOwner == kObjectInEntry) {
+      while (row != nullptr) {
+        Alternativtextdefinition* next = row->next;
+        delete row;
+        row = next;
+      }
+    }
     entry.object = nullptr;
     return;
   }

@@ -46,6 +46,7 @@ struct Pfadbeschreibungsdefinition;
 struct Spiegelkontaktdefinition;
 struct SymbolListendefinition;
 struct TextField;
+struct Alternativtextdefinition;
 struct Verbindungsdefinition;
 class StringList;
 struct UndoHistory;
@@ -183,6 +184,12 @@ class TUndo {
   void RecordFieldBlock(Blattobjekt* terminal, std::int32_t newStripKey, std::int32_t newNumber,
                         std::int32_t newPosition, std::uint8_t newFlags, std::int32_t newLevel);
   void RecordLink(IdListendefinition** list, IdListendefinition* node, bool removed);
+  // Takes a placed symbol's own alternative-text list out of `*list` into a
+  // new entry, which owns it from here on: Undo puts it back, Redo takes it
+  // out again. False, and the list left where it is, when the removal cannot
+  // be recorded (recording suspended or disabled, no document): the caller
+  // then frees it as before (EditorState::DeleteAltText for the whole list).
+  bool TakeAltTextList(Alternativtextdefinition** list);
 
   // Undo and redo of the current history's steps.
   void Undo();

@@ -71,6 +71,7 @@ struct UndoChangeKind {
     ContactRowRemoved = 48,
     LinkAdded = 49,
     LinkRemoved = 50,
+    AltTextsRemoved = 51,  // a placed symbol's own alternative-text list taken out
   };
 };
 

@@ -370,6 +370,15 @@ void TUndo::RecordLink(IdListendefinition** list, IdListendefinition* node, bool
   entry->target = &std::get<UndoLinkRecord>(entry->record);
 }
 
+bool TUndo::TakeAltTextList(Alternativtextdefinition** list) {
+  if (list == nullptr || *list == nullptr) return false;
+  if (!beginChange()) return false;
+  UndoEntry* entry = appendEntry(UndoChangeKind::AltTextsRemoved, list, kObjectInEntry, UndoNotify::None);
+  entry->object = *list;
+  *list = nullptr;
+  return true;
+}
+
 void TUndo::RecordShift(Verbindungsdefinition* connection, std::int32_t bendNumber, std::int32_t dx, std::int32_t dy) {
   if (connection == nullptr || (dx == 0 && dy == 0)) return;
   if (!beginChange()) return;

@@ -107,6 +107,9 @@ struct FrameDefinition {
   std::function<void(FrameContext&)> startUp;
   std::function<void(FrameContext&, WriteBackResult&)> writeBack;
   std::map<std::string, std::function<void(FrameContext&)>, std::less<>> handlers;
+  // Run by OK before the dialog closes: a message (caption "Achtung") that
+  // keeps the dialog open, or null. May be empty.
+  std::function<const char*(FrameContext&)> refuse;
 };
 
 // The named colours of the dialogs, `Farbtabelle`: string-table ids 100 to
@@ -152,6 +155,7 @@ class ObjectPropertiesState {
   COLORREF LastChosenColour = 0;
   // The cells of Zeichen1's grid `Tab` (dialogs/logic/element_grid.h).
   ElementGrid elementGrid;
+  std::string ShownScale;              // the text Symbol1's scale field was filled with
 
  private:
   std::array<FrameState, kFrameSlotCount> m_frames;
