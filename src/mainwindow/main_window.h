@@ -52,6 +52,7 @@ class BackImageWidget;
 class LibraryDatabase;
 class MainWindowDialogHost;
 class SmallWindows;
+class TBlattIndex;
 class SheetContentLayers;
 class SheetDrop;
 class SheetDropHost;
@@ -236,6 +237,10 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void Info1Click();
   // "Tools" / "Ausrichtung": shows the alignment window (made with the window).
   void AusrichtenVertikal1Click();
+  // "Tools" / "Blattnummerierung": the renumbering dialog (made on first
+  // use and kept) over the project's installations; null before.
+  void Blattnummerierung1Click();
+  TBlattIndex* blattIndex() const { return m_blattIndex; }
   // The closing sequence (`FormClose`): false when the user kept the
   // window open; otherwise the project is gone, the settings are written
   // and the library is emptied.
@@ -305,6 +310,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   std::unique_ptr<LibraryDatabase> m_library;
   std::unique_ptr<SmallWindows> m_smallWindows;
   DialogRunner m_dialogRunner;
+  TBlattIndex* m_blattIndex = nullptr;  // child of the window
   bool m_closed = false;
   std::unique_ptr<TAuswahlChoices> m_symOptionChoices;
   std::unique_ptr<SheetViewSurface> m_viewSurface;

@@ -83,6 +83,7 @@ void Form1::registerCommands() {
     }
   });
   command("Drucken1Click", [this] { Drucken1Click(); });
+  command("Blattnummerierung1Click", [this] { Blattnummerierung1Click(); });
   registerObjectCommands();
   registerSheetTabCommands();
   registerEditorCommands();

@@ -13,6 +13,7 @@
 
 #include "library/library_database.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/blatt_index.h"
 #include "mainwindow/small_windows.h"
 #include "model/settings_file.h"
 #include "platform/core/ui_services.h"
@@ -131,6 +132,16 @@ void Form1::Eigenschaften4Click() {
   } catch (const std::exception&) {
     currentUiServices().messageBox("Fehler bei der Dialogbearbeitung!", "Fehler", MB_OK);
   }
+}
+
+void Form1::Blattnummerierung1Click() {
+  if (m_blattIndex == nullptr) m_blattIndex = new TBlattIndex(*m_editor, this);
+  if (m_editor->project == nullptr) return;
+  EditorState::FillAnlageAuswahl(&m_blattIndex->anlagen(), m_editor->project->installations, false,
+                                 m_editor->currentInstallation);
+  m_blattIndex->FormShow();
+  CentreOnWindow(*m_blattIndex, this);
+  runDialog(*m_blattIndex);
 }
 
 void Form1::Info2Click() {

@@ -694,6 +694,33 @@ class EditorState {
   void Schriftfeldbearbeiten1Click(const ChooseTitleBlockDialog& runDialog);
   // "Neues Symbol": an editing tab on a new, empty symbol definition.
   void NeuesObjekt1Click();
+
+  // --- sheet renumbering ("Blattnummerierung") ---
+  // One sheet of the renumbering list: its new number and its position in
+  // the installation's list before.
+  struct NeuNummer {
+    Blattdefinition* sheet = nullptr;
+    std::uint32_t number = 0;
+    int oldPosition = 0;
+  };
+  // The entries of the dialog, each with its default text already put in
+  // where it was empty (sheet-number texts, Windows-1252).
+  struct RenumberRequest {
+    Anlagendefinition* installation = nullptr;
+    std::string von;   // first old number of the range
+    std::string bis;   // last old number of the range
+    std::string ab;    // new number of the first sheet of the range; no default
+    std::string plus;  // step between new numbers
+  };
+  // Checks the request, numbers the range anew and, when the order of the
+  // sheets changes, asks first. A refusal shows its warning and changes
+  // nothing. True when the sheets were renumbered (the dialog may close).
+  bool RenumberSheets(const RenumberRequest& request);
+  // Writes the numbers of the sorted list, with `reorder` relinking the sheets
+  // in its order and moving their tree branches; the open sheets take the
+  // installation's tabs in the new order. Leaves no undo step but marks the
+  // project modified. False when the installation or the list is missing.
+  bool ReorderSheets(Anlagendefinition* installation, const std::vector<NeuNummer>& list, bool reorder);
 };
 
 // Texts of the project merge (UTF-8).

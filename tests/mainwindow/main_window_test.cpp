@@ -263,7 +263,7 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 const std::set<std::string> kUnregistered{
     "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click", "Bauteilliste1Click",
     "Bearbeiten2Click", "Biblitheksverwaltung1Click",
-    "Blattnummerierung1Click", "Button1Click", "Button8Click", "CutExecute", "DeleteExecute",
+    "Button1Click", "Button8Click", "CutExecute", "DeleteExecute",
     "Eigentmer1Click", "GanznachOben1Click", "InBibliothek1Click",
     "Ja1Click", "Kontaktspiegelhinzufgen1Click", "KopierenExecute", "Links1Click", "Loeschen1Click",
     "Lschen1Click", "MarkierungzuSymbol1Click",
