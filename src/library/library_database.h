@@ -139,6 +139,29 @@ class LibraryDatabase {
   // follow in the tables and in memory, and the trees are rebuilt.
   int UpgradeComponentGroups();
 
+  // Taking a symbol or component from outside (a project, a backup file)
+  // into the library (library_import.cpp). The question mask's bits: 1 an
+  // older stored entry is overwritten without a question, 2 a new entry is
+  // added without one, 4 a stored entry of the same or a later date is
+  // skipped silently and a new one is asked about unless bit 2 is set.
+  // Result: 0 nothing taken over, 1 an entry overwritten, 2 an entry added.
+  // The database row is written before the record enters the library list:
+  // a row the engine refuses, or a stored entry the list lacks, gives 0 and
+  // leaves the list as it was. `sourceGroups` (the source's own group list,
+  // or null) maps the record's group onto the library's groups; each group
+  // added to the library raises `addedGroups` when given.
+  std::uint8_t ImportToLibrary(void* record, int* addedGroups, Gruppendefinition* sourceGroups, std::uint8_t mask,
+                               bool component, std::uint64_t mainId);
+  // The question of ImportToLibrary for a record named `name` (a fixed
+  // Windows-1252 field of up to 40 bytes); true when it is to be taken over.
+  bool AskLibraryImport(const char* name, bool isNew, std::uint8_t mask, bool component, double incomingDate,
+                        double storedDate);
+  // The library group that the source group corresponds to (same Art, same
+  // name without regard to case), added with its owners when missing; 0 for
+  // a group without a name or of no known Art. The source group's owner ID
+  // is replaced by the mapped one.
+  std::uint64_t MapGroupId(Gruppendefinition* sourceGroups, Gruppendefinition* group, int* addedGroups);
+
   // Runs one statement (length -1 unless given); true on success.
   bool Sql(const std::string& statement, std::int32_t length = -1);
   // The next row of the last SELECT, or null.
@@ -189,6 +212,8 @@ class LibraryDatabase {
   Gruppendefinition* findGroup(std::uint64_t id, bool skipSelfOwned) const;
   TreeElement* insertSorted(TreeControl* tree, TreeElement* parent, int position, const char* name,
                             const void* data, std::uint64_t id, bool copyName);
+  std::uint64_t mapGroup(Gruppendefinition* sourceGroups, Gruppendefinition* group, int* addedGroups,
+                         std::set<const Gruppendefinition*>& visited);
   bool renumberGroups(std::uint64_t missing);
   void remapReferences(std::uint64_t missing);
   void reloadLibrary();

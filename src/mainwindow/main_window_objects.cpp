@@ -6,6 +6,8 @@
 
 #include "controls/input/auswahl.h"
 #include "controls/input/auswahl_choice_list.h"
+#include "controls/input/t_baum.h"
+#include "library/library_database.h"
 #include "mainwindow/dialog_host_impl.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/sheet_editor.h"
@@ -40,6 +42,19 @@ void Form1::registerObjectCommands() {
   command("Suchen2Click", [&objects](const CommandSender&) { objects.Suchen2Click(); });
   command("ToolButton53Click", [&objects](const CommandSender&) { objects.ToolButton53Click(); });
   command("SymOptionChange", [&objects](const CommandSender&) { objects.SymOptionChange(); });
+  // "In Bibliothek": the project's definition into the library's user or
+  // standard area, asking about an entry the library already holds.
+  objects.hooks.databaseAvailable = [this] { return m_library != nullptr && m_library->databaseAvailable(); };
+  objects.hooks.importToLibrary = [this](void* record, int targetGroup, bool component) {
+    m_library->ImportToLibrary(record, nullptr, nullptr, 0, component, static_cast<std::uint64_t>(targetGroup));
+  };
+  command("InBibliothek1Click", [this, &objects](const CommandSender& sender) {
+    QObject* origin = m_popupMenus[1]->property(TBaum::kPopupComponent).value<QObject*>();
+    const ObjectCommands::TreeMenuTarget tree = origin == PListe   ? ObjectCommands::TreeMenuTarget::PListe
+                                                : origin == BListe ? ObjectCommands::TreeMenuTarget::BListe
+                                                                   : ObjectCommands::TreeMenuTarget::Other;
+    objects.InBibliothek1Click(tree, sender.caption == "Standardbereich" ? kLibraryStandardArea : kLibraryUserArea);
+  });
   if (objects.hooks.showTextGenerator) {
     command("Titelgenerator1Click", [&objects](const CommandSender&) { objects.Titelgenerator1Click(); });
   }

@@ -264,7 +264,7 @@ const std::set<std::string> kUnregistered{
     "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click", "Bauteilliste1Click",
     "Bearbeiten2Click", "Biblitheksverwaltung1Click",
     "Button1Click", "Button8Click", "CutExecute", "DeleteExecute",
-    "Eigentmer1Click", "GanznachOben1Click", "InBibliothek1Click",
+    "Eigentmer1Click", "GanznachOben1Click",
     "Ja1Click", "Kontaktspiegelhinzufgen1Click", "KopierenExecute", "Links1Click", "Loeschen1Click",
     "Lschen1Click", "MarkierungzuSymbol1Click",
     "NeuesObjekt1Click", "Objekteinfgen1Click", "Option1Click", "PasteExecute",

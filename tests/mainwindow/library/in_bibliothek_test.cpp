@@ -1,0 +1,134 @@
+// "In Bibliothek" from the project tree's menu, driven through the main window with a real library database.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "controls/input/t_baum.h"
+#include "library/library_database.h"
+#include "mainwindow/main_window.h"
+#include "model/catalogue_records.h"
+#include "model/editor_state.h"
+#include "model/graph_data.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+class InBibliothekTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kd-inbib-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern + "/";
+    m_previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder);
+    std::filesystem::create_directory(m_folder + "Datenbank");
+    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_folder + "libtabulex.so");
+    window = std::make_unique<Form1>();
+    EditorState& editor = window->editor();
+    editor.settings.applyDefaults();
+    editor.settings.string(SettingsString::User) = "root";
+    editor.settings.string(SettingsString::Password) = "pokel";
+    editor.NewProject();
+    ui.scriptAnswer(IDYES);  // the library's tables are created
+    window->library().LoadDatabaseLibrary(m_folder);
+    ASSERT_TRUE(window->library().databaseAvailable());
+  }
+  void TearDown() override {
+    window.reset();
+    std::filesystem::current_path(m_previous);
+    std::filesystem::remove_all(m_folder);
+  }
+  // The item of the tree menu as the user picks it after opening the menu on `tree`.
+  void pick(TBaum* tree, const QString& caption) {
+    QMenu* menu = window->popupMenu(2);
+    menu->setProperty(TBaum::kPopupComponent, QVariant::fromValue<QObject*>(tree));
+    for (QAction* item : menu->actions()) {
+      if (item->menu() == nullptr || item->objectName() != QStringLiteral("InBibliothek1")) continue;
+      for (QAction* area : item->menu()->actions()) {
+        if (area->text() == caption) {
+          ASSERT_TRUE(area->isEnabled());
+          area->trigger();
+          return;
+        }
+      }
+    }
+    FAIL() << "no item " << caption.toStdString();
+  }
+  Symboldefinition* projectSymbol(const char* name, std::size_t elements) {
+    EditorState& editor = window->editor();
+    Symboldefinition* symbol = editor.NewSymbol(&editor.project->symbols, name, true, 0, 0, nullptr);
+    symbol->drawing = std::make_unique<GraphDaten>();
+    symbol->drawing->elements.resize(elements);
+    window->PListe->SetMarkiert(window->PListe->GetZweig(symbol->objectId, nullptr));
+    return symbol;
+  }
+  Symboldefinition* inLibrary(ObjectId id) {
+    Symboldefinition* entry = window->library().symbols();
+    while (entry != nullptr && entry->objectId != id) entry = entry->next;
+    return entry;
+  }
+  std::string single(const std::string& statement) {
+    if (!window->library().Sql(statement)) return "failed";
+    char** row = window->library().NextRow();
+    return row != nullptr && row[0] != nullptr ? row[0] : "none";
+  }
+
+  test::ScriptedUiServices ui;
+  std::unique_ptr<Form1> window;
+
+ private:
+  std::string m_folder;
+  std::filesystem::path m_previous;
+};
+
+TEST_F(InBibliothekTest, UserAreaInsertsTheProjectSymbolAndFilesItUnderItsRoot) {
+  // A group of the library, so that the entry gets a group node under the root.
+  Gruppendefinition group;
+  group.id = 5000;
+  group.name = "Relais";
+  group.nameLength = 6;
+  ASSERT_EQ(window->library().MapGroupId(&group, &group, nullptr), 5000u);
+  Symboldefinition* symbol = projectSymbol("Relais", 4);
+  symbol->libraryGroupId = 5000;
+  const std::size_t messages = ui.messages().size();
+  pick(window->PListe, QStringLiteral("Benutzerbereich"));
+  EXPECT_EQ(ui.messages().size(), messages);
+  const std::string id = std::to_string(symbol->objectId);
+  EXPECT_EQ(single("SELECT HauptID FROM Symbole WHERE ID=" + id), "200");
+  EXPECT_EQ(single("SELECT Name FROM Symbole WHERE ID=" + id), "Relais");
+  Symboldefinition* own = inLibrary(symbol->objectId);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(own->drawing, nullptr);
+  EXPECT_EQ(own->drawing->elements.size(), 4u);
+  TreeElement* node = window->BListe->GetZweigByData(own);
+  ASSERT_NE(node, nullptr);
+  while (node->parent != nullptr) node = node->parent;
+  EXPECT_EQ(node->id, kUserEntriesKey);
+
+  // Again: the library holds it, so the user is asked (same date, no date lines).
+  ui.scriptAnswer(IDNO);
+  pick(window->PListe, QStringLiteral("Standardbereich"));
+  ASSERT_EQ(ui.messages().size(), messages + 1);
+  EXPECT_EQ(ui.messages().back().text,
+            "Das Symbol:'Relais'\nist schon in der Datenbank vorhanden!\n"
+            "Soll das Symbol in der Datenbank überschrieben werden?");
+  EXPECT_EQ(single("SELECT HauptID FROM Symbole WHERE ID=" + id), "200");
+}
+
+TEST_F(InBibliothekTest, ASymbolTheEngineRefusesLeavesNoListEntry) {
+  Symboldefinition* symbol = projectSymbol("Gross", 820);
+  const std::size_t messages = ui.messages().size();
+  pick(window->PListe, QStringLiteral("Benutzerbereich"));
+  ASSERT_EQ(ui.messages().size(), messages + 1);
+  EXPECT_EQ(ui.messages().back().text.rfind("Fehler beim Zugriff auf die Datenbank!\n", 0), 0u);
+  EXPECT_EQ(inLibrary(symbol->objectId), nullptr);
+  EXPECT_EQ(single("SELECT Name FROM Symbole WHERE ID=" + std::to_string(symbol->objectId)), "none");
+}
+
+}  // namespace
+}  // namespace kd
