@@ -23,6 +23,7 @@ class QWidget;
 namespace kd {
 
 class TObjekt_Eigenschaften;
+struct Bilddefinition;
 
 // Result codes of a modal run (also kDialogOk ... of the main window's port).
 inline constexpr int kModalOk = 1;
@@ -54,6 +55,15 @@ class DialogHost {
   // Sets the main window's library-changed flag (a library symbol or
   // component was changed through the dialog).
   virtual void setLibraryChanged() {}
+
+  // `TForm1::LoadJpegPicture`: asks for a JPEG file and adds it to the
+  // project's pictures, named after the file. Null when nothing was chosen
+  // or the file could not be read (the project is then unchanged).
+  virtual Bilddefinition* loadJpegPicture() { return nullptr; }
+
+  // The name of the sheet canvas's font (what a text box without a font
+  // name of its own is drawn in); empty when there is no sheet view.
+  virtual std::string sheetFontName() const { return {}; }
 };
 
 }  // namespace kd

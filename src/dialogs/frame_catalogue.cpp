@@ -1,6 +1,8 @@
 // The program's catalogue of properties frames (see frame_catalogue.h).
 #include "dialogs/frame_catalogue.h"
 
+#include "dialogs/logic/graphic_frames.h"
+
 namespace kd {
 
 void FrameCatalogue::add(FrameRegistration registration) {
@@ -8,9 +10,10 @@ void FrameCatalogue::add(FrameRegistration registration) {
   m_slots[position] = std::make_unique<FrameRegistration>(std::move(registration));
 }
 
-void registerStandardFrames(FrameCatalogue& /*catalogue*/) {
-  // Each kind of frame adds its registration here, for example
-  //   registerSheetFrames(catalogue);
+void registerStandardFrames(FrameCatalogue& catalogue) {
+  // Each kind of frame adds its registration here.
+  catalogue.add({pictureElementFrame(), {}});
+  catalogue.add({textBoxFrame(), {}});
 }
 
 const FrameCatalogue& standardFrameCatalogue() {

@@ -3,6 +3,7 @@
 #include "mainwindow/dialog_host_impl.h"
 
 #include <QTabWidget>
+#include <exception>
 
 #include "controls/input/in_field.h"
 #include "dialogs/frame_catalogue.h"
@@ -10,8 +11,13 @@
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/object_commands.h"
 #include "mainwindow/place_dialog.h"
 #include "mainwindow/small_windows.h"
+#include "model/undo_history.h"
+#include "platform/core/ui_services.h"
+#include "platform/qt/application.h"
+#include "platform/qt/back_image_widget.h"
 
 namespace kd {
 
@@ -204,6 +210,23 @@ bool MainWindowDialogHost::projectTreeVisible() const {
 }
 
 void MainWindowDialogHost::setLibraryChanged() { m_window.LibraryChanged = 1; }
+
+Bilddefinition* MainWindowDialogHost::loadJpegPicture() {
+  try {
+    Bilddefinition* picture = m_window.objectCommands().LoadJpegPicture();
+    if (picture != nullptr && m_window.editor().undoHistory) m_window.editor().undoHistory->MarkModified();
+    return picture;
+  } catch (const std::exception& error) {
+    // An unreadable or damaged file adds nothing; it is reported as the
+    // menu command reports it.
+    showEscapedException(currentUiServices(), error);
+    return nullptr;
+  }
+}
+
+std::string MainWindowDialogHost::sheetFontName() const {
+  return m_window.PaintBox1 != nullptr ? m_window.PaintBox1->canvas().font().name() : std::string();
+}
 
 ObjectDialog* MainWindowDialogHost::globalDialog() {
   TObjekt_Eigenschaften* dialog = applicationDialog();

@@ -45,6 +45,8 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   void placeAtCursor(QWidget& dialog) override;
   bool projectTreeVisible() const override;
   void setLibraryChanged() override;
+  Bilddefinition* loadJpegPicture() override;
+  std::string sheetFontName() const override;
 
   // --- ObjectDialogPort ---
   ObjectDialog* globalDialog() override;

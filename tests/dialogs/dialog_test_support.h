@@ -10,6 +10,7 @@
 
 #include <QPushButton>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ class RecordingHost : public DialogHost {
   void placeAtCursor(QWidget&) override { ++placements; }
   bool projectTreeVisible() const override { return projectPage; }
   void setLibraryChanged() override { ++libraryChanges; }
+  Bilddefinition* loadJpegPicture() override { return jpegPicture ? jpegPicture() : nullptr; }
+  std::string sheetFontName() const override { return canvasFont; }
 
   struct Prompt {
     int mode;
@@ -67,6 +70,8 @@ class RecordingHost : public DialogHost {
   int libraryChanges = 0;
   int dialogsMade = 0;
   bool projectPage = true;
+  std::function<Bilddefinition*()> jpegPicture;  // "Neu" of the picture frame
+  std::string canvasFont;                        // sheetFontName
 
  private:
   EditorState& m_editor;
