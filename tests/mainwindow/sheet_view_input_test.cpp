@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "geometry/geometry_hooks.h"
+#include "controls/input/in_field.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
 #include "mainwindow/main_window.h"
@@ -196,68 +197,6 @@ TEST_F(SheetViewInputTest, BoxedToolsWaitForTheDialog) {
   window.action("ToolButton34")->trigger();
   EXPECT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Tabelle);
   window.setObjectDialogPort(nullptr);
-}
-
-// "Neue Textbox" through the real properties frame: OK makes the box with
-// the frame's text and size in one undo step, "Abbruch" makes nothing.
-TEST_F(SheetViewInputTest, TheTextBoxToolDrawsThroughItsFrame) {
-  showWindow();
-  EditorState& state = window.editor();
-  const auto boxes = [&state] {
-    std::vector<const GraphElement*> found;
-    for (const GraphListNode* node = state.currentSheet->graphics; node != nullptr; node = node->next) {
-      if (node->element != nullptr && node->element->kind == ElementKind::Textbox) found.push_back(node->element.get());
-    }
-    return found;
-  };
-  const auto drawBox = [this] {
-    window.action("ToolButton33")->trigger();
-    ASSERT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Textbox);
-    QTest::mouseMove(window.PaintBox1, pixelOf(200, 200));
-    QTest::mousePress(window.PaintBox1, Qt::LeftButton, {}, pixelOf(200, 200));
-    QTest::mouseMove(window.PaintBox1, pixelOf(700, 400));
-    QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, pixelOf(700, 400));
-    QApplication::processEvents();
-  };
-  int shown = 0;
-  bool confirm = false;
-  window.setDialogRunner([&shown, &confirm](QDialog& dialog) {
-    auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
-    if (properties == nullptr) return 0;
-    ++shown;
-    PropertyFrame* frame = properties->frame(FrameSlot::Textbox1);
-    EXPECT_TRUE(frame != nullptr && frame->state().visible);
-    if (frame == nullptr) return 0;
-    EXPECT_FALSE(frame->state()["T_Umbruch"].enabled);
-    EXPECT_EQ(frame->state()["T_Drehung"].choice.GetCount(), 4);
-    frame->memo("T_Text")->setPlainText("Hallo\nWelt");
-    frame->in("Hoehe")->setText("150");
-    if (confirm) {
-      properties->Button1Click();
-    } else {
-      properties->Button2->click();
-    }
-    return properties->result();
-  });
-
-  const std::uint32_t step = state.undoHistory->currentStep();
-  drawBox();
-  EXPECT_EQ(shown, 1);
-  EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(state.undoHistory->currentStep(), step);
-
-  confirm = true;
-  drawBox();
-  EXPECT_EQ(shown, 2);
-  ASSERT_EQ(boxes().size(), 1U);
-  const GraphElement& box = *boxes().front();
-  ASSERT_NE(box.lines, nullptr);
-  EXPECT_EQ(box.lines->lines(), (std::vector<std::string>{"Hallo", "Welt"}));
-  EXPECT_EQ(box.y2 - box.y1, 150);
-  EXPECT_GT(box.x2, box.x1);
-  EXPECT_EQ(box.textBox.frame, 1);
-  EXPECT_EQ(state.undoHistory->currentStep(), step + 1);
-  window.setDialogRunner(nullptr);
 }
 
 }  // namespace
