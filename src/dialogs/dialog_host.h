@@ -31,6 +31,7 @@ struct Symboldefinition;
 // Columns of a library symbol row an update writes.
 inline constexpr std::uint32_t kSymbolColumnName = 2;     // "Name"
 inline constexpr std::uint32_t kSymbolColumnSymbol = 64;  // "Symbol", the definition's summary
+struct Bilddefinition;
 
 // Result codes of a modal run (also kDialogOk ... of the main window's port).
 inline constexpr int kModalOk = 1;
@@ -84,6 +85,14 @@ class DialogHost {
   // The component list of the current selection (`ShowBauteilliste` with no
   // given list).
   virtual void showComponentList() {}
+  // `TForm1::LoadJpegPicture`: asks for a JPEG file and adds it to the
+  // project's pictures, named after the file. Null when nothing was chosen
+  // or the file could not be read (the project is then unchanged).
+  virtual Bilddefinition* loadJpegPicture() { return nullptr; }
+
+  // The name of the sheet canvas's font (what a text box without a font
+  // name of its own is drawn in); empty when there is no sheet view.
+  virtual std::string sheetFontName() const { return {}; }
 };
 
 }  // namespace kd

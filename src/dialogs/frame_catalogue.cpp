@@ -4,6 +4,7 @@
 #include "dialogs/record_frames.h"
 #include "dialogs/zeichen_frame.h"
 #include "dialogs/symbol_frame_widget.h"
+#include "dialogs/logic/graphic_frames.h"
 
 namespace kd {
 
@@ -17,6 +18,8 @@ void registerStandardFrames(FrameCatalogue& catalogue) {
   registerRecordFrames(catalogue);
   registerElementGridFrame(catalogue);
   catalogue.add(symbolFrameRegistration());
+  catalogue.add({pictureElementFrame(), {}});
+  catalogue.add({textBoxFrame(), {}});
 }
 
 const FrameCatalogue& standardFrameCatalogue() {

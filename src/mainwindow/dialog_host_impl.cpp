@@ -4,6 +4,7 @@
 
 #include <QTabBar>
 #include <QTabWidget>
+#include <exception>
 
 #include "controls/input/in_field.h"
 #include "dialogs/frame_catalogue.h"
@@ -17,6 +18,10 @@
 #include "mainwindow/object_commands.h"
 #include "mainwindow/place_dialog.h"
 #include "mainwindow/small_windows.h"
+#include "model/undo_history.h"
+#include "platform/core/ui_services.h"
+#include "platform/qt/application.h"
+#include "platform/qt/back_image_widget.h"
 
 namespace kd {
 
@@ -234,6 +239,23 @@ void MainWindowDialogHost::saveSymbolToDatabase(const Symboldefinition& definiti
   // The database writes the record's fields; it changes none of them.
   m_window.library().SaveSymbolToDatabase(static_cast<std::uint8_t>(columns), const_cast<Symboldefinition*>(&definition),
                                           false, false, 0);
+}
+
+Bilddefinition* MainWindowDialogHost::loadJpegPicture() {
+  try {
+    Bilddefinition* picture = m_window.objectCommands().LoadJpegPicture();
+    if (picture != nullptr && m_window.editor().undoHistory) m_window.editor().undoHistory->MarkModified();
+    return picture;
+  } catch (const std::exception& error) {
+    // An unreadable or damaged file adds nothing; it is reported as the
+    // menu command reports it.
+    showEscapedException(currentUiServices(), error);
+    return nullptr;
+  }
+}
+
+std::string MainWindowDialogHost::sheetFontName() const {
+  return m_window.PaintBox1 != nullptr ? m_window.PaintBox1->canvas().font().name() : std::string();
 }
 
 ObjectDialog* MainWindowDialogHost::globalDialog() {

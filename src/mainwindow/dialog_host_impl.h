@@ -49,6 +49,8 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   void newPenForWireType() override;
   void fillTerminalUsage(TableModel& table, Klemmendefinition* strip) override;
   void saveSymbolToDatabase(const Symboldefinition& definition, std::uint32_t columns) override;
+  Bilddefinition* loadJpegPicture() override;
+  std::string sheetFontName() const override;
 
   // --- ObjectDialogPort ---
   ObjectDialog* globalDialog() override;

@@ -10,6 +10,7 @@
 
 #include <QPushButton>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ class RecordingHost : public DialogHost {
   void newPenForWireType() override { ++newPens; }
   void fillTerminalUsage(TableModel&, Klemmendefinition* strip) override { usageTables.push_back(strip); }
   std::vector<std::string> symbolPageCaptions() const override { return symbolPages; }
+  Bilddefinition* loadJpegPicture() override { return jpegPicture ? jpegPicture() : nullptr; }
+  std::string sheetFontName() const override { return canvasFont; }
 
   struct Prompt {
     int mode;
@@ -73,6 +76,8 @@ class RecordingHost : public DialogHost {
   std::vector<Klemmendefinition*> usageTables;
   bool projectPage = true;
   std::vector<std::string> symbolPages;  // the symbol editor's page tabs
+  std::function<Bilddefinition*()> jpegPicture;  // "Neu" of the picture frame
+  std::string canvasFont;                        // sheetFontName
 
  private:
   EditorState& m_editor;

@@ -5,12 +5,19 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "geometry/geometry_hooks.h"
+#include "controls/input/in_field.h"
+#include "dialogs/objekt_eigenschaften.h"
+#include "dialogs/property_frame.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/sheet_editor.h"
+#include "model/graph_data.h"
 #include "model/project_records.h"
+#include "platform/core/string_list.h"
 #include "model/text_field.h"
 #include "platform/qt/back_image_widget.h"
 #include "support/scripted_object_dialog.h"
@@ -174,12 +181,13 @@ TEST_F(SheetViewInputTest, DrawsALineAndARectangleThatUndoTakesBack) {
 }
 
 // The text box, picture and table tools ask the properties dialog first:
-// without one they are disabled, with one they choose their tool.
+// without its frame a tool is disabled, with one it chooses its tool.
 TEST_F(SheetViewInputTest, BoxedToolsWaitForTheDialog) {
   showWindow();
-  for (const char* name : {"ToolButton33", "ToolButton25", "ToolButton34"}) {
-    EXPECT_FALSE(window.action(name)->isEnabled()) << name;
-  }
+  // The program's dialog has the text-box and picture frames.
+  EXPECT_TRUE(window.action("ToolButton33")->isEnabled());
+  EXPECT_TRUE(window.action("ToolButton25")->isEnabled());
+  EXPECT_FALSE(window.action("ToolButton34")->isEnabled());
   EXPECT_TRUE(window.action("Linie")->isEnabled());
   test::ScriptedObjectDialogPort port;
   window.setObjectDialogPort(&port);

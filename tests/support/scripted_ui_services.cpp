@@ -62,6 +62,17 @@ std::optional<COLORREF> ScriptedUiServices::chooseColour(COLORREF initial, std::
   return result;
 }
 
+std::optional<FontChoice> ScriptedUiServices::chooseFont(const FontChoice& initial) {
+  m_fontRequests.push_back(initial);
+  if (m_fonts.empty()) {
+    ADD_FAILURE() << "unscripted font dialog";
+    return std::nullopt;
+  }
+  std::optional<FontChoice> result = std::move(m_fonts.front());
+  m_fonts.pop_front();
+  return result;
+}
+
 bool ScriptedUiServices::openUrl(const std::string& url) {
   m_urls.push_back(url);
   return true;

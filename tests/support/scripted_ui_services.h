@@ -32,6 +32,8 @@ class ScriptedUiServices final : public UiServices {
   void scriptCheckList(std::optional<std::vector<bool>> checked) { m_checkLists.push_back(std::move(checked)); }
   // The colour the next colour dialog answers, or nullopt for Cancel.
   void scriptColour(std::optional<COLORREF> colour) { m_colours.push_back(colour); }
+  // The answer of the next font dialog, or nullopt for Cancel.
+  void scriptFont(std::optional<FontChoice> font) { m_fonts.push_back(std::move(font)); }
 
   int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void beep(unsigned type) override { m_beeps.push_back(type); }
@@ -41,6 +43,10 @@ class ScriptedUiServices final : public UiServices {
   std::optional<std::vector<bool>> checkListChoice(const CheckListRequest& request) override;
   // An unscripted colour dialog fails the test and answers Cancel.
   std::optional<COLORREF> chooseColour(COLORREF initial, std::vector<COLORREF>* customColours) override;
+  // An unscripted font dialog fails the test and answers Cancel.
+  std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
+  // The initial font of every font dialog shown.
+  const std::vector<FontChoice>& fontRequests() const { return m_fontRequests; }
 
   const std::vector<RecordedMessageBox>& messages() const { return m_messages; }
   const std::vector<unsigned>& beeps() const { return m_beeps; }
@@ -61,6 +67,8 @@ class ScriptedUiServices final : public UiServices {
   std::deque<std::optional<std::vector<bool>>> m_checkLists;
   std::deque<std::optional<COLORREF>> m_colours;
   std::vector<COLORREF> m_colourRequests;
+  std::deque<std::optional<FontChoice>> m_fonts;
+  std::vector<FontChoice> m_fontRequests;
   std::vector<CheckListRequest> m_checkListRequests;
   std::vector<RecordedMessageBox> m_messages;
   std::vector<unsigned> m_beeps;

@@ -79,6 +79,16 @@ struct CheckListRequest {
   std::vector<bool> checked;
 };
 
+// A font as the font dialog shows and answers it.
+struct FontChoice {
+  std::string name;  // Windows-1252
+  int size = 8;      // points
+  bool bold = false;
+  bool italic = false;
+  COLORREF colour = 0;
+  bool operator==(const FontChoice&) const = default;
+};
+
 class UiServices {
  public:
   virtual ~UiServices() = default;
@@ -97,6 +107,11 @@ class UiServices {
   // given, are offered as the custom colours and receive them as the user
   // left them. The chosen colour, or nullopt when the user cancels.
   virtual std::optional<COLORREF> chooseColour(COLORREF initial, std::vector<COLORREF>* customColours) = 0;
+  // The font dialog with a colour: family (one of the installed fonts,
+  // Windows-1252), size in points, bold, italic and colour (chosen through
+  // chooseColour). The confirmed font, or nullopt when the user cancels
+  // (also where no dialog can be shown).
+  virtual std::optional<FontChoice> chooseFont(const FontChoice& /*initial*/) { return std::nullopt; }
 };
 
 // The installed services. When none is installed, a silent stand-in answers

@@ -1,7 +1,11 @@
 #include "platform/qt/qt_ui_services.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QSpinBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -165,6 +169,53 @@ std::optional<COLORREF> QtUiServices::chooseColour(COLORREF initial, std::vector
   }
   if (!chosen.isValid()) return std::nullopt;
   return fromQColor(chosen);
+}
+
+// The font dialog: family from the installed fonts, size, bold, italic and
+// a colour button that opens the colour dialog.
+std::optional<FontChoice> QtUiServices::chooseFont(const FontChoice& initial) {
+  QDialog dialog(m_parent);
+  dialog.setWindowTitle(QStringLiteral("Schriftart"));
+  auto* family = new QFontComboBox(&dialog);
+  family->setCurrentFont(QFont(fromCp1252(initial.name)));
+  auto* size = new QSpinBox(&dialog);
+  size->setRange(1, 1638);
+  size->setValue(initial.size);
+  auto* bold = new QCheckBox(QStringLiteral("Fett"), &dialog);
+  bold->setChecked(initial.bold);
+  auto* italic = new QCheckBox(QStringLiteral("Kursiv"), &dialog);
+  italic->setChecked(initial.italic);
+  COLORREF colour = initial.colour;
+  auto* colourButton = new QPushButton(QStringLiteral("Farbe"), &dialog);
+  const auto showColour = [colourButton, &colour] {
+    colourButton->setStyleSheet(QStringLiteral("background-color: %1").arg(toQColor(colour).name()));
+  };
+  showColour();
+  QObject::connect(colourButton, &QPushButton::clicked, &dialog, [this, &colour, showColour] {
+    if (const std::optional<COLORREF> chosen = chooseColour(colour, nullptr)) {
+      colour = *chosen;
+      showColour();
+    }
+  });
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbruch"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QFormLayout(&dialog);
+  layout->addRow(QStringLiteral("Schriftart"), family);
+  layout->addRow(QStringLiteral("Größe"), size);
+  layout->addRow(bold);
+  layout->addRow(italic);
+  layout->addRow(colourButton);
+  layout->addRow(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  FontChoice chosen;
+  chosen.name = toCp1252(family->currentFont().family());
+  chosen.size = size->value();
+  chosen.bold = bold->isChecked();
+  chosen.italic = italic->isChecked();
+  chosen.colour = colour;
+  return chosen;
 }
 
 std::optional<std::vector<bool>> QtUiServices::checkListChoice(const CheckListRequest& request) {

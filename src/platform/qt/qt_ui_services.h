@@ -26,6 +26,7 @@ class QtUiServices final : public UiServices {
   std::optional<std::vector<bool>> checkListChoice(const CheckListRequest& request) override;
   // QColorDialog; the custom colours go into and come back from its 16 slots.
   std::optional<COLORREF> chooseColour(COLORREF initial, std::vector<COLORREF>* customColours) override;
+  std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
 
  private:
   std::optional<FileDialogResult> runFileDialog(const FileDialogRequest& request, bool save);

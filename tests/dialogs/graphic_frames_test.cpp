@@ -1,0 +1,244 @@
+// The picture and text-box frames over the real driver: what they show,
+// what OK writes (one undo step), what "Neu" keeps after a cancel.
+#include "dialogs/logic/graphic_frames.h"
+#include "dialogs/logic/properties_dispatch.h"
+#include "controls/input/taste.h"
+
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+
+#include "dialog_test_support.h"
+#include "model/stored_record.h"
+#include "platform/core/string_list.h"
+#include "platform/core/ui_services.h"
+
+namespace kd {
+namespace {
+
+// A click on one of the frame's buttons.
+void press(PropertyFrame& frame, const char* name) {
+  TTaste* button = frame.button(name);
+  ASSERT_NE(button, nullptr) << name;
+  button->onClick(*button);
+}
+
+class GraphicFrames : public test::DialogFixture {
+ protected:
+  GraphicFrames() {
+    catalogue.add({pictureElementFrame(), {}});
+    catalogue.add({textBoxFrame(), {}});
+    for (const char* name : {"Plan", "Foto"}) editor.NewBild(editor.project.get(), name);
+    plan = editor.project->pictures;
+    foto = plan->next;
+  }
+
+  GraphElement& element(std::uint8_t kind) {
+    m_node.element = std::make_unique<GraphElement>();
+    GraphElement* m_element = m_node.element.get();
+    m_element->kind = kind;
+    m_element->x1 = 100;
+    m_element->y1 = 200;
+    m_element->x2 = 400;
+    m_element->y2 = 260;
+    m_element->flags = 2;  // member of a group
+    return *m_element;
+  }
+  // The list node the driver is given for the element.
+  GraphListNode* node() { return &m_node; }
+  FrameState& shown(FrameSlot slot) { return dialog().state().frame(slot); }
+
+  // Runs `act` on the shown frame (its state, pushed to the widgets
+  // afterwards), then OK or "Abbruch".
+  TObjekt_Eigenschaften::Runner script(std::function<void(PropertyFrame&)> act, bool ok = true) {
+    return [act, ok](TObjekt_Eigenschaften& dialog) {
+      FrameSlot slot;
+      if (!dialog.state().visibleFrame(&slot)) return 0;
+      PropertyFrame& frame = *dialog.frame(slot);
+      act(frame);
+      frame.pushState();
+      if (ok) {
+        dialog.Button1Click();
+      } else {
+        dialog.Button2->click();
+      }
+      return dialog.result();
+    };
+  }
+
+  Bilddefinition* plan = nullptr;
+  Bilddefinition* foto = nullptr;
+
+ private:
+  GraphListNode m_node;
+};
+
+TEST_F(GraphicFrames, PictureShowsAndWritesInOneStep) {
+  GraphElement& picture = element(ElementKind::Bild);
+  picture.picture.pictureNumber = foto->number;
+  picture.picture.fitMode = 1;
+  const auto before = encodeStored(picture);
+  const std::uint32_t step = undo().currentStep();
+  dialog().setRunner(script([](PropertyFrame& frame) {
+    FrameState& controls = frame.state();
+    EXPECT_EQ(controls["Bild_Grafik"].choice.GetCount(), 2);
+    EXPECT_EQ(controls["Bild_Grafik"].choice.GetIndex(), 1);
+    EXPECT_EQ(controls["Oben"].text, "200");
+    EXPECT_EQ(controls["Breite"].text, "300");
+    EXPECT_EQ(controls["Hoehe"].text, "60");
+    EXPECT_EQ(controls["Bild_Art"].choice.GetIndex(), 1);
+    controls["Bild_Grafik"].choice.SetIndex(0);
+    controls["Links"].text = "50";
+    controls["Breite"].text = "20";
+    controls["Bild_Anker"].checked = true;
+    controls["Bild_Rahmen"].checked = true;
+    controls["Bild_Art"].choice.SetIndex(2);
+  }));
+  ASSERT_TRUE(edit(SelectionKinds::GraphicElement, node()));
+  EXPECT_EQ(picture.x1, 50);
+  EXPECT_EQ(picture.x2, 70);
+  EXPECT_EQ(picture.y2, 260);
+  EXPECT_EQ(picture.picture.pictureNumber, plan->number);
+  EXPECT_EQ(picture.picture.frame, 1);
+  EXPECT_EQ(picture.picture.fitMode, 2);
+  EXPECT_EQ(picture.flags, 3);  // fixed, still in its group
+  EXPECT_EQ(undo().currentStep(), step + 1);
+  undo().Undo();
+  EXPECT_EQ(encodeStored(picture), before);
+}
+
+TEST_F(GraphicFrames, PictureOnTitleBlockSheetKeepsItsNumber) {
+  sheet->kind = SheetKind::TitleBlockEditing;
+  GraphElement& picture = element(ElementKind::Bild);
+  picture.picture.pictureNumber = 77;
+  dialog().setRunner(script([](PropertyFrame& frame) {
+    const ControlState& pictures = frame.state()["Bild_Grafik"];
+    ASSERT_EQ(pictures.choice.GetCount(), 1);
+    EXPECT_EQ(pictures.choice.entries()[0].name, "Logo");
+    EXPECT_EQ(pictures.choice.GetIndex(), 0);
+    EXPECT_FALSE(pictures.enabled);
+    EXPECT_FALSE(frame.state()["B_Neu"].enabled);
+  }));
+  ASSERT_TRUE(edit(SelectionKinds::GraphicElement, node()));
+  EXPECT_EQ(picture.picture.pictureNumber, 77);
+}
+
+TEST_F(GraphicFrames, NewPictureStaysAfterCancel) {
+  GraphElement& picture = element(ElementKind::Bild);
+  picture.picture.pictureNumber = plan->number;
+  const auto before = encodeStored(picture);
+  Bilddefinition* made = nullptr;
+  host.jpegPicture = [this, &made] { return made = editor.NewBild(editor.project.get(), "Neu1"); };
+  dialog().setRunner(script(
+      [&made](PropertyFrame& frame) {
+        press(frame, "B_Neu");
+        const ControlState& pictures = frame.state()["Bild_Grafik"];
+        ASSERT_EQ(pictures.choice.GetCount(), 3);
+        EXPECT_EQ(pictures.choice.GetIndex(), 2);
+        EXPECT_EQ(pictures.choice.GetIndexZeiger(), reinterpret_cast<std::intptr_t>(made));
+      },
+      false));
+  EXPECT_FALSE(edit(SelectionKinds::GraphicElement, node()));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(editor.FindBild(made->number), made);
+  EXPECT_EQ(encodeStored(picture), before);
+}
+
+TEST_F(GraphicFrames, TextBoxRotationWrapAndNewLines) {
+  GraphElement& box = element(ElementKind::Textbox);
+  box.textBox.angle = 270;
+  box.textBox.alignment = 2;
+  const std::uint32_t step = undo().currentStep();
+  dialog().setRunner(script([](PropertyFrame& frame) {
+    FrameState& controls = frame.state();
+    EXPECT_EQ(controls["T_Drehung"].choice.GetIndex(), 3);
+    EXPECT_EQ(controls["T_Aus"].choice.GetIndex(), 2);
+    EXPECT_FALSE(controls["T_Umbruch"].enabled);
+    EXPECT_TRUE(controls["T_Text"].text.empty());
+    frame.pushState();
+    frame.memo("T_Text")->setPlainText("a\nb");
+    frame.pullState();
+  }));
+  ASSERT_TRUE(edit(SelectionKinds::GraphicElement, node()));
+  EXPECT_EQ(box.textBox.angle, 270);
+  EXPECT_EQ(box.textBox.alignment, 2);
+  ASSERT_NE(box.lines, nullptr);
+  EXPECT_EQ(box.lines->lines(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(undo().currentStep(), step + 1);
+}
+
+TEST_F(GraphicFrames, TextBoxEditUndoesInOneStep) {
+  GraphElement& box = element(ElementKind::Textbox);
+  box.lines = std::make_unique<StringList>("alt\r\n");
+  box.textBox.frame = 1;
+  const auto before = encodeStored(box);
+  dialog().setRunner(script([](PropertyFrame& frame) {
+    FrameState& controls = frame.state();
+    EXPECT_EQ(controls["T_Text"].text, "alt\r\n");
+    controls["T_Text"].text = "neu\r\nzwei";
+    controls["T_Rahmen"].checked = false;
+    controls["T_Anker"].checked = true;
+    controls["T_Drehung"].choice.SetIndex(1);
+    controls["Hoehe"].text = "abc";  // not a number: 0
+  }));
+  ASSERT_TRUE(edit(SelectionKinds::GraphicElement, node()));
+  EXPECT_EQ(box.lines->lines(), (std::vector<std::string>{"neu", "zwei"}));
+  EXPECT_EQ(box.textBox.frame, 0);
+  EXPECT_EQ(box.textBox.angle, 90);
+  EXPECT_EQ(box.flags, 3);
+  EXPECT_EQ(box.y2, box.y1);
+  undo().Undo();
+  EXPECT_EQ(encodeStored(box), before);
+  EXPECT_EQ(box.lines->lines(), (std::vector<std::string>{"alt"}));
+}
+
+TEST_F(GraphicFrames, UnchangedTextBoxRecordsNothing) {
+  GraphElement& box = element(ElementKind::Textbox);
+  box.lines = std::make_unique<StringList>("eins\r\nzwei\r\n");
+  box.textBox.angle = 180;
+  const std::uint32_t step = undo().currentStep();
+  dialog().setRunner(script([](PropertyFrame&) {}));
+  ASSERT_TRUE(edit(SelectionKinds::GraphicElement, node()));
+  EXPECT_EQ(undo().currentStep(), step);
+  EXPECT_FALSE(undo().IsModified(nullptr));
+}
+
+TEST_F(GraphicFrames, ConfirmedFontIsKeptOutsideUndoEvenAfterCancel) {
+  GraphElement& box = element(ElementKind::Textbox);
+  box.textBox.fontSize = 8;
+  box.textBox.bold = 1;
+  host.canvasFont = "Times New Roman";
+  FontChoice answer{"Arial", 14, false, true, 0x0000FF};
+  ui.scriptFont(answer);
+  ui.scriptFont(FontChoice{"Times New Roman", 10, true, false, 0});
+  const std::uint32_t step = undo().currentStep();
+  dialog().setRunner(script(
+      [&box, &answer](PropertyFrame& frame) {
+        press(frame, "Button1");
+        EXPECT_EQ(box.textBox.fontSize, 14);
+        EXPECT_EQ(box.textBox.colour, 0x0000FF);
+        EXPECT_EQ(box.textBox.bold, 0);
+        EXPECT_EQ(box.textBox.italic, 1);
+        ASSERT_NE(box.font, nullptr);
+        EXPECT_EQ(box.font->name, "Arial");
+        (void)answer;
+      },
+      false));
+  EXPECT_FALSE(edit(SelectionKinds::GraphicElement, node()));
+  EXPECT_EQ(box.textBox.fontSize, 14);
+  ASSERT_NE(box.font, nullptr);
+  EXPECT_EQ(undo().currentStep(), step);
+  EXPECT_TRUE(undo().IsModified(nullptr));
+  ASSERT_EQ(ui.fontRequests().size(), 1U);
+  EXPECT_EQ(ui.fontRequests()[0], (FontChoice{"Times New Roman", 8, true, false, 0}));
+
+  // The canvas font's name: no name of its own.
+  dialog().setRunner(script([](PropertyFrame& frame) { press(frame, "Button1"); }, false));
+  EXPECT_FALSE(edit(SelectionKinds::GraphicElement, node()));
+  EXPECT_EQ(box.font, nullptr);
+  EXPECT_EQ(box.textBox.fontSize, 10);
+  EXPECT_EQ(ui.fontRequests().back().name, "Arial");
+}
+
+}  // namespace
+}  // namespace kd
