@@ -17,6 +17,16 @@ enum EditorButton : std::uint8_t { kNoButton = 0, kLeftButton = 1, kRightButton 
 
 // Key codes the editor reads (Qt's numbers).
 inline constexpr std::int32_t kKeyShift = 0x01000020;
+namespace EditorKeys {
+inline constexpr std::int32_t Escape = 0x01000000;
+inline constexpr std::int32_t Tab = 0x01000001;
+inline constexpr std::int32_t Delete = 0x01000007;
+inline constexpr std::int32_t Left = 0x01000012;
+inline constexpr std::int32_t Up = 0x01000013;
+inline constexpr std::int32_t Right = 0x01000014;
+inline constexpr std::int32_t Down = 0x01000015;
+inline constexpr std::int32_t Space = 0x20;
+}  // namespace EditorKeys
 
 struct EditorEvent {
   EditorEventType type = EditorEventType::Move;

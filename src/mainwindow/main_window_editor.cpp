@@ -228,6 +228,7 @@ class Form1::ViewSurface final : public SheetViewSurface {
     if (!m_window.PaintBox1->hasFocus()) m_window.PaintBox1->setFocus(Qt::MouseFocusReason);
   }
   bool treeDragActive() const override { return m_window.m_sheetDrop && m_window.m_sheetDrop->dragState().DragActive; }
+  DeviceSize viewSize() const override { return DeviceSize{m_window.PaintBox1->width(), m_window.PaintBox1->height()}; }
 
  private:
   Form1& m_window;
@@ -251,6 +252,8 @@ void Form1::wireSheetEditor() {
 bool Form1::sheetViewEvent(QEvent* event) {
   const std::vector<EditorEvent> events = editorEventsOf(*event);
   if (events.empty()) return false;
+  // A wheel event the editor leaves alone goes on to the view's parents.
+  if (event->type() == QEvent::Wheel) return m_sheetEditor->wheel(events.front());
   for (const EditorEvent& converted : events) m_sheetEditor->handle(converted);
   // Keys go on to the window's shortcuts and handlers as well.
   return event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease;

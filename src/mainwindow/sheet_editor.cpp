@@ -173,7 +173,7 @@ void SheetEditor::handle(const EditorEvent& event) {
       keyUp(event);
       break;
     case EditorEventType::Wheel:
-      // Wheel zoom and scrolling belong to the key and wheel handlers.
+      wheel(event);
       break;
   }
 }
@@ -388,15 +388,6 @@ void SheetEditor::PaintBox1DblClick(const EditorEvent&) {
   if (!hasSheet()) return;
   m_s.DoubleClicked = true;
   m_s.MouseIsDown = false;
-}
-
-// Shift held turns snapping off (`NoSnap`).
-void SheetEditor::keyDown(const EditorEvent& event) {
-  if (event.key == kKeyShift) m_s.NoSnap = true;
-}
-
-void SheetEditor::keyUp(const EditorEvent& event) {
-  if (event.key == kKeyShift) m_s.NoSnap = false;
 }
 
 void SheetEditor::setCursorId(std::int32_t cursorId) {

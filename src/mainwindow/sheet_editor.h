@@ -233,8 +233,14 @@ class SheetEditor {
   void PaintBox1MouseMove(const EditorEvent& event);
   void PaintBox1MouseUp(const EditorEvent& event);
   void PaintBox1DblClick(const EditorEvent& event);
+  // The sheet's keys (sheet_keys.cpp): Esc, the arrows, Ctrl+A, the held
+  // A, F and S, Ctrl with a digit, and `NoSnap` after every key.
   void keyDown(const EditorEvent& event);
   void keyUp(const EditorEvent& event);
+  // `TForm1::FormMouseWheel`: zooms about the mouse, a notch (120) at a
+  // time; false when the event was not handled (outside the view, no sheet,
+  // less than a notch so far).
+  bool wheel(const EditorEvent& event);
 
   // --- tool buttons ---
   // `TForm1::AuswahlClick`: `tag` is the sender's Tag, `zoomButton` whether
@@ -296,6 +302,10 @@ class SheetEditor {
   void clearHover();
   SheetMode& currentMode();
   void releaseWithoutDrag(const EditorEvent& event);
+  void escape();
+  void arrowKey(std::int32_t key, bool shift);
+  void ctrlDigit(int digit);
+  void wheelStep(const EditorEvent& event, bool up);
 
   EditorState& m_state;
   SheetViewSurface& m_surface;
@@ -306,6 +316,7 @@ class SheetEditor {
   std::unique_ptr<ConstructionMode> m_constructionMode;
   std::unique_ptr<ConnectionMode> m_connectionMode;
   std::unique_ptr<DragMode> m_dragMode;
+  std::int32_t m_wheelRest = 0;  // wheel delta short of a notch
 };
 
 // A model value in tenths as the status bar writes it: divided by 10, with

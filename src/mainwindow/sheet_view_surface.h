@@ -83,6 +83,8 @@ class SheetViewSurface {
   virtual bool contactMirrorWindowVisible() const { return false; }
   // Whether a tree item is being dragged over the view.
   virtual bool treeDragActive() const { return false; }
+  // The sheet view's size in pixels (the wheel zooms only inside it).
+  virtual DeviceSize viewSize() const { return DeviceSize{0x7FFFFFFF, 0x7FFFFFFF}; }
 };
 
 }  // namespace kd

@@ -8,11 +8,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
+#include <QKeyEvent>
 
 #include "geometry/geometry_hooks.h"
 #include "controls/input/in_field.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
+#include "controls/input/auswahl.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/sheet_editor.h"
 #include "model/graph_data.h"
@@ -197,6 +200,41 @@ TEST_F(SheetViewInputTest, BoxedToolsWaitForTheDialog) {
   window.action("ToolButton34")->trigger();
   EXPECT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Tabelle);
   window.setObjectDialogPort(nullptr);
+}
+
+// Keys on the focused view and the wheel over it reach the editor: an arrow
+// moves the selection by the grid step in one undo step, a held A survives
+// the auto-repeat releases, the wheel zooms about the mouse.
+TEST_F(SheetViewInputTest, KeysAndWheelOnTheViewReachTheEditor) {
+  showWindow();
+  EditorState& state = window.editor();
+  state.MarkSelection(4, true, point);
+  window.Raster->setIndex(4);
+  window.PaintBox1->setFocus();
+  QTest::keyClick(window.PaintBox1, Qt::Key_Left);
+  EXPECT_EQ(point->x, 950);
+  state.Undo();
+  EXPECT_EQ(point->x, 1000);
+
+  SheetEditorState& s = window.sheetEditor().editorState();
+  QTest::keyPress(window.PaintBox1, Qt::Key_A);
+  QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
+  QApplication::sendEvent(window.PaintBox1, &repeatRelease);
+  EXPECT_TRUE(s.KeyAHeld);
+  QTest::keyRelease(window.PaintBox1, Qt::Key_A);
+  EXPECT_FALSE(s.KeyAHeld);
+
+  const float zoom = window.Zoom;
+  const QPoint at(window.PaintBox1->width() / 2, window.PaintBox1->height() / 2);
+  QWheelEvent wheel(QPointF(at), QPointF(window.PaintBox1->mapToGlobal(at)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(window.PaintBox1, &wheel);
+  EXPECT_FLOAT_EQ(window.Zoom, zoom * 1.5F);
+  // Horizontal wheels are left alone.
+  QWheelEvent sideways(QPointF(at), QPointF(window.PaintBox1->mapToGlobal(at)), QPoint(), QPoint(-120, 0),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(window.PaintBox1, &sideways);
+  EXPECT_FLOAT_EQ(window.Zoom, zoom * 1.5F);
 }
 
 }  // namespace
