@@ -12,40 +12,19 @@
 #include "model/editor_observers.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
+#include "library_folder_fixture.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
 namespace {
 
-class LibraryImportTest : public ::testing::Test {
+class LibraryImportTest : public test::LibraryFolderTest {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kd-import-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern + "/";
-    m_previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_folder);
-    std::filesystem::create_directory(m_folder + "Datenbank");
-    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_folder + "libtabulex.so");
-    editor.settings.string(SettingsString::User) = "root";
-    editor.settings.string(SettingsString::Password) = "pokel";
-    editor.BListe = &symbols;
-    editor.TeilListe = &components;
-    ui.scriptAnswer(IDYES);
-    database = std::make_unique<LibraryDatabase>(editor);
-    database->LoadDatabaseLibrary(m_folder);
+    LibraryFolderTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(database->databaseAvailable());
     m_messagesBefore = ui.messages().size();
-  }
-  void TearDown() override {
-    database.reset();
-    std::filesystem::current_path(m_previous);
-    std::filesystem::remove_all(m_folder);
-  }
-  std::string single(const std::string& statement) {
-    if (!database->Sql(statement)) return "failed";
-    char** row = database->NextRow();
-    return row != nullptr && row[0] != nullptr ? row[0] : "none";
   }
   std::size_t newMessages() const { return ui.messages().size() - m_messagesBefore; }
   Symboldefinition* inLibrary(ObjectId id) {
@@ -61,15 +40,7 @@ class LibraryImportTest : public ::testing::Test {
     return node->id;
   }
 
-  test::ScriptedUiServices ui;
-  EditorState editor;
-  ElementTree symbols;
-  ElementTree components;
-  std::unique_ptr<LibraryDatabase> database;
-
  private:
-  std::string m_folder;
-  std::filesystem::path m_previous;
   std::size_t m_messagesBefore = 0;
 };
 

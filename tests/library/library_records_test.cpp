@@ -12,50 +12,19 @@
 #include "model/editor_state.h"
 #include "model/graph_data.h"
 #include "model/record_factories.h"
+#include "library_folder_fixture.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
 namespace {
 
-class LibraryRecordsTest : public ::testing::Test {
+class LibraryRecordsTest : public test::LibraryFolderTest {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kd-records-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern + "/";
-    m_previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_folder);
-    std::filesystem::create_directory(m_folder + "Datenbank");
-    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_folder + "libtabulex.so");
-    editor.settings.string(SettingsString::User) = "root";
-    editor.settings.string(SettingsString::Password) = "pokel";
-    editor.BListe = &symbols;
-    editor.TeilListe = &components;
-    ui.scriptAnswer(IDYES);
-    database = std::make_unique<LibraryDatabase>(editor);
-    database->LoadDatabaseLibrary(m_folder);
+    LibraryFolderTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(ui.messages().size(), 1u);
   }
-  void TearDown() override {
-    database.reset();
-    std::filesystem::current_path(m_previous);
-    std::filesystem::remove_all(m_folder);
-  }
-  std::string single(const std::string& statement) {
-    if (!database->Sql(statement)) return "failed";
-    char** row = database->NextRow();
-    return row != nullptr && row[0] != nullptr ? row[0] : "none";
-  }
-
-  test::ScriptedUiServices ui;
-  EditorState editor;
-  ElementTree symbols;
-  ElementTree components;
-  std::unique_ptr<LibraryDatabase> database;
-
- private:
-  std::string m_folder;
-  std::filesystem::path m_previous;
 };
 
 TEST(EscapeBlob, PrefixesQuoteBackslashAndNul) {

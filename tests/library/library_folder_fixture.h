@@ -1,0 +1,62 @@
+// A library in a fresh temporary folder, opened through the real engine
+// (copied beside it, as the program keeps it), made current for the test
+// and removed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "library/library_database.h"
+#include "model/editor_observers.h"
+#include "model/editor_state.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd::test {
+
+class LibraryFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kd-library-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern + "/";
+    m_previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder);
+    std::filesystem::create_directory(m_folder + "Datenbank");
+    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_folder + "libtabulex.so");
+    editor.settings.string(SettingsString::User) = "root";
+    editor.settings.string(SettingsString::Password) = "pokel";
+    editor.BListe = &symbols;
+    editor.TeilListe = &components;
+    ui.scriptAnswer(IDYES);  // create the missing library
+    database = std::make_unique<LibraryDatabase>(editor);
+    database->LoadDatabaseLibrary(m_folder);
+  }
+  void TearDown() override {
+    database.reset();
+    if (m_folder.empty()) return;
+    std::filesystem::current_path(m_previous);
+    std::filesystem::remove_all(m_folder);
+  }
+  // The first column of the statement's first row; "none" without a row.
+  std::string single(const std::string& statement) {
+    if (!database->Sql(statement)) return "failed";
+    char** row = database->NextRow();
+    return row != nullptr && row[0] != nullptr ? row[0] : "none";
+  }
+
+  ScriptedUiServices ui;
+  EditorState editor;
+  ElementTree symbols;
+  ElementTree components;
+  std::unique_ptr<LibraryDatabase> database;
+
+ private:
+  std::string m_folder;
+  std::filesystem::path m_previous;
+};
+
+}  // namespace kd::test
