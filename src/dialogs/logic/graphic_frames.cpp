@@ -1,6 +1,7 @@
 // The picture and text-box frames (see graphic_frames.h).
 #include "dialogs/logic/graphic_frames.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -80,6 +81,18 @@ void ensureChoices(ControlState& control, const std::vector<const char*>& names,
 
 const std::vector<const char*> kPictureModes = {"Zentriert", "Eingepasst", "Gestreckt"};
 
+// The four fields of a box's place and size, made right after their group
+// box so that the widgets keep their order.
+void addDimensionFields(std::vector<ControlSpec>& controls, const char* group) {
+  auto at = std::find_if(controls.begin(), controls.end(),
+                         [group](const ControlSpec& spec) { return std::strcmp(spec.name, group) == 0; });
+  if (at != controls.end()) ++at;
+  controls.insert(at, {{ControlKind::In, "Oben", "Oben", 8, 18, 257, 21, 0, 100, -1, group},
+                       {ControlKind::In, "Links", "Links", 8, 41, 257, 21, 1, 100, -1, group},
+                       {ControlKind::In, "Hoehe", "H\xC3\xB6he", 8, 64, 257, 21, 2, 100, -1, group},
+                       {ControlKind::In, "Breite", "Breite", 8, 87, 257, 21, 3, 100, -1, group}});
+}
+
 int chosenIndex(const ControlState& control) { return control.choice.GetIndex() < 0 ? 0 : control.choice.GetIndex(); }
 
 }  // namespace
@@ -93,14 +106,11 @@ FrameDefinition pictureElementFrame() {
       {ControlKind::Combo, "Bild_Grafik", "", 8, 8, 230, 21, 0},
       {ControlKind::Button, "B_Neu", "Neu", 244, 8, 37, 21, 1},
       {ControlKind::GroupBox, "Bildabmessung", "Bildabmessung", 8, 40, 273, 112, 2},
-      {ControlKind::In, "Oben", "Oben", 8, 18, 257, 21, 0, 100, -1, "Bildabmessung"},
-      {ControlKind::In, "Links", "Links", 8, 41, 257, 21, 1, 100, -1, "Bildabmessung"},
-      {ControlKind::In, "Hoehe", "H\xC3\xB6he", 8, 64, 257, 21, 2, 100, -1, "Bildabmessung"},
-      {ControlKind::In, "Breite", "Breite", 8, 87, 257, 21, 3, 100, -1, "Bildabmessung"},
       {ControlKind::Marker, "Bild_Rahmen", "Rahmen", 8, 160, 130, 21, 3},
       {ControlKind::Marker, "Bild_Anker", "Fixieren", 146, 160, 130, 21, 4},
       {ControlKind::Combo, "Bild_Art", "", 8, 190, 273, 21, 5},
   };
+  addDimensionFields(frame.controls, "Bildabmessung");
   frame.fill = [](FrameContext& context) {
     FrameState& controls = context.frame;
     const GraphElement& element = elementOf(context);
@@ -177,10 +187,6 @@ FrameDefinition textBoxFrame() {
   frame.controls = {
       {ControlKind::Memo, "T_Text", "", 8, 8, 273, 120, 0},
       {ControlKind::GroupBox, "Textboxabmessung", "Textboxabmessung", 8, 134, 273, 112, 1},
-      {ControlKind::In, "Oben", "Oben", 8, 18, 257, 21, 0, 100, -1, "Textboxabmessung"},
-      {ControlKind::In, "Links", "Links", 8, 41, 257, 21, 1, 100, -1, "Textboxabmessung"},
-      {ControlKind::In, "Hoehe", "H\xC3\xB6he", 8, 64, 257, 21, 2, 100, -1, "Textboxabmessung"},
-      {ControlKind::In, "Breite", "Breite", 8, 87, 257, 21, 3, 100, -1, "Textboxabmessung"},
       {ControlKind::Choice, "T_Aus", "Textausrichtung", 8, 252, 273, 21, 2},
       {ControlKind::Choice, "T_Drehung", "Drehung", 8, 276, 273, 21, 3},
       {ControlKind::Marker, "T_Rahmen", "Rahmen", 8, 302, 88, 21, 4},
@@ -188,6 +194,7 @@ FrameDefinition textBoxFrame() {
       {ControlKind::Marker, "T_Anker", "Fixiert", 192, 302, 88, 21, 6},
       {ControlKind::Button, "Button1", "Schrift", 8, 330, 273, 25, 7},
   };
+  addDimensionFields(frame.controls, "Textboxabmessung");
   frame.fill = [](FrameContext& context) {
     FrameState& controls = context.frame;
     const GraphElement& element = elementOf(context);
