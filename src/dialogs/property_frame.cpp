@@ -41,11 +41,11 @@ PropertyFrame::PropertyFrame(TObjekt_Eigenschaften& dialog, const FrameDefinitio
   setObjectName(QString::fromLatin1(frameName(definition.slot)));
   setGeometry(0, 0, kFrameWidth, kFrameHeight);
   // Group boxes first, so that their children find them whatever the table's order.
-  for (const ControlSpec& spec : definition.controls) {
-    if (spec.kind == ControlKind::GroupBox) build(spec);
+  for (const ControlLayout& layout : definition.controls) {
+    if (layout.kind == ControlKind::GroupBox) build(layout);
   }
-  for (const ControlSpec& spec : definition.controls) {
-    if (spec.kind != ControlKind::GroupBox) build(spec);
+  for (const ControlLayout& layout : definition.controls) {
+    if (layout.kind != ControlKind::GroupBox) build(layout);
   }
   hide();
 }
@@ -54,21 +54,21 @@ PropertyFrame::~PropertyFrame() = default;
 
 FrameState& PropertyFrame::state() const { return m_dialog.state().frame(m_definition.slot); }
 
-void PropertyFrame::build(const ControlSpec& spec) {
+void PropertyFrame::build(const ControlLayout& layout) {
   QWidget* parent = this;
-  if (spec.parent != nullptr && spec.parent[0] != '\0') {
-    if (QWidget* box = control(spec.parent)) parent = box;
+  if (layout.parent != nullptr && layout.parent[0] != '\0') {
+    if (QWidget* box = control(layout.parent)) parent = box;
   }
   QWidget* widget = nullptr;
-  const std::string name = spec.name;
-  switch (spec.kind) {
+  const std::string name = layout.name;
+  switch (layout.kind) {
     case ControlKind::In: {
       auto* field = new TIn(parent);
-      field->setCaption(captionBytes(spec.caption));
-      if (spec.captionWidth > 0) field->setCaptionWidth(spec.captionWidth);
-      if (spec.decimals >= 0) {
+      field->setCaption(captionBytes(layout.caption));
+      if (layout.captionWidth > 0) field->setCaptionWidth(layout.captionWidth);
+      if (layout.decimals >= 0) {
         field->setNumeric(true);
-        field->setKommastellen(spec.decimals);
+        field->setKommastellen(layout.decimals);
       }
       field->onChange = [this, name](InputControl&) { controlEvent(name); };
       widget = field;
@@ -76,7 +76,7 @@ void PropertyFrame::build(const ControlSpec& spec) {
     }
     case ControlKind::Marker: {
       auto* marker = new TMarker(parent);
-      marker->setCaption(captionBytes(spec.caption));
+      marker->setCaption(captionBytes(layout.caption));
       marker->onClick = [this, name](InputControl&) { controlEvent(name); };
       widget = marker;
       break;
@@ -89,7 +89,7 @@ void PropertyFrame::build(const ControlSpec& spec) {
     }
     case ControlKind::Button: {
       auto* button = new TTaste(parent);
-      button->setCaption(captionBytes(spec.caption));
+      button->setCaption(captionBytes(layout.caption));
       button->onClick = [this, name](InputControl&) { controlEvent(name); };
       widget = button;
       break;
@@ -97,7 +97,7 @@ void PropertyFrame::build(const ControlSpec& spec) {
     case ControlKind::Label: {
       auto* label = new QLabel(parent);
       label->setTextFormat(Qt::PlainText);
-      label->setText(QString::fromUtf8(spec.caption != nullptr ? spec.caption : ""));
+      label->setText(QString::fromUtf8(layout.caption != nullptr ? layout.caption : ""));
       widget = label;
       break;
     }
@@ -121,17 +121,17 @@ void PropertyFrame::build(const ControlSpec& spec) {
       break;
     }
     case ControlKind::GroupBox:
-      widget = new QGroupBox(QString::fromUtf8(spec.caption != nullptr ? spec.caption : ""), parent);
+      widget = new QGroupBox(QString::fromUtf8(layout.caption != nullptr ? layout.caption : ""), parent);
       break;
   }
-  widget->setObjectName(QString::fromLatin1(spec.name));
-  widget->setGeometry(spec.x, spec.y, spec.width, spec.height);
-  widget->setProperty("tabOrder", spec.tabOrder);
-  m_bound[name] = Bound{spec.kind, widget, {}};
+  widget->setObjectName(QString::fromLatin1(layout.name));
+  widget->setGeometry(layout.x, layout.y, layout.width, layout.height);
+  widget->setProperty("tabOrder", layout.tabOrder);
+  m_bound[name] = Bound{layout.kind, widget, {}};
   // The state starts from what the table gave the widget.
   if (ControlState* value = state().find(name)) {
-    if (spec.kind == ControlKind::Button || spec.kind == ControlKind::Label || spec.kind == ControlKind::GroupBox) {
-      value->text = captionBytes(spec.caption);
+    if (layout.kind == ControlKind::Button || layout.kind == ControlKind::Label || layout.kind == ControlKind::GroupBox) {
+      value->text = captionBytes(layout.caption);
     }
   }
 }

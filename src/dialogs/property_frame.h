@@ -68,7 +68,7 @@ class PropertyFrame : public QWidget {
     QWidget* widget = nullptr;
     std::vector<ChoiceEntries::Entry> shownEntries;  // what the widget lists now
   };
-  void build(const ControlSpec& spec);
+  void build(const ControlLayout& layout);
   void pushControl(const std::string& name, const ControlState& state, Bound& bound);
   void pullControl(ControlState& state, const Bound& bound) const;
 

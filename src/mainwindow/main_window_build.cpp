@@ -186,10 +186,10 @@ QToolBar* Form1::buildToolBar(const ToolBarSpec& row) {
 void Form1::buildToolBars() {
   toolGroup = new QActionGroup(this);
   toolGroup->setExclusive(true);
-  const auto specs = mainToolBars();
-  ToolBar1 = buildToolBar(specs[0]);
-  ToolBar2 = buildToolBar(specs[1]);
-  ToolBar3 = buildToolBar(specs[2]);
+  const auto bars = mainToolBars();
+  ToolBar1 = buildToolBar(bars[0]);
+  ToolBar2 = buildToolBar(bars[1]);
+  ToolBar3 = buildToolBar(bars[2]);
   ToolBar1->setOrientation(Qt::Vertical);
   ToolBar1->setGeometry(0, 2 * kBarHeight, kButtonWidth + 2, 12 * kButtonHeight);
   ToolBar2->setGeometry(0, 0, 830, kBarHeight);

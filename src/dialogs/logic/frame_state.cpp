@@ -27,16 +27,16 @@ bool ControlState::isMixed() const {
   }
 }
 
-void FrameState::declare(const std::vector<ControlSpec>& specs) {
-  for (const ControlSpec& spec : specs) declare(spec);
+void FrameState::declare(const std::vector<ControlLayout>& layouts) {
+  for (const ControlLayout& layout : layouts) declare(layout);
 }
 
-void FrameState::declare(const ControlSpec& spec) {
+void FrameState::declare(const ControlLayout& layout) {
   ControlState state;
-  state.kind = spec.kind;
-  state.tabOrder = spec.tabOrder;
-  state.parent = spec.parent != nullptr ? spec.parent : "";
-  m_controls[spec.name] = std::move(state);
+  state.kind = layout.kind;
+  state.tabOrder = layout.tabOrder;
+  state.parent = layout.parent != nullptr ? layout.parent : "";
+  m_controls[layout.name] = std::move(state);
 }
 
 ControlState& FrameState::operator[](std::string_view name) {

@@ -36,7 +36,7 @@ enum class ControlKind : std::uint8_t {
 
 // How a frame lays out and names a control. Captions are UTF-8 in the
 // source; the frame turns them into Windows-1252 for our own controls.
-struct ControlSpec {
+struct ControlLayout {
   ControlKind kind = ControlKind::In;
   const char* name = "";
   const char* caption = "";
@@ -79,8 +79,8 @@ struct ControlState {
 class FrameState {
  public:
   // Adds the controls of a frame's table (again: replaces them).
-  void declare(const std::vector<ControlSpec>& specs);
-  void declare(const ControlSpec& spec);
+  void declare(const std::vector<ControlLayout>& layouts);
+  void declare(const ControlLayout& layout);
 
   // The named control. Asking for a control the frame lacks is a
   // programming error: it asserts, and in a release build answers a spare

@@ -83,9 +83,9 @@ const std::vector<const char*> kPictureModes = {"Zentriert", "Eingepasst", "Gest
 
 // The four fields of a box's place and size, made right after their group
 // box so that the widgets keep their order.
-void addDimensionFields(std::vector<ControlSpec>& controls, const char* group) {
+void addDimensionFields(std::vector<ControlLayout>& controls, const char* group) {
   auto at = std::find_if(controls.begin(), controls.end(),
-                         [group](const ControlSpec& spec) { return std::strcmp(spec.name, group) == 0; });
+                         [group](const ControlLayout& layout) { return std::strcmp(layout.name, group) == 0; });
   if (at != controls.end()) ++at;
   controls.insert(at, {{ControlKind::In, "Oben", "Oben", 8, 18, 257, 21, 0, 100, -1, group},
                        {ControlKind::In, "Links", "Links", 8, 41, 257, 21, 1, 100, -1, group},

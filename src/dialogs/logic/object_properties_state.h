@@ -102,7 +102,7 @@ struct WriteBackResult {
 
 struct FrameDefinition {
   FrameSlot slot = FrameSlot::Blatt1;
-  std::vector<ControlSpec> controls;
+  std::vector<ControlLayout> controls;
   std::function<bool(FrameContext&)> fill;
   std::function<void(FrameContext&)> startUp;
   std::function<void(FrameContext&, WriteBackResult&)> writeBack;
