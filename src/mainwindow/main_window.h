@@ -53,6 +53,7 @@ class LibraryDatabase;
 class MainWindowDialogHost;
 class SmallWindows;
 class TBlattIndex;
+class TSchriftfeld;
 class SheetContentLayers;
 class SheetDrop;
 class SheetDropHost;
@@ -241,6 +242,21 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // use and kept) over the project's installations; null before.
   void Blattnummerierung1Click();
   TBlattIndex* blattIndex() const { return m_blattIndex; }
+  // --- the title-block dialogs (main_window_title_blocks.cpp) ---
+  // "Hinzufügen" / "Schriftfeld": "Neues Schriftfeld" (made for this use),
+  // then the title block assigned and the sheet repainted.
+  void Schriftfeld1Click();
+  // "Tools" / "Schriftfeld bearbeiten": "Schriftfeldauswahl" where there is
+  // a choice, then the chosen title block handed to EditSchriftfeld.
+  void Schriftfeldbearbeiten1Click();
+  // Runs "Schriftfeldauswahl" (made for this use) over the model's list:
+  // the chosen entry, or -1 when cancelled.
+  int chooseTitleBlock(const EditorState::TitleBlockChoices& choices);
+  // The settings of the title block edited in the current tab
+  // ("Schriftfeldeigenschaften", made on first use and kept; null before):
+  // nothing on another tab; "OK" writes them back as one undo step.
+  void EditSchriftfeldSettings();
+  TSchriftfeld* schriftfeld() const { return m_schriftfeld; }
   // The closing sequence (`FormClose`): false when the user kept the
   // window open; otherwise the project is gone, the settings are written
   // and the library is emptied.
@@ -311,6 +327,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   std::unique_ptr<SmallWindows> m_smallWindows;
   DialogRunner m_dialogRunner;
   TBlattIndex* m_blattIndex = nullptr;  // child of the window
+  TSchriftfeld* m_schriftfeld = nullptr;  // child of the window
   bool m_closed = false;
   std::unique_ptr<TAuswahlChoices> m_symOptionChoices;
   std::unique_ptr<SheetViewSurface> m_viewSurface;

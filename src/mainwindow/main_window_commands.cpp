@@ -84,6 +84,7 @@ void Form1::registerCommands() {
   });
   command("Drucken1Click", [this] { Drucken1Click(); });
   command("Blattnummerierung1Click", [this] { Blattnummerierung1Click(); });
+  command("Schriftfeld1Click", [this] { Schriftfeld1Click(); });
   registerObjectCommands();
   registerSheetTabCommands();
   registerEditorCommands();

@@ -268,7 +268,7 @@ const std::set<std::string> kUnregistered{
     "Ja1Click", "Kontaktspiegelhinzufgen1Click", "KopierenExecute", "Links1Click", "Loeschen1Click",
     "Lschen1Click", "MarkierungzuSymbol1Click",
     "NeuesObjekt1Click", "Objekteinfgen1Click", "Option1Click", "PasteExecute",
-    "Pfadbezeichnung1Click", "Sammelschienenassistent1Click", "Schriftfeld1Click",
+    "Pfadbezeichnung1Click", "Sammelschienenassistent1Click",
     "Schriftfeldbearbeiten1Click", "Textersetzungsliste1Click", "Titelgenerator1Click",
     "ToolButton18Click", "ToolButton46Click", "ToolButton47Click",
     "ToolButton50Click", "Zielsetzen1Click", "Zu1Click", "ZuFavoriten1Click", };

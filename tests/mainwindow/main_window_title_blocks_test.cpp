@@ -1,0 +1,305 @@
+// The title-block dialogs through the main window offscreen (the window's
+// dialog runner, never exec()): "Hinzufügen" / "Schriftfeld" from opening a
+// project to reading the saved file back, a cancel and a damaged file;
+// "Schriftfeldauswahl" only where there is a choice; and the settings of a
+// title-block edit tab written back as one undo step.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/input/auswahl.h"
+#include "controls/input/in_field.h"
+#include "dialogs/title_block_dialogs.h"
+#include "mainwindow/main_window.h"
+#include "model/stored_record.h"
+#include "model/title_block_file.h"
+#include "model/undo_history.h"
+#include "platform/core/file_io.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A title block unlike the built-in one: height 80, relative, one line.
+std::unique_ptr<Schriftfelddefinition> smallTitleBlock() {
+  auto titleBlock = std::make_unique<Schriftfelddefinition>();
+  titleBlock->height = 80;
+  titleBlock->flags = 2;
+  titleBlock->elements.emplace_back();
+  titleBlock->elements.back().kind = ElementKind::Linie;
+  titleBlock->elements.back().x2 = 10000;
+  titleBlock->elements.back().y2 = 5000;
+  const std::string text("%Name", 6);
+  titleBlock->textBlock.assign(text.begin(), text.end());
+  return titleBlock;
+}
+
+class MainWindowTitleBlocksTest : public ::testing::Test {
+ protected:
+  MainWindowTitleBlocksTest() {
+    folder = dir.path().toStdString() + "/";
+    window.settingsPath = folder + "Kordala.INI";
+    editor().settings.applyDefaults();
+    window.setDialogRunner([this](QDialog& dialog) {
+      shown.push_back(dialog.windowTitle().toStdString());
+      if (auto* form = dynamic_cast<TForm10*>(&dialog); form != nullptr && newTitleBlock) newTitleBlock(*form);
+      if (auto* form = dynamic_cast<TSFWahl*>(&dialog); form != nullptr && choice) choice(*form);
+      if (auto* form = dynamic_cast<TSchriftfeld*>(&dialog); form != nullptr && settings) settings(*form);
+      return dialog.result();
+    });
+  }
+
+  EditorState& editor() { return window.editor(); }
+  QAction* menuItem(const char* handler) const {
+    for (QAction* item : window.items()) {
+      if (item->property("handler").toByteArray() == handler) return item;
+    }
+    return nullptr;
+  }
+  std::string write(const Bytes& bytes, const char* name) {
+    const std::string path = folder + name;
+    EXPECT_TRUE(writeFileThroughTemp(path, bytes.data(), bytes.size(), 0644));
+    return path;
+  }
+  // A saved project with the installations "A" and one without a name,
+  // opened through "Projekt öffnen".
+  void openProject() {
+    editor().NewProject();
+    std::snprintf(editor().project->installations->name, 55, "%s", "A");
+    // The factory names a new installation; this one has its name emptied.
+    editor().NewAnlage(editor().project.get(), 0, false, nullptr, "")->name[0] = '\0';
+    projectPath = folder + "anlage.kdr";
+    ASSERT_TRUE(editor().SaveProjectFile(projectPath.c_str()));
+    editor().NewProject();
+    ui.scriptFileDialog(FileDialogResult{projectPath, 1});
+    window.fileCommands().Projektffnen1Click(false);
+    ASSERT_EQ(editor().projectPath, projectPath);
+    installationA = editor().project->installations;
+    ASSERT_NE(editor().project->titleBlock, nullptr);
+  }
+
+  QTemporaryDir dir;
+  std::string folder;
+  std::string projectPath;
+  test::ScriptedUiServices ui;
+  Form1 window;
+  Anlagendefinition* installationA = nullptr;
+  std::vector<std::string> shown;
+  std::function<void(TForm10&)> newTitleBlock;
+  std::function<void(TSFWahl&)> choice;
+  std::function<void(TSchriftfeld&)> settings;
+};
+
+TEST_F(MainWindowTitleBlocksTest, SchriftfeldFromAFileIsSavedWithTheProject) {
+  openProject();
+  const Bytes fileBytes = encodeTitleBlockFile(*smallTitleBlock());
+  const std::string kff = write(fileBytes, "klein.kff");
+  const Bytes projectBlock = encodeTitleBlockFile(*editor().project->titleBlock);
+  QAction* item = menuItem("Schriftfeld1Click");
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isEnabled());
+
+  std::vector<std::string> captions;
+  newTitleBlock = [&](TForm10& form) {
+    for (int index = 0; index < form.Anlagen->getCount(); ++index) captions.push_back(*form.Anlagen->getString(index));
+    form.Anlagen->setIndex(1);
+    ui.scriptFileDialog(FileDialogResult{kff, 1});
+    form.Button3->click();
+    form.Button1->click();
+  };
+  const int rendersBefore = window.renderCount();
+  item->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown, std::vector<std::string>{"Neues Schriftfeld"});
+  EXPECT_EQ(captions, (std::vector<std::string>{"Gesamtes Projekt", "A", "[Anlage1 ohne Namen]"}));
+  ASSERT_NE(installationA->titleBlock, nullptr);
+  EXPECT_EQ(encodeTitleBlockFile(*installationA->titleBlock), fileBytes);
+  EXPECT_EQ(encodeTitleBlockFile(*editor().project->titleBlock), projectBlock);
+  EXPECT_TRUE(editor().undoHistory->IsModified(nullptr));
+  EXPECT_GT(window.renderCount(), rendersBefore);
+  EXPECT_TRUE(ui.messages().empty());
+
+  editor().SpeichernExecute();
+  EXPECT_FALSE(editor().undoHistory->IsModified(nullptr));
+  EditorState reader;
+  reader.settings.applyDefaults();
+  ASSERT_TRUE(reader.LoadProjectFile(projectPath.c_str(), false, nullptr));
+  const Anlagendefinition* readA = reader.project->installations;
+  ASSERT_NE(readA->titleBlock, nullptr);
+  EXPECT_EQ(encodeTitleBlockFile(*readA->titleBlock), fileBytes);
+  ASSERT_NE(readA->next, nullptr);
+  EXPECT_EQ(readA->next->titleBlock, nullptr);
+  EXPECT_EQ(encodeTitleBlockFile(*reader.project->titleBlock), projectBlock);
+}
+
+TEST_F(MainWindowTitleBlocksTest, CancelAndADamagedFileKeepTheTitleBlocks) {
+  openProject();
+  installationA->titleBlock = smallTitleBlock();
+  const Bytes before = encodeTitleBlockFile(*installationA->titleBlock);
+  const std::string damaged = write({'F', 'u', 's', 's', '0', '2', 'c'}, "kaputt.kff");
+  struct Case {
+    const char* name;
+    std::function<void(TForm10&)> script;
+    std::size_t messages;
+  };
+  const Case cases[] = {
+      {"Abbruch",
+       [&](TForm10& form) {
+         form.Anlagen->setIndex(1);
+         form.Button2->click();
+       },
+       0},
+      {"a damaged file",
+       [&](TForm10& form) {
+         form.Anlagen->setIndex(1);
+         form.RadioButton1->click();
+         form.In1->setText(damaged);
+         form.Button1->click();
+       },
+       1},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const std::size_t messagesBefore = ui.messages().size();
+    newTitleBlock = each.script;
+    menuItem("Schriftfeld1Click")->trigger();
+    ASSERT_NE(installationA->titleBlock, nullptr);
+    EXPECT_EQ(encodeTitleBlockFile(*installationA->titleBlock), before);
+    EXPECT_FALSE(editor().undoHistory->IsModified(nullptr));
+    EXPECT_EQ(ui.messages().size(), messagesBefore + each.messages);
+  }
+  EXPECT_EQ(ui.messages().back().text, "Fehler beim laden der Schriftfeld-Daten");
+}
+
+TEST_F(MainWindowTitleBlocksTest, SchriftfeldauswahlOnlyWhereThereIsAChoice) {
+  openProject();
+  int answer = -1;
+  std::vector<std::string> entries;
+  bool listEnabled = false;
+  choice = [&](TSFWahl& form) {
+    entries.clear();
+    for (int index = 0; index < form.Wahl->getCount(); ++index) entries.push_back(*form.Wahl->getString(index));
+    listEnabled = form.Wahl->isEnabled();
+    if (answer >= 0) {
+      form.Wahl->setIndex(answer);
+      form.Button1->click();
+    } else {
+      form.Button2->click();
+    }
+  };
+  // Only the project's title block: edited without a question.
+  window.Schriftfeldbearbeiten1Click();
+  EXPECT_TRUE(shown.empty());
+
+  installationA->titleBlock = smallTitleBlock();
+  editor().currentInstallation = installationA;
+  EXPECT_EQ(window.chooseTitleBlock(editor().EditableTitleBlocks()), -1);
+  EXPECT_EQ(entries, (std::vector<std::string>{"Projekt", "A"}));
+  EXPECT_TRUE(listEnabled);
+  answer = 0;
+  EXPECT_EQ(window.chooseTitleBlock(editor().EditableTitleBlocks()), 0);
+  window.Schriftfeldbearbeiten1Click();
+  EXPECT_EQ(shown.size(), 3u);
+
+  // An installation's title block alone is still confirmed, in a disabled list.
+  editor().project->titleBlock.reset();
+  window.Schriftfeldbearbeiten1Click();
+  EXPECT_EQ(shown.size(), 4u);
+  EXPECT_EQ(entries, std::vector<std::string>{"A"});
+  EXPECT_FALSE(listEnabled);
+}
+
+TEST_F(MainWindowTitleBlocksTest, SettingsOfATitleBlockEditTabInOneUndoStep) {
+  editor().NewProject();
+  Schriftfelddefinition* titleBlock = editor().project->titleBlock.get();
+  ASSERT_NE(titleBlock, nullptr);
+  titleBlock->flags = 0;
+  ASSERT_NE(editor().editingProject, nullptr);
+  Anlagendefinition* editInstallation =
+      editor().NewAnlage(editor().editingProject.get(), 0, false, nullptr, "");
+  editInstallation->paperWidth = 2970;
+  editInstallation->paperHeight = titleBlock->height + 50;
+  Blattdefinition* editSheet =
+      editor().NewBlatt(editor().editingProject.get(), editInstallation, false, true, SheetKind::TitleBlockEditing);
+  editSheet->flags |= SheetFlag::Portrait;
+  auto* node = new GraphListNode;
+  node->element = std::make_unique<GraphElement>();
+  node->element->kind = ElementKind::Linie;
+  node->element->y1 = 20;
+  node->element->x2 = 500;
+  node->element->y2 = titleBlock->height;
+  node->next = editSheet->graphics;
+  editSheet->graphics->previous = node;
+  editSheet->graphics = node;
+  GraphElement* line = node->element.get();
+
+  auto view = std::make_unique<Ansichtsdefinition>();
+  view->sheet = editSheet;
+  view->installation = editInstallation;
+  view->editing = std::make_unique<Bearbeitungsdefinition>();
+  view->editing->titleBlock = titleBlock;
+  const int tab = editor().Tab->InsertTab(-1, "Schriftfeld bearbeiten", std::move(view));
+  editor().Tab->SelectTab(tab);
+  window.TabChange();
+  ASSERT_EQ(editor().currentSheet, editSheet);
+
+  const std::int32_t oldHeight = titleBlock->height;
+  auto bytes = [&] {
+    Bytes all;
+    const auto block = encodeStored(*titleBlock);
+    const auto extent = encodeStored(*editInstallation);
+    const auto element = encodeStored(*line);
+    all.insert(all.end(), block.begin(), block.end());
+    all.insert(all.end(), extent.begin(), extent.end());
+    all.insert(all.end(), element.begin(), element.end());
+    return all;
+  };
+  const Bytes before = bytes();
+  std::string heightShown;
+  bool relativeShown = true;
+  settings = [&](TSchriftfeld& form) {
+    heightShown = form.F_Hoehe->text();
+    relativeShown = form.F_Relativ->isChecked();
+    form.F_Relativ->click();
+    form.F_Hoehe->setText(TitleBlockHeightText(oldHeight * 2));
+    form.Button1->click();
+  };
+  ui.scriptAnswer(IDYES);
+  window.EditSchriftfeldSettings();
+  EXPECT_EQ(shown, std::vector<std::string>{"Schriftfeldeigenschaften"});
+  EXPECT_EQ(heightShown, TitleBlockHeightText(oldHeight));
+  EXPECT_FALSE(relativeShown);
+  EXPECT_EQ(titleBlock->height, oldHeight * 2);
+  EXPECT_EQ(titleBlock->flags, 2);
+  EXPECT_EQ(editInstallation->paperHeight, oldHeight * 2 + 50);
+  EXPECT_EQ(line->y1, 40);
+  EXPECT_EQ(line->y2, oldHeight * 2);
+  TSchriftfeld* kept = window.schriftfeld();
+  ASSERT_NE(kept, nullptr);
+
+  editor().Undo();
+  EXPECT_EQ(bytes(), before);
+
+  // Abbruch changes nothing; the dialog is the one made before.
+  settings = [&](TSchriftfeld& form) {
+    EXPECT_EQ(&form, kept);
+    form.F_Hoehe->setText("99");
+    form.Button2->click();
+  };
+  window.EditSchriftfeldSettings();
+  EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(ui.unusedAnswers(), 0u);
+}
+
+}  // namespace
+}  // namespace kd
