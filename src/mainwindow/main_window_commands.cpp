@@ -87,6 +87,7 @@ void Form1::registerCommands() {
   registerObjectCommands();
   registerSheetTabCommands();
   registerEditorCommands();
+  registerMenuCommands();
   registerFileCommands();
 }
 
