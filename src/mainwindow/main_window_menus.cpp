@@ -181,8 +181,8 @@ void Form1::openObjectInsertMenu() {
 void Form1::PopupMenu2Popup() {
   QObject* origin = m_popupMenus[1]->property(TBaum::kPopupComponent).value<QObject*>();
   TBaum* tree = origin == PListe ? PListe : origin == BListe ? BListe : origin == TeilListe ? TeilListe : nullptr;
-  const MenuTree which = tree == PListe   ? MenuTree::PListe
-                         : tree == BListe ? MenuTree::BListe
+  const MenuTree which = tree == PListe      ? MenuTree::PListe
+                         : tree == BListe    ? MenuTree::BListe
                          : tree == TeilListe ? MenuTree::TeilListe
                                              : MenuTree::Other;
   int installations = 0;
@@ -201,13 +201,15 @@ void Form1::PopupMenu2Popup() {
 
 void Form1::registerMenuCommands() {
   SheetMenus& menus = *m_sheetMenus;
-  m_bindings.bind("Objekteinfgen1Click", [&menus](const CommandSender& sender) { menus.Objekteinfgen1Click(sender.tag); });
+  m_bindings.bind("Objekteinfgen1Click",
+                  [&menus](const CommandSender& sender) { menus.Objekteinfgen1Click(sender.tag); });
   m_bindings.bind("Zu1Click", [&menus](const CommandSender& sender) {
     using Item = SheetMenus::ReferenceItem;
     menus.Zu1Click(sender.caption == "Ziel" ? Item::Ziel : sender.caption == "Objekt" ? Item::Objekt : Item::Start);
   });
   m_bindings.bind("Zielsetzen1Click", [&menus](const CommandSender&) { menus.Zielsetzen1Click(); });
-  m_bindings.bind("Links1Click", [&menus](const CommandSender& sender) { menus.Links1Click(layoutOf(sender.caption)); });
+  m_bindings.bind("Links1Click",
+                  [&menus](const CommandSender& sender) { menus.Links1Click(layoutOf(sender.caption)); });
   m_bindings.bind("Ja1Click", [&menus](const CommandSender& sender) { menus.Ja1Click(sender.caption == "Ja"); });
   m_bindings.bind("GanznachOben1Click",
                   [&menus](const CommandSender& sender) { menus.GanznachOben1Click(moveOf(sender.caption)); });

@@ -106,7 +106,9 @@ std::vector<MenuItemValues> altTextItems(const GraphDaten& drawing, const Symbol
   for (const Alternativtextdefinition* text = drawing.altTexts; text != nullptr; text = text->next) {
     if (text->value >= 1 && text->value <= kMaxAltTextChoice) highest = std::max(highest, text->value);
   }
-  for (std::int32_t number = 1; number <= highest; ++number) items.push_back(MenuItemValues{true, true, false, "", number});
+  for (std::int32_t number = 1; number <= highest; ++number) {
+    items.push_back(MenuItemValues{true, true, false, "", number});
+  }
   for (const Alternativtextdefinition* text = drawing.altTexts; text != nullptr; text = text->next) {
     if (text->value < 1 || text->value > highest) continue;
     std::string& caption = items[static_cast<std::size_t>(text->value)].caption;
@@ -187,9 +189,13 @@ void prepareGraphic(const GraphListNode* node, SheetMenuValues& menu) {
   menu.fixTicks = {fixed, !fixed};
 }
 
-bool isFavourite(std::int32_t favourite) { return (favourite & 1) != 0; }
+bool isFavourite(std::int32_t favourite) {
+  return (favourite & 1) != 0;
+}
 
-std::uintptr_t dataValue(const void* data) { return reinterpret_cast<std::uintptr_t>(data); }
+std::uintptr_t dataValue(const void* data) {
+  return reinterpret_cast<std::uintptr_t>(data);
+}
 
 }  // namespace
 
@@ -199,8 +205,7 @@ SelectedLabel SelectedLabelOf(const EditorState& state) {
   const LabelReference& handle = state.labelHandle;
   if (sheet == nullptr) return found;
   if (handle.kind == kLabelKindConnection) {
-    for (Verbindungsdefinition* connection = sheet->connections; connection != nullptr;
-         connection = connection->next) {
+    for (Verbindungsdefinition* connection = sheet->connections; connection != nullptr; connection = connection->next) {
       if (connection->label != nullptr && connection->label.get() == handle.label) {
         return SelectedLabel{SelectedLabel::Connection, connection};
       }
@@ -239,17 +244,16 @@ SheetMenuValues SheetMenus::PopupMenu1Popup() const {
   items[SheetMenuItem::ObjektEinfuegen].enabled = first != nullptr;
   if (first != nullptr) menu.firstDefinition = first->name;
 
-  const auto* object = selection.kind == kSelectionSheetObject ? static_cast<const Blattobjekt*>(selection.object)
-                                                                : nullptr;
+  const auto* object =
+      selection.kind == kSelectionSheetObject ? static_cast<const Blattobjekt*>(selection.object) : nullptr;
   if (object != nullptr && object->type == SheetObjectType::BusbarPoint) {
     items[SheetMenuItem::Sammelschiene].visible = true;
     menu.busbarDirection = std::string("Nach ") + ((object->busbar.positioning & 1) != 0 ? "Oben" : "Unten");
   }
   items[SheetMenuItem::ZielSetzen].visible = object != nullptr && object->type == SheetObjectType::CrossReference;
 
-  const auto* placed = selection.kind == kSelectionPlacedSymbol
-                           ? static_cast<const SymbolListendefinition*>(selection.object)
-                           : nullptr;
+  const auto* placed =
+      selection.kind == kSelectionPlacedSymbol ? static_cast<const SymbolListendefinition*>(selection.object) : nullptr;
   if (placed != nullptr) preparePlacedSymbol(state, *placed, menu);
   if (object != nullptr && object->type == SheetObjectType::TerminalPoint) {
     items[SheetMenuItem::Bauteilliste].visible = true;
@@ -327,7 +331,9 @@ void SheetMenus::ToggleOptionItem(int tag) {
   applyChoice(tag, kChoiceOptions);
 }
 
-void SheetMenus::SelectPageItem(int tag) { applyChoice(tag, kChoicePage); }
+void SheetMenus::SelectPageItem(int tag) {
+  applyChoice(tag, kChoicePage);
+}
 
 void SheetMenus::Zu1Click(ReferenceItem item) {
   m_editor.editorState().MarkerIsTarget = item == ReferenceItem::Ziel;
@@ -348,12 +354,15 @@ void SheetMenus::Links1Click(TextLayout layout) {
   ApplyTextLayout(state, layout, &label);
 }
 
-void SheetMenus::Ja1Click(bool fix) { FixGraphElements(m_editor.model(), fix); }
+void SheetMenus::Ja1Click(bool fix) {
+  FixGraphElements(m_editor.model(), fix);
+}
 
-void SheetMenus::GanznachOben1Click(InstallationMove move) { MoveInstallation(m_editor.model(), move); }
+void SheetMenus::GanznachOben1Click(InstallationMove move) {
+  MoveInstallation(m_editor.model(), move);
+}
 
-std::array<bool, TreeMenuItem::Count> PopupMenu2Popup(MenuTree tree, const TreeElement* marked,
-                                                       int installationCount) {
+std::array<bool, TreeMenuItem::Count> PopupMenu2Popup(MenuTree tree, const TreeElement* marked, int installationCount) {
   std::array<bool, TreeMenuItem::Count> shown{};
   if (marked == nullptr) return shown;
   const std::uintptr_t code = dataValue(marked->parent != nullptr ? marked->parent->data : marked->data);

@@ -125,8 +125,7 @@ enum class MenuTree : std::uint8_t { PListe, BListe, TeilListe, Other };
 
 // `TForm1::PopupMenu2Popup`: which items are shown for the marked element
 // (null: none). `installationCount` is the project's.
-std::array<bool, TreeMenuItem::Count> PopupMenu2Popup(MenuTree tree, const TreeElement* marked,
-                                                       int installationCount);
+std::array<bool, TreeMenuItem::Count> PopupMenu2Popup(MenuTree tree, const TreeElement* marked, int installationCount);
 
 class SheetMenus {
  public:

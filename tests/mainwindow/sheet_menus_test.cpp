@@ -57,15 +57,32 @@ TEST_F(SheetMenusTest, ItemsShownForWhatIsSelected) {
     std::vector<int> items;
   };
   const Case cases[] = {
-      {"nothing on a circuit diagram", SheetKind::Schaltplan, 0, nullptr,
+      {"nothing on a circuit diagram",
+       SheetKind::Schaltplan,
+       0,
+       nullptr,
        {Item::ObjektEinfuegen, Item::VerweisEinfuegen, Item::Eigenschaften, Item::Pfadbezeichnung}},
-      {"nothing on a terminal plan", SheetKind::Klemmenplan, 0, nullptr,
+      {"nothing on a terminal plan",
+       SheetKind::Klemmenplan,
+       0,
+       nullptr,
        {Item::ObjektEinfuegen, Item::VerweisEinfuegen, Item::Eigenschaften}},
       {"nothing on a symbol editing sheet", SheetKind::SymbolEditing, 0, nullptr, {Item::Eigenschaften}},
-      {"busbar point", SheetKind::Schaltplan, 4, f.busbarPoint, {Item::Loeschen, Item::Sammelschiene, Item::Eigenschaften}},
+      {"busbar point",
+       SheetKind::Schaltplan,
+       4,
+       f.busbarPoint,
+       {Item::Loeschen, Item::Sammelschiene, Item::Eigenschaften}},
       {"marker", SheetKind::Schaltplan, 4, f.startMarker, {Item::Loeschen, Item::ZielSetzen, Item::Eigenschaften}},
-      {"terminal point", SheetKind::Schaltplan, 4, f.terminal, {Item::Loeschen, Item::Bauteilliste, Item::Eigenschaften}},
-      {"placed symbol", SheetKind::Schaltplan, 1, f.symbol,
+      {"terminal point",
+       SheetKind::Schaltplan,
+       4,
+       f.terminal,
+       {Item::Loeschen, Item::Bauteilliste, Item::Eigenschaften}},
+      {"placed symbol",
+       SheetKind::Schaltplan,
+       1,
+       f.symbol,
        {Item::Loeschen, Item::Alternativtext, Item::Eigentuemer, Item::Kontaktspiegel, Item::Bauteilliste,
         Item::SymbolBearbeiten, Item::Eigenschaften}},
   };
@@ -211,8 +228,16 @@ TEST_F(SheetMenusTest, AlignmentAndFixTicks) {
   // A label: its owner's stored bytes.
   f.symbol->titleAlignment = 1;
   f.symbol->titleUpright = 1;
-  f.state.labelHandle = LabelReference{&f.symbol->title, nullptr, kLabelKindTitle, &f.symbol->x, &f.symbol->y,
-                                       &f.symbol->titleX, &f.symbol->titleY, &f.symbol->selected, 0, false};
+  f.state.labelHandle = LabelReference{&f.symbol->title,
+                                       nullptr,
+                                       kLabelKindTitle,
+                                       &f.symbol->x,
+                                       &f.symbol->y,
+                                       &f.symbol->titleX,
+                                       &f.symbol->titleY,
+                                       &f.symbol->selected,
+                                       0,
+                                       false};
   select(5, &f.state.labelHandle);
   values = menus.PopupMenu1Popup();
   EXPECT_TRUE(values.items[Item::Ausrichtung].visible);
@@ -220,8 +245,8 @@ TEST_F(SheetMenusTest, AlignmentAndFixTicks) {
 }
 
 TEST_F(SheetMenusTest, ObjectInsertPlacesTheDefinitionAtTheSnappedRightPress) {
-  Symboldefinition* second = f.state.NewSymbol(&f.project->symbols, "Zweites", true, -1, -1,
-                                               std::make_unique<GraphDaten>());
+  Symboldefinition* second =
+      f.state.NewSymbol(&f.project->symbols, "Zweites", true, -1, -1, std::make_unique<GraphDaten>());
   second->titleX = 33;
   second->valueY = 44;
   select(1, f.symbol);
@@ -300,8 +325,16 @@ TEST_F(SheetMenusTest, ReferenceToolAndPick) {
 }
 
 TEST_F(SheetMenusTest, TextLayoutOfALabelAndFixingAreOneStepEach) {
-  f.state.labelHandle = LabelReference{&f.symbol->title, nullptr, kLabelKindTitle, &f.symbol->x, &f.symbol->y,
-                                       &f.symbol->titleX, &f.symbol->titleY, &f.symbol->selected, 0, false};
+  f.state.labelHandle = LabelReference{&f.symbol->title,
+                                       nullptr,
+                                       kLabelKindTitle,
+                                       &f.symbol->x,
+                                       &f.symbol->y,
+                                       &f.symbol->titleX,
+                                       &f.symbol->titleY,
+                                       &f.symbol->selected,
+                                       0,
+                                       false};
   select(5, &f.state.labelHandle);
   const SelectedLabel label = SelectedLabelOf(f.state);
   EXPECT_EQ(label.kind, SelectedLabel::SymbolTitle);
@@ -361,17 +394,37 @@ TEST(TreeMenu, ItemsByBranchCode) {
   };
   const Case cases[] = {
       {"nothing marked", MenuTree::PListe, nullptr, 1, {}},
-      {"project symbol", MenuTree::PListe, symbol, 1, {T::Eigenschaften, T::Loeschen, T::InBibliothek, T::SymbolBearbeiten, T::NeuesSymbol}},
+      {"project symbol",
+       MenuTree::PListe,
+       symbol,
+       1,
+       {T::Eigenschaften, T::Loeschen, T::InBibliothek, T::SymbolBearbeiten, T::NeuesSymbol}},
       {"catalogue branch", MenuTree::PListe, catalogue, 1, {T::NeuesSymbol}},
       {"one installation", MenuTree::PListe, installation, 1, {T::Eigenschaften, T::Loeschen}},
       {"two installations", MenuTree::PListe, installation, 2, {T::Eigenschaften, T::Loeschen, T::Reihenfolge}},
       {"sheet branch", MenuTree::PListe, sheets, 1, {}},
-      {"sheet", MenuTree::PListe, sheet, 1, {T::Eigenschaften, T::Loeschen, T::BlattSchliessen, T::AlleBlaetterSchliessen}},
-      {"project component", MenuTree::PListe, component, 1, {T::Eigenschaften, T::Loeschen, T::InBibliothek, T::BauteilBearbeiten, T::NeuesBauteil}},
+      {"sheet",
+       MenuTree::PListe,
+       sheet,
+       1,
+       {T::Eigenschaften, T::Loeschen, T::BlattSchliessen, T::AlleBlaetterSchliessen}},
+      {"project component",
+       MenuTree::PListe,
+       component,
+       1,
+       {T::Eigenschaften, T::Loeschen, T::InBibliothek, T::BauteilBearbeiten, T::NeuesBauteil}},
       {"pens branch", MenuTree::PListe, pens, 1, {T::NeuerStift}},
-      {"library symbol", MenuTree::BListe, entry, 1, {T::Eigenschaften, T::Loeschen, T::SymbolBearbeiten, T::ZuFavoriten}},
+      {"library symbol",
+       MenuTree::BListe,
+       entry,
+       1,
+       {T::Eigenschaften, T::Loeschen, T::SymbolBearbeiten, T::ZuFavoriten}},
       {"library group", MenuTree::BListe, group, 1, {}},
-      {"library component, a favourite", MenuTree::TeilListe, part, 1, {T::Eigenschaften, T::Loeschen, T::BauteilBearbeiten, T::AusFavoriten}},
+      {"library component, a favourite",
+       MenuTree::TeilListe,
+       part,
+       1,
+       {T::Eigenschaften, T::Loeschen, T::BauteilBearbeiten, T::AusFavoriten}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
