@@ -25,6 +25,7 @@
 #include "mainwindow/dialog_host_impl.h"
 #include "mainwindow/sheet_drop.h"
 #include "mainwindow/sheet_editor.h"
+#include "mainwindow/sheet_menus.h"
 #include "mainwindow/object_commands.h"
 #include "library/library_database.h"
 #include "mainwindow/program_resources.h"
@@ -89,6 +90,7 @@ Form1::Form1(QWidget* parent)
   installGeometryHooks(*m_editor, *m_metrics,
                        [this] { return std::max<std::int32_t>(0, SymTab->currentIndex()); });
   wireSheetEditor();
+  wireContextMenus();
   wireSheetDrop();
   m_dialogHost = std::make_unique<MainWindowDialogHost>(*this);
   m_objectCommands = std::make_unique<ObjectCommands>(*m_editor, m_dialogHost.get());

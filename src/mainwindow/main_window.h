@@ -58,6 +58,9 @@ class SheetContentLayers;
 class SheetDrop;
 class SheetDropHost;
 class SheetEditor;
+class SheetMenus;
+struct MenuItemValues;
+struct SheetMenuValues;
 class SheetViewSurface;
 class SheetRenderer;
 class SheetTabBar;
@@ -114,6 +117,11 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // The tab menu `PopupMenu3` is about to show: its closing items follow
   // the selected tab.
   void PopupMenu3Popup();
+  // The sheet view's menu `PopupMenu1` and the trees' `PopupMenu2` are
+  // about to show: their items follow the selection or the marked element
+  // (main_window_menus.cpp).
+  void PopupMenu1Popup();
+  void PopupMenu2Popup();
   void HorChange();
   void VerChange();
   // Null sender: render the current sheet anew, then show it; otherwise only
@@ -220,6 +228,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void rebindObjectCommands();
   // The sheet editor that the sheet view's mouse and keys drive.
   SheetEditor& sheetEditor() { return *m_sheetEditor; }
+  // The context menus' values and handlers; set its symbol-choice service,
+  // then rebindObjectCommands(), to enable the page and option entries.
+  SheetMenus& sheetMenus() { return *m_sheetMenus; }
 
   // --- files, closing and the small windows (main_window_files.cpp) ---
   FileCommands& fileCommands() { return *m_fileCommands; }
@@ -342,6 +353,17 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   bool m_layoutReady = false;
   bool m_repaintQueued = false;
   int m_renderCount = 0;
+
+  // The context menus (main_window_menus.cpp); made after the sheet editor.
+  void wireContextMenus();
+  void registerMenuCommands();
+  QAction* runtimeItem(QMenu* menu, const MenuItemValues& values, const char* handler, bool checkable);
+  void applyAltTextMenu(const SheetMenuValues& values);
+  void openObjectInsertMenu();
+  std::unique_ptr<SheetMenus> m_sheetMenus;
+  QMenu* m_altTextMenu = nullptr;        // child of the window
+  std::vector<QAction*> m_pageItems;     // "Bildindex" entries, children of its submenu
+  int m_objectInsertTag = 0;             // 1 once "Objekt einfügen" lists every definition
 
   // Drops from the trees (main_window_drop.cpp); made after the sheet editor.
   class DropHost;

@@ -88,6 +88,7 @@ void Form1::registerCommands() {
   registerObjectCommands();
   registerSheetTabCommands();
   registerEditorCommands();
+  registerMenuCommands();
   registerFileCommands();
 }
 

@@ -97,6 +97,7 @@ void Form1::eraseHoverOutline() {
 void Form1::rebindObjectCommands() {
   registerObjectCommands();
   registerSheetTabCommands();
+  registerMenuCommands();
   refreshBindings();
 }
 

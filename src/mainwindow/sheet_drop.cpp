@@ -36,9 +36,11 @@ bool isTerminalPoint(const HoverState& hover) {
          static_cast<const Blattobjekt*>(hover.object)->type == SheetObjectType::TerminalPoint;
 }
 
+}  // namespace
+
 // The definition's default title and value placements as the placed
 // symbol's: x, y and the word holding the alignment and the upright bit.
-void takeLabelDefaults(SymbolListendefinition& placed, const Symboldefinition& definition) {
+void TakeLabelDefaults(SymbolListendefinition& placed, const Symboldefinition& definition) {
   placed.titleX = definition.titleX;
   placed.titleY = definition.titleY;
   placed.field48 = definition.field60;
@@ -50,8 +52,6 @@ void takeLabelDefaults(SymbolListendefinition& placed, const Symboldefinition& d
   placed.valueAlignment = static_cast<std::int8_t>(definition.field74);
   placed.valueUpright = definition.field75;
 }
-
-}  // namespace
 
 std::string symbolDateQuestion(double libraryDate, double projectDate) {
   return std::string("Das Symbol aus der Bibliothek ist ") + (libraryDate < projectDate ? "\xC3\xA4lter " : " neuer ") +
@@ -321,7 +321,7 @@ void SheetDrop::placeSymbol(ModelPoint at) {
   placed->bounds[1] = box.y1;
   placed->bounds[2] = box.x2;
   placed->bounds[3] = box.y2;
-  takeLabelDefaults(*placed, *symbol);
+  TakeLabelDefaults(*placed, *symbol);
   if (placed->transform != m_drag.DropOrientation) {
     placed->transform = m_drag.DropOrientation;
     UpdatePlacedSymbolBox(state, surface.textMetrics(), surface.measureCanvas().font(), placed, symbol);

@@ -146,4 +146,8 @@ inline bool isLibraryTree(DragTree tree) {
 // " neuer ".
 std::string symbolDateQuestion(double libraryDate, double projectDate);
 
+// The definition's default title and value placements as the placed
+// symbol's: x, y and the word holding the alignment and the upright bit.
+void TakeLabelDefaults(SymbolListendefinition& placed, const Symboldefinition& definition);
+
 }  // namespace kd

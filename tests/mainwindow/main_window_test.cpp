@@ -264,14 +264,14 @@ const std::set<std::string> kUnregistered{
     "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click", "Bauteilliste1Click",
     "Bearbeiten2Click", "Biblitheksverwaltung1Click",
     "Button1Click", "Button8Click", "CutExecute", "DeleteExecute",
-    "Eigentmer1Click", "GanznachOben1Click",
-    "Ja1Click", "Kontaktspiegelhinzufgen1Click", "KopierenExecute", "Links1Click", "Loeschen1Click",
+    "Eigentmer1Click",
+    "Kontaktspiegelhinzufgen1Click", "KopierenExecute", "Loeschen1Click",
     "Lschen1Click", "MarkierungzuSymbol1Click",
-    "NeuesObjekt1Click", "Objekteinfgen1Click", "Option1Click", "PasteExecute",
+    "NeuesObjekt1Click", "Option1Click", "PasteExecute",
     "Pfadbezeichnung1Click", "Sammelschienenassistent1Click",
     "Schriftfeldbearbeiten1Click", "Textersetzungsliste1Click", "Titelgenerator1Click",
     "ToolButton18Click", "ToolButton46Click", "ToolButton47Click",
-    "ToolButton50Click", "Zielsetzen1Click", "Zu1Click", "ZuFavoriten1Click", };
+    "ToolButton50Click", };
 
 TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheRest) {
   std::set<std::string> unbound;

@@ -1,4 +1,5 @@
-// "In Bibliothek" from the project tree's menu, driven through the main window with a real library database.
+// "In Bibliothek" from the project tree's menu and the favourites of the library tree's menu, driven through
+// the main window with a real library database.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -128,6 +129,39 @@ TEST_F(InBibliothekTest, ASymbolTheEngineRefusesLeavesNoListEntry) {
   EXPECT_EQ(ui.messages().back().text.rfind("Fehler beim Zugriff auf die Datenbank!\n", 0), 0u);
   EXPECT_EQ(inLibrary(symbol->objectId), nullptr);
   EXPECT_EQ(single("SELECT Name FROM Symbole WHERE ID=" + std::to_string(symbol->objectId)), "none");
+}
+
+TEST_F(InBibliothekTest, LibraryTreeMenuAddsAndRemovesAFavourite) {
+  Symboldefinition* symbol = projectSymbol("Lampe", 2);
+  pick(window->PListe, QStringLiteral("Benutzerbereich"));
+  Symboldefinition* own = inLibrary(symbol->objectId);
+  ASSERT_NE(own, nullptr);
+  const std::string id = std::to_string(symbol->objectId);
+  window->BListe->SetMarkiert(window->BListe->GetZweigByData(own));
+  QMenu* menu = window->popupMenu(2);
+  menu->setProperty(TBaum::kPopupComponent, QVariant::fromValue<QObject*>(window->BListe));
+  QAction* add = nullptr;
+  QAction* remove = nullptr;
+  for (QAction* item : menu->actions()) {
+    if (item->text() == QStringLiteral("Zu den Favoriten hinzufügen")) add = item;
+    if (item->text() == QStringLiteral("Aus den Favoriten entfernen")) remove = item;
+  }
+  ASSERT_NE(add, nullptr);
+  ASSERT_NE(remove, nullptr);
+  window->PopupMenu2Popup();
+  EXPECT_TRUE(add->isVisible());
+  EXPECT_FALSE(remove->isVisible());
+  ASSERT_TRUE(add->isEnabled());
+  add->trigger();
+  EXPECT_EQ(own->favourite & 1, 1);
+  EXPECT_EQ(single("SELECT Favorit FROM Symbole WHERE ID=" + id), "1");
+
+  window->PopupMenu2Popup();
+  EXPECT_FALSE(add->isVisible());
+  EXPECT_TRUE(remove->isVisible());
+  remove->trigger();
+  EXPECT_EQ(own->favourite & 1, 0);
+  EXPECT_EQ(single("SELECT Favorit FROM Symbole WHERE ID=" + id), "0");
 }
 
 }  // namespace

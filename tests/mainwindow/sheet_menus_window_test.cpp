@@ -1,0 +1,209 @@
+// The real main window offscreen: a right click on the sheet view opens
+// `PopupMenu1` prepared for what lies under the mouse, its items change the
+// sheet in one undo step each, and the trees' `PopupMenu2` shows the items
+// of the marked element.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <cstring>
+
+#include "controls/input/t_baum.h"
+#include "geometry/geometry_hooks.h"
+#include "geometry/geometry_test_support.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/sheet_editor.h"
+#include "mainwindow/sheet_menus.h"
+#include "model/project_records.h"
+#include "model/undo_history.h"
+#include "platform/qt/back_image_widget.h"
+
+namespace kd {
+namespace {
+
+// The item of `menu` (or of its submenus) with that caption.
+QAction* find(QMenu* menu, const QString& caption) {
+  for (QAction* item : menu->actions()) {
+    if (item->text() == caption) return item;
+    if (item->menu() != nullptr) {
+      if (QAction* inner = find(item->menu(), caption)) return inner;
+    }
+  }
+  return nullptr;
+}
+
+class SheetMenusWindowTest : public ::testing::Test {
+ protected:
+  SheetMenusWindowTest() {
+    window.editor().settings.applyDefaults();
+    window.editor().NewProject();
+    installGeometryHooks(window.editor(), window.textMetrics(), {});
+    EditorState& state = window.editor();
+    definition = test::addDefinition(*state.project, 4242);
+    std::memcpy(definition->name, "Schuetz", 8);
+    definition->drawing->elements.push_back(
+        test::makeElement(ElementKind::Viereck, {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}}));
+    placed = test::addPlaced(*state.currentSheet, 4242, 1000, 800);
+    state.updatePlacedSymbolBox(placed);
+  }
+
+  void showWindow() {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    QTRY_VERIFY(window.PaintBox1->width() > 200 && window.Zoom > 0.05F);
+    window.PaintBox1Paint(nullptr);
+  }
+
+  QPoint pixelOf(std::int32_t x, std::int32_t y) const {
+    ViewMapping view{window.Zoom, window.ScrollX, window.ScrollY, window.OriginX, window.OriginY};
+    const DevicePoint at = view.map(x, y);
+    return QPoint(at.x, at.y);
+  }
+
+  // A right click at the pixel: the sheet menu opens there.
+  QMenu* rightClick(QPoint at) {
+    QTest::mouseMove(window.PaintBox1, at);
+    QTest::mouseClick(window.PaintBox1, Qt::RightButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    QMenu* menu = window.popupMenu(1);
+    EXPECT_TRUE(menu->isVisible());
+    return menu;
+  }
+
+  std::uint32_t step() { return window.editor().undoHistory->currentStep(); }
+
+  Form1 window;
+  Symboldefinition* definition = nullptr;
+  SymbolListendefinition* placed = nullptr;
+};
+
+TEST_F(SheetMenusWindowTest, ObjectInsertFromTheMenuOnEmptySheet) {
+  showWindow();
+  EditorState& state = window.editor();
+  Symboldefinition* second = test::addDefinition(*state.project, 4343);
+  std::memcpy(second->name, "Lampe", 6);
+  const QPoint at = pixelOf(1500, 1200);
+  QMenu* menu = rightClick(at);
+  QAction* insert = window.action("Objekteinfgen1");
+  ASSERT_NE(insert, nullptr);
+  EXPECT_TRUE(insert->isVisible());
+  EXPECT_TRUE(insert->isEnabled());
+  EXPECT_TRUE(find(menu, QStringLiteral("Verweis einfügen"))->isVisible());
+  EXPECT_TRUE(find(menu, QStringLiteral("Pfadbezeichnung"))->isVisible());
+  EXPECT_FALSE(window.action("Delete")->isVisible());  // nothing selected
+  // One entry until the submenu opens, then every definition.
+  ASSERT_EQ(insert->menu()->actions().size(), 1);
+  emit insert->menu()->aboutToShow();
+  ASSERT_EQ(insert->menu()->actions().size(), 2);
+  EXPECT_EQ(insert->menu()->actions()[0]->text(), QStringLiteral("Schuetz"));
+  QAction* lamp = insert->menu()->actions()[1];
+  EXPECT_EQ(lamp->text(), QStringLiteral("Lampe"));
+  menu->hide();
+  EXPECT_TRUE(window.action("Delete")->isVisible());  // the main menu's item again
+
+  const std::uint32_t before = step();
+  lamp->trigger();
+  SymbolListendefinition* made = placed->next;
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->symbolId, 4343U);
+  const ModelPoint pressed = window.sheetEditor().modelPosition(at.x(), at.y());
+  EXPECT_EQ(made->x, window.sheetEditor().SnapToGrid(pressed.x, kSnapX));
+  EXPECT_EQ(made->y, window.sheetEditor().SnapToGrid(pressed.y, kSnapY));
+  EXPECT_EQ(step(), before + 1);
+  window.action("Rueckgaengig")->trigger();
+  EXPECT_EQ(placed->next, nullptr);
+}
+
+TEST_F(SheetMenusWindowTest, MenuOnASymbolAndAReferenceTool) {
+  showWindow();
+  QMenu* menu = rightClick(pixelOf(placed->x - 100, placed->y));
+  ASSERT_EQ(window.editor().selection.object, placed);
+  EXPECT_FALSE(window.action("Objekteinfgen1")->isVisible());
+  EXPECT_TRUE(find(menu, QStringLiteral("Alternativtext"))->isVisible());
+  EXPECT_TRUE(find(menu, QStringLiteral("Eigentümer"))->isVisible());
+  EXPECT_FALSE(find(menu, QStringLiteral("Bildindex"))->isVisible());
+  EXPECT_FALSE(find(menu, QStringLiteral("Pfadbezeichnung"))->isVisible());
+  menu->hide();
+
+  // "Verweis einfügen" / "Ziel" on empty sheet: the next press places a "Ziel" marker.
+  menu = rightClick(pixelOf(2000, 1500));
+  QAction* target = find(menu, QStringLiteral("Ziel"));
+  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(target->isEnabled());
+  menu->hide();
+  target->trigger();
+  EXPECT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Verweis);
+  const std::uint32_t before = step();
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, Qt::NoModifier, pixelOf(2000, 1500));
+  Blattobjekt* marker = window.editor().currentSheet->sheetObjects;
+  while (marker != nullptr && marker->type != SheetObjectType::CrossReference) marker = marker->next;
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->crossReference.direction, 1);
+  EXPECT_EQ(step(), before + 1);
+  EXPECT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Auswahl);
+}
+
+TEST_F(SheetMenusWindowTest, TextAlignmentAndFixingFromTheMenu) {
+  EditorState& state = window.editor();
+  GraphListNode* text = test::addGraphic(*state.currentSheet, test::makeText({400, 400}, {800, 500}, 0), false);
+  showWindow();
+  state.MarkSelection(6, true, text);
+  state.selection.kind = 6;
+  state.selection.object = text;
+  QMenu* menu = window.popupMenu(1);
+  menu->popup(window.PaintBox1->mapToGlobal(QPoint(20, 20)));
+  QApplication::processEvents();
+  QAction* right = find(menu, QStringLiteral("Rechts"));
+  ASSERT_NE(right, nullptr);
+  EXPECT_TRUE(find(menu, QStringLiteral("Links"))->isChecked());
+  EXPECT_TRUE(find(menu, QStringLiteral("Waagerecht"))->isChecked());
+  EXPECT_TRUE(find(menu, QStringLiteral("Nein"))->isChecked());
+  menu->hide();
+
+  std::uint32_t before = step();
+  right->trigger();
+  EXPECT_EQ(text->element->text.alignment, 2);
+  EXPECT_EQ(step(), before + 1);
+
+  QAction* fix = find(menu, QStringLiteral("Ja"));
+  ASSERT_TRUE(fix->isEnabled());
+  before = step();
+  fix->trigger();
+  EXPECT_EQ(text->element->flags & 1, 1);
+  EXPECT_EQ(step(), before + 1);
+  window.action("Rueckgaengig")->trigger();
+  window.action("Rueckgaengig")->trigger();
+  EXPECT_EQ(text->element->flags & 1, 0);
+  EXPECT_EQ(text->element->text.alignment, 0);
+}
+
+TEST_F(SheetMenusWindowTest, TreeMenuOrdersInstallations) {
+  showWindow();
+  EditorState& state = window.editor();
+  Anlagendefinition* first = state.project->installations;
+  QMenu* menu = window.popupMenu(2);
+  menu->setProperty(TBaum::kPopupComponent, QVariant::fromValue<QObject*>(window.PListe));
+  window.PListe->SetMarkiert(window.PListe->GetZweig(first->objectId, nullptr));
+  window.PopupMenu2Popup();
+  QAction* order = window.action("Reihenfolge1");
+  ASSERT_NE(order, nullptr);
+  EXPECT_FALSE(order->isVisible());  // one installation
+  EXPECT_TRUE(find(menu, QStringLiteral("Löschen"))->isVisible());
+  EXPECT_FALSE(find(menu, QStringLiteral("Neues Symbol"))->isVisible());
+
+  window.bindings().invoke("NeueAnlage1Click", CommandSender{});
+  ASSERT_NE(first->next, nullptr);
+  window.PListe->SetMarkiert(window.PListe->GetZweig(first->objectId, nullptr));
+  window.PopupMenu2Popup();
+  EXPECT_TRUE(order->isVisible());
+  Anlagendefinition* added = first->next;
+  find(menu, QStringLiteral("Ganz nach Unten"))->trigger();
+  EXPECT_EQ(state.project->installations, added);
+  EXPECT_EQ(added->next, first);
+}
+
+}  // namespace
+}  // namespace kd
