@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace kd {
 
+class TAuswahl;
 class TObjekt_Eigenschaften;
 class TableModel;
 struct Klemmendefinition;
@@ -93,6 +95,15 @@ class DialogHost {
   // The name of the sheet canvas's font (what a text box without a font
   // name of its own is drawn in); empty when there is no sheet view.
   virtual std::string sheetFontName() const { return {}; }
+
+  // Runs a tool dialog modally, centred on the main window; QDialog's
+  // result code (0, rejected, when it cannot be shown).
+  virtual int runToolDialog(QDialog& /*dialog*/) { return 0; }
+  // The main window's grid choice `Raster`, whose list the options dialog
+  // shows; null without one.
+  virtual TAuswahl* gridChoice() { return nullptr; }
+  // Renders the current sheet anew and shows it (`PaintBox1Paint` with no sender).
+  virtual void repaintSheet() {}
 };
 
 }  // namespace kd

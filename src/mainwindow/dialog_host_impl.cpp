@@ -2,6 +2,7 @@
 // (see dialog_host_impl.h).
 #include "mainwindow/dialog_host_impl.h"
 
+#include <QDialog>
 #include <QTabBar>
 #include <QTabWidget>
 #include <exception>
@@ -257,6 +258,15 @@ Bilddefinition* MainWindowDialogHost::loadJpegPicture() {
 std::string MainWindowDialogHost::sheetFontName() const {
   return m_window.PaintBox1 != nullptr ? m_window.PaintBox1->canvas().font().name() : std::string();
 }
+
+int MainWindowDialogHost::runToolDialog(QDialog& dialog) {
+  CentreOnWindow(dialog, &m_window);
+  return m_window.runDialog(dialog);
+}
+
+TAuswahl* MainWindowDialogHost::gridChoice() { return m_window.Raster; }
+
+void MainWindowDialogHost::repaintSheet() { m_window.PaintBox1Paint(nullptr); }
 
 ObjectDialog* MainWindowDialogHost::globalDialog() {
   TObjekt_Eigenschaften* dialog = applicationDialog();

@@ -51,6 +51,9 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   void saveSymbolToDatabase(const Symboldefinition& definition, std::uint32_t columns) override;
   Bilddefinition* loadJpegPicture() override;
   std::string sheetFontName() const override;
+  int runToolDialog(QDialog& dialog) override;
+  TAuswahl* gridChoice() override;
+  void repaintSheet() override;
 
   // --- ObjectDialogPort ---
   ObjectDialog* globalDialog() override;

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "dialogs/options_dialog.h"
 #include "library/library_database.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/small_windows.h"
@@ -139,8 +140,9 @@ void TLadestatus::showLabels() {
 void TLadestatus::CreateForms() {
   if (m_steps->FormsCreated) return;
   try {
-    if (createDialogForms) createDialogForms();
     SmallWindows& forms = m_main.smallWindows();
+    if (forms.Form4 == nullptr) forms.Form4 = new TForm4(&m_main);
+    if (createDialogForms) createDialogForms();
     if (forms.Textchange == nullptr) forms.Textchange = new TTextchange(m_main.editor(), &m_main);
     if (forms.PrjEigen == nullptr) forms.PrjEigen = new TPrjEigen(&m_main);
     if (forms.S_Assi == nullptr) forms.S_Assi = new TS_Assi(&m_main);

@@ -28,9 +28,10 @@ class TLadestatus final : public QWidget {
   TLadestatus(Form1& mainWindow, std::string commandLinePath);
   ~TLadestatus() override;
 
-  // Makes the options dialog and the text generator (filled by their
-  // modules; unset: nothing), then the text prompt, the project properties
-  // and the busbar form of the main window.
+  // Makes the text generator (filled by its module; unset: nothing); the
+  // start-up window makes the options dialog before it and the text
+  // prompt, the project properties and the busbar form of the main window
+  // after it.
   std::function<void()> createDialogForms;
   // The folder the database engine is loaded from (empty: the program's).
   std::string databaseFolder;

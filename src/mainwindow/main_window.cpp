@@ -35,6 +35,7 @@
 #include "model/settings_file.h"
 #include "mainwindow/splitter_bar.h"
 #include "platform/qt/back_image_widget.h"
+#include "platform/qt/printers.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_text_metrics.h"
 #include "render/printing.h"
@@ -48,7 +49,7 @@ Form1::Form1(QWidget* parent)
       m_metrics(std::make_unique<QtTextMetrics>()),
       m_editor(std::make_unique<EditorState>()),
       m_sheetTabs(std::make_unique<SheetTabCommands>(*m_editor, *this)),
-      m_printDialog(makeQtSheetPrintDialog()),
+      m_printers(std::make_unique<QtPrinters>()),
       m_progress(steadyMillis()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Kordala"));
@@ -369,6 +370,6 @@ void Form1::useContentLayers(SheetContentLayers* layers) {
   m_renderer->view().alphaBlend = true;
 }
 
-void Form1::setPrintDialog(std::unique_ptr<SheetPrintDialog> dialog) { m_printDialog = std::move(dialog); }
+void Form1::setPrinters(std::unique_ptr<Printers> printers) { m_printers = std::move(printers); }
 
 }  // namespace kd

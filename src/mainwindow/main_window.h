@@ -13,7 +13,7 @@
 //
 // Owns the editor state (current project, undo history), the sheet renderer
 // with its content layers, the render context of the view, every widget and
-// the print-dialog seam. Implements the editor state's window observer and
+// the printers. Implements the editor state's window observer and
 // the settings observer. User-interface thread only.
 #pragma once
 
@@ -50,6 +50,8 @@ namespace kd {
 
 class BackImageWidget;
 class LibraryDatabase;
+class Printers;
+class TForm3;
 class MainWindowDialogHost;
 class SmallWindows;
 class TBlattIndex;
@@ -72,18 +74,6 @@ class TSetPlatz;
 class TSuchfeld;
 class TextMetrics;
 enum class DragTree : std::uint8_t;
-struct PrintJobOptions;
-
-// How "Drucken" asks what to print: the one seam that the print-range
-// dialog replaces. `run` sets the printer up (device or PDF file) and fills
-// the job options; false when the user cancelled.
-class SheetPrintDialog {
- public:
-  virtual ~SheetPrintDialog() = default;
-  virtual bool run(QWidget* parent, QPrinter& printer, PrintJobOptions& options) = 0;
-};
-// The standard print dialog: all sheets, or the current page as the current sheet.
-std::unique_ptr<SheetPrintDialog> makeQtSheetPrintDialog();
 
 class Form1 final : public QMainWindow, public EditorWindowObserver, public SheetView {
  public:
@@ -203,9 +193,15 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // own (null: no content); the window keeps its renderer otherwise.
   void useContentLayers(SheetContentLayers* layers);
   SheetRenderer& renderer() { return *m_renderer; }
-  void setPrintDialog(std::unique_ptr<SheetPrintDialog> dialog);
-  // The handler "Drucken" (printing through the print-dialog seam).
+  // The printers "Drucken" lists and prints on (the system's unless a test
+  // gives others).
+  void setPrinters(std::unique_ptr<Printers> printers);
+  // "Drucken": the print dialog `TForm3` (made on first use and kept), then
+  // the chosen sheets on the chosen printer.
   void Drucken1Click();
+  TForm3* printDialog() const { return m_printForm; }
+  // "Extras" / "Option": the options dialog made by the start-up window.
+  void Option1Click();
   // How many renders ran (repaint requests are coalesced into one).
   int renderCount() const { return m_renderCount; }
   // The object commands (new records through the properties dialog,
@@ -330,7 +326,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   ElementDrawServices m_drawServices;
   std::unique_ptr<SheetContentLayers> m_ownLayers;
   std::unique_ptr<SheetRenderer> m_renderer;
-  std::unique_ptr<SheetPrintDialog> m_printDialog;
+  std::unique_ptr<Printers> m_printers;
+  TForm3* m_printForm = nullptr;  // child of the window
   std::unique_ptr<TAuswahlChoices> m_choiceAdapters[4];
   std::unique_ptr<ObjectCommands> m_objectCommands;
   std::unique_ptr<FileCommands> m_fileCommands;

@@ -3,16 +3,20 @@
 // registers them here, under the names the tables use; the items they serve
 // are enabled by that alone.
 #include <QGuiApplication>
-#include <QPrintDialog>
 #include <QPrinter>
 
 #include "controls/input/t_baum.h"
+#include "dialogs/options_dialog.h"
+#include "dialogs/print_dialog.h"
 #include "geometry/graphic_groups.h"
 #include "geometry/selection_transforms.h"
 #include "lists/dxf_import.h"
 #include "lists/list_export_window.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/dialog_host_impl.h"
 #include "mainwindow/sheet_editor.h"
+#include "mainwindow/small_windows.h"
+#include "platform/qt/printers.h"
 #include "platform/qt/qt_text_metrics.h"
 #include "render/printing.h"
 
@@ -27,22 +31,7 @@ SelectionTransform transformOf(std::string_view button) {
   return SelectionTransform::Turn;
 }
 
-class QtSheetPrintDialog final : public SheetPrintDialog {
- public:
-  bool run(QWidget* parent, QPrinter& printer, PrintJobOptions& options) override {
-    QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    options.selection =
-        printer.printRange() == QPrinter::CurrentPage ? PrintSelection::Blatt : PrintSelection::Alle;
-    return true;
-  }
-};
-
 }  // namespace
-
-std::unique_ptr<SheetPrintDialog> makeQtSheetPrintDialog() { return std::make_unique<QtSheetPrintDialog>(); }
 
 void Form1::registerCommands() {
   EditorState& state = *m_editor;
@@ -85,6 +74,7 @@ void Form1::registerCommands() {
   command("Drucken1Click", [this] { Drucken1Click(); });
   command("Blattnummerierung1Click", [this] { Blattnummerierung1Click(); });
   command("Schriftfeld1Click", [this] { Schriftfeld1Click(); });
+  command("Option1Click", [this] { Option1Click(); });
   registerObjectCommands();
   registerSheetTabCommands();
   registerEditorCommands();
@@ -117,12 +107,20 @@ void Form1::registerSheetTabCommands() {
 }
 
 void Form1::Drucken1Click() {
-  if (!m_printDialog) return;
-  QPrinter printer(QPrinter::HighResolution);
-  PrintJobOptions options;
-  if (!m_printDialog->run(this, printer, options)) return;
-  QtPrintDevice device(printer);
-  printSheets(*m_editor, *m_renderer, device, options);
+  if (m_printForm == nullptr) m_printForm = new TForm3(*m_printers, this);
+  const std::optional<Druckdefinition> definition = RunPrintDialog(*m_editor, *m_dialogHost, *m_printForm);
+  QPrinter* printer = m_printers->printer();
+  if (!definition || printer == nullptr) return;
+  // The chosen printer stays the program's printer for later jobs.
+  m_printers->setIndex(definition->printer);
+  QtPrintDevice device(*printer);
+  printSheets(*m_editor, *m_renderer, device, definition->job);
+}
+
+void Form1::Option1Click() {
+  TForm4* form = m_smallWindows->Form4;
+  if (form == nullptr) return;
+  kd::Option1Click(*m_editor, *m_dialogHost, *form, installedFontFamilies());
 }
 
 }  // namespace kd

@@ -163,11 +163,14 @@ class TErrliste final : public QDialog {
 
 namespace kd {
 
+class TForm4;
+
 // The long-lived small forms of the main window (children of it, so Qt
-// frees them with it). The error list is made with the window; the text
-// prompt, the project properties and the busbar form by the start-up
-// window's `CreateForms`, once.
+// frees them with it). The error list is made with the window; the options
+// dialog, the text prompt, the project properties and the busbar form by
+// the start-up window's `CreateForms`, once.
 struct SmallWindows {
+  TForm4* Form4 = nullptr;
   TErrliste* Errliste = nullptr;
   TTextchange* Textchange = nullptr;
   TPrjEigen* PrjEigen = nullptr;

@@ -267,7 +267,7 @@ const std::set<std::string> kUnregistered{
     "Eigentmer1Click",
     "Kontaktspiegelhinzufgen1Click", "KopierenExecute", "Loeschen1Click",
     "Lschen1Click", "MarkierungzuSymbol1Click",
-    "NeuesObjekt1Click", "Option1Click", "PasteExecute",
+    "NeuesObjekt1Click", "PasteExecute",
     "Pfadbezeichnung1Click", "Sammelschienenassistent1Click",
     "Schriftfeldbearbeiten1Click", "Textersetzungsliste1Click", "Titelgenerator1Click",
     "ToolButton18Click", "ToolButton46Click", "ToolButton47Click",
@@ -311,13 +311,14 @@ TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheR
     EXPECT_GE(calls[handler], 1) << handler;
   }
   // Registering a handler later enables its items.
-  window.bindings().bind("Option1Click", [](const CommandSender&) {});
+  const std::string later = *kUnregistered.begin();
+  window.bindings().bind(later, [](const CommandSender&) {});
   window.refreshBindings();
-  bool infoEnabled = false;
+  bool laterEnabled = false;
   for (QAction* item : window.items()) {
-    if (item->property("handler").toByteArray() == "Option1Click") infoEnabled = item->isEnabled();
+    if (item->property("handler").toByteArray().toStdString() == later) laterEnabled = item->isEnabled();
   }
-  EXPECT_TRUE(infoEnabled);
+  EXPECT_TRUE(laterEnabled);
 }
 
 TEST_F(MainWindowTest, ReadmeNamesEveryDisabledCommand) {
@@ -489,66 +490,6 @@ TEST_F(MainWindowTest, ProgressBarFollowsTheRunWithAFakeClock) {
   window.ShowProgress(10001);
   EXPECT_TRUE(window.ProgressWindow->isHidden());
   EXPECT_FALSE(window.Aus->isActive());
-}
-
-class ScriptedPrintDialog final : public SheetPrintDialog {
- public:
-  bool run(QWidget* /*parent*/, QPrinter& printer, PrintJobOptions& options) override {
-    ++runs;
-    if (path.isEmpty()) return false;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    options.selection = PrintSelection::Alle;
-    options.fitToPaper = true;
-    return true;
-  }
-  QString path;  // empty: Cancel
-  int runs = 0;
-};
-
-int pdfPageCount(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray bytes = file.readAll();
-  int pages = 0;
-  for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1)) {
-    if (bytes.mid(at, 12) != "/Type /Pages") ++pages;
-  }
-  return pages;
-}
-
-TEST_F(MainWindowTest, DruckenPrintsThroughTheDialogSeam) {
-  EditorState& state = window.editor();
-  Anlagendefinition* installation = state.currentInstallation;
-  for (int extra = 0; extra < 2; ++extra) {
-    Blattdefinition* sheet = state.NewBlatt(state.project.get(), installation, false, true, SheetKind::Schaltplan);
-    ASSERT_NE(sheet, nullptr);
-  }
-  auto dialog = std::make_unique<ScriptedPrintDialog>();
-  ScriptedPrintDialog* script = dialog.get();
-  window.setPrintDialog(std::move(dialog));
-  QTemporaryDir folder;
-  const QString pdf = folder.filePath(QStringLiteral("blaetter.pdf"));
-
-  // Cancel writes nothing.
-  window.Drucken1Click();
-  EXPECT_EQ(script->runs, 1);
-  EXPECT_FALSE(QFile::exists(pdf));
-
-  script->path = pdf;
-  window.Drucken1Click();
-  EXPECT_EQ(pdfPageCount(pdf), 3);
-
-  // A file that cannot be written: a message, and the project keeps its state.
-  const double printed = state.project->printedDate;
-  state.undoHistory->MarkSaved();
-  script->path = folder.filePath(QStringLiteral("fehlt/blaetter.pdf"));
-  const std::size_t messages = services.messages().size();
-  window.Drucken1Click();
-  ASSERT_EQ(services.messages().size(), messages + 1);
-  EXPECT_EQ(services.messages().back().text, "Der Drucker konnte nicht geöffnet werden!");
-  EXPECT_EQ(state.project->printedDate, printed);
-  EXPECT_FALSE(state.undoHistory->IsModified(nullptr));
 }
 
 TEST_F(MainWindowTest, TurnAndUndoThroughTheWindowRestoreTheBox) {

@@ -133,6 +133,7 @@ TEST_F(StartupWindowTest, LayoutAndFormsMadeOnceHoweverOftenItIsActivated) {
   startup.createDialogForms = [&made] { ++made; };
   for (int activation = 0; activation < 5; ++activation) startup.FormActivate();
   EXPECT_EQ(made, 1);
+  EXPECT_NE(window.smallWindows().Form4, nullptr);
   EXPECT_NE(window.smallWindows().Textchange, nullptr);
   EXPECT_NE(window.smallWindows().PrjEigen, nullptr);
   EXPECT_NE(window.smallWindows().S_Assi, nullptr);

@@ -1,0 +1,57 @@
+// The program's printer object and the system's printers behind one small
+// interface (the class library's `Printer()`: the printer list, the index
+// of the current printer, the printer set-up dialog), so that the print
+// command and its dialog run against a recording fake in tests.
+//
+// The Qt side keeps one QPrinter for the program's whole run: the printer
+// chosen for a job stays the program's printer for later jobs (a program
+// cannot make it the system's default printer). Printer names are
+// Windows-1252 bytes, as the choice lists show them.
+//
+// Owned by the main window; the QPrinter it hands out lives as long as it
+// does. User-interface thread only.
+#pragma once
+
+#include <QPrinter>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace kd {
+
+class Printers {
+ public:
+  virtual ~Printers() = default;
+  // The installed printers' names in the system's order.
+  virtual std::vector<std::string> names() const = 0;
+  // The position of the current printer in names(); -1 when it is none of
+  // them (none installed, or the set-up dialog chose a file).
+  virtual int index() const = 0;
+  // Makes the printer at `index` of names() the current one; an index
+  // outside the list keeps the printer as it was set up.
+  virtual void setIndex(int index) = 0;
+  // The printer set-up dialog on the current printer; true on OK.
+  virtual bool runSetup(QWidget* parent) = 0;
+  // The printer object the print job draws on; null when there is none.
+  virtual QPrinter* printer() = 0;
+};
+
+// The system's printers through Qt PrintSupport.
+class QtPrinters final : public Printers {
+ public:
+  QtPrinters();
+  ~QtPrinters() override;
+
+  std::vector<std::string> names() const override;
+  int index() const override;
+  void setIndex(int index) override;
+  bool runSetup(QWidget* parent) override;
+  QPrinter* printer() override { return m_printer.get(); }
+
+ private:
+  std::unique_ptr<QPrinter> m_printer;
+};
+
+}  // namespace kd

@@ -1,0 +1,188 @@
+// "Extras" / "Option" through the main window offscreen: the dialog made by
+// the start-up window, filled from the settings, run by the window's dialog
+// runner (never exec()) and written back on "OK" only.
+#include "dialogs/options_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTabWidget>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/input/auswahl.h"
+#include "controls/input/in_field.h"
+#include "controls/input/marker.h"
+#include "mainwindow/dialog_host_impl.h"
+#include "mainwindow/ladestatus.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/small_windows.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+class OptionsDialogWindowTest : public ::testing::Test {
+ protected:
+  OptionsDialogWindowTest() {
+    window.editor().settings.applyDefaults();
+    window.editor().NewProject();
+    TLadestatus startup(window, "");
+    startup.CreateForms();
+    window.setDialogRunner([this](QDialog& dialog) {
+      auto* form = dynamic_cast<TForm4*>(&dialog);
+      if (form == nullptr) return 0;
+      ++shown;
+      script(*form);
+      return form->result();
+    });
+  }
+  Settings& settings() { return window.editor().settings; }
+  void triggerOption() {
+    for (QAction* item : window.items()) {
+      if (item->property("handler").toByteArray() == "Option1Click") {
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no item runs Option1Click";
+  }
+
+  test::ScriptedUiServices ui;
+  Form1 window;
+  int shown = 0;
+  std::function<void(TForm4&)> script;
+};
+
+TEST_F(OptionsDialogWindowTest, FilledFromTheSettingsAndWrittenBackOnOk) {
+  settings().string(SettingsString::Password) = "s3cret";
+  settings().block.gridIndex = 4;
+  settings().block.marginTop = 25;
+  settings().block.reverseMouseWheel = 0;
+  const int renders = window.renderCount();
+  script = [&](TForm4& form) {
+    EXPECT_EQ(form.windowTitle().toStdString(), "Option");
+    EXPECT_EQ(form.size(), QSize(611, 395));
+    ASSERT_EQ(form.PageControl1->count(), 4);
+    EXPECT_EQ(form.PageControl1->tabText(3).toStdString(), "Datenbank");
+    // The grid list is the main window's, the selection the dialog's own.
+    EXPECT_EQ(form.Raster->master(), window.Raster);
+    EXPECT_EQ(form.Raster->getIndex(), 4);
+    EXPECT_EQ(form.entry("Oben")->text(), "2,5");
+    EXPECT_EQ(form.entry("SMS_x")->text(), FormatLength(settings().block.busbarLabelX));
+    EXPECT_EQ(*form.Format->getIndexString(), "A4");
+    EXPECT_EQ(form.entry("Breite")->text(), "210,0");
+    EXPECT_EQ(form.entry("Hoehe")->text(), "297,0");
+    EXPECT_FALSE(form.entry("Breite")->isEnabled());
+    EXPECT_FALSE(form.entry("Hoehe")->isEnabled());
+    EXPECT_TRUE(form.entry("Passwort")->passwort());
+    EXPECT_EQ(form.entry("Passwort")->text(), "s3cret");
+    EXPECT_TRUE(form.marker("Link")->isHidden());
+    EXPECT_TRUE(form.F_Raster->isHidden());
+    form.Format->setIndex(0);  // "A3"
+    form.FormatChange();
+    form.marker("Maus")->setChecked(true);
+    form.entry("Oben")->setText("12,34");
+    form.entry("User")->setText("anna");
+    form.accept();
+  };
+  triggerOption();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(settings().block.sheetWidth, 2970);
+  EXPECT_EQ(settings().block.sheetHeight, 4200);
+  EXPECT_EQ(settings().block.marginTop, 123);
+  EXPECT_EQ(settings().block.reverseMouseWheel, 1);
+  EXPECT_EQ(settings().block.gridIndex, 4);
+  EXPECT_EQ(settings().string(SettingsString::User), "anna");
+  EXPECT_EQ(settings().string(SettingsString::Password), "s3cret");
+  // Without a colour change the sheet is not rendered anew.
+  EXPECT_EQ(window.renderCount(), renders);
+  for (const test::RecordedMessageBox& message : ui.messages()) {
+    EXPECT_EQ(message.text.find("s3cret"), std::string::npos);
+  }
+
+  // A custom size opens "Benutzerdefiniert" with its sizes enabled.
+  settings().block.sheetWidth = 2000;
+  settings().block.sheetHeight = 3000;
+  script = [&](TForm4& form) {
+    EXPECT_EQ(form.Format->getIndex(), kFormatBenutzerdefiniert);
+    EXPECT_EQ(form.entry("Breite")->text(), "200");
+    EXPECT_EQ(form.entry("Hoehe")->text(), "300");
+    EXPECT_TRUE(form.entry("Breite")->isEnabled());
+    EXPECT_TRUE(form.entry("Hoehe")->isEnabled());
+    form.reject();
+  };
+  triggerOption();
+  EXPECT_EQ(shown, 2);
+}
+
+TEST_F(OptionsDialogWindowTest, ColourRepaintsOnceAndCancelLeavesEverythingAsItWas) {
+  const COLORREF background = settings().block.sheetBackground;
+  const COLORREF grid = settings().block.gridColour;
+  const Settings before = settings();
+  ui.scriptColour(RGB(10, 20, 30));
+  script = [&](TForm4& form) {
+    form.F_EditorMouseDown(*form.F_Editor);
+    EXPECT_EQ(form.F_Editor->colour(), RGB(10, 20, 30));
+    form.marker("DelV")->setChecked(false);
+    form.reject();
+  };
+  triggerOption();
+  ASSERT_EQ(ui.colourRequests().size(), 1u);
+  EXPECT_EQ(ui.colourRequests()[0], background);
+  EXPECT_EQ(std::memcmp(&settings().block, &before.block, sizeof before.block), 0);
+  EXPECT_EQ(settings().strings, before.strings);
+
+  // The next opening shows the stored colour again; OK stores the new one.
+  const int renders = window.renderCount();
+  ui.scriptColour(RGB(10, 20, 30));
+  script = [&](TForm4& form) {
+    EXPECT_EQ(form.F_Editor->colour(), background);
+    form.F_EditorMouseDown(*form.F_Editor);
+    form.accept();
+  };
+  triggerOption();
+  EXPECT_EQ(settings().block.sheetBackground, RGB(10, 20, 30));
+  EXPECT_EQ(settings().block.gridColour, grid);
+  EXPECT_EQ(window.renderCount(), renders + 1);
+}
+
+TEST_F(OptionsDialogWindowTest, SuchenChoosesATitleBlockFile) {
+  settings().block.titleBlockSource = 0;
+  ui.scriptFileDialog(FileDialogResult{"/daten/rahmen.kff", 1});
+  script = [&](TForm4& form) {
+    form.Button3Click();
+    EXPECT_EQ(*form.Feld->getIndexString(), "Schriftfeld aus Datei");
+    EXPECT_EQ(form.entry("Datei")->text(), "/daten/rahmen.kff");
+    form.accept();
+  };
+  triggerOption();
+  ASSERT_EQ(ui.fileDialogs().size(), 1u);
+  EXPECT_EQ(ui.fileDialogs()[0].filter, "Schriftfelddatei|*.kff");
+  EXPECT_EQ(settings().block.titleBlockSource, kFeldAusDatei);
+  EXPECT_EQ(settings().string(SettingsString::TitleBlockFile), "/daten/rahmen.kff");
+}
+
+TEST_F(OptionsDialogWindowTest, FontListFromTheFamiliesWithTheStoredFontSelected) {
+  settings().string(SettingsString::DefaultFont) = "Bodoni";
+  TForm4& form = *window.smallWindows().Form4;
+  script = [&](TForm4& shownForm) {
+    std::vector<std::string> names;
+    for (int index = 0; index < shownForm.Schrift->getCount(); ++index) {
+      names.push_back(*shownForm.Schrift->getString(index));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Arial", "Bodoni", "Zeta"}));
+    EXPECT_EQ(*shownForm.Schrift->getIndexString(), "Bodoni");
+    shownForm.Schrift->setIndex(2);
+    shownForm.accept();
+  };
+  Option1Click(window.editor(), window.dialogHost(), form, {"Arial", "@Gothic", "Zeta", "Arial", "", "Bodoni"});
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(settings().string(SettingsString::DefaultFont), "Zeta");
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,228 @@
+// "Drucken" through the main window offscreen: the print dialog `TForm3`
+// filled before each showing (fake printers, the installations behind
+// "Alle"), its handlers, the print options read from it, and the job
+// printed into a PDF file on the chosen printer.
+#include "dialogs/print_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/input/auswahl.h"
+#include "controls/input/date_time_field.h"
+#include "controls/input/in_field.h"
+#include "mainwindow/main_window.h"
+#include "support/recording_printers.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+int pdfPageCount(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray bytes = file.readAll();
+  int pages = 0;
+  for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1)) {
+    if (bytes.mid(at, 12) != "/Type /Pages") ++pages;
+  }
+  return pages;
+}
+
+class PrintDialogWindowTest : public ::testing::Test {
+ protected:
+  PrintDialogWindowTest() {
+    EditorState& state = window.editor();
+    state.settings.applyDefaults();
+    state.NewProject();
+    installation = state.project->installations;
+    for (int extra = 0; extra < 2; ++extra) {
+      state.NewBlatt(state.project.get(), installation, false, true, SheetKind::Schaltplan);
+    }
+    auto fake = std::make_unique<test::RecordingPrinters>(std::vector<std::string>{"Laser", "Tinte"}, 1);
+    printers = fake.get();
+    printers->pdfPath = folder.filePath(QStringLiteral("blaetter.pdf"));
+    window.setPrinters(std::move(fake));
+    window.setDialogRunner([this](QDialog& dialog) {
+      auto* form = dynamic_cast<TForm3*>(&dialog);
+      if (form == nullptr) return 0;
+      ++shown;
+      script(*form);
+      return form->result();
+    });
+  }
+  void triggerDrucken() {
+    for (QAction* item : window.items()) {
+      if (item->property("handler").toByteArray() == "Drucken1Click") {
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no item runs Drucken1Click";
+  }
+  static std::vector<std::string> entries(const TAuswahl& field) {
+    std::vector<std::string> names;
+    for (int index = 0; index < field.getCount(); ++index) names.push_back(*field.getString(index));
+    return names;
+  }
+
+  test::ScriptedUiServices ui;
+  QTemporaryDir folder;
+  Form1 window;
+  test::RecordingPrinters* printers = nullptr;
+  Anlagendefinition* installation = nullptr;
+  int shown = 0;
+  std::function<void(TForm3&)> script;
+};
+
+TEST_F(PrintDialogWindowTest, OneInstallationIsChosenAndTheListFollowsTheRangeButtons) {
+  script = [&](TForm3& form) {
+    EXPECT_EQ(form.windowTitle().toStdString(), "Drucken");
+    EXPECT_EQ(form.size(), QSize(406, 349));
+    EXPECT_EQ(entries(*form.Drucker), (std::vector<std::string>{"Laser", "Tinte"}));
+    EXPECT_EQ(form.Drucker->getIndex(), 1);
+    EXPECT_EQ(form.Anlage->getCount(), 2);
+    EXPECT_EQ(*form.Anlage->getString(0), "Alle");
+    EXPECT_EQ(form.Anlage->getIndex(), 1);
+    EXPECT_FALSE(form.Anlage->isEnabled());
+    EXPECT_TRUE(form.Alle->isChecked());
+    EXPECT_EQ(form.Von->defaultText(), "1");
+    EXPECT_EQ(form.Bis->defaultText(), "3");
+    EXPECT_TRUE(form.Von->text().empty());
+    form.Seit->setChecked(true);
+    EXPECT_TRUE(form.Anlage->isEnabled());
+    form.Blatt->setChecked(true);
+    EXPECT_FALSE(form.Anlage->isEnabled());
+    form.AlleO->setChecked(true);
+    EXPECT_TRUE(form.Anlage->isEnabled());
+    // An empty date entry gives no date.
+    EXPECT_EQ(form.definition(*window.editor().project).job.date, -1.0);
+    form.reject();
+  };
+  triggerDrucken();
+  // A second showing lists every printer once and starts from "Alle Blätter".
+  script = [&](TForm3& form) {
+    EXPECT_EQ(entries(*form.Drucker), (std::vector<std::string>{"Laser", "Tinte"}));
+    EXPECT_TRUE(form.Alle->isChecked());
+    EXPECT_FALSE(form.Anlage->isEnabled());
+    form.reject();
+  };
+  triggerDrucken();
+  EXPECT_EQ(shown, 2);
+  // Cancel prints nothing and chooses no printer.
+  EXPECT_FALSE(QFile::exists(printers->pdfPath));
+  EXPECT_TRUE(printers->chosen.empty());
+}
+
+TEST_F(PrintDialogWindowTest, HandlersCheckTheirRangeButton) {
+  EditorState& state = window.editor();
+  Anlagendefinition* second = state.NewAnlage(state.project.get(), 0, false, nullptr, "Pumpen");
+  ASSERT_NE(second, nullptr);
+  script = [&](TForm3& form) {
+    ASSERT_EQ(form.Anlage->getCount(), 3);
+    EXPECT_EQ(form.Anlage->getIndex(), 0);
+    EXPECT_TRUE(form.Anlage->isEnabled());
+    form.Anlage->setIndex(1);
+    form.AnlageChange();
+    EXPECT_EQ(form.Von->defaultText(), "1");
+    EXPECT_EQ(form.Bis->defaultText(), "3");
+    // Typing a number checks "Blätter".
+    QTest::keyClick(form.Von, Qt::Key_2, Qt::NoModifier);
+    EXPECT_EQ(form.Von->text(), "2");
+    EXPECT_TRUE(form.VonBis->isChecked());
+    // A date checks "Änderung seit dem:" ("Jetzt" of the date's menu).
+    form.Datum->FensterClick(true);
+    EXPECT_TRUE(form.Seit->isChecked());
+    EXPECT_GT(form.definition(*state.project).job.date, 0.0);
+    // "Alle" checks "Alle Blätter" and empties the defaults.
+    form.Anlage->setIndex(0);
+    form.AnlageChange();
+    EXPECT_TRUE(form.Alle->isChecked());
+    EXPECT_TRUE(form.Von->defaultText().empty());
+    EXPECT_TRUE(form.Bis->defaultText().empty());
+    // The printer set-up selects the printer it leaves current.
+    printers->setupAnswer = true;
+    printers->setupIndex = 0;
+    form.SpeedButton1Click();
+    EXPECT_EQ(printers->setupRuns, 1);
+    EXPECT_EQ(form.Drucker->getIndex(), 0);
+    form.reject();
+  };
+  triggerDrucken();
+  EXPECT_EQ(shown, 1);
+}
+
+TEST_F(PrintDialogWindowTest, PrintsTheChosenRangeOnTheChosenPrinter) {
+  // "Blätter" with nothing typed: the installation's first to last sheet.
+  script = [&](TForm3& form) {
+    form.VonBis->setChecked(true);
+    form.Drucker->setIndex(0);
+    const Druckdefinition definition = form.definition(*window.editor().project);
+    EXPECT_EQ(definition.printer, 0);
+    EXPECT_EQ(definition.job.installation, installation);
+    EXPECT_EQ(definition.job.selection, PrintSelection::VonBis);
+    EXPECT_EQ(definition.job.von, "1");
+    EXPECT_EQ(definition.job.bis, "3");
+    form.accept();
+  };
+  triggerDrucken();
+  EXPECT_EQ(pdfPageCount(printers->pdfPath), 3);
+  EXPECT_EQ(printers->chosen, std::vector<int>{0});
+  EXPECT_EQ(printers->index(), 0);
+
+  // Von 3 and Bis 2 print the sheets 2 to 3, fitted to the paper.
+  QFile::remove(printers->pdfPath);
+  script = [&](TForm3& form) {
+    EXPECT_EQ(form.Drucker->getIndex(), 0);
+    form.Von->setText("3");
+    form.Bis->setText("2");
+    form.VonBis->setChecked(true);
+    form.Skal->setChecked(true);
+    EXPECT_TRUE(form.definition(*window.editor().project).job.fitToPaper);
+    form.accept();
+  };
+  triggerDrucken();
+  EXPECT_EQ(pdfPageCount(printers->pdfPath), 2);
+
+  // A printer that cannot be opened: a message, and the project keeps its state.
+  EditorState& state = window.editor();
+  const double printed = state.project->printedDate;
+  state.undoHistory->MarkSaved();
+  printers->pdfPath = folder.filePath(QStringLiteral("fehlt/blaetter.pdf"));
+  script = [&](TForm3& form) { form.accept(); };
+  triggerDrucken();
+  ASSERT_FALSE(ui.messages().empty());
+  EXPECT_EQ(ui.messages().back().text, "Der Drucker konnte nicht geöffnet werden!");
+  EXPECT_EQ(state.project->printedDate, printed);
+  EXPECT_FALSE(state.undoHistory->IsModified(nullptr));
+}
+
+TEST_F(PrintDialogWindowTest, ChangeSinceTheLastPrintTakesTheProjectsDate) {
+  window.editor().project->printedDate = 45000.0;
+  script = [&](TForm3& form) {
+    form.Change->setChecked(true);
+    const Druckdefinition definition = form.definition(*window.editor().project);
+    EXPECT_EQ(definition.job.selection, PrintSelection::Change);
+    EXPECT_EQ(definition.job.date, 45000.0);
+    form.reject();
+  };
+  triggerDrucken();
+  // Without a printer object nothing is printed.
+  printers->hasPrinter = false;
+  script = [&](TForm3& form) { form.accept(); };
+  triggerDrucken();
+  EXPECT_FALSE(QFile::exists(printers->pdfPath));
+  EXPECT_EQ(shown, 2);
+}
+
+}  // namespace
+}  // namespace kd
