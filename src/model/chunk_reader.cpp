@@ -166,9 +166,13 @@ bool ChunkReader::readOneChunk() {
   ChunkTagBytes tagBytes{};
   const std::size_t tagByteCount = m_input.read(tagBytes.data(), tagBytes.size());
   if (tagByteCount < tagBytes.size()) {
-    if (tagByteCount > 0) skipBytes(tagBytes);  // the stream stops inside a tag
+    if (tagByteCount > 0) {
+      m_lastTagUnmatchedEnd = false;
+      skipBytes(tagBytes);  // the stream stops inside a tag
+    }
     return false;
   }
+  m_lastTagUnmatchedEnd = false;
   if (loadLe32(tagBytes.data()) == kEndTagValue) {
     if (m_stack.empty() && !m_split.entry) {
       // Nothing to close: before the first chunk stray bytes, after the
@@ -176,6 +180,7 @@ bool ChunkReader::readOneChunk() {
       if (m_outermost == nullptr) {
         skipBytes(tagBytes);
       } else {
+        m_lastTagUnmatchedEnd = true;
         pastOutermostEnd();
       }
       return true;

@@ -127,6 +127,10 @@ class ChunkReader {
   // Damage reported through this reader so far (by the reader and by the
   // format through report()): every code but 12, which notes a conversion.
   std::size_t damageCount() const { return m_damageCount; }
+  // Whether the last tag of the stream was an END that closed nothing after
+  // chunks had been read (a stream of chunks side by side may end with one,
+  // as the library backup does).
+  bool endedWithUnmatchedEnd() const { return m_lastTagUnmatchedEnd; }
 
   // For the format, during makeRecord and chunkClosed.
   ChunkStackEntry* top() { return m_stack.empty() ? nullptr : m_stack.back().get(); }
@@ -185,6 +189,7 @@ class ChunkReader {
   std::vector<std::uint8_t> m_payload;
   bool m_errorState = false;
   bool m_truncated = false;
+  bool m_lastTagUnmatchedEnd = false;
   std::size_t m_damageCount = 0;
   // Inside a run of bytes skipped while looking for a tag (reported once).
   bool m_skipping = false;

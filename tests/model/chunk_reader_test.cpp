@@ -215,6 +215,25 @@ TEST(ChunkReader, ChunksLeftOpenAtTheEndAreReportedInnermostFirst) {
   EXPECT_EQ(tail.lines(), (Lines{"In den Projektdaten:", message(LoadErrorCode::MissingEnd, ChunkTag::PRJ)}));
 }
 
+// Chunks side by side may end with an END that closes nothing (the library
+// backup's last tag); the reader tells whether the stream's last tag was one.
+TEST(ChunkReader, TellsWhetherTheStreamEndedWithAnEndThatClosedNothing) {
+  const Bytes chunks = StreamBuilder().chunk(ChunkTag::GRP, "g").end().chunk(ChunkTag::SYM, "s").end().bytes();
+  const auto endedWithUnmatchedEnd = [](const Bytes& bytes) {
+    MemoryChunkInput input(bytes);
+    test::RecordingFormat format;
+    LoadErrorReport report;
+    ChunkReader reader(input, format, report);
+    EXPECT_TRUE(reader.run());
+    EXPECT_EQ(report.lines().count(), 0u);
+    return reader.endedWithUnmatchedEnd();
+  };
+  EXPECT_FALSE(endedWithUnmatchedEnd(chunks));
+  EXPECT_TRUE(endedWithUnmatchedEnd(concat({chunks, kEnd})));
+  // Only the last tag counts.
+  EXPECT_FALSE(endedWithUnmatchedEnd(concat({chunks, kEnd, rawChunk("BTL", bytesOf("b")), kEnd})));
+}
+
 struct UnknownTagCase {
   const char* name;
   const char* letters;

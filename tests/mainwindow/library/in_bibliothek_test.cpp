@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -119,6 +120,57 @@ TEST_F(InBibliothekTest, UserAreaInsertsTheProjectSymbolAndFilesItUnderItsRoot) 
             "Das Symbol:'Relais'\nist schon in der Datenbank vorhanden!\n"
             "Soll das Symbol in der Datenbank überschrieben werden?");
   EXPECT_EQ(single("SELECT HauptID FROM Symbole WHERE ID=" + id), "200");
+}
+
+TEST_F(InBibliothekTest, StandardAreaTakesAComponentWithItsSymbolAndFilesItUnderItsRoot) {
+  EditorState& editor = window->editor();
+  Symboldefinition* symbol = editor.NewSymbol(&editor.project->symbols, "Motor", true, 0, 0, nullptr);
+  symbol->drawing = std::make_unique<GraphDaten>();
+  symbol->drawing->elements.resize(2);
+  Bauteildefinition* part = editor.NewBauteil(&editor.project->components, "M1", true, true, 0, 0);
+  ASSERT_NE(part, nullptr);
+  part->symbolId = symbol->objectId;
+  std::strcpy(part->type, "1LE1");
+  // A maker and a component group of the library: components are filed under their group below their maker.
+  Gruppendefinition groups[2];
+  groups[0].id = 6000;
+  groups[0].name = "Siemens";
+  groups[0].art = kMakerGroup;
+  groups[1].id = 6001;
+  groups[1].name = "Motoren";
+  groups[1].art = kComponentGroup;
+  for (Gruppendefinition& group : groups) {
+    group.nameLength = static_cast<std::int32_t>(group.name.size());
+    ASSERT_EQ(window->library().MapGroupId(&group, &group, nullptr), group.id);
+  }
+  part->manufacturerId = 6000;
+  part->libraryGroupId = 6001;
+  TreeElement* node = window->PListe->GetZweig(part->objectId, nullptr);
+  ASSERT_NE(node, nullptr);
+  window->PListe->SetMarkiert(node);
+  const std::size_t messages = ui.messages().size();
+  pick(window->PListe, QStringLiteral("Standardbereich"));
+  EXPECT_EQ(ui.messages().size(), messages);
+
+  const std::string id = std::to_string(part->objectId);
+  EXPECT_EQ(single("SELECT HauptID FROM Bauteile WHERE ID=" + id), "300");
+  EXPECT_EQ(single("SELECT Name FROM Bauteile WHERE ID=" + id), "M1");
+  Bauteildefinition* own = window->library().components();
+  while (own != nullptr && own->objectId != part->objectId) own = own->next;
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, part);
+  EXPECT_STREQ(own->type, "1LE1");
+  TreeElement* entry = window->TeilListe->GetZweigByData(own);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->parent, nullptr);
+  EXPECT_EQ(entry->parent->id, 6001u);
+  ASSERT_NE(entry->parent->parent, nullptr);
+  EXPECT_EQ(entry->parent->parent->id, 6000u);
+  while (entry->parent != nullptr) entry = entry->parent;
+  EXPECT_EQ(entry->id, kStandardEntriesKey);
+  // The library had no symbol of the component: it came along into the same area.
+  EXPECT_EQ(single("SELECT HauptID FROM Symbole WHERE ID=" + std::to_string(symbol->objectId)), "300");
+  ASSERT_NE(inLibrary(symbol->objectId), nullptr);
 }
 
 TEST_F(InBibliothekTest, ASymbolTheEngineRefusesLeavesNoListEntry) {
