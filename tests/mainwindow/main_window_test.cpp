@@ -270,7 +270,7 @@ const std::set<std::string> kUnregistered{
     "NeuesObjekt1Click", "Objekteinfgen1Click", "Option1Click", "PasteExecute",
     "Pfadbezeichnung1Click", "Sammelschienenassistent1Click", "Schriftfeld1Click",
     "Schriftfeldbearbeiten1Click", "Textersetzungsliste1Click", "Titelgenerator1Click",
-    "ToolButton18Click", "ToolButton46Click", "ToolButton47Click",
+    "ToolButton46Click", "ToolButton47Click",
     "ToolButton50Click", "Zielsetzen1Click", "Zu1Click", "ZuFavoriten1Click", };
 
 TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheRest) {
