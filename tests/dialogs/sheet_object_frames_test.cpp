@@ -340,6 +340,10 @@ TEST_F(BusbarPointTest, OffsetAutoAndFeedInFollowTheFrame) {
   undo().Undo();
   EXPECT_EQ(bytes(*point), before);
   EXPECT_EQ(busbars[0]->feedPoint, 0x777u);
+
+  // An offset beyond the stored 16 bits is held at the bound.
+  ASSERT_TRUE(editPoint([](TObjekt_Eigenschaften&, FrameState& frame) { frame["SOffset"].text = "99999"; }));
+  EXPECT_EQ(point->busbar.stackOffset, 32767);
 }
 
 // --- cross-reference markers ---

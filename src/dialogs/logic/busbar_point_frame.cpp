@@ -1,4 +1,6 @@
 // The busbar-point frame `SammelS1` (see sheet_object_frames.h).
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "dialogs/dialog_host.h"
@@ -85,7 +87,9 @@ void writeBack(FrameContext& context, WriteBackResult& result) {
   const std::uint8_t flags =
       static_cast<std::uint8_t>((frame["SMS_Unten"].checked ? kBelow : 0) + (frame["SAuto"].checked ? 0 : kByHand));
   bool reroute = flags != part.positioning && (flags & kByHand) == 0;
-  const auto offset = static_cast<std::int16_t>(ParseFixedPoint(frame["SOffset"].value().c_str(), 1));
+  // The stored offset has 16 bits: a typed value beyond them is held at the bound, not wrapped.
+  const auto offset = static_cast<std::int16_t>(
+      std::clamp<std::int64_t>(ParseFixedPoint(frame["SOffset"].value().c_str(), 1), INT16_MIN, INT16_MAX));
   if (undo.SetShort(&part.stackOffset, offset) != 0) changed = reroute = true;
   changed |= undo.SetByte39(&part.positioning, flags) != 0;
 
