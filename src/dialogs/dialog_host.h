@@ -87,6 +87,11 @@ class DialogHost {
   // The component list of the current selection (`ShowBauteilliste` with no
   // given list).
   virtual void showComponentList() {}
+  // The main window's busbar command run from the busbar-point frame of the
+  // open dialog (`NeueSammelschine1Click`): edits the busbar chosen in its
+  // `SListe` (`editChosen`, sender -1), else makes a new one, which the
+  // command adds to `SListe` and chooses.
+  virtual void busbarFromPointFrame(bool /*editChosen*/) {}
   // `TForm1::LoadJpegPicture`: asks for a JPEG file and adds it to the
   // project's pictures, named after the file. Null when nothing was chosen
   // or the file could not be read (the project is then unchanged).

@@ -5,6 +5,7 @@
 #include "dialogs/zeichen_frame.h"
 #include "dialogs/symbol_frame_widget.h"
 #include "dialogs/logic/graphic_frames.h"
+#include "dialogs/logic/sheet_object_frames.h"
 
 namespace kd {
 
@@ -20,6 +21,9 @@ void registerStandardFrames(FrameCatalogue& catalogue) {
   catalogue.add(symbolFrameRegistration());
   catalogue.add({pictureElementFrame(), {}});
   catalogue.add({textBoxFrame(), {}});
+  catalogue.add({TerminalPointFrameDefinition(), {}});
+  catalogue.add({BusbarPointFrameDefinition(), {}});
+  catalogue.add({CrossReferenceFrameDefinition(), {}});
 }
 
 const FrameCatalogue& standardFrameCatalogue() {

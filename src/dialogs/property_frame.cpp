@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QTabBar>
 
 #include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
@@ -109,6 +110,16 @@ void PropertyFrame::build(const ControlLayout& layout) {
       widget = combo;
       break;
     }
+    case ControlKind::Tabs: {
+      auto* tabs = new QTabBar(parent);
+      tabs->setDrawBase(false);
+      tabs->setExpanding(false);
+      connect(tabs, &QTabBar::currentChanged, this, [this, name](int) {
+        if (!m_pushing) controlEvent(name);
+      });
+      widget = tabs;
+      break;
+    }
     case ControlKind::Memo:
       widget = new QPlainTextEdit(parent);
       break;
@@ -147,6 +158,7 @@ TAuswahl* PropertyFrame::choice(std::string_view name) const { return dynamic_ca
 TTaste* PropertyFrame::button(std::string_view name) const { return dynamic_cast<TTaste*>(control(name)); }
 QLabel* PropertyFrame::label(std::string_view name) const { return dynamic_cast<QLabel*>(control(name)); }
 QComboBox* PropertyFrame::combo(std::string_view name) const { return dynamic_cast<QComboBox*>(control(name)); }
+QTabBar* PropertyFrame::tabs(std::string_view name) const { return dynamic_cast<QTabBar*>(control(name)); }
 QPlainTextEdit* PropertyFrame::memo(std::string_view name) const { return dynamic_cast<QPlainTextEdit*>(control(name)); }
 
 void PropertyFrame::pushState() {
@@ -212,6 +224,17 @@ void PropertyFrame::pushControl(const std::string&, const ControlState& state, B
       combo->setCurrentIndex(state.choice.GetIndex());
       break;
     }
+    case ControlKind::Tabs: {
+      auto* tabs = static_cast<QTabBar*>(widget);
+      const auto& entries = state.choice.entries();
+      if (!sameEntries(entries, bound.shownEntries)) {
+        while (tabs->count() > 0) tabs->removeTab(tabs->count() - 1);
+        for (const auto& entry : entries) tabs->addTab(toWidgetText(entry.name));
+        bound.shownEntries = entries;
+      }
+      tabs->setCurrentIndex(state.choice.GetIndex());
+      break;
+    }
     case ControlKind::Memo: {
       auto* memo = static_cast<QPlainTextEdit*>(widget);
       const QString text = toWidgetText(state.text);
@@ -254,6 +277,12 @@ void PropertyFrame::pullControl(ControlState& state, const Bound& bound) const {
       auto* combo = static_cast<QComboBox*>(widget);
       state.choice.SetIndex(combo->currentIndex());
       state.text = fromWidgetText(combo->currentText());
+      break;
+    }
+    case ControlKind::Tabs: {
+      auto* tabs = static_cast<QTabBar*>(widget);
+      state.choice.SetIndex(tabs->currentIndex());
+      state.text = fromWidgetText(tabs->tabText(tabs->currentIndex()));
       break;
     }
     case ControlKind::Memo:

@@ -23,6 +23,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
+class QTabBar;
 
 namespace kd {
 
@@ -50,6 +51,7 @@ class PropertyFrame : public QWidget {
   TTaste* button(std::string_view name) const;
   QLabel* label(std::string_view name) const;
   QComboBox* combo(std::string_view name) const;
+  QTabBar* tabs(std::string_view name) const;
   QPlainTextEdit* memo(std::string_view name) const;
 
   // State to widgets (visibility of the frame included), widgets to state.

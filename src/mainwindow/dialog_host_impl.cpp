@@ -228,6 +228,11 @@ void MainWindowDialogHost::newPenForWireType() {
   m_window.objectCommands().ToolButton7Click(ObjectCommands::PenRequest::FromWireFrame);
 }
 
+void MainWindowDialogHost::busbarFromPointFrame(bool editChosen) {
+  m_window.objectCommands().NeueSammelschine1Click(editChosen ? ObjectCommands::BusbarRequest::EditChosen
+                                                              : ObjectCommands::BusbarRequest::NewFromPointFrame);
+}
+
 void MainWindowDialogHost::fillTerminalUsage(TableModel& table, Klemmendefinition* strip) {
   EditorState& editor = m_window.editor();
   Blattdefinition* firstSheet = strip != nullptr && strip->owner != nullptr ? strip->owner->sheets : nullptr;

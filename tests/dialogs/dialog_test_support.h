@@ -57,6 +57,7 @@ class RecordingHost : public DialogHost {
   bool projectTreeVisible() const override { return projectPage; }
   void setLibraryChanged() override { ++libraryChanges; }
   void newPenForWireType() override { ++newPens; }
+  void busbarFromPointFrame(bool editChosen) override { busbarRequests.push_back(editChosen); }
   void fillTerminalUsage(TableModel&, Klemmendefinition* strip) override { usageTables.push_back(strip); }
   std::vector<std::string> symbolPageCaptions() const override { return symbolPages; }
   Bilddefinition* loadJpegPicture() override { return jpegPicture ? jpegPicture() : nullptr; }
@@ -73,6 +74,7 @@ class RecordingHost : public DialogHost {
   int libraryChanges = 0;
   int dialogsMade = 0;
   int newPens = 0;
+  std::vector<bool> busbarRequests;  // "..." of the busbar-point frame: edit the chosen busbar?
   std::vector<Klemmendefinition*> usageTables;
   bool projectPage = true;
   std::vector<std::string> symbolPages;  // the symbol editor's page tabs

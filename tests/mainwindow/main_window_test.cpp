@@ -270,7 +270,7 @@ const std::set<std::string> kUnregistered{
     "NeuesObjekt1Click", "PasteExecute",
     "Pfadbezeichnung1Click", "Sammelschienenassistent1Click",
     "Schriftfeldbearbeiten1Click", "Textersetzungsliste1Click", "Titelgenerator1Click",
-    "ToolButton18Click", "ToolButton46Click", "ToolButton47Click",
+    "ToolButton46Click", "ToolButton47Click",
     "ToolButton50Click", };
 
 TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheRest) {

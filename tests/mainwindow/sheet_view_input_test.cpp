@@ -41,6 +41,12 @@ class SheetViewInputTest : public ::testing::Test {
     point->x = 1000;
     point->y = 800;
     SetTextField(&point->label, "");
+    // A double click on the terminal point opens its properties: answered
+    // with "Abbruch" instead of a modal run.
+    window.setDialogRunner([this](QDialog&) {
+      ++dialogsRun;
+      return 3;
+    });
   }
 
   void showWindow() {
@@ -65,6 +71,7 @@ class SheetViewInputTest : public ::testing::Test {
 
   Form1 window;
   Blattobjekt* point = nullptr;
+  int dialogsRun = 0;
 };
 
 TEST_F(SheetViewInputTest, MouseOverThePaintBoxHoversAsTheDriverDoes) {
@@ -121,6 +128,7 @@ TEST_F(SheetViewInputTest, ADoubleClickArrivesBeforeItsPress) {
   EXPECT_EQ(s.DownX, at.x());
   QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, at);
   EXPECT_FALSE(s.MouseIsDown);
+  EXPECT_EQ(dialogsRun, 1);
 }
 
 TEST_F(SheetViewInputTest, WithoutASheetPressAndMoveChangeNothing) {

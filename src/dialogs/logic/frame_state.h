@@ -29,6 +29,7 @@ enum class ControlKind : std::uint8_t {
   Button,    // TTaste: caption
   Label,     // QLabel: text
   Combo,     // QComboBox: entries (names only) and index
+  Tabs,      // QTabBar: tabs (names only) and the chosen tab's index
   Memo,      // QPlainTextEdit: text, lines ended by CR LF
   Colour,    // a panel showing `colour`
   GroupBox,  // QGroupBox: caption; the parent of the controls placed in it
@@ -53,12 +54,12 @@ struct ControlLayout {
 // The value of one control. Which fields mean something depends on its kind.
 struct ControlState {
   ControlKind kind = ControlKind::In;
-  std::string text;         // In, Label, Memo, Combo (the shown text), Button and GroupBox caption
+  std::string text;         // In, Label, Memo, Combo and Tabs (the shown text), Button and GroupBox caption
   std::string defaultText;  // In: the grey default shown while text is empty
   bool checked = false;     // Marker
   bool mixed = false;       // Marker, Choice: the default (mixed) state
   COLORREF colour = 0;      // Colour
-  ChoiceEntries choice;     // Choice and Combo: entries (name, data) and the chosen index
+  ChoiceEntries choice;     // Choice, Combo and Tabs: entries (name, data) and the chosen index
   bool enabled = true;
   bool visible = true;
   int tabOrder = 0;

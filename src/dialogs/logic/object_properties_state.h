@@ -156,6 +156,9 @@ class ObjectPropertiesState {
   // The cells of Zeichen1's grid `Tab` (dialogs/logic/element_grid.h).
   ElementGrid elementGrid;
   std::string ShownScale;              // the text Symbol1's scale field was filled with
+  // Moved whenever Symbol1's preview `Bild` is to be drawn again (a fill
+  // of a symbol definition, a page tab); its widget draws on a change.
+  std::uint32_t SymbolPreviewGeneration = 0;
 
  private:
   std::array<FrameState, kFrameSlotCount> m_frames;

@@ -412,6 +412,7 @@ bool fillDefinition(FrameContext& context, Symboldefinition* definition) {
     }
     pages->choice.SetIndex(pages->choice.GetCount() > 0 ? 0 : -1);
   }
+  ++context.dialog.SymbolPreviewGeneration;
   return true;
 }
 
@@ -441,6 +442,13 @@ void writeDefinition(FrameContext& context, Symboldefinition* definition, WriteB
 std::string ScaleText(float scale) {
   const double hundredfold = std::trunc(static_cast<double>(scale) * 100.0);
   return FormatFixedPoint(static_cast<std::int32_t>(hundredfold), 6, 2, true);
+}
+
+void Symbol1SeitenChange(FrameContext& context) { ++context.dialog.SymbolPreviewGeneration; }
+
+std::int32_t SymbolPreviewPage(const FrameState& frame) {
+  const ControlState* pages = frame.find("Seiten");
+  return pages != nullptr && pages->choice.GetIndex() > 0 ? pages->choice.GetIndex() : 0;
 }
 
 void Symbol1LO_IndexkorrekturClick(FrameState& frame) {
@@ -488,7 +496,9 @@ FrameDefinition SymbolFrameDefinition() {
       {K::GroupBox, "LO_Schalter3", "Freigaben", 8, 440, 280, 48, 10},
       {K::Marker, "LO_Quer", "Querverweise", 8, 18, 120, 21, 0, 0, -1, "LO_Schalter3"},
       {K::Marker, "LO_Fuse", "Sicherungs\xC3\xBC" "bersicht", 136, 18, 140, 21, 1, 0, -1, "LO_Schalter3"},
-      {K::Combo, "Seiten", "", 8, 160, 278, 21, 11},
+      // The preview fills the frame below the fields; the page tabs sit on its lower edge.
+      {K::Label, "Bild", "", 5, 151, 278, 223, 11},
+      {K::Tabs, "Seiten", "", 5, 353, 278, 20, 12},
   };
   frame.fill = [](FrameContext& context) {
     if (context.object == nullptr) return false;
@@ -505,6 +515,7 @@ FrameDefinition SymbolFrameDefinition() {
     }
   };
   frame.handlers["LO_Indexkorrektur"] = [](FrameContext& context) { Symbol1LO_IndexkorrekturClick(context.frame); };
+  frame.handlers["Seiten"] = Symbol1SeitenChange;
   frame.handlers["LO_Liste"] = [](FrameContext& context) { context.host.showComponentList(); };
   frame.refuse = CheckSymbolFrame;
   return frame;
