@@ -88,6 +88,7 @@ void Form1::registerCommands() {
   registerSheetTabCommands();
   registerEditorCommands();
   registerFileCommands();
+  registerDeleteCommands();
 }
 
 void Form1::registerSheetTabCommands() {
