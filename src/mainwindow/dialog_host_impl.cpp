@@ -288,6 +288,16 @@ std::unique_ptr<ObjectDialog> MainWindowDialogHost::temporaryDialog() {
 
 int MainWindowDialogHost::EditObjectProperties(ObjectDialog& dialog, std::uint8_t selectionKind,
                                                void* selectionObject) {
+  return editProperties(dialog, selectionKind, selectionObject, ObjectOrigin::Project);
+}
+
+int MainWindowDialogHost::EditLibraryObjectProperties(ObjectDialog& dialog, std::uint8_t selectionKind,
+                                                      void* selectionObject) {
+  return editProperties(dialog, selectionKind, selectionObject, ObjectOrigin::Library);
+}
+
+int MainWindowDialogHost::editProperties(ObjectDialog& dialog, std::uint8_t selectionKind, void* selectionObject,
+                                         ObjectOrigin origin) {
   auto* adapter = dynamic_cast<PropertiesDialogAdapter*>(&dialog);
   if (adapter == nullptr) return kDialogCancel;
   // The commands set the window's selection before they call; the pair
@@ -295,8 +305,7 @@ int MainWindowDialogHost::EditObjectProperties(ObjectDialog& dialog, std::uint8_
   SelectionState selection = m_window.editor().selection;
   selection.kind = selectionKind;
   selection.object = selectionObject;
-  const bool written =
-      kd::EditObjectProperties(m_window.editor(), *this, selection, &adapter->dialog(), ObjectOrigin::Project);
+  const bool written = kd::EditObjectProperties(m_window.editor(), *this, selection, &adapter->dialog(), origin);
   return written ? kDialogOk : kDialogCancel;
 }
 

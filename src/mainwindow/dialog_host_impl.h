@@ -21,6 +21,7 @@
 #include <string>
 
 #include "dialogs/dialog_host.h"
+#include "dialogs/logic/object_properties_state.h"
 #include "mainwindow/object_dialog_port.h"
 
 namespace kd {
@@ -60,10 +61,12 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   ObjectDialog* globalDialog() override;
   std::unique_ptr<ObjectDialog> temporaryDialog() override;
   int EditObjectProperties(ObjectDialog& dialog, std::uint8_t selectionKind, void* selectionObject) override;
+  int EditLibraryObjectProperties(ObjectDialog& dialog, std::uint8_t selectionKind, void* selectionObject) override;
   bool hasFrame(std::string_view name) const override;
 
  private:
   std::unique_ptr<TObjekt_Eigenschaften> makeDialog();
+  int editProperties(ObjectDialog& dialog, std::uint8_t selectionKind, void* selectionObject, ObjectOrigin origin);
 
   Form1& m_window;
   const FrameCatalogue* m_catalogue;

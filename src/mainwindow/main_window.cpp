@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QKeyEvent>
@@ -34,6 +35,8 @@
 #include "mainwindow/small_windows.h"
 #include "model/settings_file.h"
 #include "mainwindow/splitter_bar.h"
+#include "mainwindow/tree_deletion.h"
+#include "mainwindow/window_keys.h"
 #include "platform/qt/back_image_widget.h"
 #include "platform/qt/printers.h"
 #include "platform/qt/qt_text.h"
@@ -93,6 +96,7 @@ Form1::Form1(QWidget* parent)
   wireSheetEditor();
   wireContextMenus();
   wireSheetDrop();
+  wireWindowKeys();
   m_dialogHost = std::make_unique<MainWindowDialogHost>(*this);
   m_objectCommands = std::make_unique<ObjectCommands>(*m_editor, m_dialogHost.get());
   m_fileCommands = std::make_unique<FileCommands>(*m_editor);
@@ -110,6 +114,7 @@ Form1::Form1(QWidget* parent)
 }
 
 Form1::~Form1() {
+  qApp->removeEventFilter(m_keyPreview);
   m_dialogHost.reset();
   // The editor state's observers are widgets of this window: cut the links
   // before the widgets go.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "mainwindow/command_table.h"
+#include "mainwindow/editor_event.h"
 #include "mainwindow/file_commands.h"
 #include "mainwindow/object_commands.h"
 #include "mainwindow/progress_timeline.h"
@@ -35,6 +36,7 @@
 
 class QAction;
 class QDialog;
+class QKeyEvent;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -73,7 +75,14 @@ class TBaum;
 class TSetPlatz;
 class TSuchfeld;
 class TextMetrics;
+class TreeDeletion;
+class WindowKeys;
 enum class DragTree : std::uint8_t;
+enum class KeyFocus : std::uint8_t;
+
+// The sheet view's Qt events (mouse, wheel, keys) as the editor's events:
+// the one place they are converted (main_window_editor.cpp).
+std::vector<EditorEvent> editorEventsOf(const QEvent& event);
 
 class Form1 final : public QMainWindow, public EditorWindowObserver, public SheetView {
  public:
@@ -281,6 +290,13 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // The variant picker, made on the first choice of a variant.
   TSetPlatz* SetPlatz = nullptr;
 
+  // --- keys (main_window_keys.cpp) and deletion ---
+  WindowKeys& windowKeys() { return *m_windowKeys; }
+  // `TForm1::FormKeyUp` for a key released elsewhere (the variant picker).
+  void FormKeyUp(QKeyEvent* event);
+  // The trees' properties and final deletion.
+  TreeDeletion& treeDeletion() { return *m_treeDeletion; }
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -361,6 +377,17 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   QMenu* m_altTextMenu = nullptr;        // child of the window
   std::vector<QAction*> m_pageItems;     // "Bildindex" entries, children of its submenu
   int m_objectInsertTag = 0;             // 1 once "Objekt einfügen" lists every definition
+
+  // The window's keys (main_window_keys.cpp); made after the sheet drop.
+  class KeyPreview;
+  void wireWindowKeys();
+  void registerDeleteCommands();
+  KeyFocus keyFocus() const;
+  // A key at the window's platform window: true when it is used up.
+  bool windowKeyEvent(QKeyEvent* event);
+  std::unique_ptr<WindowKeys> m_windowKeys;
+  std::unique_ptr<TreeDeletion> m_treeDeletion;
+  QObject* m_keyPreview = nullptr;  // the KeyPreview, a child of the window
 
   // Drops from the trees (main_window_drop.cpp); made after the sheet editor.
   class DropHost;

@@ -80,6 +80,7 @@ void Form1::registerCommands() {
   registerEditorCommands();
   registerMenuCommands();
   registerFileCommands();
+  registerDeleteCommands();
 }
 
 void Form1::registerSheetTabCommands() {

@@ -41,11 +41,9 @@ class Form1::DropHost final : public SheetDropHost {
   int chooseVariant(Symboldefinition& symbol, int x, int y) override {
     if (m_window.SetPlatz == nullptr) {
       m_window.SetPlatz = new TSetPlatz(&m_window, m_window.m_drawServices, *m_window.m_metrics);
-      // Until the window has a key-up handler of its own, the sheet view's
-      // takes the releases (Shift's snapping flag).
-      m_window.SetPlatz->keyReleased = [this](QKeyEvent* event) {
-        QCoreApplication::sendEvent(m_window.PaintBox1, event);
-      };
+      // The window's key-up handler takes the releases (the held keys and
+      // Shift's snapping flag).
+      m_window.SetPlatz->keyReleased = [this](QKeyEvent* event) { m_window.FormKeyUp(event); };
     }
     return m_window.SetPlatz->choose(symbol, m_window.m_editor->project.get(),
                                      m_window.PaintBox1->mapToGlobal(QPoint(x, y)));

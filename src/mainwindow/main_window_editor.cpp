@@ -250,13 +250,15 @@ void Form1::wireSheetEditor() {
 }
 
 bool Form1::sheetViewEvent(QEvent* event) {
+  // Keys reach the editor through the window's key filter, wherever the
+  // focus is (main_window_keys.cpp).
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) return false;
   const std::vector<EditorEvent> events = editorEventsOf(*event);
   if (events.empty()) return false;
   // A wheel event the editor leaves alone goes on to the view's parents.
   if (event->type() == QEvent::Wheel) return m_sheetEditor->wheel(events.front());
   for (const EditorEvent& converted : events) m_sheetEditor->handle(converted);
-  // Keys go on to the window's shortcuts and handlers as well.
-  return event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease;
+  return true;
 }
 
 void Form1::registerEditorCommands() {

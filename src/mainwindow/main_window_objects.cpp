@@ -10,6 +10,7 @@
 #include "library/library_database.h"
 #include "mainwindow/dialog_host_impl.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/tree_deletion.h"
 #include "mainwindow/sheet_editor.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/application.h"
@@ -84,6 +85,7 @@ void Form1::registerObjectCommands() {
 void Form1::setObjectDialogPort(ObjectDialogPort* port) {
   m_objectCommands->setPort(port);
   if (m_sheetEditor) m_sheetEditor->services().dialogs = port;
+  if (m_treeDeletion) m_treeDeletion->dialogs = port;
   rebindObjectCommands();
 }
 

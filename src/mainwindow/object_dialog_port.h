@@ -129,6 +129,12 @@ class ObjectDialogPort {
   // 13 wire type, 19 owner of a placed symbol (and the others of the
   // selection state).
   virtual int EditObjectProperties(ObjectDialog& dialog, std::uint8_t selectionKind, void* selectionObject) = 0;
+  // The same for a definition of the library (a symbol of the symbol tree,
+  // a component of the component tree): what the dialog writes is the
+  // library's, not the project's. By default as a project object.
+  virtual int EditLibraryObjectProperties(ObjectDialog& dialog, std::uint8_t selectionKind, void* selectionObject) {
+    return EditObjectProperties(dialog, selectionKind, selectionObject);
+  }
   // Whether the dialog has the named frame; the window registers a command
   // that needs a frame only when it has. Every frame by default.
   virtual bool hasFrame(std::string_view /*name*/) const { return true; }

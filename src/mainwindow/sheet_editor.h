@@ -263,6 +263,12 @@ class SheetEditor {
   // the default cursor. The tool stays.
   void cancelTool();
 
+  // --- delete (sheet_delete.cpp) ---
+  // `TForm1::DeleteExecute`: removes the selected placed symbols, sheet
+  // objects, graphic elements and connections of the current sheet in one
+  // undo step; nothing while a connection is drawn by hand.
+  void DeleteExecute();
+
   // --- hover, status, snap mark and cursor (sheet_hover.cpp) ---
   // The hover test in its five steps at the view pixel (x, y).
   void hoverTest(const EditorEvent& event);

@@ -263,10 +263,10 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 const std::set<std::string> kUnregistered{
     "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click", "Bauteilliste1Click",
     "Bearbeiten2Click", "Biblitheksverwaltung1Click",
-    "Button1Click", "Button8Click", "CutExecute", "DeleteExecute",
+    "Button1Click", "Button8Click", "CutExecute",
     "Eigentmer1Click",
     "Kontaktspiegelhinzufgen1Click", "KopierenExecute", "Loeschen1Click",
-    "Lschen1Click", "MarkierungzuSymbol1Click",
+    "MarkierungzuSymbol1Click",
     "NeuesObjekt1Click", "PasteExecute",
     "Pfadbezeichnung1Click", "Sammelschienenassistent1Click",
     "Schriftfeldbearbeiten1Click", "Textersetzungsliste1Click", "Titelgenerator1Click",

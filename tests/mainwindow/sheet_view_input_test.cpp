@@ -219,17 +219,18 @@ TEST_F(SheetViewInputTest, KeysAndWheelOnTheViewReachTheEditor) {
   state.MarkSelection(4, true, point);
   window.Raster->setIndex(4);
   window.PaintBox1->setFocus();
-  QTest::keyClick(window.PaintBox1, Qt::Key_Left);
+  // Keys arrive where the platform delivers them: at the window.
+  QTest::keyClick(window.windowHandle(), Qt::Key_Left);
   EXPECT_EQ(point->x, 950);
   state.Undo();
   EXPECT_EQ(point->x, 1000);
 
   SheetEditorState& s = window.sheetEditor().editorState();
-  QTest::keyPress(window.PaintBox1, Qt::Key_A);
+  QTest::keyPress(window.windowHandle(), Qt::Key_A);
   QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
-  QApplication::sendEvent(window.PaintBox1, &repeatRelease);
+  QApplication::sendEvent(window.windowHandle(), &repeatRelease);
   EXPECT_TRUE(s.KeyAHeld);
-  QTest::keyRelease(window.PaintBox1, Qt::Key_A);
+  QTest::keyRelease(window.windowHandle(), Qt::Key_A);
   EXPECT_FALSE(s.KeyAHeld);
 
   const float zoom = window.Zoom;

@@ -109,6 +109,7 @@ class ScriptedObjectDialogPort final : public ObjectDialogPort {
     std::uint8_t kind = 0;
     void* object = nullptr;
     bool global = false;
+    bool library = false;  // through EditLibraryObjectProperties
   };
 
   ScriptedObjectDialogPort() : m_global(&runs, &log, "global") {}
@@ -135,9 +136,15 @@ class ScriptedObjectDialogPort final : public ObjectDialogPort {
     if (prepareTemporary) prepareTemporary(*dialog);
     return dialog;
   }
+  int EditLibraryObjectProperties(ObjectDialog& dialog, std::uint8_t kind, void* object) override {
+    m_library = true;
+    const int result = EditObjectProperties(dialog, kind, object);
+    m_library = false;
+    return result;
+  }
   int EditObjectProperties(ObjectDialog& dialog, std::uint8_t kind, void* object) override {
     auto& scripted = static_cast<ScriptedDialog&>(dialog);
-    editCalls.push_back({kind, object, &dialog == &m_global});
+    editCalls.push_back({kind, object, &dialog == &m_global, m_library});
     log.push_back("edit " + std::to_string(kind));
     if (edits.empty()) {
       ADD_FAILURE() << "unscripted EditObjectProperties of kind " << int(kind);
@@ -161,6 +168,7 @@ class ScriptedObjectDialogPort final : public ObjectDialogPort {
 
  private:
   ScriptedDialog m_global;
+  bool m_library = false;
 };
 
 }  // namespace kd::test

@@ -1,0 +1,209 @@
+// The real main window offscreen, keys given to its platform window as the
+// platform gives them: Del deletes the selection once (through the action's
+// shortcut or the window's key filter) in one step that Ctrl+Z and Ctrl+W
+// take back and repeat; the arrows pass the grid choice by; Ctrl+Tab and
+// Space switch tabs before any control sees them; the variant picker's key
+// releases reach the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QTest>
+#include <QWindow>
+#include <cstring>
+#include <vector>
+
+#include "controls/input/auswahl.h"
+#include "controls/input/t_baum.h"
+#include "geometry/geometry_hooks.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/sheet_editor.h"
+#include "mainwindow/sheet_tab_bar.h"
+#include "model/catalogue_records.h"
+#include "model/graph_data.h"
+#include "model/project_records.h"
+#include "model/text_field.h"
+#include "platform/qt/back_image_widget.h"
+#include "support/symbol_elements.h"
+
+namespace kd {
+namespace {
+
+template <class Stored>
+void appendBytes(std::vector<std::uint8_t>& bytes, const Stored& stored) {
+  const auto* first = reinterpret_cast<const std::uint8_t*>(&stored);
+  bytes.insert(bytes.end(), first, first + sizeof(Stored));
+}
+
+class MainWindowKeysTest : public ::testing::Test {
+ protected:
+  MainWindowKeysTest() {
+    EditorState& state = window.editor();
+    state.settings.applyDefaults();
+    state.NewProject();
+    installGeometryHooks(state, window.textMetrics(), {});
+    sheet = state.currentSheet;
+    auto drawing = std::make_unique<GraphDaten>();
+    drawing->elements.push_back(SymbolBox(40, 60));
+    Symboldefinition* definition =
+        state.NewSymbol(&state.project->symbols, "Schuetz", true, -1, -1, std::move(drawing));
+    for (const std::int32_t x : {1000, 1400}) {
+      SymbolListendefinition* placed = state.NewPlacedSymbol(state.project.get(), sheet, true, definition->objectId);
+      placed->x = x;
+      placed->y = 800;
+      placed->scale = 1.0F;
+      SetTextField(&placed->title, "");
+      SetTextField(&placed->value, "");
+      // The box as undo computes it for a symbol that comes back.
+      state.updatePlacedSymbolBox(placed);
+      symbols.push_back(placed);
+    }
+    wire = state.NewVerbindung(&sheet->connections, true, nullptr);
+    wire->end1Kind = EndKind::Free;
+    wire->end2Kind = EndKind::Free;
+    wire->routeState = RouteState::RoutedByHand;
+    for (const std::int32_t x : {1100, 1300}) {
+      auto* point = new Verbindungspunkt;
+      point->x = x;
+      point->y = 900;
+      point->next = wire->routePoints;
+      wire->routePoints = point;
+    }
+  }
+
+  void showWindow() {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QApplication::processEvents();
+  }
+  // A key as the platform delivers it: to the window, shortcuts first.
+  void key(Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window.windowHandle(), code, modifiers);
+  }
+  std::uint32_t step() { return window.editor().undoHistory->currentStep(); }
+  std::vector<std::uint8_t> sheetBytes() const {
+    std::vector<std::uint8_t> bytes;
+    for (const SymbolListendefinition* placed = sheet->placedSymbols; placed != nullptr; placed = placed->next) {
+      appendBytes(bytes, static_cast<const SymbolListendefinitionStored&>(*placed));
+    }
+    for (const Verbindungsdefinition* connection = sheet->connections; connection != nullptr;
+         connection = connection->next) {
+      VerbindungsdefinitionStored stored = *connection;
+      stored.routeState = 0;  // the next repaint routes what came back
+      appendBytes(bytes, stored);
+    }
+    return bytes;
+  }
+  void selectAll() {
+    EditorState& state = window.editor();
+    state.MarkSelection(1, true, symbols[0]);
+    state.MarkSelection(2, true, wire);
+  }
+
+  Form1 window;
+  Blattdefinition* sheet = nullptr;
+  std::vector<SymbolListendefinition*> symbols;
+  Verbindungsdefinition* wire = nullptr;
+};
+
+// Del with the view focused runs the action's shortcut; with the grid
+// choice focused (which keeps shortcuts from its keys) the window's key
+// filter runs the delete. Either way once, as one step.
+TEST_F(MainWindowKeysTest, DelDeletesOnceAndUndoRedoReplayTheStep) {
+  showWindow();
+  for (QWidget* focus : {static_cast<QWidget*>(window.PaintBox1), static_cast<QWidget*>(window.Raster)}) {
+    SCOPED_TRACE(focus->objectName().toStdString());
+    const std::vector<std::uint8_t> before = sheetBytes();
+    selectAll();
+    ASSERT_TRUE(window.action("Delete")->isEnabled());
+    focus->setFocus();
+    const std::uint32_t start = step();
+    key(Qt::Key_Delete);
+    EXPECT_EQ(step(), start + 1);
+    EXPECT_NE(sheet->placedSymbols, symbols[0]);
+    EXPECT_EQ(sheet->placedSymbols, symbols[1]);
+    EXPECT_EQ(sheet->connections, nullptr);
+    EXPECT_FALSE(window.action("Delete")->isEnabled());
+    const std::vector<std::uint8_t> after = sheetBytes();
+
+    // The grid choice keeps every key from the shortcuts: undo from the view.
+    window.PaintBox1->setFocus();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(sheetBytes(), before);
+    key(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(sheetBytes(), after);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(sheetBytes(), before);
+  }
+}
+
+// With a tree focused Del is the tree's: the sheet keeps its selection.
+TEST_F(MainWindowKeysTest, DelInAFocusedTreeLeavesTheSheetAlone) {
+  showWindow();
+  selectAll();
+  window.PListe->setFocus();
+  window.PListe->SetMarkiert(window.PListe->GetWurzel());
+  key(Qt::Key_Delete);
+  EXPECT_EQ(sheet->placedSymbols, symbols[0]);
+  EXPECT_EQ(sheet->connections, wire);
+}
+
+TEST_F(MainWindowKeysTest, ArrowsWithTheGridChoiceFocusedMoveTheSelectionOnly) {
+  showWindow();
+  window.editor().MarkSelection(1, true, symbols[0]);
+  window.Raster->setIndex(4);
+  window.Raster->setFocus();
+  key(Qt::Key_Left);
+  EXPECT_EQ(symbols[0]->x, 950);
+  EXPECT_EQ(window.Raster->getIndex(), 4);
+  key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(symbols[0]->y, 801);
+  EXPECT_EQ(window.Raster->getIndex(), 4);
+}
+
+// Ctrl+Tab moves to the next sheet tab before the page control of the
+// trees could turn its page; Space goes back to the tab shown before.
+TEST_F(MainWindowKeysTest, CtrlTabAndSpaceSwitchSheetTabs) {
+  EditorState& state = window.editor();
+  state.AddBlattToAnlage(state.currentInstallation, nullptr);
+  showWindow();
+  ASSERT_EQ(window.Tab->TabCount(), 2);
+  window.PListe->setFocus();
+  const int page = window.PageControl1->currentIndex();
+  const int first = window.Tab->SelectedTab();
+  key(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(window.Tab->SelectedTab(), 1 - first);
+  EXPECT_EQ(window.PageControl1->currentIndex(), page);
+  EXPECT_EQ(state.currentSheet, window.Tab->TabView(1 - first)->sheet);
+  window.PaintBox1->setFocus();
+  key(Qt::Key_Space);
+  EXPECT_EQ(window.Tab->SelectedTab(), first);
+  EXPECT_EQ(state.currentSheet, sheet);
+}
+
+// A held A survives the platform's auto-repeat releases until its real
+// release, also when the release reaches the window from the variant picker.
+TEST_F(MainWindowKeysTest, HeldKeysFollowTheRealRelease) {
+  showWindow();
+  SheetEditorState& s = window.sheetEditor().editorState();
+  window.PaintBox1->setFocus();
+  QTest::keyPress(window.windowHandle(), Qt::Key_A);
+  EXPECT_TRUE(s.KeyAHeld);
+  QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
+  QApplication::sendEvent(window.windowHandle(), &repeatRelease);
+  EXPECT_TRUE(s.KeyAHeld);
+  QTest::keyRelease(window.windowHandle(), Qt::Key_A);
+  EXPECT_FALSE(s.KeyAHeld);
+
+  QTest::keyPress(window.windowHandle(), Qt::Key_S);
+  EXPECT_TRUE(s.KeySHeld);
+  QKeyEvent pickerRelease(QEvent::KeyRelease, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+  window.FormKeyUp(&pickerRelease);
+  EXPECT_FALSE(s.KeySHeld);
+}
+
+}  // namespace
+}  // namespace kd
