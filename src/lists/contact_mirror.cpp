@@ -118,13 +118,16 @@ void emptyList(EditorState& editor, TUndo& undo, IdListendefinition** list) {
   }
 }
 
+// Every sheet of the project and of the editing project, until `visit` says so.
 template <class Visit>
 void forEachSheet(const EditorState& editor, Visit visit) {
-  if (editor.project == nullptr) return;
-  for (const Anlagendefinition* installation = editor.project->installations; installation != nullptr;
-       installation = installation->next) {
-    for (const Blattdefinition* sheet = installation->sheets; sheet != nullptr; sheet = sheet->next) {
-      if (visit(*sheet)) return;
+  for (const Projektdefinition* project : {editor.project.get(), editor.editingProject.get()}) {
+    if (project == nullptr) continue;
+    for (const Anlagendefinition* installation = project->installations; installation != nullptr;
+         installation = installation->next) {
+      for (const Blattdefinition* sheet = installation->sheets; sheet != nullptr; sheet = sheet->next) {
+        if (visit(*sheet)) return;
+      }
     }
   }
 }

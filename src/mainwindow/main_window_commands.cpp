@@ -88,6 +88,7 @@ void Form1::registerCommands() {
   registerSheetTabCommands();
   registerEditorCommands();
   registerFileCommands();
+  registerMirrorCommands();
 }
 
 void Form1::registerSheetTabCommands() {

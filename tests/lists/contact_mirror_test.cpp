@@ -364,6 +364,18 @@ TEST_F(ContactMirrorTest, DeletingARowRenumbersAndMovesItsEntryToTheEnd) {
   EXPECT_EQ(rowsOf(mirror)[1]->kind, 2);
 }
 
+TEST_F(ContactMirrorTest, OnlyRecordsOfTheProjectCountAsAlive) {
+  Blattobjekt* mirror = addMirror({0});
+  const Blattobjekt loose;
+  EXPECT_TRUE(SpiegelMirrorAlive(editor, mirror));
+  EXPECT_FALSE(SpiegelMirrorAlive(editor, &loose));
+  EXPECT_FALSE(SpiegelMirrorAlive(editor, nullptr));
+  const SymbolListendefinition looseSymbol;
+  EXPECT_TRUE(SpiegelListAlive(editor, &device->idLinks));
+  EXPECT_FALSE(SpiegelListAlive(editor, &looseSymbol.idLinks));
+  EXPECT_FALSE(SpiegelListAlive(editor, &loose.idLinks));
+}
+
 class ComponentListTest : public ContactMirrorTest {
  protected:
   ComponentListTest() {

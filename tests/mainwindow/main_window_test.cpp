@@ -261,11 +261,11 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 
 // The handlers that exist are registered; everything else waits, disabled.
 const std::set<std::string> kUnregistered{
-    "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click", "Bauteilliste1Click",
+    "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click",
     "Bearbeiten2Click", "Biblitheksverwaltung1Click",
     "Button1Click", "Button8Click", "CutExecute", "DeleteExecute",
     "Eigentmer1Click", "GanznachOben1Click",
-    "Ja1Click", "Kontaktspiegelhinzufgen1Click", "KopierenExecute", "Links1Click", "Loeschen1Click",
+    "Ja1Click", "KopierenExecute", "Links1Click",
     "Lschen1Click", "MarkierungzuSymbol1Click",
     "NeuesObjekt1Click", "Objekteinfgen1Click", "Option1Click", "PasteExecute",
     "Pfadbezeichnung1Click", "Sammelschienenassistent1Click", "Schriftfeld1Click",
