@@ -68,7 +68,7 @@ TSSpiegel::TSSpiegel(EditorState& editor, QWidget* parent) : QDialog(parent), m_
   resize(560, 300);
 }
 
-TSSpiegel::~TSSpiegel() = default;
+TSSpiegel::~TSSpiegel() { FormDestroy(); }
 
 void TSSpiegel::SetMode(std::uint8_t mode) {
   if (!SpiegelSetMode(m_state, mode)) return;
@@ -128,6 +128,11 @@ void TSSpiegel::Button1Click(bool ok) {
 void TSSpiegel::FormClose() {
   m_state.target.reset();
   m_dragged = nullptr;
+}
+
+void TSSpiegel::FormDestroy() {
+  m_state.selected = nullptr;
+  m_state.entries.clear();
 }
 
 void TSSpiegel::PopupMenu1Popup() { SetzeReferenz1->setVisible(m_state.mode == kSpiegelContacts); }

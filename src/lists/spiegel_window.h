@@ -60,6 +60,8 @@ class TSSpiegel final : public QDialog {
   // "OK" (ok) and "Abbruch": OK writes back, both close the window.
   void Button1Click(bool ok);
   void FormClose();
+  // The window goes: every entry is freed.
+  void FormDestroy();
   void PopupMenu1Popup();
   void ListeDragOver(QWidget* source, DragState state, bool& accept);
   void ListeDragDrop(QWidget* source);
