@@ -196,6 +196,10 @@ TObjekt_Eigenschaften* MainWindowDialogHost::applicationDialog() {
   return m_dialog.get();
 }
 
+bool MainWindowDialogHost::propertiesDialogShown() const { return m_dialog != nullptr && m_dialog->running(); }
+
+void MainWindowDialogHost::showComponentList() { m_window.ShowBauteilliste(nullptr); }
+
 int MainWindowDialogHost::promptText(int mode, std::string& text) {
   TTextchange* prompt = m_window.smallWindows().Textchange;
   if (prompt == nullptr) return kModalClosed;

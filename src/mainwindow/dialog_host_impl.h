@@ -39,6 +39,9 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   // test gives another before the first dialog is made).
   void setFrameCatalogue(const FrameCatalogue& catalogue) { m_catalogue = &catalogue; }
 
+  // Whether the program's properties dialog is running (shown modally).
+  bool propertiesDialogShown() const;
+
   // --- DialogHost ---
   TObjekt_Eigenschaften* applicationDialog() override;
   int promptText(int mode, std::string& text) override;
@@ -52,6 +55,7 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   void fillTerminalUsage(TableModel& table, Klemmendefinition* strip) override;
   void saveSymbolToDatabase(const Symboldefinition& definition, std::uint32_t columns) override;
   Bilddefinition* loadJpegPicture() override;
+  void showComponentList() override;
   std::string sheetFontName() const override;
   int runToolDialog(QDialog& dialog) override;
   TAuswahl* gridChoice() override;

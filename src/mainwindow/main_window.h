@@ -73,7 +73,9 @@ class TAuswahl;
 class TAuswahlChoices;
 class TBaum;
 class TSetPlatz;
+class TSSpiegel;
 class TSuchfeld;
+class ContactMirrorPort;
 class TextMetrics;
 class TreeDeletion;
 class WindowKeys;
@@ -297,6 +299,21 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // The trees' properties and final deletion.
   TreeDeletion& treeDeletion() { return *m_treeDeletion; }
 
+  // --- the contact mirror and the component lists (main_window_mirror.cpp) ---
+  // The one window `TSSpiegel`, made on first use (a child of this window).
+  TSSpiegel* SSpiegel = nullptr;
+  TSSpiegel& spiegel();
+  // "Kontaktspiegel hinzufügen": a new contact mirror of the selected device.
+  void Kontaktspiegelhinzufgen1Click();
+  // The window in contact-mirror mode (null: a new mirror); not modal.
+  bool ShowKontaktspiegel(Blattobjekt* mirror);
+  // The window in component-list mode (null: the selection's list); modal
+  // while the properties dialog is shown.
+  void ShowBauteilliste(IdListendefinition** list);
+  // "Bauteilliste" / "Bearbeiten" and "Loeschen".
+  void Bauteilliste1Click();
+  void Loeschen1Click();
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -395,6 +412,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   DragTree dragTreeOf(const QObject* source) const;
   std::unique_ptr<SheetDropHost> m_dropHost;  // a DropHost
   std::unique_ptr<SheetDrop> m_sheetDrop;
+  // The contact-mirror window as the sheet editor reaches it.
+  void registerMirrorCommands();
+  std::unique_ptr<ContactMirrorPort> m_mirrorPort;
   // Last, so that the dialogs it owns go before what they refer to.
   std::unique_ptr<MainWindowDialogHost> m_dialogHost;
 };

@@ -81,6 +81,7 @@ void Form1::registerCommands() {
   registerMenuCommands();
   registerFileCommands();
   registerDeleteCommands();
+  registerMirrorCommands();
 }
 
 void Form1::registerSheetTabCommands() {

@@ -12,6 +12,7 @@
 #include <QTabBar>
 
 #include "controls/input/auswahl.h"
+#include "lists/spiegel_window.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/object_commands.h"
 #include "mainwindow/sheet_tab_commands.h"
@@ -226,6 +227,10 @@ class Form1::ViewSurface final : public SheetViewSurface {
   void repaint() override { m_window.PaintBox1Paint(nullptr); }
   void focusView() override {
     if (!m_window.PaintBox1->hasFocus()) m_window.PaintBox1->setFocus(Qt::MouseFocusReason);
+  }
+  // The sheet ignores clicks while the contact-mirror window shows.
+  bool contactMirrorWindowVisible() const override {
+    return m_window.SSpiegel != nullptr && m_window.SSpiegel->isVisible();
   }
   bool treeDragActive() const override { return m_window.m_sheetDrop && m_window.m_sheetDrop->dragState().DragActive; }
   DeviceSize viewSize() const override { return DeviceSize{m_window.PaintBox1->width(), m_window.PaintBox1->height()}; }

@@ -164,9 +164,11 @@ class ContactMirrorPort {
   virtual ~ContactMirrorPort() = default;
   // Whether the window has been created.
   virtual bool exists() const = 0;
-  // `TSSpiegel::SetReference`: row `row` now shows the placed symbol.
-  virtual void SetReference(int row, std::int16_t page, ObjectId installationId, ObjectId sheetId,
-                            ObjectId symbolId, ObjectId definitionId) = 0;
+  // `TSSpiegel::SetReference`: row `row` now shows the placed symbol
+  // `symbolId` (of definition `definitionId`, on `page`) of that sheet and
+  // installation.
+  virtual void SetReference(int row, std::int16_t page, ObjectId definitionId, ObjectId symbolId, ObjectId sheetId,
+                            ObjectId installationId) = 0;
   // Shows the window and gives it the focus.
   virtual void showAndFocus() = 0;
   // `TForm1::ShowKontaktspiegel` on a contact mirror of the current sheet.

@@ -179,9 +179,9 @@ bool SelectMode::completePick(const EditorEvent&) {
              services.contactMirror != nullptr && services.contactMirror->exists()) {
     if (otherTab && services.changeTab) services.changeTab(pick.tabIndex);
     const auto* placed = static_cast<const SymbolListendefinition*>(clicked);
-    services.contactMirror->SetReference(pick.mirrorRow, static_cast<std::int16_t>(placed->page),
-                                         clickedInstallation != nullptr ? clickedInstallation->objectId : 0,
-                                         clickedSheet->objectId, placed->objectId, placed->symbolId);
+    services.contactMirror->SetReference(pick.mirrorRow, static_cast<std::int16_t>(placed->page), placed->symbolId,
+                                         placed->objectId, clickedSheet->objectId,
+                                         clickedInstallation != nullptr ? clickedInstallation->objectId : 0);
     services.contactMirror->showAndFocus();
   }
   undo->Group(false);

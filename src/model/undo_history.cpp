@@ -275,6 +275,10 @@ void TUndo::applyUndo(UndoEntry& entry) {
       *static_cast<Alternativtextdefinition**>(entry.target) = static_cast<Alternativtextdefinition*>(entry.object);
       entry.lengthOrOwner = kObjectInModel;
       return;
+    case UndoChangeKind::AltTextsAdded:
+      *static_cast<Alternativtextdefinition**>(entry.target) = nullptr;
+      entry.lengthOrOwner = kObjectInEntry;
+      return;
     default:
       std::memcpy(entry.target, entry.oldBytes.data(), entry.oldBytes.size());
       return;
@@ -316,6 +320,10 @@ void TUndo::applyRedo(UndoEntry& entry) {
     case UndoChangeKind::AltTextsRemoved:
       *static_cast<Alternativtextdefinition**>(entry.target) = nullptr;
       entry.lengthOrOwner = kObjectInEntry;
+      return;
+    case UndoChangeKind::AltTextsAdded:
+      *static_cast<Alternativtextdefinition**>(entry.target) = static_cast<Alternativtextdefinition*>(entry.object);
+      entry.lengthOrOwner = kObjectInModel;
       return;
     default:
       std::memcpy(entry.target, entry.newBytes.data(), entry.newBytes.size());
@@ -412,7 +420,7 @@ void TUndo::freeEntry(UndoEntry& entry) {
     entry.object = nullptr;
     return;
   }
-  if (entry.kind == UndoChangeKind::AltTextsRemoved) {
+  if (entry.kind == UndoChangeKind::AltTextsRemoved || entry.kind == UndoChangeKind::AltTextsAdded) {
     auto* row = static_cast<Alternativtextdefinition*>(entry.object);
     if (entry.lengthOrOwner == kObjectInEntry) {
       while (row != nullptr) {

@@ -190,6 +190,11 @@ class TUndo {
   // be recorded (recording suspended or disabled, no document): the caller
   // then frees it as before (EditorState::DeleteAltText for the whole list).
   bool TakeAltTextList(Alternativtextdefinition** list);
+  // The counterpart: the caller has just put a new list into the empty
+  // `*list`. Undo takes it out into the entry, which owns it until Redo
+  // puts it back. Nothing is recorded for an empty list or while recording
+  // is off (the list then simply stays).
+  void RecordAltTextList(Alternativtextdefinition** list);
 
   // Undo and redo of the current history's steps.
   void Undo();

@@ -72,6 +72,7 @@ struct UndoChangeKind {
     LinkAdded = 49,
     LinkRemoved = 50,
     AltTextsRemoved = 51,  // a placed symbol's own alternative-text list taken out
+    AltTextsAdded = 52,    // an alternative-text list put where none was
   };
 };
 

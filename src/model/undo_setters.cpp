@@ -379,6 +379,13 @@ bool TUndo::TakeAltTextList(Alternativtextdefinition** list) {
   return true;
 }
 
+void TUndo::RecordAltTextList(Alternativtextdefinition** list) {
+  if (list == nullptr || *list == nullptr) return;
+  if (!beginChange()) return;
+  UndoEntry* entry = appendEntry(UndoChangeKind::AltTextsAdded, list, kObjectInModel, UndoNotify::None);
+  entry->object = *list;
+}
+
 void TUndo::RecordShift(Verbindungsdefinition* connection, std::int32_t bendNumber, std::int32_t dx, std::int32_t dy) {
   if (connection == nullptr || (dx == 0 && dy == 0)) return;
   if (!beginChange()) return;

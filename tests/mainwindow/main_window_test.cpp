@@ -261,11 +261,11 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 
 // The handlers that exist are registered; everything else waits, disabled.
 const std::set<std::string> kUnregistered{
-    "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click", "Bauteilliste1Click",
+    "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click",
     "Bearbeiten2Click", "Biblitheksverwaltung1Click",
     "Button1Click", "Button8Click", "CutExecute",
     "Eigentmer1Click",
-    "Kontaktspiegelhinzufgen1Click", "KopierenExecute", "Loeschen1Click",
+    "KopierenExecute",
     "MarkierungzuSymbol1Click",
     "NeuesObjekt1Click", "PasteExecute",
     "Pfadbezeichnung1Click", "Sammelschienenassistent1Click",

@@ -24,8 +24,8 @@ constexpr Modifiers kCtrl{false, true, false};
 class RecordingMirrorPort final : public ContactMirrorPort {
  public:
   bool exists() const override { return created; }
-  void SetReference(int row, std::int16_t page, ObjectId installationId, ObjectId sheetId, ObjectId symbolId,
-                    ObjectId definitionId) override {
+  void SetReference(int row, std::int16_t page, ObjectId definitionId, ObjectId symbolId, ObjectId sheetId,
+                    ObjectId installationId) override {
     references.push_back({row, page, installationId, sheetId, symbolId, definitionId});
   }
   void showAndFocus() override { ++shows; }

@@ -1,0 +1,243 @@
+// The real main window offscreen with the contact-mirror window: a
+// reference picked by a click on a placed symbol of another sheet, and a
+// component dragged from the component tree into the component list.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <cstring>
+
+#include "controls/input/drag_manager.h"
+#include "controls/input/t_baum.h"
+#include "controls/table/icon_tab.h"
+#include "geometry/geometry_hooks.h"
+#include "lists/spiegel_window.h"
+#include "mainwindow/dialog_host_impl.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/sheet_editor.h"
+#include "mainwindow/sheet_tab_commands.h"
+#include "model/catalogue_records.h"
+#include "model/project_records.h"
+#include "model/record_factories.h"
+#include "model/record_list.h"
+#include "platform/qt/back_image_widget.h"
+#include "render/graph_elements.h"
+#include "support/symbol_elements.h"
+
+namespace kd {
+namespace {
+
+class ContactMirrorWindowTest : public ::testing::Test {
+ protected:
+  ContactMirrorWindowTest() {
+    EditorState& state = window.editor();
+    state.settings.applyDefaults();
+    state.NewProject();
+    installGeometryHooks(state, window.textMetrics(), {});
+    auto drawing = std::make_unique<GraphDaten>();
+    drawing->elements.push_back(SymbolBox(40, 60));
+    definition = state.NewSymbol(&state.project->symbols, "Relais", true, -1, -1, std::move(drawing));
+    firstSheet = state.currentSheet;
+  }
+
+  void showWindow() {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    QTRY_VERIFY(window.PaintBox1->width() > 200 && window.Zoom > 0.05F);
+    window.PaintBox1Paint(nullptr);
+  }
+
+  SymbolListendefinition* place(Blattdefinition* sheet, std::int32_t x, std::int32_t y) {
+    EditorState& state = window.editor();
+    SymbolListendefinition* placed = state.NewPlacedSymbol(state.project.get(), sheet, true, definition->objectId);
+    placed->x = x;
+    placed->y = y;
+    if (state.updatePlacedSymbolBox) state.updatePlacedSymbolBox(placed);
+    return placed;
+  }
+
+  void select(SymbolListendefinition* placed) {
+    window.editor().selection.kind = 1;
+    window.editor().selection.object = placed;
+  }
+
+  // A point inside the symbol's box, away from its labels.
+  QPoint pixelOf(const SymbolListendefinition* placed) {
+    const DevicePoint pixel = window.sheetEditor().toPixel(placed->x + 30, placed->y + 50);
+    return QPoint(pixel.x, pixel.y);
+  }
+
+  void clickOnSheet(QPoint at) {
+    QTest::mouseMove(window.PaintBox1, at);
+    QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+  }
+
+  Form1 window;
+  Symboldefinition* definition = nullptr;
+  Blattdefinition* firstSheet = nullptr;
+};
+
+TEST_F(ContactMirrorWindowTest, PickedSymbolOfAnotherSheetFillsTheRowAndOkWritesTheMirror) {
+  showWindow();
+  EditorState& state = window.editor();
+  Anlagendefinition* installation = state.currentInstallation;
+  SymbolListendefinition* device = place(firstSheet, 800, 800);
+  const int otherTab = state.AddBlattToAnlage(installation, nullptr);
+  ASSERT_GE(otherTab, 0);
+  window.sheetTabs().SelectSheetTab(otherTab);
+  Blattdefinition* otherSheet = state.currentSheet;
+  ASSERT_NE(otherSheet, firstSheet);
+  SymbolListendefinition* contact = place(otherSheet, 900, 700);
+  contact->owner = std::make_unique<ObjectRef>(ObjectRef{device->objectId, firstSheet->objectId, installation->objectId});
+  window.sheetTabs().SelectSheetTab(0);
+  ASSERT_EQ(state.currentSheet, firstSheet);
+  window.PaintBox1Paint(nullptr);
+
+  select(device);
+  ASSERT_TRUE(window.bindings().invoke("Kontaktspiegelhinzufgen1Click", CommandSender{}));
+  TSSpiegel* mirrorWindow = window.SSpiegel;
+  ASSERT_NE(mirrorWindow, nullptr);
+  EXPECT_TRUE(mirrorWindow->isVisible());
+  EXPECT_EQ(mirrorWindow->windowTitle(), QStringLiteral("Kontaktspiegel"));
+  TIconTab& table = *mirrorWindow->Liste;
+  table.SetCell(1, 1, "Schlie\xDF"
+                      "er");
+  table.SetCell(2, 1, "Wechsler");
+
+  // The sheet ignores clicks while the window shows.
+  state.selection.kind = 0;
+  state.selection.object = nullptr;
+  clickOnSheet(pixelOf(device));
+  EXPECT_EQ(state.selection.object, nullptr);
+
+  table.SetRow(2);
+  mirrorWindow->ListeSelectCell(2);
+  QTest::mouseClick(mirrorWindow->Button4, Qt::LeftButton);
+  EXPECT_FALSE(mirrorWindow->isVisible());
+  EXPECT_EQ(state.pick.mode, 4);
+  EXPECT_EQ(state.pick.mirrorRow, 2);
+
+  window.sheetTabs().SelectSheetTab(otherTab);
+  window.PaintBox1Paint(nullptr);
+  clickOnSheet(pixelOf(contact));
+  EXPECT_TRUE(mirrorWindow->isVisible());
+  EXPECT_EQ(state.currentSheet, firstSheet);  // back on the sheet the pick began on
+  const SpiegelEintrag* entry = mirrorWindow->FindEntry(2);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->reference.objectId, contact->objectId);
+  EXPECT_EQ(entry->reference.sheetId, otherSheet->objectId);
+  EXPECT_EQ(entry->reference.installationId, installation->objectId);
+  EXPECT_FALSE(table.GetCell(kSpiegelColReference, 2).empty());
+  EXPECT_EQ(table.GetZeile(2, nullptr)->Color, kSpiegelFound);
+
+  QTest::mouseClick(mirrorWindow->Button1, Qt::LeftButton);
+  EXPECT_FALSE(mirrorWindow->isVisible());
+  const Blattobjekt* mirror = firstSheet->sheetObjects;
+  ASSERT_NE(mirror, nullptr);
+  EXPECT_EQ(mirror->type, SheetObjectType::ContactMirror);
+  EXPECT_EQ(mirror->mirror.symbolId, device->objectId);
+  ASSERT_NE(mirror->contactRows, nullptr);
+  ASSERT_NE(mirror->contactRows->next, nullptr);
+  EXPECT_EQ(mirror->contactRows->next->kind, 2);
+  EXPECT_EQ(mirror->contactRows->next->contact.objectId, contact->objectId);
+
+  // With the window closed the same click selects again.
+  window.PaintBox1Paint(nullptr);
+  clickOnSheet(pixelOf(device));
+  EXPECT_EQ(state.selection.object, device);
+}
+
+TEST_F(ContactMirrorWindowTest, AComponentDraggedFromTheComponentTreeJoinsTheListOnOk) {
+  showWindow();
+  EditorState& state = window.editor();
+  SymbolListendefinition* placed = place(firstSheet, 800, 800);
+  ASSERT_NE(state.libraryComponents, nullptr);
+  auto* component = appendToList(*state.libraryComponents, new Bauteildefinition);
+  component->objectId = 0x77770001;
+  std::strcpy(component->name, "Schuetz");
+  TreeElement* node = window.TeilListe->Add(nullptr, component->name, component, component->objectId, true);
+  window.PageControl1->setCurrentIndex(2);
+  window.TeilListe->SetScroller();
+  QApplication::processEvents();
+
+  auto dragOnto = [&](QWidget* target) {
+    const QPoint start(window.TeilListe->posX(node) + 8, window.TeilListe->posY(node) + 5);
+    QTest::mousePress(window.TeilListe, Qt::LeftButton, {}, start);
+    EXPECT_EQ(window.TeilListe->GetMarkiert(), node);
+    QTest::mouseMove(window.TeilListe, start + QPoint(6, 0));
+    EXPECT_TRUE(DragManager::instance().dragging());
+    const QPoint middle(target->width() / 2, target->height() / 2);
+    QTest::mouseMove(target, middle);
+    const bool accepted = DragManager::instance().target() == target && DragManager::instance().accepted();
+    QTest::mouseRelease(target, Qt::LeftButton, {}, middle);
+    EXPECT_FALSE(DragManager::instance().dragging());
+    return accepted;
+  };
+
+  // The contact mirror takes no components.
+  select(placed);
+  window.ShowKontaktspiegel(nullptr);
+  TSSpiegel* listWindow = window.SSpiegel;
+  ASSERT_NE(listWindow, nullptr);
+  listWindow->move(window.geometry().topLeft() + QPoint(20, 80));
+  QApplication::processEvents();
+  EXPECT_FALSE(dragOnto(listWindow->Liste));
+  EXPECT_EQ(listWindow->Liste->GetRowCount(true, -1), 2);
+  listWindow->hide();
+
+  ASSERT_TRUE(window.bindings().invoke("Bauteilliste1Click", CommandSender{}));
+  EXPECT_TRUE(listWindow->isVisible());
+  EXPECT_EQ(listWindow->windowTitle(), QStringLiteral("Bauteilliste"));
+  EXPECT_TRUE(listWindow->Button4->isHidden());
+  listWindow->move(window.geometry().topLeft() + QPoint(20, 80));
+  QApplication::processEvents();
+  EXPECT_TRUE(dragOnto(listWindow->Liste));
+  EXPECT_EQ(listWindow->Liste->GetCell(1, 1), "Schuetz");
+  EXPECT_EQ(state.FindBauteil(state.project->components, -1, component->objectId), nullptr);
+
+  QTest::mouseClick(listWindow->Button1, Qt::LeftButton);
+  ASSERT_NE(placed->idLinks, nullptr);
+  EXPECT_EQ(placed->idLinks->id, component->objectId);
+  EXPECT_NE(state.FindBauteil(state.project->components, -1, component->objectId), nullptr);
+}
+
+TEST_F(ContactMirrorWindowTest, PropertiesOfAMirrorAndTheDialogsListButtonOpenTheWindow) {
+  showWindow();
+  EditorState& state = window.editor();
+  SymbolListendefinition* device = place(firstSheet, 800, 800);
+  AddIdListEntry(&device->idLinks, 0x4242);
+  Blattobjekt* mirror = state.NewBlattobjekt(firstSheet, SheetObjectType::ContactMirror, true, nullptr);
+  mirror->mirror.symbolId = device->objectId;
+  AddSpiegelkontakt(&mirror->contactRows, 1);
+
+  // "Eigenschaften" on the selected contact mirror.
+  state.selection.kind = 4;
+  state.selection.object = mirror;
+  window.objectCommands().Eigenschaften2Click();
+  ASSERT_NE(window.SSpiegel, nullptr);
+  EXPECT_TRUE(window.SSpiegel->isVisible());
+  EXPECT_EQ(window.SSpiegel->mode(), kSpiegelContacts);
+  EXPECT_EQ(window.SSpiegel->state().mirror, mirror);
+  ASSERT_NE(window.SSpiegel->state().target, nullptr);
+  EXPECT_EQ(window.SSpiegel->state().target->objectId, device->objectId);
+  EXPECT_EQ(window.SSpiegel->Liste->GetCell(1, 1), "\xD6"
+                                                   "ffner");
+  QTest::mouseClick(window.SSpiegel->Button2, Qt::LeftButton);
+  EXPECT_FALSE(window.SSpiegel->isVisible());
+  EXPECT_EQ(window.SSpiegel->state().target, nullptr);
+
+  // The placed-symbol frame's list button goes through the dialog host.
+  select(device);
+  window.dialogHost().showComponentList();
+  EXPECT_TRUE(window.SSpiegel->isVisible());
+  EXPECT_EQ(window.SSpiegel->mode(), kSpiegelComponents);
+  EXPECT_EQ(window.SSpiegel->GetEntry(1, nullptr), 0x4242u);
+  EXPECT_EQ(window.SSpiegel->Liste->GetCell(0, 1), "Unbekannt");
+}
+
+}  // namespace
+}  // namespace kd
