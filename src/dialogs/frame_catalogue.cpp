@@ -5,6 +5,8 @@
 #include "dialogs/zeichen_frame.h"
 #include "dialogs/symbol_frame_widget.h"
 #include "dialogs/logic/graphic_frames.h"
+#include "dialogs/logic/project_picture_frame.h"
+#include "dialogs/logic/table_frame.h"
 
 namespace kd {
 
@@ -20,6 +22,8 @@ void registerStandardFrames(FrameCatalogue& catalogue) {
   catalogue.add(symbolFrameRegistration());
   catalogue.add({pictureElementFrame(), {}});
   catalogue.add({textBoxFrame(), {}});
+  catalogue.add({tableElementFrame(), {}});
+  catalogue.add({projectPictureFrame(), {}});
 }
 
 const FrameCatalogue& standardFrameCatalogue() {

@@ -50,6 +50,7 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   void fillTerminalUsage(TableModel& table, Klemmendefinition* strip) override;
   void saveSymbolToDatabase(const Symboldefinition& definition, std::uint32_t columns) override;
   Bilddefinition* loadJpegPicture() override;
+  TextTableCells readTextTable(const std::string& path, std::uint32_t columnMask, std::uint32_t blankMask) override;
   std::string sheetFontName() const override;
 
   // --- ObjectDialogPort ---
