@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ struct Bilddefinition;
 inline constexpr int kModalOk = 1;
 inline constexpr int kModalClosed = 2;
 inline constexpr int kModalCancel = 3;
+
+// The rows of a tab-separated text file: a row per line, a cell per selected
+// column in column order (Windows-1252 bytes; none where the line gave
+// nothing for that column).
+using TextTableCells = std::vector<std::vector<std::optional<std::string>>>;
 
 class DialogHost {
  public:
@@ -96,6 +102,16 @@ class DialogHost {
   // project's pictures, named after the file. Null when nothing was chosen
   // or the file could not be read (the project is then unchanged).
   virtual Bilddefinition* loadJpegPicture() { return nullptr; }
+
+  // `TForm1::ReadTextTable` of the lists: the rows of the file at `path`
+  // (TAB ends a cell, LF a row, CR is dropped), with the columns whose bits
+  // are set in `columnMask` (0 to 31) and blanks dropped from those set in
+  // `blankMask`. No rows when the file cannot be read. The caller owns the
+  // rows; releasing the value is `FreeTableRows`.
+  virtual TextTableCells readTextTable(const std::string& /*path*/, std::uint32_t /*columnMask*/,
+                                       std::uint32_t /*blankMask*/) {
+    return {};
+  }
 
   // The name of the sheet canvas's font (what a text box without a font
   // name of its own is drawn in); empty when there is no sheet view.

@@ -6,6 +6,8 @@
 #include "dialogs/symbol_frame_widget.h"
 #include "dialogs/logic/graphic_frames.h"
 #include "dialogs/logic/sheet_object_frames.h"
+#include "dialogs/logic/project_picture_frame.h"
+#include "dialogs/logic/table_frame.h"
 
 namespace kd {
 
@@ -24,6 +26,8 @@ void registerStandardFrames(FrameCatalogue& catalogue) {
   catalogue.add({TerminalPointFrameDefinition(), {}});
   catalogue.add({BusbarPointFrameDefinition(), {}});
   catalogue.add({CrossReferenceFrameDefinition(), {}});
+  catalogue.add({tableElementFrame(), {}});
+  catalogue.add({projectPictureFrame(), {}});
 }
 
 const FrameCatalogue& standardFrameCatalogue() {

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTabBar>
 
@@ -12,10 +13,13 @@
 #include "controls/input/in_field.h"
 #include "controls/input/marker.h"
 #include "controls/input/taste.h"
+#include "controls/table/icon_tab.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/widget_text.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/jpeg_codec.h"
 #include "platform/qt/qt_color.h"
+#include "platform/qt/qt_image.h"
 
 namespace kd {
 
@@ -71,6 +75,7 @@ void PropertyFrame::build(const ControlLayout& layout) {
         field->setNumeric(true);
         field->setKommastellen(layout.decimals);
       }
+      if (layout.maxLength > 0) field->setMaxLength(layout.maxLength);
       field->onChange = [this, name](InputControl&) { controlEvent(name); };
       widget = field;
       break;
@@ -134,6 +139,23 @@ void PropertyFrame::build(const ControlLayout& layout) {
     case ControlKind::GroupBox:
       widget = new QGroupBox(QString::fromUtf8(layout.caption != nullptr ? layout.caption : ""), parent);
       break;
+    case ControlKind::Grid: {
+      // One table without fixed rows whose columns size to their texts.
+      auto* table = new TIconTab(parent);
+      table->StdFixedRows = 0;
+      table->AutoBreite = true;
+      table->OnCellChange = [this, name](TIconTab&, int row, int column, std::string& text, int, bool&) {
+        cellEvent(name, row, column, text);
+      };
+      widget = table;
+      break;
+    }
+    case ControlKind::Picture: {
+      auto* picture = new QLabel(parent);
+      picture->setAlignment(Qt::AlignCenter);
+      widget = picture;
+      break;
+    }
   }
   widget->setObjectName(QString::fromLatin1(layout.name));
   widget->setGeometry(layout.x, layout.y, layout.width, layout.height);
@@ -160,6 +182,7 @@ QLabel* PropertyFrame::label(std::string_view name) const { return dynamic_cast<
 QComboBox* PropertyFrame::combo(std::string_view name) const { return dynamic_cast<QComboBox*>(control(name)); }
 QTabBar* PropertyFrame::tabs(std::string_view name) const { return dynamic_cast<QTabBar*>(control(name)); }
 QPlainTextEdit* PropertyFrame::memo(std::string_view name) const { return dynamic_cast<QPlainTextEdit*>(control(name)); }
+TIconTab* PropertyFrame::grid(std::string_view name) const { return dynamic_cast<TIconTab*>(control(name)); }
 
 void PropertyFrame::pushState() {
   m_pushing = true;
@@ -250,6 +273,22 @@ void PropertyFrame::pushControl(const std::string&, const ControlState& state, B
     case ControlKind::GroupBox:
       static_cast<QGroupBox*>(widget)->setTitle(toWidgetText(state.text));
       break;
+    case ControlKind::Grid:
+      pushGrid(*static_cast<TIconTab*>(widget), state.grid, bound);
+      break;
+    case ControlKind::Picture: {
+      if (bound.shownPicture == state.picture.get()) break;
+      auto* label = static_cast<QLabel*>(widget);
+      bound.shownPicture = state.picture.get();
+      if (state.picture == nullptr || state.picture->isEmpty()) {
+        label->clear();
+      } else {
+        // Scaled to the preview's size both ways, keeping the proportions.
+        label->setPixmap(QPixmap::fromImage(toQImage(*state.picture)
+                                                .scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+      }
+      break;
+    }
   }
   widget->setEnabled(state.enabled);
   widget->setVisible(state.visible);
@@ -288,9 +327,74 @@ void PropertyFrame::pullControl(ControlState& state, const Bound& bound) const {
     case ControlKind::Memo:
       state.text = fromWidgetText(static_cast<QPlainTextEdit*>(widget)->toPlainText());
       break;
+    case ControlKind::Grid: {
+      auto* table = static_cast<TIconTab*>(widget);
+      CellGrid& grid = state.grid;
+      // Only a table that shows the grid's present shape is read back.
+      if (!bound.gridShown || bound.gridGeneration != grid.generation() || !grid.made() || table->tableCount() == 0) {
+        break;
+      }
+      for (int row = 0; row < grid.rows(); ++row) {
+        for (int column = 0; column < grid.columns(); ++column) {
+          grid.setCell(row, column, table->GetCell(column, row, 0));
+        }
+      }
+      const int selected = table->GetRow();
+      grid.setSelectedRow(selected >= 0 && selected < grid.rows() ? selected : -1);
+      break;
+    }
     default:
       break;
   }
+}
+
+void PropertyFrame::pushGrid(TIconTab& table, const CellGrid& grid, Bound& bound) {
+  if (bound.gridShown && bound.gridGeneration == grid.generation()) {
+    // Only texts changed: the cells that differ.
+    if (!grid.made() || table.tableCount() == 0) return;
+    for (int row = 0; row < grid.rows(); ++row) {
+      for (int column = 0; column < grid.columns(); ++column) {
+        const std::string& text = grid.cell(row, column);
+        if (table.GetCell(column, row, 0) != text) {
+          table.SetCell(static_cast<unsigned>(row), static_cast<unsigned>(column), text, 0, -1, 0);
+        }
+      }
+    }
+    table.invalidate();
+    return;
+  }
+  bound.gridShown = true;
+  bound.gridGeneration = grid.generation();
+  if (!grid.made()) {
+    table.ClearTabs(-1);
+    table.invalidate();
+    return;
+  }
+  const int columns = grid.columns();
+  table.SetTabelle(static_cast<unsigned>(grid.rows()), static_cast<unsigned>(columns), columns, 0);
+  for (int row = 0; row < grid.rows(); ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const std::string& text = grid.cell(row, column);
+      if (!text.empty()) table.SetCell(static_cast<unsigned>(row), static_cast<unsigned>(column), text, 0, -1, 0);
+    }
+  }
+  for (int column = 0; column < columns; ++column) {
+    if (grid.columnWidth(column) >= 0) table.SetColWidth(column, grid.columnWidth(column));
+  }
+  // The editor's mask has a bit for each of the first 32 columns.
+  const unsigned mask = columns >= 32 ? 0xFFFFFFFFu : (1u << columns) - 1u;
+  table.SetEditCol(grid.allEditable() ? mask : 0u, 0);
+  table.FEndUpdate(false);
+  if (grid.selectedRow() >= 0) table.SetRow(grid.selectedRow());
+}
+
+void PropertyFrame::cellEvent(const std::string& name, int row, int column, const std::string& text) {
+  if (m_pushing) return;
+  pullState();
+  if (ControlState* value = state().find(name)) value->grid.setCell(row, column, text);
+  FrameContext context = m_dialog.context(m_definition.slot);
+  RunFrameHandler(context, m_definition.slot, name);
+  pushState();
 }
 
 void PropertyFrame::controlEvent(std::string_view name) {

@@ -28,6 +28,7 @@ class QTabBar;
 namespace kd {
 
 class TAuswahl;
+class TIconTab;
 class TIn;
 class TMarker;
 class TTaste;
@@ -53,6 +54,7 @@ class PropertyFrame : public QWidget {
   QComboBox* combo(std::string_view name) const;
   QTabBar* tabs(std::string_view name) const;
   QPlainTextEdit* memo(std::string_view name) const;
+  TIconTab* grid(std::string_view name) const;
 
   // State to widgets (visibility of the frame included), widgets to state.
   virtual void pushState();
@@ -63,13 +65,20 @@ class PropertyFrame : public QWidget {
  protected:
   // Pulls, runs the frame's handler of the control, pushes.
   void controlEvent(std::string_view name);
+  // A grid's cell edit about to be stored (`OnCellChange`): the cell takes
+  // the text, then as controlEvent.
+  void cellEvent(const std::string& name, int row, int column, const std::string& text);
 
  private:
   struct Bound {
     ControlKind kind;
     QWidget* widget = nullptr;
     std::vector<ChoiceEntries::Entry> shownEntries;  // what the widget lists now
+    bool gridShown = false;                // the grid's table was built
+    std::uint32_t gridGeneration = 0;      // the grid generation it shows
+    const RgbImage* shownPicture = nullptr;  // the picture it shows
   };
+  static void pushGrid(TIconTab& table, const CellGrid& grid, Bound& bound);
   void build(const ControlLayout& layout);
   void pushControl(const std::string& name, const ControlState& state, Bound& bound);
   void pullControl(ControlState& state, const Bound& bound) const;

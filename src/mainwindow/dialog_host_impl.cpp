@@ -14,6 +14,7 @@
 #include "dialogs/property_frame.h"
 #include "dialogs/widget_text.h"
 #include "lists/terminal_plan.h"
+#include "lists/text_table.h"
 #include "library/library_database.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/object_commands.h"
@@ -70,10 +71,18 @@ class FrameAdapter final : public ObjectDialogFrame {
  public:
   FrameAdapter(TObjekt_Eigenschaften& dialog, PropertyFrame& frame) : m_dialog(dialog), m_frame(frame) {}
 
+  // A grid's text is its cells, a line each in row-major order; an empty
+  // text empties it completely.
   void setText(std::string_view control, std::string text) override {
     ControlState& state = this->state()[control];
     if (state.kind == ControlKind::In) {
       state.setValue(std::move(text), false);
+    } else if (state.kind == ControlKind::Grid) {
+      if (text.empty()) {
+        state.grid.clear();
+      } else {
+        state.grid.setStrings(text);
+      }
     } else {
       state.text = std::move(text);
     }
@@ -83,6 +92,7 @@ class FrameAdapter final : public ObjectDialogFrame {
   std::string text(std::string_view control) const override {
     m_frame.pullState();
     const ControlState& state = this->state()[control];
+    if (state.kind == ControlKind::Grid) return state.grid.strings();
     return state.kind == ControlKind::In ? state.value() : state.text;
   }
   void setChecked(std::string_view control, bool checked) override {
@@ -104,6 +114,8 @@ class FrameAdapter final : public ObjectDialogFrame {
     state()[control].enabled = enabled;
     m_frame.pushState();
   }
+  void setControlTag(std::string_view control, int tag) override { state()[control].tag = tag; }
+  int controlTag(std::string_view control) const override { return state()[control].tag; }
   void setControlVisible(std::string_view control, bool visible) override {
     state()[control].visible = visible;
     m_frame.pushState();
@@ -262,6 +274,11 @@ Bilddefinition* MainWindowDialogHost::loadJpegPicture() {
     showEscapedException(currentUiServices(), error);
     return nullptr;
   }
+}
+
+TextTableCells MainWindowDialogHost::readTextTable(const std::string& path, std::uint32_t columnMask,
+                                                  std::uint32_t blankMask) {
+  return ReadTextTable(path, columnMask, blankMask).rows;
 }
 
 std::string MainWindowDialogHost::sheetFontName() const {

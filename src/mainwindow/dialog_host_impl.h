@@ -56,6 +56,7 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   void saveSymbolToDatabase(const Symboldefinition& definition, std::uint32_t columns) override;
   Bilddefinition* loadJpegPicture() override;
   void showComponentList() override;
+  TextTableCells readTextTable(const std::string& path, std::uint32_t columnMask, std::uint32_t blankMask) override;
   std::string sheetFontName() const override;
   int runToolDialog(QDialog& dialog) override;
   TAuswahl* gridChoice() override;

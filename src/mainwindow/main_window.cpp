@@ -99,6 +99,9 @@ Form1::Form1(QWidget* parent)
   wireWindowKeys();
   m_dialogHost = std::make_unique<MainWindowDialogHost>(*this);
   m_objectCommands = std::make_unique<ObjectCommands>(*m_editor, m_dialogHost.get());
+  // The boxed drawing tools show the text-box, picture and table frames
+  // through the same port as the commands.
+  m_sheetEditor->services().dialogs = m_dialogHost.get();
   m_fileCommands = std::make_unique<FileCommands>(*m_editor);
   m_library = std::make_unique<LibraryDatabase>(*m_editor);
   m_smallWindows = std::make_unique<SmallWindows>();
@@ -115,6 +118,7 @@ Form1::Form1(QWidget* parent)
 
 Form1::~Form1() {
   qApp->removeEventFilter(m_keyPreview);
+  if (m_sheetEditor) m_sheetEditor->services().dialogs = nullptr;
   m_dialogHost.reset();
   // The editor state's observers are widgets of this window: cut the links
   // before the widgets go.

@@ -54,14 +54,6 @@ Record* findById(Record* head, ObjectId id) {
 
 }  // namespace
 
-std::string PictureNameOfFile(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.erase(dot);
-  return name;
-}
-
 std::int32_t ScaledDecimal(const std::string& text, int scale) {
   std::string plain = text;
   for (char& character : plain) {

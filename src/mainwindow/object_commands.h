@@ -22,6 +22,7 @@
 
 #include "mainwindow/object_dialog_port.h"
 #include "model/editor_state.h"
+#include "model/jpeg_picture.h"
 
 namespace kd {
 
@@ -146,10 +147,6 @@ class ObjectCommands {
   EditorState& m_state;
   ObjectDialogPort* m_port;
 };
-
-// The picture name of a JPEG file: the name after the last '/' or '\',
-// without its extension (what follows its last '.').
-std::string PictureNameOfFile(const std::string& path);
 
 // A decimal number as the dialogs show it ("1,00"; a '.' is accepted too)
 // times `scale`, rounded; 0 when the text is no number.

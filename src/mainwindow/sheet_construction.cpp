@@ -458,15 +458,18 @@ bool ConstructionMode::runPropertiesFrame() {
   ModelPoint first = pointAt(model.drawing, 0);
   ModelPoint second = pointAt(model.drawing, 1);
   NormalizeRect(first, second);
-  m_draft.temporary = std::make_unique<GraphElement>();
-  GraphElement& temporary = *m_draft.temporary;
+  // Selected as every graphic element is, through a list node (one of its
+  // own, in no list).
+  m_draft.temporary = std::make_unique<GraphListNode>();
+  m_draft.temporary->element = std::make_unique<GraphElement>();
+  GraphElement& temporary = *m_draft.temporary->element;
   temporary.kind = s.ToolMode;
   temporary.x1 = first.x;
   temporary.y1 = first.y;
   temporary.x2 = second.x;
   temporary.y2 = second.y;
   model.selection.kind = kSelectionGraphic;
-  model.selection.object = &temporary;
+  model.selection.object = m_draft.temporary.get();
   ObjectDialogFrame* frame = prepareFrame(*dialog);
   if (s.ToolMode != Tool::Tabelle) {
     frame->setText("Oben", std::to_string(first.y));
@@ -488,7 +491,7 @@ bool ConstructionMode::runPropertiesFrame() {
 ObjectDialogFrame* ConstructionMode::prepareFrame(ObjectDialog& dialog) {
   const std::uint8_t tool = m_editor.editorState().ToolMode;
   const EditorState& model = m_editor.model();
-  GraphElement& temporary = *m_draft.temporary;
+  GraphElement& temporary = *m_draft.temporary->element;
   ObjectDialogFrame* frame = nullptr;
   if (tool == Tool::Textbox) {
     frame = dialog.frame(kFrameTextbox);
@@ -547,14 +550,14 @@ void ConstructionMode::drawTemporary() {
   context.originY = view.originY - view.scrollY;
   ElementDrawServices services;
   services.editor = &model;
-  DrawGraphElements(services, &context, m_draft.temporary.get(), 1, DrawMode::FreeGraphics, 0, 0, ElementSource{},
-                    false, 0, 1.0F, 0);
+  DrawGraphElements(services, &context, m_draft.temporary->element.get(), 1, DrawMode::FreeGraphics, 0, 0,
+                    ElementSource{}, false, 0, 1.0F, 0);
   m_editor.surface().updateView();
 }
 
 void ConstructionMode::writeFrameValues(GraphElement& element) {
   ObjectDialogFrame& frame = *m_draft.frame;
-  const GraphElement& temporary = *m_draft.temporary;
+  const GraphElement& temporary = *m_draft.temporary->element;
   if (element.kind == ElementKind::Textbox || element.kind == ElementKind::Bild) {
     element.x1 = frameInt(frame, "Links");
     element.y1 = frameInt(frame, "Oben");

@@ -83,9 +83,10 @@ class ConstructionMode final : public SheetMode {
   void commitElement();
 
   // Uncommitted: the working copy the properties frame edits while a text
-  // box, picture or table is created; the frame that shows it.
+  // box, picture or table is created (selected through its own list node,
+  // as any graphic element); the frame that shows it.
   struct Draft {
-    std::unique_ptr<GraphElement> temporary;
+    std::unique_ptr<GraphListNode> temporary;
     ObjectDialogFrame* frame = nullptr;
     bool movedSincePress = false;  // the mouse moved since the last press
   };

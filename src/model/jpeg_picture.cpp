@@ -49,4 +49,12 @@ bool JpegPicture::prepareForStoring(std::string* errorText) {
   return true;
 }
 
+std::string PictureNameOfFile(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
 }  // namespace kd

@@ -57,4 +57,8 @@ class JpegPicture final : public PictureObject {
   bool m_decodeFailed = false;
 };
 
+// The picture name of a JPEG file: the name after the last '/' or '\',
+// without its extension (what follows its last '.'). Bytes as given.
+std::string PictureNameOfFile(const std::string& path);
+
 }  // namespace kd

@@ -22,6 +22,7 @@
 #include "dialogs/object_properties_driver.h"
 #include "dialogs/property_frame.h"
 #include "dialogs/objekt_eigenschaften.h"
+#include "lists/text_table.h"
 #include "model/editor_test_support.h"
 #include "model/text_field.h"
 #include "model/undo_history.h"
@@ -62,6 +63,11 @@ class RecordingHost : public DialogHost {
   std::vector<std::string> symbolPageCaptions() const override { return symbolPages; }
   Bilddefinition* loadJpegPicture() override { return jpegPicture ? jpegPicture() : nullptr; }
   std::string sheetFontName() const override { return canvasFont; }
+  // The lists' own reader.
+  TextTableCells readTextTable(const std::string& path, std::uint32_t columnMask, std::uint32_t blankMask) override {
+    tableReads.push_back(path);
+    return ReadTextTable(path, columnMask, blankMask).rows;
+  }
 
   struct Prompt {
     int mode;
@@ -80,6 +86,7 @@ class RecordingHost : public DialogHost {
   std::vector<std::string> symbolPages;  // the symbol editor's page tabs
   std::function<Bilddefinition*()> jpegPicture;  // "Neu" of the picture frame
   std::string canvasFont;                        // sheetFontName
+  std::vector<std::string> tableReads;           // readTextTable's paths
 
  private:
   EditorState& m_editor;

@@ -16,6 +16,7 @@
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
 #include "controls/input/auswahl.h"
+#include "controls/table/icon_tab.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/sheet_editor.h"
 #include "model/graph_data.h"
@@ -195,19 +196,136 @@ TEST_F(SheetViewInputTest, DrawsALineAndARectangleThatUndoTakesBack) {
 // without its frame a tool is disabled, with one it chooses its tool.
 TEST_F(SheetViewInputTest, BoxedToolsWaitForTheDialog) {
   showWindow();
-  // The program's dialog has the text-box and picture frames.
-  EXPECT_TRUE(window.action("ToolButton33")->isEnabled());
-  EXPECT_TRUE(window.action("ToolButton25")->isEnabled());
-  EXPECT_FALSE(window.action("ToolButton34")->isEnabled());
-  EXPECT_TRUE(window.action("Linie")->isEnabled());
-  test::ScriptedObjectDialogPort port;
-  window.setObjectDialogPort(&port);
-  for (const char* name : {"ToolButton33", "ToolButton25", "ToolButton34"}) {
+  // The program's dialog has the text-box, picture and table frames.
+  for (const char* name : {"ToolButton33", "ToolButton25", "ToolButton34", "Linie"}) {
     EXPECT_TRUE(window.action(name)->isEnabled()) << name;
   }
   window.action("ToolButton34")->trigger();
   EXPECT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Tabelle);
+  // A port without the table frame leaves its tool disabled.
+  test::ScriptedObjectDialogPort port;
+  port.missingFrames.insert("STab1");
+  window.setObjectDialogPort(&port);
+  EXPECT_TRUE(window.action("ToolButton33")->isEnabled());
+  EXPECT_FALSE(window.action("ToolButton34")->isEnabled());
   window.setObjectDialogPort(nullptr);
+}
+
+// The text-box tool on the real window: a box dragged open on the view
+// (both sides of it non-zero, as the boxed tools' click rule asks) shows
+// the program's text-box frame with the box; OK puts the box with the typed
+// text on the sheet in one undo step.
+TEST_F(SheetViewInputTest, ATextBoxDrawnOnTheViewIsMadeThroughItsFrame) {
+  showWindow();
+  EditorState& state = window.editor();
+  std::vector<std::string> box;
+  int runs = 0;
+  window.setDialogRunner([&](QDialog& dialog) {
+    auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    if (properties == nullptr) return 0;
+    ++runs;
+    PropertyFrame* frame = properties->frame(FrameSlot::Textbox1);
+    if (frame == nullptr || frame->isHidden()) return 0;
+    // While the frame shows, the selection names the working copy's node.
+    EXPECT_EQ(state.selection.kind, 6);
+    const auto* node = static_cast<const GraphListNode*>(state.selection.object);
+    EXPECT_EQ(node != nullptr && node->element != nullptr ? node->element->kind : 0, ElementKind::Textbox);
+    for (const char* name : {"Links", "Oben", "Breite", "Hoehe"}) box.push_back(frame->in(name)->text());
+    frame->memo("T_Text")->setPlainText(QStringLiteral("Hallo\nWelt"));
+    properties->Button1Click();
+    return properties->result();
+  });
+  window.action("ToolButton33")->trigger();
+  ASSERT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Textbox);
+  const std::uint32_t step = state.undoHistory->currentStep();
+  QTest::mouseMove(window.PaintBox1, pixelOf(300, 200));
+  QTest::mousePress(window.PaintBox1, Qt::LeftButton, {}, pixelOf(300, 200));
+  QTest::mouseMove(window.PaintBox1, pixelOf(900, 600));
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, pixelOf(900, 600));
+  QApplication::processEvents();
+  ASSERT_EQ(runs, 1);
+  const GraphListNode* node = state.currentSheet->graphics;
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(node->element, nullptr);
+  const GraphElement& made = *node->element;
+  EXPECT_EQ(made.kind, ElementKind::Textbox);
+  ASSERT_EQ(box.size(), 4u);
+  EXPECT_EQ(std::to_string(made.x1), box[0]);
+  EXPECT_EQ(std::to_string(made.y1), box[1]);
+  EXPECT_EQ(std::to_string(made.x2 - made.x1), box[2]);
+  EXPECT_EQ(std::to_string(made.y2 - made.y1), box[3]);
+  EXPECT_GT(made.x2 - made.x1, 400);
+  EXPECT_GT(made.y2 - made.y1, 200);
+  ASSERT_NE(made.lines, nullptr);
+  EXPECT_EQ(made.lines->lines(), (std::vector<std::string>{"Hallo", "Welt"}));
+  EXPECT_EQ(made.textBox.fontSize, 8);
+  EXPECT_EQ(state.undoHistory->currentStep(), step + 1);
+  state.Undo();
+  EXPECT_EQ(state.currentSheet->graphics->element, nullptr);
+}
+
+// A drag along one axis only does not finish a boxed tool's box: the
+// construction goes on to a second click, and no dialog shows before.
+TEST_F(SheetViewInputTest, AFlatBoxWaitsForItsSecondCorner) {
+  showWindow();
+  int runs = 0;
+  window.setDialogRunner([&runs](QDialog& dialog) {
+    auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    if (properties == nullptr) return 0;
+    ++runs;
+    properties->Button2->click();
+    return properties->result();
+  });
+  window.action("ToolButton33")->trigger();
+  QTest::mouseMove(window.PaintBox1, pixelOf(300, 200));
+  QTest::mousePress(window.PaintBox1, Qt::LeftButton, {}, pixelOf(300, 200));
+  QTest::mouseMove(window.PaintBox1, pixelOf(900, 200));
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, pixelOf(900, 200));
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(window.sheetEditor().editorState().ClickCount, 1);
+  QTest::mouseMove(window.PaintBox1, pixelOf(900, 600));
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, pixelOf(900, 600));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(window.sheetEditor().editorState().ClickCount, 0);
+  EXPECT_EQ(window.editor().currentSheet->graphics->element, nullptr);
+}
+
+// The table tool through the program's table frame: the dialog shows a
+// 2 x 2 grid, cells typed into it become the new table's cells.
+TEST_F(SheetViewInputTest, ATableDrawnOnTheViewTakesTheTypedCells) {
+  showWindow();
+  EditorState& state = window.editor();
+  window.setDialogRunner([](QDialog& dialog) {
+    auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    if (properties == nullptr) return 0;
+    PropertyFrame* frame = properties->frame(FrameSlot::STab1);
+    if (frame == nullptr || frame->isHidden()) return 0;
+    TIconTab& grid = *frame->grid("Tab_Liste");
+    EXPECT_EQ(grid.GetColCount(), 2);
+    EXPECT_EQ(grid.GetRowCount(false, 0), 2);
+    bool enabled = true;
+    std::string text = "Motor";
+    grid.OnCellChange(grid, 1, 0, text, 0, enabled);
+    grid.SetCell(1, 0, text, 0, -1, 0);
+    properties->Button1Click();
+    return properties->result();
+  });
+  window.action("ToolButton34")->trigger();
+  const std::uint32_t step = state.undoHistory->currentStep();
+  QTest::mouseMove(window.PaintBox1, pixelOf(300, 200));
+  QTest::mousePress(window.PaintBox1, Qt::LeftButton, {}, pixelOf(300, 200));
+  QTest::mouseMove(window.PaintBox1, pixelOf(900, 600));
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, pixelOf(900, 600));
+  QApplication::processEvents();
+  const GraphElement* made = state.currentSheet->graphics->element.get();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->kind, ElementKind::Tabelle);
+  EXPECT_EQ(made->table.columns, 2);
+  EXPECT_EQ(made->table.rows, 2);
+  ASSERT_NE(made->tableData, nullptr);
+  EXPECT_EQ(std::string(made->tableData->cells.text.get(), 9), std::string("\0\0Motor\0\0", 9));
+  EXPECT_EQ(made->tableData->cells.length, 8);
+  EXPECT_EQ(state.undoHistory->currentStep(), step + 1);
 }
 
 // Keys on the focused view and the wheel over it reach the editor: an arrow

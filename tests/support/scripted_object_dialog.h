@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,8 +156,12 @@ class ScriptedObjectDialogPort final : public ObjectDialogPort {
     return edit(scripted, kind, object);
   }
 
+  // Every frame but the ones named in missingFrames.
+  bool hasFrame(std::string_view name) const override { return missingFrames.count(name) == 0; }
+
   ScriptedDialog& global() { return m_global; }
   std::size_t unusedSteps() const { return runs.size() + edits.size(); }
+  std::set<std::string, std::less<>> missingFrames;
 
   bool canCreate = true;
   int temporaryCount = 0;

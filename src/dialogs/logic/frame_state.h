@@ -12,14 +12,18 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dialogs/logic/cell_grid.h"
 #include "model/editor_observers.h"
 #include "platform/core/colorref.h"
 
 namespace kd {
+
+struct RgbImage;
 
 // What kind of widget a control is.
 enum class ControlKind : std::uint8_t {
@@ -33,6 +37,8 @@ enum class ControlKind : std::uint8_t {
   Memo,      // QPlainTextEdit: text, lines ended by CR LF
   Colour,    // a panel showing `colour`
   GroupBox,  // QGroupBox: caption; the parent of the controls placed in it
+  Grid,      // TIconTab with one table: `grid` (its width the layout's)
+  Picture,   // a preview of `picture`, centred and scaled to fit, keeping its proportions
 };
 
 // How a frame lays out and names a control. Captions are UTF-8 in the
@@ -49,6 +55,7 @@ struct ControlLayout {
   int captionWidth = 0;   // TIn: room for the caption; 0 keeps the control's default
   int decimals = -1;      // TIn: a numeric field with that many decimals; -1 a text field
   const char* parent = "";  // a group box's name; empty: the frame itself
+  int maxLength = 0;        // TIn: at most this many characters; 0 no limit
 };
 
 // The value of one control. Which fields mean something depends on its kind.
@@ -64,6 +71,9 @@ struct ControlState {
   bool visible = true;
   int tabOrder = 0;
   std::string parent;       // a group box's name, empty for the frame itself
+  int tag = 0;              // the control's Tag (what its frame notes in it)
+  CellGrid grid;            // Grid
+  std::shared_ptr<const RgbImage> picture;  // Picture; null shows nothing
 
   // The text, or the default text while the text is empty (`TIn::FGetValue`).
   const std::string& value() const { return text.empty() ? defaultText : text; }

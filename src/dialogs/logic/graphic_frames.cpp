@@ -24,9 +24,6 @@ namespace {
 
 constexpr std::uint16_t kFixedFlag = 1;
 
-// The driver edits a graphic element through its list node.
-GraphElement& elementOf(FrameContext& context) { return *static_cast<GraphListNode*>(context.object)->element; }
-
 std::string fixedName(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
 // The box fields Oben/Links/Breite/Hoehe from the element's rectangle.
@@ -47,12 +44,6 @@ int writeGeometry(TUndo& undo, const FrameState& frame, GraphElement& element) {
   const std::int32_t top = wholeNumber(frame, "Oben");
   const int first = undo.SetPoint(&element.x1, left, top);
   return first | undo.SetPoint(&element.x2, left + wholeNumber(frame, "Breite"), top + wholeNumber(frame, "Hoehe"));
-}
-
-// Bit 0 of the flags from a check box, the group bit and the others kept.
-int writeFixed(TUndo& undo, GraphElement& element, bool fixed) {
-  const auto flags = static_cast<std::uint16_t>(fixed ? (element.flags | kFixedFlag) : (element.flags & ~kFixedFlag));
-  return undo.SetShort(reinterpret_cast<std::int16_t*>(&element.flags), static_cast<std::int16_t>(flags));
 }
 
 // The entries of a `TAuswahl` copied from one of the dialog's masters.
@@ -97,6 +88,15 @@ int chosenIndex(const ControlState& control) { return control.choice.GetIndex() 
 
 }  // namespace
 
+GraphElement& FrameElement(const FrameContext& context) {
+  return *static_cast<GraphListNode*>(context.object)->element;
+}
+
+int WriteFixedFlag(TUndo& undo, GraphElement& element, bool fixed) {
+  const auto flags = static_cast<std::uint16_t>(fixed ? (element.flags | kFixedFlag) : (element.flags & ~kFixedFlag));
+  return undo.SetShort(reinterpret_cast<std::int16_t*>(&element.flags), static_cast<std::int16_t>(flags));
+}
+
 // --- Bild1 ---------------------------------------------------------------
 
 FrameDefinition pictureElementFrame() {
@@ -113,7 +113,7 @@ FrameDefinition pictureElementFrame() {
   addDimensionFields(frame.controls, "Bildabmessung");
   frame.fill = [](FrameContext& context) {
     FrameState& controls = context.frame;
-    const GraphElement& element = elementOf(context);
+    const GraphElement& element = FrameElement(context);
     ControlState& pictures = controls["Bild_Grafik"];
     pictures.choice.DelListe(-1);
     const bool titleBlock = context.editor.currentSheet != nullptr &&
@@ -149,10 +149,10 @@ FrameDefinition pictureElementFrame() {
     TUndo* undo = context.editor.undoHistory.get();
     if (undo == nullptr) return;
     const FrameState& controls = context.frame;
-    GraphElement& element = elementOf(context);
+    GraphElement& element = FrameElement(context);
     int changed = 0;
     changed |= undo->SetByte21(&element.picture.frame, controls["Bild_Rahmen"].checked ? 1 : 0);
-    changed |= writeFixed(*undo, element, controls["Bild_Anker"].checked);
+    changed |= WriteFixedFlag(*undo, element, controls["Bild_Anker"].checked);
     changed |= writeGeometry(*undo, controls, element);
     const bool titleBlock = context.editor.currentSheet != nullptr &&
                             context.editor.currentSheet->kind == SheetKind::TitleBlockEditing;
@@ -197,7 +197,7 @@ FrameDefinition textBoxFrame() {
   addDimensionFields(frame.controls, "Textboxabmessung");
   frame.fill = [](FrameContext& context) {
     FrameState& controls = context.frame;
-    const GraphElement& element = elementOf(context);
+    const GraphElement& element = FrameElement(context);
     controls["T_Text"].text = element.lines != nullptr ? element.lines->text() : std::string();
     fillGeometry(controls, element);
     const auto mark = [&controls](const char* name, bool checked) {
@@ -219,11 +219,11 @@ FrameDefinition textBoxFrame() {
     TUndo* undo = context.editor.undoHistory.get();
     if (undo == nullptr) return;
     const FrameState& controls = context.frame;
-    GraphElement& element = elementOf(context);
+    GraphElement& element = FrameElement(context);
     int changed = 0;
     changed |= undo->SetByte21(&element.textBox.frame, controls["T_Rahmen"].checked ? 1 : 0);
     changed |= undo->SetByte21(&element.textBox.wordWrap, controls["T_Umbruch"].checked ? 1 : 0);
-    changed |= writeFixed(*undo, element, controls["T_Anker"].checked);
+    changed |= WriteFixedFlag(*undo, element, controls["T_Anker"].checked);
     changed |= writeGeometry(*undo, controls, element);
     const std::string& memo = controls["T_Text"].text;
     if (!memo.empty() && element.lines == nullptr) element.lines = std::make_unique<StringList>();
@@ -242,11 +242,9 @@ FrameDefinition textBoxFrame() {
   frame.handlers["Button1"] = [](FrameContext& context) {
     const SelectionState& selection = context.editor.selection;
     if (selection.kind != SelectionKinds::GraphicElement || selection.object == nullptr) return;
-    // Opened by the driver the selection names the element's list node; the
-    // new-text-box tool selects its working copy itself.
-    GraphElement* target = selection.object == context.object
-                               ? static_cast<GraphListNode*>(selection.object)->element.get()
-                               : static_cast<GraphElement*>(selection.object);
+    // A selected graphic element is named by its list node, also the
+    // new-text-box tool's working copy.
+    GraphElement* target = static_cast<GraphListNode*>(selection.object)->element.get();
     if (target == nullptr || target->kind != ElementKind::Textbox) return;
     GraphElement& element = *target;
     const std::string canvasFont = context.host.sheetFontName();

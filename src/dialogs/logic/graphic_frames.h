@@ -15,7 +15,17 @@
 
 namespace kd {
 
+class TUndo;
+struct GraphElement;
+
 FrameDefinition pictureElementFrame();
 FrameDefinition textBoxFrame();
+
+// The element a frame of selection kind 6 edits: the driver names a
+// selected graphic element by its list node.
+GraphElement& FrameElement(const FrameContext& context);
+// Bit 0 of the element's flags ("Fixieren", "Fixiert") through the undo
+// history, the group bit and the other bits kept; 1 when it changed.
+int WriteFixedFlag(TUndo& undo, GraphElement& element, bool fixed);
 
 }  // namespace kd
