@@ -96,6 +96,7 @@ void PropertyFrame::build(const ControlLayout& layout) {
     case ControlKind::Button: {
       auto* button = new TTaste(parent);
       button->setCaption(captionBytes(layout.caption));
+      if (layout.hint != nullptr && *layout.hint != '\0') button->setToolTip(QString::fromUtf8(layout.hint));
       button->onClick = [this, name](InputControl&) { controlEvent(name); };
       widget = button;
       break;

@@ -63,7 +63,6 @@ RecordFrame::RecordFrame(TObjekt_Eigenschaften& dialog, const FrameDefinition& d
   }
   if (m_setup.paperSizeButton) {
     if (TTaste* edit = button("Edit")) {
-      edit->setToolTip(QStringLiteral("Bearbeiten"));
       edit->onClick = [this](InputControl&) { Anlage1EditClick(); };
     }
   }

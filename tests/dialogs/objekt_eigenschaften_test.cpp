@@ -9,6 +9,7 @@
 #include "controls/input/marker.h"
 #include "controls/input/taste.h"
 #include "dialog_test_support.h"
+#include "dialogs/frame_catalogue.h"
 
 namespace kd {
 namespace {
@@ -153,6 +154,25 @@ TEST_F(ObjektEigenschaften, FrameWidgetsFollowTheirStates) {
   form.pullFrames();
   EXPECT_EQ(state["P_Text"].text, "drei\r\nvier");
   EXPECT_EQ(state["P_Art"].choice.GetIndexZeiger(), 2);
+}
+
+// The "..." buttons that open another editor say so in their tooltip.
+TEST_F(ObjektEigenschaften, EditButtonsCarryTheirHint) {
+  FrameCatalogue standard;
+  registerStandardFrames(standard);
+  TObjekt_Eigenschaften form(editor, host, standard);
+  const std::pair<FrameSlot, const char*> buttons[] = {
+      {FrameSlot::Anlage1, "Edit"},
+      {FrameSlot::Symbol1, "LO_Liste"},
+      {FrameSlot::SKlemme1, "Klemm_Liste"},
+      {FrameSlot::SammelS1, "Neu"},
+  };
+  for (const auto& [slot, name] : buttons) {
+    ASSERT_NE(form.frame(slot), nullptr) << name;
+    TTaste* button = form.frame(slot)->button(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Bearbeiten")) << name;
+  }
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ FrameDefinition BusbarPointFrameDefinition() {
   frame.controls = {
       {K::Label, "SListeLabel", "S-Schiene", 8, 10, 70, 17, 0},
       {K::Combo, "SListe", "", 80, 8, 166, 21, 0},
-      {K::Button, "Neu", "...", 250, 8, 31, 21, 1},
+      {K::Button, "Neu", "...", 250, 8, 31, 21, 1, 0, -1, "", 0, "Bearbeiten"},
       {K::Label, "SEinspLabel", "Einspeisung", 100, 34, 80, 17, 0},
       {K::Colour, "SEinsp", "", 84, 36, 12, 12, 0},
       {K::GroupBox, "SPosBox", "Positionierung", 8, 56, 273, 72, 2},

@@ -56,6 +56,7 @@ struct ControlLayout {
   int decimals = -1;      // TIn: a numeric field with that many decimals; -1 a text field
   const char* parent = "";  // a group box's name; empty: the frame itself
   int maxLength = 0;        // TIn: at most this many characters; 0 no limit
+  const char* hint = "";    // the tooltip, UTF-8; empty: none
 };
 
 // The value of one control. Which fields mean something depends on its kind.

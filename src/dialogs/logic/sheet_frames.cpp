@@ -498,7 +498,7 @@ FrameDefinition InstallationFrameDefinition() {
       {ControlKind::In, "Pfad", "Pfadbezeichnung", 140, 44, 126, 21, 3, 90, 0, "GroupBox2"},
       {ControlKind::Label, "Label1", "Blattformat", 8, 248, 90, 17, 20},
       {ControlKind::Choice, "Format", "", 104, 244, 140, 21, 12},
-      {ControlKind::Button, "Edit", "...", 250, 244, 31, 21, 13},
+      {ControlKind::Button, "Edit", "...", 250, 244, 31, 21, 13, 0, -1, "", 0, "Bearbeiten"},
       {ControlKind::GroupBox, "GroupBox3", "Blattr\xC3\xA4nder in mm (Hochformat)", 8, 272, 273, 74, 14},
       {ControlKind::In, "Oben", "Oben", 8, 18, 126, 21, 0, 60, 1, "GroupBox3"},
       {ControlKind::In, "Unten", "Unten", 140, 18, 126, 21, 1, 60, 1, "GroupBox3"},

@@ -492,7 +492,7 @@ FrameDefinition SymbolFrameDefinition() {
       {K::In, "LO_Funktion", "Funktion", 8, 114, 264, 21, 5, 0, -1, "LO_Schalter2"},
       {K::Label, "LO_BauteilLabel", "Bauteil", 8, 140, 60, 17, 0, 0, -1, "LO_Schalter2"},
       {K::In, "LO_Bauteil", "", 70, 138, 170, 21, 6, 0, -1, "LO_Schalter2"},
-      {K::Button, "LO_Liste", "...", 244, 138, 28, 21, 7, 0, -1, "LO_Schalter2"},
+      {K::Button, "LO_Liste", "...", 244, 138, 28, 21, 7, 0, -1, "LO_Schalter2", 0, "Bearbeiten"},
       {K::GroupBox, "LO_Schalter3", "Freigaben", 8, 440, 280, 48, 10},
       {K::Marker, "LO_Quer", "Querverweise", 8, 18, 120, 21, 0, 0, -1, "LO_Schalter3"},
       {K::Marker, "LO_Fuse", "Sicherungs\xC3\xBC" "bersicht", 136, 18, 140, 21, 1, 0, -1, "LO_Schalter3"},

@@ -383,7 +383,7 @@ FrameDefinition TerminalPointFrameDefinition() {
       {K::In, "Klemm_Funktion", "Funktion", 8, 306, 273, 21, 7},
       {K::Label, "Klemm_BauteilLabel", "Bauteil", 8, 334, 60, 17, 0},
       {K::In, "Klemm_Bauteil", "", 70, 332, 176, 21, 8},
-      {K::Button, "Klemm_Liste", "...", 250, 332, 31, 21, 9},
+      {K::Button, "Klemm_Liste", "...", 250, 332, 31, 21, 9, 0, -1, "", 0, "Bearbeiten"},
   };
   frame.fill = fill;
   frame.startUp = [](FrameContext& context) {
