@@ -52,14 +52,6 @@ void fillChoices(TAuswahl& field, const std::array<const char*, Count>& items) {
   field.setIndex(0);
 }
 
-TTaste* button(QWidget* parent, const char* name, const char* caption, int x, int y) {
-  auto* item = new TTaste(parent);
-  item->setObjectName(QString::fromLatin1(name));
-  item->setCaption(caption);
-  item->setGeometry(x, y, 75, 25);
-  return item;
-}
-
 }  // namespace
 
 // --- ColourSwatch ---
@@ -102,8 +94,8 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
   buildDefaultsPage(built[1]);
   buildPositionsPage(built[2]);
   buildDatabasePage(built[3]);
-  Button1 = button(this, "Button1", "OK", 444, 362);
-  Button2 = button(this, "Button2", "Abbruch", 528, 362);
+  Button1 = makeButton(this, "Button1", "OK", 444, 362);
+  Button2 = makeButton(this, "Button2", "Abbruch", 528, 362);
   Button1->onClick = [this](InputControl&) { accept(); };
   Button2->onClick = [this](InputControl&) { reject(); };
   // One change handler for every choice, as the format rule needs only its own.
@@ -200,7 +192,7 @@ void TForm4::buildDefaultsPage(QWidget* page) {
   Feld = choice(titleBlock, "Feld", 10, 20, 200);
   fillChoices(*Feld, kFeldChoices);
   addEntry(titleBlock, "Datei", "Datei", 10, 48, 230, 40);
-  Button3 = button(titleBlock, "Button3", "Suchen", 246, 46);
+  Button3 = makeButton(titleBlock, "Button3", "Suchen", 246, 46);
   Button3->onClick = [this](InputControl&) { Button3Click(); };
 
   QGroupBox* font = group(page, QStringLiteral("Standardschrift"), 266, 94, 330, 160);

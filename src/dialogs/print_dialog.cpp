@@ -18,14 +18,6 @@ namespace kd {
 
 namespace {
 
-TTaste* button(QWidget* parent, const char* name, const char* caption, int x, int y, int width) {
-  auto* item = new TTaste(parent);
-  item->setObjectName(QString::fromLatin1(name));
-  item->setCaption(caption);
-  item->setGeometry(x, y, width, 25);
-  return item;
-}
-
 QRadioButton* radio(QWidget* parent, const char* name, const QString& caption, int x, int y) {
   auto* item = new QRadioButton(caption, parent);
   item->setObjectName(QString::fromLatin1(name));
@@ -57,7 +49,7 @@ TForm3::TForm3(Printers& printers, QWidget* parent)
   Drucker = &m_drucker.field();
   Drucker->setObjectName(QStringLiteral("Drucker"));
   Drucker->setGeometry(70, 8, 290, 21);
-  SpeedButton1 = button(this, "SpeedButton1", "...", 368, 6, 28);
+  SpeedButton1 = makeButton(this, "SpeedButton1", "...", 368, 6, 28);
   SpeedButton1->setToolTip(QStringLiteral("Druckereinstellung"));
   SpeedButton1->onClick = [this](InputControl&) { SpeedButton1Click(); };
 
@@ -96,8 +88,8 @@ TForm3::TForm3(Printers& printers, QWidget* parent)
   Skal->setObjectName(QStringLiteral("Skal"));
   Skal->setGeometry(8, 276, 300, 20);
 
-  Button1 = button(this, "Button1", "Drucken", 236, 316, 75);
-  Button2 = button(this, "Button2", "Abbruch", 320, 316, 75);
+  Button1 = makeButton(this, "Button1", "Drucken", 236, 316, 75);
+  Button2 = makeButton(this, "Button2", "Abbruch", 320, 316, 75);
   Button1->onClick = [this](InputControl&) { accept(); };
   Button2->onClick = [this](InputControl&) { reject(); };
 }

@@ -18,14 +18,6 @@ TIn* entry(QWidget* parent, const char* name, const char* caption, int x, int y)
   return field;
 }
 
-TTaste* button(QWidget* parent, const char* name, const char* caption, int x, int y) {
-  auto* item = new TTaste(parent);
-  item->setObjectName(QString::fromLatin1(name));
-  item->setCaption(caption);
-  item->setGeometry(x, y, 75, 25);
-  return item;
-}
-
 }  // namespace
 
 TBlattIndex::TBlattIndex(EditorState& state, QWidget* parent)
@@ -49,8 +41,8 @@ TBlattIndex::TBlattIndex(EditorState& state, QWidget* parent)
   Ab = entry(numbering, "Ab", "Von", 8, 24);
   Plus = entry(numbering, "Plus", "Abstand", 8, 56);
   Plus->setDefault("1");
-  Button1 = button(this, "Button1", "OK", 194, 164);
-  Button2 = button(this, "Button2", "Abbruch", 276, 164);
+  Button1 = makeButton(this, "Button1", "OK", 194, 164);
+  Button2 = makeButton(this, "Button2", "Abbruch", 276, 164);
   Button1->onClick = [this](InputControl&) { Button1Click(); };
   Button2->onClick = [this](InputControl&) { reject(); };
 }

@@ -48,14 +48,6 @@ QLabel* label(QWidget* parent, const char* text, int x, int y, int width, int he
   return item;
 }
 
-TTaste* button(QWidget* parent, const char* name, const char* caption, int x, int y) {
-  auto* item = new TTaste(parent);
-  item->setObjectName(QString::fromLatin1(name));
-  item->setCaption(caption);
-  item->setGeometry(x, y, 75, 25);
-  return item;
-}
-
 // The standard text form of a date-time: the date for a whole day, the time
 // below 1, both otherwise.
 QString dateTimeText(double value) { return QString::fromStdString(formatDateTime(value)); }
@@ -116,8 +108,8 @@ TTextchange::TTextchange(EditorState& state, QWidget* parent) : QDialog(parent),
   Merker->setCaption("Marker");
   Merker->setGeometry(8, 34, 120, 21);
   Merker->hide();
-  Button1 = button(this, "Button1", "OK", 120, 36);
-  Button2 = button(this, "Button2", "Abbruch", 202, 36);
+  Button1 = makeButton(this, "Button1", "OK", 120, 36);
+  Button2 = makeButton(this, "Button2", "Abbruch", 202, 36);
   Button1->onClick = [this](InputControl&) { accept(); };
   Button2->onClick = [this](InputControl&) { done(IDABORT); };
 }
@@ -199,8 +191,8 @@ TPrjEigen::TPrjEigen(QWidget* parent) : QDialog(parent) {
   Klemme->setObjectName(QStringLiteral("Klemme"));
   Klemme->setCaption("Alter Klemmenplan");
   Klemme->setGeometry(8, 294, 200, 21);
-  Button1 = button(this, "Button1", "OK", 172, 320);
-  Button2 = button(this, "Button2", "Abbruch", 254, 320);
+  Button1 = makeButton(this, "Button1", "OK", 172, 320);
+  Button2 = makeButton(this, "Button2", "Abbruch", 254, 320);
   Button1->onClick = [this](InputControl&) { accept(); };
   Button2->onClick = [this](InputControl&) { reject(); };
 }
@@ -294,7 +286,7 @@ TInfo::TInfo(QWidget* parent) : QDialog(parent) {
     *values[row] = label(this, "??.??.????", 120, 8 + row * 22, 125, 16);
     (*values[row])->setObjectName(QString::fromLatin1(names[row]));
   }
-  TTaste* ok = button(this, "Button1", "OK", 88, 130);
+  TTaste* ok = makeButton(this, "Button1", "OK", 88, 130);
   ok->onClick = [this](InputControl&) { accept(); };
 }
 
@@ -331,7 +323,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   SQL1->setObjectName(QStringLiteral("SQL1"));
   SQL2 = label(this, "", 16, 120, 268, 16);
   SQL2->setObjectName(QStringLiteral("SQL2"));
-  OKButton = button(this, "OKButton", "OK", 112, 180);
+  OKButton = makeButton(this, "OKButton", "OK", 112, 180);
   OKButton->onClick = [this](InputControl&) { accept(); };
 }
 
@@ -373,8 +365,8 @@ TS_Assi::TS_Assi(QWidget* parent) : QDialog(parent) {
     Marker[index]->setCaption(captions[index]);
     Marker[index]->setGeometry(16, 28 + index * 22, 80, 21);
   }
-  TTaste* ok = button(this, "Button3", "OK", 16, 150);
-  TTaste* cancel = button(this, "Button5", "Abbruch", 104, 150);
+  TTaste* ok = makeButton(this, "Button3", "OK", 16, 150);
+  TTaste* cancel = makeButton(this, "Button5", "Abbruch", 104, 150);
   ok->onClick = [this](InputControl&) { accept(); };
   cancel->onClick = [this](InputControl&) { done(IDABORT); };
 }
@@ -389,7 +381,7 @@ TAusrichtung::TAusrichtung(EditorState& state, QWidget* parent) : QDialog(parent
   resize(180, 150);
   const char* captions[] = {"Horizontal", "Vertikal", "Abstand Horizontal", "Abstand Vertikal"};
   for (int index = 0; index < 4; ++index) {
-    Buttons[index] = button(this, "", captions[index], 8, 8 + index * 27);
+    Buttons[index] = makeButton(this, "", captions[index], 8, 8 + index * 27);
     Buttons[index]->setObjectName(QStringLiteral("SpeedButton%1").arg(index + 1));
     Buttons[index]->resize(164, 25);
     Buttons[index]->setTag(index + 1);
@@ -426,7 +418,7 @@ TErrliste::TErrliste(QWidget* parent) : QDialog(parent) {
   courier.setPixelSize(13);
   Liste->setFont(courier);
   Liste->setGeometry(0, 0, 620, 225);
-  TTaste* ok = button(this, "Button1", "OK", 272, 232);
+  TTaste* ok = makeButton(this, "Button1", "OK", 272, 232);
   ok->onClick = [this](InputControl&) { accept(); };
 }
 

@@ -117,4 +117,12 @@ void TTaste::paintOn(Canvas& canvas) {
   if (isEnabled() && hasInputFocus() && !m_pressed) canvas.drawFocusRect(DeviceRect{3, 3, w - 3, h - 3});
 }
 
+TTaste* makeButton(QWidget* parent, const char* name, const std::string& caption, int x, int y, int width) {
+  auto* item = new TTaste(parent);
+  item->setObjectName(QString::fromLatin1(name));
+  item->setCaption(caption);
+  item->setGeometry(x, y, width, 25);
+  return item;
+}
+
 }  // namespace kd

@@ -47,4 +47,8 @@ class TTaste final : public InputControl {
   int m_tag = 0;
 };
 
+// A button of a form, named for lookups: `caption` in Windows-1252, the
+// forms' usual 25 pixels high.
+TTaste* makeButton(QWidget* parent, const char* name, const std::string& caption, int x, int y, int width = 75);
+
 }  // namespace kd
