@@ -78,6 +78,12 @@ class DialogHost {
   // application-wide dialog chooses it.
   virtual void newPenForWireType() {}
 
+  // The main window's new-wire-type command run from the connection frame
+  // of the open dialog (`NeueLeitung1Click` without a sender): a second
+  // dialog asks for the wire type; on OK the project gets it and the
+  // frame's `L_Verbindung` appends and chooses it.
+  virtual void newWireTypeForConnection() {}
+
   // Fills `table` with the usage of a terminal strip: the heading "Klemme",
   // "Verwendung auf Blatt" and a row per terminal in plan order
   // (`FillKlemmenTabelle`, which belongs to the lists). Leaves the table

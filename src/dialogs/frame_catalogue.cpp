@@ -4,6 +4,7 @@
 #include "dialogs/record_frames.h"
 #include "dialogs/zeichen_frame.h"
 #include "dialogs/symbol_frame_widget.h"
+#include "dialogs/logic/connection_frame.h"
 #include "dialogs/logic/graphic_frames.h"
 #include "dialogs/logic/sheet_object_frames.h"
 #include "dialogs/logic/project_picture_frame.h"
@@ -28,6 +29,7 @@ void registerStandardFrames(FrameCatalogue& catalogue) {
   catalogue.add({CrossReferenceFrameDefinition(), {}});
   catalogue.add({tableElementFrame(), {}});
   catalogue.add({projectPictureFrame(), {}});
+  catalogue.add({ConnectionFrameDefinition(), {}});
 }
 
 const FrameCatalogue& standardFrameCatalogue() {

@@ -244,6 +244,8 @@ void MainWindowDialogHost::newPenForWireType() {
   m_window.objectCommands().ToolButton7Click(ObjectCommands::PenRequest::FromWireFrame);
 }
 
+void MainWindowDialogHost::newWireTypeForConnection() { m_window.objectCommands().NeueLeitung1Click(true); }
+
 void MainWindowDialogHost::busbarFromPointFrame(bool editChosen) {
   m_window.objectCommands().NeueSammelschine1Click(editChosen ? ObjectCommands::BusbarRequest::EditChosen
                                                               : ObjectCommands::BusbarRequest::NewFromPointFrame);

@@ -51,6 +51,7 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   void setLibraryChanged() override;
   std::vector<std::string> symbolPageCaptions() const override;
   void newPenForWireType() override;
+  void newWireTypeForConnection() override;
   void busbarFromPointFrame(bool editChosen) override;
   void fillTerminalUsage(TableModel& table, Klemmendefinition* strip) override;
   void saveSymbolToDatabase(const Symboldefinition& definition, std::uint32_t columns) override;

@@ -58,6 +58,9 @@ class RecordingHost : public DialogHost {
   bool projectTreeVisible() const override { return projectPage; }
   void setLibraryChanged() override { ++libraryChanges; }
   void newPenForWireType() override { ++newPens; }
+  void newWireTypeForConnection() override {
+    if (newWireType) newWireType();
+  }
   void busbarFromPointFrame(bool editChosen) override { busbarRequests.push_back(editChosen); }
   void fillTerminalUsage(TableModel&, Klemmendefinition* strip) override { usageTables.push_back(strip); }
   std::vector<std::string> symbolPageCaptions() const override { return symbolPages; }
@@ -85,6 +88,7 @@ class RecordingHost : public DialogHost {
   bool projectPage = true;
   std::vector<std::string> symbolPages;  // the symbol editor's page tabs
   std::function<Bilddefinition*()> jpegPicture;  // "Neu" of the picture frame
+  std::function<void()> newWireType;             // "Neu" of the connection frame
   std::string canvasFont;                        // sheetFontName
   std::vector<std::string> tableReads;           // readTextTable's paths
 
