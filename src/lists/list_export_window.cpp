@@ -81,9 +81,4 @@ void ListExportWindow::showRows() {
   m_table->setUpdatesEnabled(true);
 }
 
-void ShowListExport(QWidget* parent, EditorState& state, ManufacturerLookup manufacturer) {
-  ListExportWindow window(state, std::move(manufacturer), parent);
-  window.exec();
-}
-
 }  // namespace kd

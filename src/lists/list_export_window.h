@@ -3,8 +3,8 @@
 // logic (filling, writing) is ListExport's; this only shows it.
 //
 // Lives only while it is shown: the main window's "Listen Export" command
-// calls ShowListExport, which makes a new window each time and destroys it
-// afterwards. Qt widgets; the table is a plain read-only grid of the rows.
+// makes a new window each time, with the library's manufacturer names, runs
+// it modally and destroys it afterwards. Qt widgets; the table is a plain read-only grid of the rows.
 #pragma once
 
 #include <QDialog>
@@ -34,8 +34,5 @@ class ListExportWindow : public QDialog {
   QComboBox* m_choice = nullptr;
   QTableWidget* m_table = nullptr;
 };
-
-// "Listen Export": shows a new window modally and destroys it.
-void ShowListExport(QWidget* parent, EditorState& state, ManufacturerLookup manufacturer = {});
 
 }  // namespace kd

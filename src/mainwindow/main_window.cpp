@@ -104,6 +104,9 @@ Form1::Form1(QWidget* parent)
   m_sheetEditor->services().dialogs = m_dialogHost.get();
   m_fileCommands = std::make_unique<FileCommands>(*m_editor);
   m_library = std::make_unique<LibraryDatabase>(*m_editor);
+  m_manufacturerNames = MakeLibraryManufacturerLookup(*m_library);
+  m_listHooks = MakeProgramListHooks(*m_editor, m_manufacturerNames, *m_metrics,
+                                     [this]() -> const Font& { return PaintBox1->canvas().font(); });
   m_smallWindows = std::make_unique<SmallWindows>();
   m_smallWindows->Errliste = new TErrliste(this);
   m_smallWindows->Ausrichtung = new TAusrichtung(*m_editor, this);

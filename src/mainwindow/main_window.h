@@ -27,6 +27,7 @@
 #include "mainwindow/editor_event.h"
 #include "mainwindow/file_commands.h"
 #include "mainwindow/object_commands.h"
+#include "mainwindow/program_list_hooks.h"
 #include "mainwindow/progress_timeline.h"
 #include "mainwindow/sheet_tab_commands.h"
 #include "mainwindow/view_layout.h"
@@ -242,6 +243,10 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // --- files, closing and the small windows (main_window_files.cpp) ---
   FileCommands& fileCommands() { return *m_fileCommands; }
   LibraryDatabase& library() { return *m_library; }
+  // The program's one set of list hooks (program_list_hooks.h) and the
+  // library's manufacturer names in it; every list user takes these.
+  const ListHooks& listHooks() const { return m_listHooks; }
+  const ManufacturerLookup& manufacturerNames() const { return m_manufacturerNames; }
   SmallWindows& smallWindows() { return *m_smallWindows; }
   // Runs a dialog modally and returns its result: exec() unless a test
   // replaced it (tests never block).
@@ -365,6 +370,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   std::unique_ptr<ObjectCommands> m_objectCommands;
   std::unique_ptr<FileCommands> m_fileCommands;
   std::unique_ptr<LibraryDatabase> m_library;
+  ManufacturerLookup m_manufacturerNames;
+  ListHooks m_listHooks;
   std::unique_ptr<SmallWindows> m_smallWindows;
   DialogRunner m_dialogRunner;
   TBlattIndex* m_blattIndex = nullptr;  // child of the window

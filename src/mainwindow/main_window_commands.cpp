@@ -53,7 +53,11 @@ void Form1::registerCommands() {
     TransformSelection(state, transformOf(sender.name), keepOrientation);
   });
   command("DXFImport1Click", [&state] { DXFImport1Click(state); });
-  command("ListenExport1Click", [this, &state] { ShowListExport(this, state); });
+  // A new window for every use, shown through the window's dialog runner.
+  command("ListenExport1Click", [this, &state] {
+    ListExportWindow window(state, m_manufacturerNames, this);
+    runDialog(window);
+  });
   command("Bitmapexport1Click",
           [this, &state] { exportSheetPicture(state, *m_renderer, displayPixelsPerInch()); });
   command("Schriftfeldspeichern1Click", [&state] { state.Schriftfeldspeichern1Click(); });

@@ -1,0 +1,145 @@
+// The manufacturer names of the generated lists and the list export, driven
+// through the main window with a real library database: a component's maker
+// is the library group of kind 2 with its manufacturer key.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QTableWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "library/library_database.h"
+#include "lists/list_export_window.h"
+#include "lists/list_generator.h"
+#include "mainwindow/main_window.h"
+#include "model/catalogue_records.h"
+#include "model/editor_state.h"
+#include "model/project_records.h"
+#include "model/record_list.h"
+#include "model/sheet_records.h"
+#include "model/text_field.h"
+#include "model/undo_history.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+class ListMakersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kd-makers-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern + "/";
+    m_previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder);
+    std::filesystem::create_directory(m_folder + "Datenbank");
+    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_folder + "libtabulex.so");
+    window = std::make_unique<Form1>();
+    EditorState& editor = window->editor();
+    editor.settings.applyDefaults();
+    editor.settings.string(SettingsString::User) = "root";
+    editor.settings.string(SettingsString::Password) = "pokel";
+    editor.NewProject();
+    ui.scriptAnswer(IDYES);  // the library's tables are created
+    window->library().LoadDatabaseLibrary(m_folder);
+    ASSERT_TRUE(window->library().databaseAvailable());
+  }
+  void TearDown() override {
+    window.reset();
+    std::filesystem::current_path(m_previous);
+    std::filesystem::remove_all(m_folder);
+  }
+
+  // A library group of that kind; returns its ID in the library.
+  std::uint64_t libraryGroup(std::uint64_t id, const char* name, std::uint8_t art) {
+    Gruppendefinition group;
+    group.id = id;
+    group.name = name;
+    group.nameLength = static_cast<std::int32_t>(group.name.size());
+    group.art = art;
+    return window->library().MapGroupId(&group, &group, nullptr);
+  }
+
+  // A project component with that maker key, used once on the first sheet.
+  void usedComponent(const char* name, std::uint64_t maker) {
+    EditorState& editor = window->editor();
+    Bauteildefinition* part = editor.NewBauteil(&editor.project->components, name, true, true, 0, 0);
+    ASSERT_NE(part, nullptr);
+    part->manufacturerId = static_cast<std::int64_t>(maker);
+    Blattdefinition* sheet = editor.project->installations->sheets;
+    ASSERT_NE(sheet, nullptr);
+    auto* placed = appendToList(sheet->placedSymbols, new SymbolListendefinition);
+    placed->objectId = ++m_nextId;
+    SetTextField(&placed->title, "-K1");
+    appendToList(placed->idLinks, new IdListendefinition)->id = part->objectId;
+  }
+
+  QAction* menuItem(const char* handler) const {
+    for (QAction* item : window->items()) {
+      if (item->property("handler").toByteArray() == handler) return item;
+    }
+    return nullptr;
+  }
+
+  test::ScriptedUiServices ui;
+  std::unique_ptr<Form1> window;
+
+ private:
+  std::string m_folder;
+  std::filesystem::path m_previous;
+  ObjectId m_nextId = 90000;
+};
+
+TEST_F(ListMakersTest, ListExportAndPartsListNameTheLibraryMakerByItsId) {
+  const std::uint64_t maker = libraryGroup(6100, "Elektra", kMakerGroup);
+  ASSERT_EQ(maker, 6100u);
+  // A component group with the key of the second component is no maker.
+  const std::uint64_t notAMaker = libraryGroup(6200, "Relais", kComponentGroup);
+  ASSERT_EQ(notAMaker, 6200u);
+  usedComponent("Motor", maker);
+  usedComponent("Relais", notAMaker);
+
+  // "Listen Export": the parts table's "Firma" column.
+  std::vector<std::vector<QString>> shown;
+  window->setDialogRunner([&shown](QDialog& dialog) {
+    auto* list = dynamic_cast<ListExportWindow*>(&dialog);
+    if (list == nullptr) return 0;
+    list->show();
+    for (int row = 0; row < list->table()->rowCount(); ++row) {
+      shown.emplace_back();
+      for (int column = 0; column < list->table()->columnCount(); ++column) {
+        const QTableWidgetItem* item = list->table()->item(row, column);
+        shown.back().push_back(item != nullptr ? item->text() : QString());
+      }
+    }
+    return 0;
+  });
+  QAction* item = menuItem("ListenExport1Click");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0][5], QStringLiteral("Firma"));
+  EXPECT_EQ(shown[1][0], QStringLiteral("Motor"));
+  EXPECT_EQ(shown[1][5], QStringLiteral("Elektra"));
+  EXPECT_EQ(shown[2][0], QStringLiteral("Relais"));
+  EXPECT_EQ(shown[2][5], QString());
+
+  // The parts list of the generator with the program's hooks: "Hersteller".
+  EditorState& editor = window->editor();
+  editor.undoHistory->MarkModified();
+  const ListenDaten* data = BuildList(editor, editor.project.get(), editor.project->installations,
+                                      ListenArt::PartsList, 0, 0, window->listHooks());
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->rowCount, 3);
+  const ListenZeile* motor = data->rows->next;
+  ASSERT_NE(motor->cells->next->next->next, nullptr);
+  const ListenZelle* hersteller = motor->cells->next->next->next;
+  ASSERT_NE(hersteller->text, nullptr);
+  EXPECT_STREQ(hersteller->text.get(), "Elektra");
+  EXPECT_EQ(motor->next->cells->next->next->next->text, nullptr);
+}
+
+}  // namespace
+}  // namespace kd
