@@ -16,35 +16,13 @@
 #include "model/editor_state.h"
 #include "model/graph_data.h"
 #include "support/scripted_ui_services.h"
+#include "window_library_fixture.h"
 
 namespace kd {
 namespace {
 
-class InBibliothekTest : public ::testing::Test {
+class InBibliothekTest : public test::WindowLibraryTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kd-inbib-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern + "/";
-    m_previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_folder);
-    std::filesystem::create_directory(m_folder + "Datenbank");
-    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_folder + "libtabulex.so");
-    window = std::make_unique<Form1>();
-    EditorState& editor = window->editor();
-    editor.settings.applyDefaults();
-    editor.settings.string(SettingsString::User) = "root";
-    editor.settings.string(SettingsString::Password) = "pokel";
-    editor.NewProject();
-    ui.scriptAnswer(IDYES);  // the library's tables are created
-    window->library().LoadDatabaseLibrary(m_folder);
-    ASSERT_TRUE(window->library().databaseAvailable());
-  }
-  void TearDown() override {
-    window.reset();
-    std::filesystem::current_path(m_previous);
-    std::filesystem::remove_all(m_folder);
-  }
   // The item of the tree menu as the user picks it after opening the menu on `tree`.
   void pick(TBaum* tree, const QString& caption) {
     QMenu* menu = window->popupMenu(2);
@@ -79,13 +57,6 @@ class InBibliothekTest : public ::testing::Test {
     char** row = window->library().NextRow();
     return row != nullptr && row[0] != nullptr ? row[0] : "none";
   }
-
-  test::ScriptedUiServices ui;
-  std::unique_ptr<Form1> window;
-
- private:
-  std::string m_folder;
-  std::filesystem::path m_previous;
 };
 
 TEST_F(InBibliothekTest, UserAreaInsertsTheProjectSymbolAndFilesItUnderItsRoot) {

@@ -22,36 +22,13 @@
 #include "model/text_field.h"
 #include "model/undo_history.h"
 #include "support/scripted_ui_services.h"
+#include "window_library_fixture.h"
 
 namespace kd {
 namespace {
 
-class ListMakersTest : public ::testing::Test {
+class ListMakersTest : public test::WindowLibraryTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kd-makers-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern + "/";
-    m_previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_folder);
-    std::filesystem::create_directory(m_folder + "Datenbank");
-    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_folder + "libtabulex.so");
-    window = std::make_unique<Form1>();
-    EditorState& editor = window->editor();
-    editor.settings.applyDefaults();
-    editor.settings.string(SettingsString::User) = "root";
-    editor.settings.string(SettingsString::Password) = "pokel";
-    editor.NewProject();
-    ui.scriptAnswer(IDYES);  // the library's tables are created
-    window->library().LoadDatabaseLibrary(m_folder);
-    ASSERT_TRUE(window->library().databaseAvailable());
-  }
-  void TearDown() override {
-    window.reset();
-    std::filesystem::current_path(m_previous);
-    std::filesystem::remove_all(m_folder);
-  }
-
   // A library group of that kind; returns its ID in the library.
   std::uint64_t libraryGroup(std::uint64_t id, const char* name, std::uint8_t art) {
     Gruppendefinition group;
@@ -83,12 +60,7 @@ class ListMakersTest : public ::testing::Test {
     return nullptr;
   }
 
-  test::ScriptedUiServices ui;
-  std::unique_ptr<Form1> window;
-
  private:
-  std::string m_folder;
-  std::filesystem::path m_previous;
   ObjectId m_nextId = 90000;
 };
 
