@@ -15,6 +15,7 @@
 #include "model/catalogue_records.h"
 #include "model/editor_observers.h"
 #include "model/editor_state.h"
+#include "support/engine_folder.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -23,13 +24,7 @@ namespace {
 class LibraryDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kd-library-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern + "/";
-    m_previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_folder);
-    std::filesystem::create_directory(m_folder + "Datenbank");
-    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_folder + "libtabulex.so");
+    ASSERT_TRUE(m_engineFolder.enter(KORDALA_ENGINE_PATH));
     editor.settings.string(SettingsString::User) = "root";
     editor.settings.string(SettingsString::Password) = "pokel";
     editor.BListe = &symbols;
@@ -37,23 +32,22 @@ class LibraryDatabaseTest : public ::testing::Test {
   }
   void TearDown() override {
     database.reset();
-    std::filesystem::current_path(m_previous);
-    std::filesystem::remove_all(m_folder);
+    m_engineFolder.leave();
   }
   // Starts the client as the program does; `answers` are the message-box answers.
   void start(std::vector<int> answers = {}) {
     for (int answer : answers) ui.scriptAnswer(answer);
     database = std::make_unique<LibraryDatabase>(editor);
     database->showStartupProgress = [this] { ++progressShown; };
-    database->LoadDatabaseLibrary(m_folder);
+    database->LoadDatabaseLibrary(m_engineFolder.path());
   }
   // A second run of the program on the same database.
   void restart() {
     database.reset();
     symbols.Delete(nullptr);
     components.Delete(nullptr);
-    std::filesystem::remove(m_folder + "libtabulex.so");
-    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_folder + "libtabulex.so");
+    std::filesystem::remove(m_engineFolder.path() + "libtabulex.so");
+    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_engineFolder.path() + "libtabulex.so");
     start();
   }
   void run(const std::string& statement) {
@@ -93,8 +87,7 @@ class LibraryDatabaseTest : public ::testing::Test {
   int progressShown = 0;
 
  private:
-  std::string m_folder;
-  std::filesystem::path m_previous;
+  test::EngineFolder m_engineFolder;
 };
 
 TEST(UInt64ToText, WritesDigitsAndKeepsTheLeadingOnesWhenShort) {

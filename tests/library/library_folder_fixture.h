@@ -13,6 +13,7 @@
 #include "library/library_database.h"
 #include "model/editor_observers.h"
 #include "model/editor_state.h"
+#include "support/engine_folder.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd::test {
@@ -20,26 +21,18 @@ namespace kd::test {
 class LibraryFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kd-library-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern + "/";
-    m_previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_folder);
-    std::filesystem::create_directory(m_folder + "Datenbank");
-    std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_folder + "libtabulex.so");
+    ASSERT_TRUE(m_engineFolder.enter(KORDALA_ENGINE_PATH));
     editor.settings.string(SettingsString::User) = "root";
     editor.settings.string(SettingsString::Password) = "pokel";
     editor.BListe = &symbols;
     editor.TeilListe = &components;
     ui.scriptAnswer(IDYES);  // create the missing library
     database = std::make_unique<LibraryDatabase>(editor);
-    database->LoadDatabaseLibrary(m_folder);
+    database->LoadDatabaseLibrary(m_engineFolder.path());
   }
   void TearDown() override {
     database.reset();
-    if (m_folder.empty()) return;
-    std::filesystem::current_path(m_previous);
-    std::filesystem::remove_all(m_folder);
+    m_engineFolder.leave();
   }
   // The first column of the statement's first row; "none" without a row.
   std::string single(const std::string& statement) {
@@ -55,8 +48,7 @@ class LibraryFolderTest : public ::testing::Test {
   std::unique_ptr<LibraryDatabase> database;
 
  private:
-  std::string m_folder;
-  std::filesystem::path m_previous;
+  EngineFolder m_engineFolder;
 };
 
 }  // namespace kd::test
