@@ -16,6 +16,7 @@
 #include "lists/spiegel_window.h"
 #include "mainwindow/dialog_host_impl.h"
 #include "mainwindow/main_window.h"
+#include "sheet_window_support.h"
 #include "mainwindow/sheet_editor.h"
 #include "mainwindow/sheet_tab_commands.h"
 #include "model/catalogue_records.h"
@@ -43,11 +44,7 @@ class ContactMirrorWindowTest : public ::testing::Test {
   }
 
   void showWindow() {
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
-    QTRY_VERIFY(window.PaintBox1->width() > 200 && window.Zoom > 0.05F);
-    window.PaintBox1Paint(nullptr);
+    test::showSheetWindow(window);
   }
 
   SymbolListendefinition* place(Blattdefinition* sheet, std::int32_t x, std::int32_t y) {

@@ -12,6 +12,7 @@
 #include "controls/input/t_baum.h"
 #include "geometry/geometry_hooks.h"
 #include "mainwindow/main_window.h"
+#include "sheet_window_support.h"
 #include "mainwindow/sheet_drop.h"
 #include "mainwindow/t_set_platz.h"
 #include "model/project_records.h"
@@ -43,11 +44,7 @@ class MainWindowDropTest : public ::testing::Test {
   }
 
   void showWindow() {
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
-    QTRY_VERIFY(window.PaintBox1->width() > 200 && window.Zoom > 0.05F);
-    window.PaintBox1Paint(nullptr);
+    test::showSheetWindow(window);
     // The project page with the symbol catalogue opened, painted once.
     window.PageControl1->setCurrentIndex(0);
     node->parent->open = true;

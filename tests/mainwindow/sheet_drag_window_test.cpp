@@ -10,6 +10,7 @@
 #include "geometry/geometry_hooks.h"
 #include "geometry/geometry_test_support.h"
 #include "mainwindow/main_window.h"
+#include "sheet_window_support.h"
 #include "mainwindow/sheet_editor.h"
 #include "model/project_records.h"
 #include "platform/qt/back_image_widget.h"
@@ -32,17 +33,11 @@ class SheetDragWindowTest : public ::testing::Test {
   }
 
   void showWindow() {
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
-    QTRY_VERIFY(window.PaintBox1->width() > 200 && window.Zoom > 0.05F);
-    window.PaintBox1Paint(nullptr);
+    test::showSheetWindow(window);
   }
 
   QPoint pixelOf(std::int32_t x, std::int32_t y) const {
-    ViewMapping view{window.Zoom, window.ScrollX, window.ScrollY, window.OriginX, window.OriginY};
-    const DevicePoint at = view.map(x, y);
-    return QPoint(at.x, at.y);
+    return test::sheetPixel(window, x, y);
   }
 
   // The pixels of a small square about `centre` in the shown view.

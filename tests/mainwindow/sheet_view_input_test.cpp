@@ -18,6 +18,7 @@
 #include "controls/input/auswahl.h"
 #include "controls/table/icon_tab.h"
 #include "mainwindow/main_window.h"
+#include "sheet_window_support.h"
 #include "mainwindow/sheet_editor.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"
@@ -51,12 +52,7 @@ class SheetViewInputTest : public ::testing::Test {
   }
 
   void showWindow() {
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
-    // The platform may deliver the window's final size a little later.
-    QTRY_VERIFY(window.PaintBox1->width() > 200 && window.Zoom > 0.05F);
-    window.PaintBox1Paint(nullptr);
+    test::showSheetWindow(window);
   }
 
   QPoint pixelOf(std::int32_t x, std::int32_t y) const {
