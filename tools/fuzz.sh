@@ -4,14 +4,14 @@
 # AddressSanitizer and UBSan. New inputs go to a scratch folder, not into the
 # stored corpus; a crashing input is left in build-fuzz/ (crash-*) to be added
 # to tests/fuzz/corpus/<target>/.
-#   tools/fuzz.sh chunk_reader|project_reader|legacy_reader|tabulex [seconds]
+#   tools/fuzz.sh chunk_reader|project_reader|legacy_reader|clipboard_block|tabulex [seconds]
 set -euo pipefail
 KORDALA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 target=${1:-}
 case "$target" in
-  chunk_reader | project_reader | legacy_reader | tabulex) ;;
+  chunk_reader | project_reader | legacy_reader | clipboard_block | tabulex) ;;
   *)
-    echo "usage: tools/fuzz.sh chunk_reader|project_reader|legacy_reader|tabulex [seconds]" >&2
+    echo "usage: tools/fuzz.sh chunk_reader|project_reader|legacy_reader|clipboard_block|tabulex [seconds]" >&2
     exit 2
     ;;
 esac

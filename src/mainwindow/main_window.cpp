@@ -221,6 +221,7 @@ void Form1::SetCommandEnabled(EditorCommand command, bool enabled) {
       {EditorCommand::Redo, "Redo"},           {EditorCommand::Cut, "Cut"},
       {EditorCommand::Kopieren, "Kopieren"},   {EditorCommand::Delete, "Delete"},
       {EditorCommand::Group, "Group"},         {EditorCommand::UnGroup, "UnGroup"},
+      {EditorCommand::Paste, "Paste"},
   };
   QAction* item = action(kNames.at(command));
   if (item == nullptr) return;

@@ -32,6 +32,7 @@
 #include "mainwindow/sheet_tab_commands.h"
 #include "mainwindow/view_layout.h"
 #include "model/editor_state.h"
+#include "platform/core/clipboard_port.h"
 #include "render/graph_elements.h"
 #include "render/render_context.h"
 
@@ -425,6 +426,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // The contact-mirror window as the sheet editor reaches it.
   void registerMirrorCommands();
   std::unique_ptr<ContactMirrorPort> m_mirrorPort;
+  // Copy, cut and paste over the system clipboard (main_window_clipboard.cpp).
+  void registerClipboardCommands();
+  std::unique_ptr<ClipboardPort> m_clipboard;
   // Last, so that the dialogs it owns go before what they refer to.
   std::unique_ptr<MainWindowDialogHost> m_dialogHost;
 };

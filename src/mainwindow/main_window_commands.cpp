@@ -45,6 +45,7 @@ void Form1::registerCommands() {
     state.Undo();
   });
   command("RedoExecute", [&state] { state.Redo(); });
+  registerClipboardCommands();
   command("SpeichernExecute", [&state] { state.SpeichernExecute(); });
   command("Gruppieren", [&state] { GroupGraphElements(state); });
   command("Aufheben", [&state] { UngroupGraphElements(state); });

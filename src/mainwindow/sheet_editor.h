@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geometry/graph_hit_test.h"
 #include "geometry/object_outline.h"
@@ -28,6 +29,9 @@
 #include "model/editor_state.h"
 
 namespace kd {
+
+class ClipboardPort;
+struct ClipboardSelection;
 
 // `ToolMode` values (the low byte of the tool buttons' Tag).
 namespace Tool {
@@ -188,6 +192,12 @@ struct SheetEditorServices {
   // The tab index of `Tab` set, then `TForm1::TabChange`.
   std::function<void(int tab)> changeTab;
   ContactMirrorPort* contactMirror = nullptr;
+  // The clipboard of copy, cut and paste (sheet_clipboard.cpp); without one
+  // they do nothing.
+  ClipboardPort* clipboard = nullptr;
+  // Writes the clipboard block (WriteClipboardBlock when empty); tests
+  // replace it to make the written length differ from the computed size.
+  std::function<std::vector<std::uint8_t>(const ClipboardSelection&)> writeClipboardBlock;
 };
 
 class SheetEditor;
@@ -270,6 +280,24 @@ class SheetEditor {
   // objects, graphic elements and connections of the current sheet in one
   // undo step; nothing while a connection is drawn by hand.
   void DeleteExecute();
+
+  // --- copy, cut and paste (sheet_clipboard.cpp) ---
+  // `TForm1::KopierenExecute`: the selected placed symbols, graphic elements
+  // and sheet objects, the selected connections that end on one of them, and
+  // the definitions, components and busbars they need, as one block to the
+  // clipboard; `Paste` is enabled then. Nothing without such a selection.
+  void KopierenExecute();
+  // `TForm1::CutExecute`: the copy, then DeleteExecute (one undo step).
+  void CutExecute();
+  // `TForm1::PasteExecute`: the block's objects onto the current sheet as
+  // one undo step, where they were copied, with new IDs, as the selection;
+  // definitions, components and busbars the project lacks are added first
+  // (not undone). A damaged block shows the paste error at the end and
+  // keeps what was pasted before the fault.
+  void PasteExecute();
+  // `TForm1::ApplicationActivate`: `Paste` enabled exactly when the
+  // clipboard offers the block.
+  void ApplicationActivate();
 
   // --- hover, status, snap mark and cursor (sheet_hover.cpp) ---
   // The hover test in its five steps at the view pixel (x, y).

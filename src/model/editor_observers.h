@@ -200,7 +200,7 @@ class SheetTabs {
 };
 
 // Commands whose enabled state the model and the undo history decide.
-enum class EditorCommand { Speichern, Rueckgaengig, Redo, Cut, Kopieren, Delete, Group, UnGroup };
+enum class EditorCommand { Speichern, Rueckgaengig, Redo, Cut, Kopieren, Delete, Group, UnGroup, Paste };
 
 // Everything else the window shows for the model, the controls that reading
 // the settings sets, and the error list "Fehler in den Daten". Every call has

@@ -263,10 +263,9 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 const std::set<std::string> kUnregistered{
     "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click",
     "Bearbeiten2Click", "Biblitheksverwaltung1Click",
-    "Button1Click", "Button8Click", "CutExecute",
-    "KopierenExecute",
+    "Button1Click", "Button8Click",
     "MarkierungzuSymbol1Click",
-    "NeuesObjekt1Click", "PasteExecute",
+    "NeuesObjekt1Click",
     "Pfadbezeichnung1Click", "Sammelschienenassistent1Click",
     "Schriftfeldbearbeiten1Click", "Textersetzungsliste1Click", "Titelgenerator1Click",
     "ToolButton46Click", "ToolButton47Click",
