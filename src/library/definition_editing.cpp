@@ -341,6 +341,7 @@ int DefinitionEditing::EditSymbol(Symboldefinition* symbol, std::uint8_t origin,
   editing->releaseFlags = 1;
   editing->origin = origin;
   editing->startedFrom = startedFrom;
+  editing->symbol = symbol;
   BoundingBox box{0, 0, kNewSymbolSize, kNewSymbolSize};
   if (symbol != nullptr) {
     const GraphDaten& drawing = *symbol->drawing;

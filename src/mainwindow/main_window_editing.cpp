@@ -22,7 +22,6 @@
 #include "mainwindow/sheet_drop.h"
 #include "mainwindow/sheet_editor.h"
 #include "mainwindow/sheet_tab_bar.h"
-#include "mainwindow/sheet_view_surface.h"
 #include "model/graph_data.h"
 #include "model/text_field.h"
 #include "platform/qt/back_image_widget.h"

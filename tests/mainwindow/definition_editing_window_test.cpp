@@ -177,6 +177,7 @@ TEST_F(DefinitionEditingWindowTest, NewSymbolFromTheTreeMenuOpensASymbolTabThatI
   EXPECT_EQ(std::string(fixedText(editing.name)), "Neues Symbol");
   EXPECT_EQ(editing.releaseFlags, 1u);
   EXPECT_EQ(editing.origin, 1);
+  EXPECT_EQ(editing.symbol, nullptr);
   EXPECT_EQ(shown()->options, 0xFFFFFFFFu);
   EXPECT_FALSE(window.SymTab->isHidden());
   EXPECT_EQ(window.SymTab->count(), 1);
@@ -301,6 +302,8 @@ TEST_F(DefinitionEditingWindowTest, SwitchingTabsKeepsEachEditsViewPageAndPen) {
   trigger(menuItem(2, QStringLiteral("Symbol bearbeiten"), window.PListe));
   const int editTab = tabs().SelectedTab();
   EXPECT_EQ(tabs().TabCaption(editTab), "Projektsymbol 'Relais' bearbeiten");
+  EXPECT_EQ(shown()->editing->symbol, symbol);
+  EXPECT_EQ(shown()->editing->startedFrom, nullptr);
   EXPECT_EQ(window.SymTab->count(), 2);
   EXPECT_EQ(window.SymTab->tabText(1), QStringLiteral("Betrieb"));
   // The built-in pens, then the symbol's own.
@@ -354,6 +357,21 @@ TEST_F(DefinitionEditingWindowTest, OneDefinitionTwiceGivesTwoEditsWithTheirOwnN
   ASSERT_EQ(drawn.size(), 3u);
   EXPECT_EQ(drawn[2]->contact.pinNumber, 4);  // after the drawing's 3
   EXPECT_EQ(elementsOf(first).size(), 2u);
+}
+
+TEST_F(DefinitionEditingWindowTest, TheSheetMenuEditsThePlacedSymbolsDefinition) {
+  Symboldefinition* symbol = projectSymbol("Lampe");
+  SymbolListendefinition* placed =
+      editor().NewPlacedSymbol(editor().project.get(), editor().currentSheet, true, symbol->objectId);
+  editor().MarkSelection(1, true, placed);
+  editor().selection.kind = 1;
+  editor().selection.object = placed;
+  trigger(menuItem(1, QStringLiteral("Symbol bearbeiten")));
+  ASSERT_NE(shown()->editing, nullptr);
+  EXPECT_EQ(tabs().TabCaption(tabs().SelectedTab()), "Projektsymbol 'Lampe' bearbeiten");
+  EXPECT_EQ(shown()->editing->origin, 0);
+  EXPECT_EQ(shown()->editing->symbol, symbol);
+  EXPECT_EQ(shown()->editing->startedFrom, placed);
 }
 
 TEST_F(DefinitionEditingWindowTest, ALibraryEditDoesNotMakeTheProjectModified) {
