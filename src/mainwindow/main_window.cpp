@@ -28,6 +28,7 @@
 #include "mainwindow/sheet_editor.h"
 #include "mainwindow/sheet_menus.h"
 #include "mainwindow/object_commands.h"
+#include "library/definition_editing.h"
 #include "library/library_database.h"
 #include "mainwindow/program_resources.h"
 #include "mainwindow/sheet_tab_bar.h"
@@ -112,6 +113,7 @@ Form1::Form1(QWidget* parent)
   m_smallWindows->Ausrichtung = new TAusrichtung(*m_editor, this);
   settingsPath = settingsFilePath();
   constructionSteps();
+  wireDefinitionEditing();
   registerCommands();
   refreshBindings();
 

@@ -78,6 +78,8 @@ class TSetPlatz;
 class TSSpiegel;
 class TSuchfeld;
 class ContactMirrorPort;
+class DefinitionEditing;
+class EditViewPort;
 class TextMetrics;
 class TreeDeletion;
 class WindowKeys;
@@ -141,6 +143,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void SetCaption(const std::string& caption) override;
   void TabChange() override;
   void ShowProjectPage() override;
+  // Open an edit tab (main_window_editing.cpp).
+  void EditSchriftfeld(Schriftfelddefinition* titleBlock) override;
+  void EditSymbol(Symboldefinition* symbol, std::uint8_t origin, SymbolListendefinition* startedFrom) override;
   // --- SheetView ---
   float viewZoom() const override { return Zoom; }
   int viewScrollX() const override { return ScrollX; }
@@ -308,6 +313,12 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // The trees' properties and final deletion.
   TreeDeletion& treeDeletion() { return *m_treeDeletion; }
 
+  // --- the definition editors (main_window_editing.cpp) ---
+  // Opening, fitting, cancelling edits and "Markierung als Symbol".
+  DefinitionEditing& definitionEditing() { return *m_definitionEditing; }
+  // `SymTabChange`: another page of the edited symbol is shown.
+  void SymTabChange();
+
   // --- the contact mirror and the component lists (main_window_mirror.cpp) ---
   // The one window `TSSpiegel`, made on first use (a child of this window).
   TSSpiegel* SSpiegel = nullptr;
@@ -429,6 +440,25 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // Copy, cut and paste over the system clipboard (main_window_clipboard.cpp).
   void registerClipboardCommands();
   std::unique_ptr<ClipboardPort> m_clipboard;
+  // The definition editors: the edit tabs' share of the tab switch (element
+  // buffer, pens, options, pages) and the widget side of the edit modes.
+  class EditPort;
+  void wireDefinitionEditing();
+  void registerDefinitionCommands();
+  void showEditingTab(Ansichtsdefinition& view);
+  void storeEditingTab(Ansichtsdefinition& view);
+  // Makes the record's element buffer the active one (null: the window's own).
+  void activateDrawing(Bearbeitungsdefinition* editing);
+  void applyEditTools(std::uint8_t mode);
+  void layoutEditMode(bool modeChanged);
+  // Inserts (fine) or removes "0,2mm" and "0,5mm" in `Raster`, keeping the step.
+  void switchGridList(bool fine);
+  std::unique_ptr<EditViewPort> m_editPort;
+  std::unique_ptr<DefinitionEditing> m_definitionEditing;
+  DrawingState m_ownDrawing;                      // the window's buffer while an edit's is active
+  Bearbeitungsdefinition* m_drawingOwner = nullptr;  // whose buffer is active; null: the window's
+  bool m_fillingSymTab = false;
+
   // Last, so that the dialogs it owns go before what they refer to.
   std::unique_ptr<MainWindowDialogHost> m_dialogHost;
 };

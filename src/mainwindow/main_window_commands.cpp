@@ -87,6 +87,7 @@ void Form1::registerCommands() {
   registerFileCommands();
   registerDeleteCommands();
   registerMirrorCommands();
+  registerDefinitionCommands();
 }
 
 void Form1::registerSheetTabCommands() {

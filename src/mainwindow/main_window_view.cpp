@@ -96,34 +96,6 @@ void Form1::applyDrawingTools() {
   refreshBindings();
 }
 
-float Form1::SetEditMode(bool force, float zoom) {
-  EditorState& state = *m_editor;
-  // The definition editors (sheet kinds 97 to 99) bring their own modes; a
-  // drawing sheet, or none, is mode 0.
-  const bool changed = EditMode != 0;
-  if (changed) {
-    EditMode = 0;
-    applyDrawingTools();
-  }
-  if (changed || force) {
-    SymTab->hide();
-    const PaintArea area =
-        layoutDrawingPaintArea(m_frame, controlSizes(), !Hor->isHidden(), !Ver->isHidden());
-    PaintBox1->setGeometry(toQRect(area.paintBox));
-    Hor->setGeometry(toQRect(area.hor));
-    Ver->resize(Ver->width(), area.verHeight);
-    state.paintWidth = area.paintWidth;
-    state.paintHeight = area.paintHeight;
-  }
-  const SheetExtent extent = sheetExtentOf(state.currentInstallation, state.currentSheet);
-  const float fit = fitZoomFor(state.paintWidth, state.paintHeight, extent);
-  const RescaledView rescaled = rescaleForFitZoom(state.fitZoom, fit, zoom, ScrollX, ScrollY);
-  state.fitZoom = fit;
-  ScrollX = rescaled.scrollX;
-  ScrollY = rescaled.scrollY;
-  return rescaled.zoom;
-}
-
 void Form1::SetZoomAndScroll(int anchorX, int anchorY, float zoom, bool repaint) {
   EditorState& state = *m_editor;
   ScrollReady = false;

@@ -423,6 +423,8 @@ void ObjectCommands::Bearbeiten2Click(bool fromSheetMenu, TreeMenuTarget tree) {
       if (node->data == nullptr || m_state.librarySymbols == nullptr) return;
       symbol = findById(*m_state.librarySymbols, node->id);
       origin = 2;
+      // A library entry brings its drawing along on first use.
+      if (symbol != nullptr && symbol->drawing == nullptr && hooks.loadLibrarySymbol) hooks.loadLibrarySymbol(symbol);
     } else {
       if (node->parent == nullptr || node->parent->data != branchData(ProjectBranch::Objektkatalog)) return;
       symbol = m_state.project ? findById(m_state.project->symbols, node->id) : nullptr;

@@ -55,6 +55,9 @@ struct ObjectCommandHooks {
   // Opens an editing tab on a symbol definition (`TForm1::EditSymbol`):
   // origin 0 from a placed symbol (passed on), 1 project, 2 library.
   std::function<void(Symboldefinition* symbol, std::uint8_t origin, SymbolListendefinition* placed)> editSymbol;
+  // Attaches a library symbol's drawing from the database; unset, or when
+  // the stored drawing cannot be read, the symbol keeps none.
+  std::function<void(Symboldefinition* symbol)> loadLibrarySymbol;
   // Opens the contact-mirror window on a contact mirror.
   std::function<void(Blattobjekt* mirror)> showKontaktspiegel;
   // Shows the text generator, not modal.

@@ -40,19 +40,6 @@ bool isTerminalPoint(const HoverState& hover) {
 
 // The definition's default title and value placements as the placed
 // symbol's: x, y and the word holding the alignment and the upright bit.
-void TakeLabelDefaults(SymbolListendefinition& placed, const Symboldefinition& definition) {
-  placed.titleX = definition.titleX;
-  placed.titleY = definition.titleY;
-  placed.field48 = definition.field60;
-  placed.titleAlignment = definition.titleAlignment;
-  placed.titleUpright = definition.field63;
-  placed.valueX = definition.valueX;
-  placed.valueY = definition.valueY;
-  placed.field60 = definition.field72;
-  placed.valueAlignment = static_cast<std::int8_t>(definition.field74);
-  placed.valueUpright = definition.field75;
-}
-
 std::string symbolDateQuestion(double libraryDate, double projectDate) {
   return std::string("Das Symbol aus der Bibliothek ist ") + (libraryDate < projectDate ? "\xC3\xA4lter " : " neuer ") +
          "als das Symbol im Projekt.\nSoll es trotzdem \xC3\xBC"

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "geometry/model_point.h"
+#include "model/definition_import.h"
 #include "mainwindow/sheet_editor.h"
 
 namespace kd {
@@ -146,8 +147,5 @@ inline bool isLibraryTree(DragTree tree) {
 // " neuer ".
 std::string symbolDateQuestion(double libraryDate, double projectDate);
 
-// The definition's default title and value placements as the placed
-// symbol's: x, y and the word holding the alignment and the upright bit.
-void TakeLabelDefaults(SymbolListendefinition& placed, const Symboldefinition& definition);
 
 }  // namespace kd

@@ -42,7 +42,9 @@ void SheetTabCommands::TabChange() {
   EditorState& state = m_state;
   SheetTabs* tabs = state.Tab;
   if (tabs == nullptr || tabs->TabCount() == 0 || tabs->SelectedTab() < 0) {
-    // No tab left: the layout follows the missing sheet.
+    // No tab left: the window's own element buffer, and the layout follows
+    // the missing sheet.
+    if (editingTabs.showDrawing) editingTabs.showDrawing();
     m_view.FormResize();
   } else if (Ansichtsdefinition* view = tabs->TabView(tabs->SelectedTab())) {
     state.NoteShownView(view);

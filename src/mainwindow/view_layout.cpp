@@ -72,14 +72,20 @@ float splitRatioAfterDrag(int clientWidth, int x) {
 
 PaintArea layoutDrawingPaintArea(const FrameLayout& frame, const ControlSizes& sizes, bool horShown,
                                  bool verShown) {
+  // No symbol-page bar on drawing sheets: the view ends above `Tab`.
+  return layoutEditPaintArea(frame, sizes, horShown, verShown, kPaintLeft, 0);
+}
+
+PaintArea layoutEditPaintArea(const FrameLayout& frame, const ControlSizes& sizes, bool horShown, bool verShown,
+                              int left, int pageBarHeight) {
   PaintArea out;
   const int verRoom = verShown ? sizes.verWidth : 0;
   const int horRoom = horShown ? sizes.horHeight : 0;
-  const int width = std::max(1, frame.pageControl.left - kPaintLeft - verRoom);
-  // No symbol-page bar on drawing sheets: the view ends above `Tab`.
-  const int height = std::max(1, frame.tab.top - frame.paintTop - horRoom);
-  out.paintBox = {kPaintLeft, frame.paintTop, width, height};
-  out.hor = {kPaintLeft, frame.tab.top - sizes.horHeight, width, sizes.horHeight};
+  const int bottom = frame.tab.top - std::max(0, pageBarHeight);
+  const int width = std::max(1, frame.pageControl.left - left - verRoom);
+  const int height = std::max(1, bottom - frame.paintTop - horRoom);
+  out.paintBox = {left, frame.paintTop, width, height};
+  out.hor = {left, bottom - sizes.horHeight, width, sizes.horHeight};
   out.verHeight = height;
   out.paintWidth = std::max(1, width + verRoom);
   out.paintHeight = std::max(1, height + horRoom);

@@ -96,6 +96,11 @@ struct PaintArea {
 };
 PaintArea layoutDrawingPaintArea(const FrameLayout& frame, const ControlSizes& sizes, bool horShown,
                                  bool verShown);
+// The same for the definition editors: the view starts at `left` (the
+// component panel's right edge in component edits) and ends above a bar of
+// `pageBarHeight` over `Tab` (the symbol page tabs in symbol edits).
+PaintArea layoutEditPaintArea(const FrameLayout& frame, const ControlSizes& sizes, bool horShown, bool verShown,
+                              int left, int pageBarHeight);
 
 // The zoom at which the whole sheet fits the paint area less 10 pixels; 1
 // without a sheet (or with a sheet of no extent); never below the minimum.

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "model/editor_state.h"
+#include "model/sheet_records.h"
 #include "model/record_list.h"
 
 namespace kd {
@@ -132,6 +133,19 @@ Bauteildefinition* ImportComponentDefinition(Bauteildefinition** headCell, const
   static_cast<BauteildefinitionStored&>(*target) = static_cast<const BauteildefinitionStored&>(*source);
   target->favourite = source->favourite;
   return target;
+}
+
+void TakeLabelDefaults(SymbolListendefinition& placed, const Symboldefinition& definition) {
+  placed.titleX = definition.titleX;
+  placed.titleY = definition.titleY;
+  placed.field48 = definition.field60;
+  placed.titleAlignment = definition.titleAlignment;
+  placed.titleUpright = definition.field63;
+  placed.valueX = definition.valueX;
+  placed.valueY = definition.valueY;
+  placed.field60 = definition.field72;
+  placed.valueAlignment = static_cast<std::int8_t>(definition.field74);
+  placed.valueUpright = definition.field75;
 }
 
 }  // namespace kd

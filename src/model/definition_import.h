@@ -9,7 +9,8 @@
 // Plain model functions without Qt. The symbol import needs the editor state
 // to free the drawing it replaces (the undo history forgets entries into it,
 // hover and selection forget pins of it). Called by the sheet drop, the
-// definition editors' take-over and the library synchronisation.
+// definition editors' take-over and the library synchronisation; every
+// placement of a definition takes its label defaults from here.
 #pragma once
 
 #include <memory>
@@ -20,6 +21,7 @@
 namespace kd {
 
 class EditorState;
+struct SymbolListendefinition;
 
 // A deep copy of a drawing: header, elements (with what their pointer slots
 // name), text and page-name blocks, pens, alternative texts, options and
@@ -44,5 +46,9 @@ Symboldefinition* ImportSymbolDefinition(EditorState& state, Symboldefinition** 
 // the change date included, except the list link).
 Bauteildefinition* ImportComponentDefinition(Bauteildefinition** headCell, const Bauteildefinition* source,
                                              bool append);
+
+// The definition's default title and value placements as the placed
+// symbol's: x, y and the word holding the alignment and the upright bit.
+void TakeLabelDefaults(SymbolListendefinition& placed, const Symboldefinition& definition);
 
 }  // namespace kd

@@ -1,6 +1,9 @@
 // Plain stores behind the tree and choice-list interfaces.
 #include "model/editor_observers.h"
 
+#include "model/catalogue_records.h"
+#include "model/record_list.h"
+
 #include <algorithm>
 
 namespace kd {
@@ -159,5 +162,12 @@ void ChoiceEntries::SetDaten(int position, std::string_view name, std::intptr_t 
 }
 
 void ChoiceEntries::SetIndex(int position) { m_index = (position >= 0 && position < GetCount()) ? position : -1; }
+
+Bearbeitungsdefinition::~Bearbeitungsdefinition() {
+  freeList(options);
+  freeList(altTexts);
+  freeList(pens);
+  freeList(parameters);
+}
 
 }  // namespace kd

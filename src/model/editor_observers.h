@@ -30,6 +30,12 @@ struct Blattdefinition;
 struct Schriftfelddefinition;
 struct Bauteildefinition;
 struct Symboldefinition;
+struct SymbolListendefinition;
+struct GraphListNode;
+struct Stiftdefinition;
+struct Optionsdefinition;
+struct Alternativtextdefinition;
+struct Parameterdefinition;
 
 // A node of a tree control (the project tree `PListe`, the library trees).
 // Owned by its tree; the model keeps plain pointers until the node is deleted.
@@ -159,12 +165,53 @@ class ChoiceEntries : public ChoiceList {
   bool m_enabled = true;
 };
 
+// The drawing state that the element factory reads and advances (the
+// element buffer). The editor state holds the active one; each editing tab's
+// record keeps its own while another tab is shown.
+struct DrawingState {
+  GraphListNode* node = nullptr;  // the empty node the next element is created into
+  std::int32_t textCounter = 1;   // running text field number
+  std::int32_t pinCounter = 0;    // running pin number (the first pin gets 1)
+  std::int32_t points[4][2]{};    // up to four points: x, y
+  std::int32_t penKey = 0;
+  std::int16_t page = 0;
+  std::int16_t pageCondition = 0;
+  std::int32_t value32 = 0;  // copied to element bytes 32 and 36
+  std::int32_t value36 = 0;
+  std::int32_t penIndex = 0;  // the entry of the editing bar's pen choice last chosen
+};
+
 // The editing record of an editing tab (symbol, title block or component).
+// Owned by the tab's view record; owns its page names and its lists of
+// options, alternative texts, pens and parameters (freed with it). The
+// definitions it names are not owned: the edited symbol and title block
+// belong to the project or the library, the component's working copy to the
+// editing project's component list.
 struct Bearbeitungsdefinition {
-  std::uint8_t origin = 0;                        // 2 = a definition from the library
-  Symboldefinition* symbol = nullptr;             // the edited symbol definition; not owned
+  Bearbeitungsdefinition() = default;
+  ~Bearbeitungsdefinition();
+  Bearbeitungsdefinition(const Bearbeitungsdefinition&) = delete;
+  Bearbeitungsdefinition& operator=(const Bearbeitungsdefinition&) = delete;
+
+  char name[40]{};               // the definition's name while edited (Windows-1252)
+  std::int64_t groupKey = 0;     // library group of the symbol
+  std::uint8_t optionsChanged = 0;     // the options here replace the definition's
+  std::uint8_t altTextsChanged = 0;    // the same for the alternative texts
+  std::uint8_t parametersChanged = 0;  // the same for the parameters
+  std::uint32_t releaseFlags = 0;      // the definition's flags (cross-references, fuse overview)
+  std::vector<std::string> pageNames;  // empty: the one page "Standard"
+  Optionsdefinition* options = nullptr;
+  Alternativtextdefinition* altTexts = nullptr;
+  Stiftdefinition* pens = nullptr;                // the symbol's own pens, copied when opened
+  Symboldefinition* symbol = nullptr;             // the edited symbol (a component's symbol); not owned
   Schriftfelddefinition* titleBlock = nullptr;    // the edited title block; not owned
-  Bauteildefinition* component = nullptr;         // the edited component; not owned
+  Bauteildefinition* component = nullptr;         // the working copy of a component; not owned
+  Parameterdefinition* parameters = nullptr;
+  // Symbol: 0 opened from a placed symbol, 1 a project definition, 2 a
+  // library definition; component: 0 new, 1 project, 2 library; title block 0.
+  std::uint8_t origin = 0;
+  DrawingState drawing;                           // the tab's own element buffer
+  SymbolListendefinition* startedFrom = nullptr;  // the placed symbol of origin 0; not owned
 };
 
 // The view record attached to each sheet tab: how the tab's sheet was shown
@@ -227,7 +274,10 @@ class EditorWindowObserver : public SettingsObserver, public LoadErrorSink {
   virtual void TabChange() {}
   virtual int SaveProjectAs(bool /*asTemplate*/) { return 2; }
   virtual void EditSchriftfeld(Schriftfelddefinition* /*titleBlock*/) {}
-  virtual void EditSymbol(Symboldefinition* /*symbol*/, std::uint8_t /*origin*/, int /*flags*/) {}
+  // `origin` and `startedFrom` as Bearbeitungsdefinition keeps them; a null
+  // symbol opens a new one.
+  virtual void EditSymbol(Symboldefinition* /*symbol*/, std::uint8_t /*origin*/,
+                          SymbolListendefinition* /*startedFrom*/) {}
   // Shows the project page of the tree panel (after a project was created).
   virtual void ShowProjectPage() {}
 };

@@ -33,19 +33,6 @@ namespace kd {
 class TUndo;
 class FileHandle;
 
-// The drawing state that the element factory reads and advances.
-struct DrawingState {
-  GraphListNode* node = nullptr;  // the empty node the next element is created into
-  std::int32_t textCounter = 1;   // running text field number
-  std::int32_t pinCounter = 0;    // running pin number (the first pin gets 1)
-  std::int32_t points[4][2]{};    // up to four points: x, y
-  std::int32_t penKey = 0;
-  std::int16_t page = 0;
-  std::int16_t pageCondition = 0;
-  std::int32_t value32 = 0;  // copied to element bytes 32 and 36
-  std::int32_t value36 = 0;
-};
-
 // The list head a factory last appended to and that list's last record, so
 // that a run of appends to one list costs constant time per record. Any
 // removal from such a list clears it.

@@ -209,7 +209,7 @@ void EditorState::Schriftfeldbearbeiten1Click(const ChooseTitleBlockDialog& runD
 }
 
 void EditorState::NeuesObjekt1Click() {
-  if (window != nullptr) window->EditSymbol(nullptr, 1, 0);
+  if (window != nullptr) window->EditSymbol(nullptr, 1, nullptr);
 }
 
 }  // namespace kd

@@ -70,9 +70,8 @@ const Stiftdefinition* editedDefinitionPens(const EditorState* editor) {
   const int tab = editor->Tab->SelectedTab();
   if (tab < 0) return nullptr;
   const Ansichtsdefinition* view = editor->Tab->TabView(tab);
-  if (view == nullptr || view->editing == nullptr || view->editing->symbol == nullptr) return nullptr;
-  const GraphDaten* drawing = view->editing->symbol->drawing.get();
-  return drawing != nullptr ? drawing->pens : nullptr;
+  // The edit's own copy: pens made while editing are not the definition's yet.
+  return view != nullptr && view->editing != nullptr ? view->editing->pens : nullptr;
 }
 
 Stiftdefinition* lookUpPen(const ElementCall& call, std::int32_t key) {

@@ -374,12 +374,12 @@ TEST_F(ElementGrid, AColourReachesOnlyElementsThatHaveOne) {
   EXPECT_EQ(encodeStored(*reference->element), referenceBefore);
 }
 
-TEST_F(ElementGrid, PensComeFromTheEditedDefinitionOnSymbolSheetsOnly) {
-  GraphDaten& drawing = symbolSheet();
+TEST_F(ElementGrid, PensComeFromTheEditRecordOnSymbolSheetsOnly) {
+  symbolSheet();
   auto* own = new Stiftdefinition;
   CopyFixedText("Eigen", own->name);
   own->key = 9;
-  drawing.pens = own;
+  view.editing->pens = own;
   GraphListNode* line = add(ElementKind::Linie, 0, 0, 10, 10);
   line->element->penKey = 9;
   ASSERT_TRUE(run(line, [&](TIconTab& tab) {

@@ -262,12 +262,10 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 // The handlers that exist are registered; everything else waits, disabled.
 const std::set<std::string> kUnregistered{
     "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click",
-    "Bearbeiten2Click", "Biblitheksverwaltung1Click",
-    "Button1Click", "Button8Click",
-    "MarkierungzuSymbol1Click",
-    "NeuesObjekt1Click",
+    "Biblitheksverwaltung1Click",
+    "Button8Click",
     "Pfadbezeichnung1Click", "Sammelschienenassistent1Click",
-    "Schriftfeldbearbeiten1Click", "Textersetzungsliste1Click", "Titelgenerator1Click",
+    "Textersetzungsliste1Click", "Titelgenerator1Click",
     "ToolButton46Click", "ToolButton47Click",
     "ToolButton50Click", };
 

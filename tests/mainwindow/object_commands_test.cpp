@@ -610,6 +610,38 @@ TEST_F(ObjectCommandsTest, SymbolEditingFindsTheDefinitionByOrigin) {
   editor.librarySymbols = nullptr;
 }
 
+TEST_F(ObjectCommandsTest, ALibrarySymbolIsLoadedFirstAndOpenedOnlyWithADrawing) {
+  ElementTree libraryTree;
+  auto* entry = new Symboldefinition;
+  entry->objectId = 4711;
+  Symboldefinition* library = entry;
+  editor.librarySymbols = &library;
+  editor.BListe = &libraryTree;
+  libraryTree.setMarked(libraryTree.Add(nullptr, "Relais", entry, entry->objectId, true));
+  std::vector<Symboldefinition*> opened;
+  commands.hooks.editSymbol = [&](Symboldefinition* definition, std::uint8_t origin, SymbolListendefinition*) {
+    EXPECT_EQ(origin, 2);
+    opened.push_back(definition);
+  };
+  int loads = 0;
+  bool readable = false;
+  commands.hooks.loadLibrarySymbol = [&](Symboldefinition* symbol) {
+    ++loads;
+    if (readable) symbol->drawing = std::make_unique<GraphDaten>();
+  };
+  commands.Bearbeiten2Click(false, ObjectCommands::TreeMenuTarget::BListe);
+  EXPECT_EQ(loads, 1);
+  EXPECT_TRUE(opened.empty());  // a drawing that cannot be read opens nothing
+  readable = true;
+  commands.Bearbeiten2Click(false, ObjectCommands::TreeMenuTarget::BListe);
+  commands.Bearbeiten2Click(false, ObjectCommands::TreeMenuTarget::BListe);
+  EXPECT_EQ(loads, 2);  // once loaded, the drawing stays
+  EXPECT_EQ(opened, (std::vector<Symboldefinition*>{entry, entry}));
+  editor.BListe = nullptr;
+  editor.librarySymbols = nullptr;
+  freeList(library);
+}
+
 TEST_F(ObjectCommandsTest, OptionButtonSwitchesTheEditingTabsBits) {
   auto view = std::make_unique<Ansichtsdefinition>();
   view->sheet = sheet;

@@ -24,13 +24,13 @@ using Bytes = std::vector<std::uint8_t>;
 class EditingWindow : public RecordingWindow {
  public:
   void EditSchriftfeld(Schriftfelddefinition* titleBlock) override { edited.push_back(titleBlock); }
-  void EditSymbol(Symboldefinition* symbol, std::uint8_t origin, int flags) override {
-    symbolEdits.push_back({symbol, origin, flags});
+  void EditSymbol(Symboldefinition* symbol, std::uint8_t origin, SymbolListendefinition* startedFrom) override {
+    symbolEdits.push_back({symbol, origin, startedFrom});
   }
   struct SymbolEdit {
     Symboldefinition* symbol;
     std::uint8_t origin;
-    int flags;
+    SymbolListendefinition* startedFrom;
   };
   std::vector<Schriftfelddefinition*> edited;
   std::vector<SymbolEdit> symbolEdits;
@@ -409,7 +409,7 @@ TEST_F(TitleBlockCommandsTest, NewSymbolOpensAnEmptySymbolForEditing) {
   ASSERT_EQ(window.symbolEdits.size(), 1u);
   EXPECT_EQ(window.symbolEdits[0].symbol, nullptr);
   EXPECT_EQ(window.symbolEdits[0].origin, 1);
-  EXPECT_EQ(window.symbolEdits[0].flags, 0);
+  EXPECT_EQ(window.symbolEdits[0].startedFrom, nullptr);
 }
 
 }  // namespace

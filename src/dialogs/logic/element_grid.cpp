@@ -284,10 +284,8 @@ ElementGridTable optionTable(const GraphElement& element, std::uint32_t mask, co
   table.setCell(0, 0, "Optionen");
   table.setCell(1, 0, "Name");
   table.setCell(1, 1, "Bedingung");
-  const GraphDaten* drawing = EditedDefinitionDrawing(editor);
-  if (drawing == nullptr) return table;
   const bool masksDiffer = (mask & (bit(Bits::Mask1) | bit(Bits::Mask2))) != 0;
-  for (const Optionsdefinition* option = drawing->options; option != nullptr; option = option->next) {
+  for (const Optionsdefinition* option = EditedDefinitionOptions(editor); option != nullptr; option = option->next) {
     const int row = table.addRow();
     table.setCell(row, 0, std::string(option->text.view()));
     table.setCell(row, 2, std::to_string(option->mask));
@@ -350,10 +348,21 @@ GraphDaten* EditedDefinitionDrawing(const EditorState& editor) {
   return symbol != nullptr ? symbol->drawing.get() : nullptr;
 }
 
+const Optionsdefinition* EditedDefinitionOptions(const EditorState& editor) {
+  const Ansichtsdefinition* view = editor.shownView;
+  if (view == nullptr || view->sheet != editor.currentSheet || !view->editing) return nullptr;
+  // The edit's own copy once it has one, else the definition's.
+  if (view->editing->options != nullptr) return view->editing->options;
+  const GraphDaten* drawing = EditedDefinitionDrawing(editor);
+  return drawing != nullptr ? drawing->options : nullptr;
+}
+
 Stiftdefinition* GridPenList(const EditorState& editor) {
   if (onSymbolSheet(editor)) {
-    const GraphDaten* drawing = EditedDefinitionDrawing(editor);
-    return drawing != nullptr ? drawing->pens : nullptr;
+    // The edit's own pens: those made while editing belong to the edit until taken over.
+    const Ansichtsdefinition* view = editor.shownView;
+    if (view == nullptr || view->sheet != editor.currentSheet || !view->editing) return nullptr;
+    return view->editing->pens;
   }
   return editor.project ? editor.project->pens : nullptr;
 }

@@ -32,6 +32,7 @@ struct GraphElement;
 struct GraphListNode;
 struct GraphDaten;
 struct Stiftdefinition;
+struct Optionsdefinition;
 class EditorState;
 
 // The grid's texts of the program's string table (ids 1000 to 4141 and 3001
@@ -94,6 +95,9 @@ std::string GridNumberText(std::int32_t value, int width, int decimals);
 Stiftdefinition* GridPenList(const EditorState& editor);
 // The drawing of the definition edited in the current sheet tab, or null.
 GraphDaten* EditedDefinitionDrawing(const EditorState& editor);
+// The options offered there: the edit record's own list once it has one,
+// else the edited definition's; null on other tabs.
+const Optionsdefinition* EditedDefinitionOptions(const EditorState& editor);
 
 // The frame's fill, FormShow step and write-back (FrameDefinition functions).
 bool FillElementGrid(FrameContext& context);
