@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QRadioButton>
 #include <cstring>
 #include <functional>
 
@@ -22,6 +23,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/small_windows.h"
 #include "model/project_records.h"
+#include "model/record_list.h"
 #include "model/stored_record.h"
 #include "model/undo_history.h"
 #include "support/scripted_ui_services.h"
@@ -291,22 +293,30 @@ TEST_F(ToolCommandsTest, NewPlaceholderGroupThroughItsFrame) {
   };
   TreeElement* folder = state().rootBranch(ProjectBranch::Platzhaltergruppen);
   ASSERT_NE(folder, nullptr);
+  auto children = [folder] {
+    std::vector<const TreeElement*> nodes;
+    for (const TreeElement* child = folder->firstChild; child; child = child->nextSibling) nodes.push_back(child);
+    return nodes;
+  };
+  const int groups = listLength(state().project->placeholderGroups);
+  const std::size_t nodes = children().size();
   const std::uint32_t stamp = undo().GetChangeStamp();
   shows(false);
   menu->trigger();
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(state().project->placeholderGroups, nullptr);
-  EXPECT_EQ(folder->firstChild, nullptr);
+  EXPECT_EQ(listLength(state().project->placeholderGroups), groups);
+  EXPECT_EQ(children().size(), nodes);
   EXPECT_EQ(undo().GetChangeStamp(), stamp);
 
   shows(true);
   menu->trigger();
+  ASSERT_EQ(listLength(state().project->placeholderGroups), groups + 1);
   Platzhaltergruppendefinition* group = state().project->placeholderGroups;
-  ASSERT_NE(group, nullptr);
+  while (group->next != nullptr) group = group->next;
   EXPECT_EQ(std::string(group->name, 5), "Haupt");
-  ASSERT_NE(folder->firstChild, nullptr);
-  EXPECT_EQ(folder->firstChild->data, group);
-  EXPECT_STREQ(folder->firstChild->name(), "Haupt");
+  ASSERT_EQ(children().size(), nodes + 1);
+  EXPECT_EQ(children().back()->data, group);
+  EXPECT_STREQ(children().back()->name(), "Haupt");
   EXPECT_NE(undo().GetChangeStamp(), stamp);
 }
 
