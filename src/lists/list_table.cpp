@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,7 @@ constexpr std::size_t kNumberColumn = 4;
 constexpr std::size_t kBridgeColumn = 5;
 constexpr std::size_t kOldTerminalColumn = 3;
 constexpr int kTerminalHeaderRows = 3;
+constexpr COLORREF kGreyStroke = 0x808080;
 
 struct ListKeys {
   std::int32_t a = 0;
@@ -176,6 +178,15 @@ class TableDrawing {
   void layOut(const ListenDaten* list);
   void drawGridAndCells(const ListenDaten* list);
   void drawTerminalExtras();
+  void drawLevelLetters();
+  void drawTerminalSymbols();
+  void drawBridges();
+  void drawTextAt(const char* text, int x, int top, int boxWidth, bool bold, std::uint8_t flags,
+                  std::uint8_t alignment);
+  int rowPixels() const;
+  int rowCentre(long long slot) const;
+  int circleX(int level) const;
+  int circleRadius() const;
   void drawText(std::string_view text, std::size_t column, int top, bool header, std::uint8_t flags,
                 std::uint8_t alignment);
   int columnX(std::size_t column) const { return m_columnX[column]; }
@@ -213,7 +224,9 @@ int TableDrawing::rowTop(long long slot) const {
 }
 
 void TableDrawing::layOut(const ListenDaten* list) {
-  m_tableWidth = m_element.x2 - m_element.x1;
+  // 64 bits: a damaged element's corners must not overflow.
+  m_tableWidth = static_cast<int>(std::clamp<long long>(static_cast<long long>(m_element.x2) - m_element.x1,
+                                                        std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   m_rowHeight = static_cast<int>((static_cast<long long>(m_element.y2) - m_element.y1) / m_rowsShown);
   m_widths = SimpleColumnWidths(m_kind, m_newTerminalForm, m_columns, m_tableWidth, m_rowHeight);
   const bool hasText = !m_rows.empty();
@@ -222,7 +235,9 @@ void TableDrawing::layOut(const ListenDaten* list) {
     m_fontHeight = PaperFontHeight(m_rowHeight, ppi);
     Measure measure(m_canvas, m_face, m_fontHeight);
     if (m_kind == 3 && m_newTerminalForm && list != nullptr) {
-      const auto need = [&](std::size_t column) { return measure.width(widestText(*list, column), false) + kCellMargin; };
+      const auto need = [&](std::size_t column) {
+        return measure.width(widestText(*list, column), false) + kCellMargin;
+      };
       BalanceColumnPair(m_widths, 1, 3, need(1), need(3));
       BalanceColumnPair(m_widths, 6, 8, need(6), need(8));
     }
@@ -244,7 +259,8 @@ void TableDrawing::layOut(const ListenDaten* list) {
   long long sum = 0;
   const long long deviceWidth = static_cast<long long>(m_box.right) - m_box.left;
   for (std::size_t column = 0; column < m_widths.size(); ++column) {
-    m_columnX[column] = m_tableWidth > 0 ? static_cast<int>(m_box.left + deviceWidth * sum / m_tableWidth) : m_box.left;
+    m_columnX[column] =
+        m_tableWidth > 0 ? static_cast<int>(m_box.left + deviceWidth * sum / m_tableWidth) : m_box.left;
     sum += m_widths[column];
   }
   m_columnX.back() = m_box.right;
@@ -260,14 +276,21 @@ bool TableDrawing::mergesWithPrevious(std::size_t drawnIndex, std::size_t column
   return false;
 }
 
+void TableDrawing::drawTextAt(const char* text, int x, int top, int boxWidth, bool bold, std::uint8_t flags,
+                              std::uint8_t alignment) {
+  TextReference reference = m_services.textReference;
+  reference.screenFont.setName(m_face);
+  reference.screenFont.setStyle(bold ? kFontBold : 0);
+  const int ppi = m_canvas.pixelsPerInch() > 0 ? m_canvas.pixelsPerInch() : 96;
+  // The font size in points of the table's font height on this device.
+  const int points = std::max(1, mulDiv(m_fontHeight, 72, ppi));
+  DrawRotatedText(reference, &m_canvas, text, flags, 0, alignment, m_rowHeight, boxWidth, points, top, x, 0,
+                  m_context.scale);
+}
+
 void TableDrawing::drawText(std::string_view text, std::size_t column, int top, bool header, std::uint8_t flags,
                             std::uint8_t alignment) {
   if (text.empty() || column >= m_widths.size()) return;
-  TextReference reference = m_services.textReference;
-  reference.screenFont.setName(m_face);
-  reference.screenFont.setStyle(header ? kFontBold : 0);
-  const int ppi = m_canvas.pixelsPerInch() > 0 ? m_canvas.pixelsPerInch() : 96;
-  const int points = std::max(1, mulDiv(m_fontHeight, 72, ppi));
   int x = columnX(column);
   int boxWidth = m_widths[column];
   if (alignment == kAlignLeft) {
@@ -275,8 +298,7 @@ void TableDrawing::drawText(std::string_view text, std::size_t column, int top, 
     boxWidth = std::max(0, boxWidth - kLeftIndent);
   }
   const std::string copy(text);
-  DrawRotatedText(reference, &m_canvas, copy.c_str(), flags, 0, alignment, m_rowHeight, boxWidth, points, top, x, 0,
-                  m_context.scale);
+  drawTextAt(copy.c_str(), x, top, boxWidth, header, flags, alignment);
 }
 
 void TableDrawing::drawGridAndCells(const ListenDaten* list) {
@@ -314,116 +336,112 @@ void TableDrawing::drawGridAndCells(const ListenDaten* list) {
   }
 }
 
-void TableDrawing::drawTerminalExtras() {
-  const long long rowPixels = std::max<long long>(1, static_cast<long long>(rowTop(1)) - rowTop(0));
-  const int radius = static_cast<int>(std::max<long long>(1, rowPixels / 5));
-  const std::size_t terminalColumn = m_newTerminalForm ? kBridgeColumn : kOldTerminalColumn;
-  if (terminalColumn >= m_widths.size()) return;
-  const int columnLeft = columnX(terminalColumn);
-  const int columnRight = columnX(terminalColumn + 1);
-  const bool multiLevel = m_levels > 1;
-  // The new form's circles stand at the left of the bridge column, one half
-  // row further right per level; the old form's in the middle of its column.
-  const auto circleX = [&](int level) {
-    const long long shift = multiLevel ? (std::clamp(level, 1, 4) - 1) * rowPixels / 2 : 0;
-    const long long base = m_newTerminalForm ? columnLeft + rowPixels / 2 : (columnLeft + columnRight) / 2;
-    return static_cast<int>(base + shift);
-  };
-  const Brush brush = m_canvas.brush();
-  const Pen pen = m_canvas.pen();
+int TableDrawing::rowPixels() const {
+  return static_cast<int>(std::max<long long>(1, static_cast<long long>(rowTop(1)) - rowTop(0)));
+}
 
-  // Level letters in the bridge column of the third header row.
-  if (m_newTerminalForm && multiLevel) {
-    for (std::size_t drawnIndex = 0; drawnIndex < m_drawn.size(); ++drawnIndex) {
-      if (m_drawn[drawnIndex] != kTerminalHeaderRows - 1) continue;
-      const int top = rowTop(static_cast<long long>(drawnIndex));
-      for (int level = 1; level <= m_levels && level <= 4; ++level) {
-        const char letter[2] = {static_cast<char>('A' + level - 1), '\0'};
-        TextReference reference = m_services.textReference;
-        reference.screenFont.setName(m_face);
-        reference.screenFont.setStyle(kFontBold);
-        const int ppi = m_canvas.pixelsPerInch() > 0 ? m_canvas.pixelsPerInch() : 96;
-        const int points = std::max(1, mulDiv(m_fontHeight, 72, ppi));
-        const int halfWidth = static_cast<int>(rowPixels / 4);
-        const int boxWidth = m_context.scale > 0 ? static_cast<int>(rowPixels / 2 / m_context.scale) : 0;
-        DrawRotatedText(reference, &m_canvas, letter, 0, 0, kAlignCentre, m_rowHeight, boxWidth, points, top,
-                        circleX(level) - halfWidth, 0, m_context.scale);
-      }
+int TableDrawing::rowCentre(long long slot) const {
+  return static_cast<int>((static_cast<long long>(rowTop(slot)) + rowTop(slot + 1)) / 2);
+}
+
+// The new form's circles stand at the left of the bridge column, one half
+// row further right per level; the old form's in the middle of its column.
+int TableDrawing::circleX(int level) const {
+  const std::size_t column = m_newTerminalForm ? kBridgeColumn : kOldTerminalColumn;
+  const long long half = rowPixels() / 2;
+  const long long shift = m_levels > 1 ? (std::clamp(level, 1, 4) - 1) * half : 0;
+  const long long base = m_newTerminalForm ? columnX(column) + half
+                                           : (static_cast<long long>(columnX(column)) + columnX(column + 1)) / 2;
+  return static_cast<int>(base + shift);
+}
+
+int TableDrawing::circleRadius() const { return std::max(1, rowPixels() / 5); }
+
+// The level letters in the bridge column of the third header row.
+void TableDrawing::drawLevelLetters() {
+  if (!m_newTerminalForm || m_levels <= 1) return;
+  for (std::size_t drawnIndex = 0; drawnIndex < m_drawn.size(); ++drawnIndex) {
+    if (m_drawn[drawnIndex] != kTerminalHeaderRows - 1) continue;
+    const int top = rowTop(static_cast<long long>(drawnIndex));
+    const int halfWidth = rowPixels() / 4;
+    for (int level = 1; level <= m_levels; ++level) {
+      const char letter[2] = {static_cast<char>('A' + level - 1), '\0'};
+      const int boxWidth = m_context.scale > 0 ? static_cast<int>(rowPixels() / 2 / m_context.scale) : 0;
+      drawTextAt(letter, circleX(level) - halfWidth, top, boxWidth, true, 0, kAlignCentre);
     }
   }
+}
 
-  // The terminal symbols of the data rows.
+void TableDrawing::drawTerminalSymbols() {
+  const int radius = circleRadius();
   m_canvas.brush().setStyle(BrushStyle::Clear);
   for (std::size_t drawnIndex = 0; drawnIndex < m_drawn.size(); ++drawnIndex) {
     const TableRow& row = m_rows[m_drawn[drawnIndex]];
     if (row.header || row.row == nullptr) continue;
-    const int centreY = static_cast<int>((static_cast<long long>(rowTop(static_cast<long long>(drawnIndex))) +
-                                          rowTop(static_cast<long long>(drawnIndex) + 1)) /
-                                         2);
+    const int centreY = rowCentre(static_cast<long long>(drawnIndex));
     const int x = circleX(row.row->level);
     m_canvas.ellipse(x - radius, centreY - radius, x + radius + 1, centreY + radius + 1);
   }
+}
 
-  // Bridges: a dot on each bridged row in the bridge's lane, joined by a
-  // vertical line down to the linked row; grey strokes lead from the
-  // terminal to the lane.
-  if (m_newTerminalForm) {
-    const std::vector<Bridge> bridges = bridgesOf(m_rows);
-    const long long laneStep = std::max<long long>(2, rowPixels / 3);
-    const long long firstLane = static_cast<long long>(circleX(m_levels)) + radius + laneStep;
-    // Where each data row stands on this sheet (-1: not drawn).
-    const auto slotOf = [&](long long dataRow) -> long long {
-      const auto listRow = static_cast<std::size_t>(dataRow + kTerminalHeaderRows);
-      for (std::size_t drawnIndex = 0; drawnIndex < m_drawn.size(); ++drawnIndex) {
-        if (m_drawn[drawnIndex] == listRow) return static_cast<long long>(drawnIndex);
-      }
-      return -1;
-    };
-    long long firstData = -1;
-    long long lastData = -1;
-    for (std::size_t drawnIndex = 0; drawnIndex < m_drawn.size(); ++drawnIndex) {
-      if (m_rows[m_drawn[drawnIndex]].header) continue;
-      const long long dataRow = static_cast<long long>(m_drawn[drawnIndex]) - kTerminalHeaderRows;
-      if (firstData < 0) firstData = dataRow;
-      lastData = dataRow;
-    }
-    if (firstData < 0) {
-      m_canvas.brush() = brush;
-      m_canvas.pen() = pen;
-      return;
-    }
-    const auto centreOf = [&](long long slot) {
-      return static_cast<int>((static_cast<long long>(rowTop(slot)) + rowTop(slot + 1)) / 2);
-    };
-    const int dataTop = rowTop(slotOf(firstData));
-    const int dotRadius = std::max(1, radius / 2);
-    for (const Bridge& bridge : bridges) {
-      if (bridge.to < firstData || bridge.from > lastData) continue;
-      const int laneX =
-          static_cast<int>(std::min<long long>(firstLane + bridge.lane * laneStep, std::max(columnRight - 2, columnLeft)));
-      const long long fromSlot = slotOf(bridge.from);
-      const long long toSlot = slotOf(bridge.to);
-      const int fromY = fromSlot >= 0 ? centreOf(fromSlot) : dataTop;
-      const int toY = toSlot >= 0 ? centreOf(toSlot) : m_box.bottom;
+// A dot on each bridged row in the bridge's lane, joined by a vertical line
+// down to the linked row (to the table's edge where that row stands on
+// another sheet); grey strokes lead from the terminal to the lane.
+void TableDrawing::drawBridges() {
+  long long firstData = -1;
+  long long lastData = -1;
+  std::vector<long long> slotOfData;  // by data row; -1 where not drawn here
+  for (std::size_t drawnIndex = 0; drawnIndex < m_drawn.size(); ++drawnIndex) {
+    if (m_rows[m_drawn[drawnIndex]].header) continue;
+    const long long dataRow = static_cast<long long>(m_drawn[drawnIndex]) - kTerminalHeaderRows;
+    if (firstData < 0) firstData = dataRow;
+    lastData = dataRow;
+    slotOfData.resize(static_cast<std::size_t>(dataRow - firstData + 1), -1);
+    slotOfData.back() = static_cast<long long>(drawnIndex);
+  }
+  if (firstData < 0) return;
+  const auto slotOf = [&](long long dataRow) -> long long {
+    if (dataRow < firstData || dataRow > lastData) return -1;
+    return slotOfData[static_cast<std::size_t>(dataRow - firstData)];
+  };
+  const int radius = circleRadius();
+  const int dotRadius = std::max(1, radius / 2);
+  const long long laneStep = std::max(2, rowPixels() / 3);
+  const long long firstLane = static_cast<long long>(circleX(m_levels)) + radius + laneStep;
+  const int laneLimit = std::max(columnX(kBridgeColumn + 1) - 2, columnX(kBridgeColumn));
+  const int dataTop = rowTop(slotOf(firstData));
+  for (const Bridge& bridge : bridgesOf(m_rows)) {
+    if (bridge.to < firstData || bridge.from > lastData) continue;
+    const int laneX = static_cast<int>(std::min<long long>(firstLane + bridge.lane * laneStep, laneLimit));
+    const long long fromSlot = slotOf(bridge.from);
+    const long long toSlot = slotOf(bridge.to);
+    m_canvas.pen().setColor(kBlack);
+    m_canvas.moveTo(laneX, fromSlot >= 0 ? rowCentre(fromSlot) : dataTop);
+    m_canvas.lineTo(laneX, toSlot >= 0 ? rowCentre(toSlot) : m_box.bottom);
+    for (const long long dataRow : {bridge.from, bridge.to}) {
+      const long long slot = slotOf(dataRow);
+      if (slot < 0) continue;
+      const int y = rowCentre(slot);
+      const ListenZeile* row = m_rows[static_cast<std::size_t>(dataRow + kTerminalHeaderRows)].row;
+      m_canvas.pen().setColor(kGreyStroke);
+      m_canvas.moveTo(circleX(row != nullptr ? row->level : 1) + radius, y);
+      m_canvas.lineTo(laneX, y);
       m_canvas.pen().setColor(kBlack);
-      m_canvas.moveTo(laneX, fromY);
-      m_canvas.lineTo(laneX, toY);
-      for (const long long slot : {fromSlot, toSlot}) {
-        if (slot < 0) continue;
-        const int y = centreOf(slot);
-        const long long dataRow = slot == fromSlot ? bridge.from : bridge.to;
-        const TableRow& row = m_rows[static_cast<std::size_t>(dataRow + kTerminalHeaderRows)];
-        const int terminalX = circleX(row.row != nullptr ? row.row->level : 1) + radius;
-        m_canvas.pen().setColor(0x808080);
-        m_canvas.moveTo(terminalX, y);
-        m_canvas.lineTo(laneX, y);
-        m_canvas.pen().setColor(kBlack);
-        m_canvas.brush().setColor(kBlack);
-        m_canvas.ellipse(laneX - dotRadius, y - dotRadius, laneX + dotRadius + 1, y + dotRadius + 1);
-        m_canvas.brush().setStyle(BrushStyle::Clear);
-      }
+      m_canvas.brush().setColor(kBlack);
+      m_canvas.ellipse(laneX - dotRadius, y - dotRadius, laneX + dotRadius + 1, y + dotRadius + 1);
+      m_canvas.brush().setStyle(BrushStyle::Clear);
     }
   }
+}
+
+void TableDrawing::drawTerminalExtras() {
+  const std::size_t terminalColumn = m_newTerminalForm ? kBridgeColumn : kOldTerminalColumn;
+  if (terminalColumn >= m_widths.size()) return;
+  const Brush brush = m_canvas.brush();
+  const Pen pen = m_canvas.pen();
+  drawLevelLetters();
+  drawTerminalSymbols();
+  if (m_newTerminalForm) drawBridges();
   m_canvas.brush() = brush;
   m_canvas.pen() = pen;
 }
@@ -530,9 +548,10 @@ bool tableSource(const RenderContext& context, const GraphElement& element, cons
   const std::uint8_t kind = element.table.tableKind;
   *installation = EditorState::FindAnlageById(context.project, sheet->installationId);
   if (kind == 0) {
-    // Bad sizes an own table may carry draw nothing.
-    return element.table.columns > 0 && element.table.columns <= kMaxColumns && element.tableData != nullptr &&
-           element.tableData->cells.hasText();
+    // Bad sizes an own table may carry (its properties frame stores what
+    // was typed) draw nothing.
+    return element.table.columns > 0 && element.table.columns <= kMaxColumns && element.table.rows > 0 &&
+           element.tableData != nullptr && element.tableData->cells.hasText();
   }
   const ListKeys keys = keysOf(*sheet);
   *list = FindCachedList(context.project, *installation, kind, keys.a, keys.b);

@@ -49,9 +49,9 @@ void PrepareListTable(EditorState& state, const ListTableServices& services, Ren
                       const GraphElement& element, Blattdefinition* sheet);
 
 // Draws the table into the device box `box` on the context's canvas.
-// Nothing without a canvas, sheet or list, nor for an own table of no
-// columns (or more than a table can show) or without cells; `selected`
-// marks the two corners.
+// Nothing without a canvas, sheet or list, nor for an own table without
+// cells, rows or columns (or with more columns than a table can show);
+// `selected` marks the two corners.
 void DrawListTable(const ListTableServices& services, RenderContext& context, const GraphElement& element,
                    bool selected, const Blattdefinition* sheet, const DeviceRect& box);
 

@@ -227,7 +227,7 @@ TEST_F(ListTableTest, OnPaperColumnsFitTheirTextsAndTheFontFollowsTheDevice) {
   EXPECT_TRUE(hasRun(runs, "B", false));
 }
 
-TEST_F(ListTableTest, BadSizesDrawNothingOrOneRowAndNeverHang) {
+TEST_F(ListTableTest, BadSizesOfAnOwnTableDrawNothingAndNeverHang) {
   Blattdefinition* sheet = addSheet(SheetKind::Schaltplan, 256);
   RecordingCanvas screen(CanvasRole::OffscreenSheet, 96, DeviceSize{1000, 1000}, metrics);
   InitRenderContext(&context, &screen, sheet, installation, editor.project.get());
@@ -238,21 +238,25 @@ TEST_F(ListTableTest, BadSizesDrawNothingOrOneRowAndNeverHang) {
   table.y2 = 100;
   table.tableData = std::make_unique<TableData>();
   SetTextField(&table.tableData->cells, "A");
-  for (const int columns : {0, -3, 5000}) {
-    table.table.columns = columns;
+  struct Size {
+    int columns;
+    int rows;
+  };
+  for (const Size size : {Size{0, 2}, Size{-3, 2}, Size{5000, 2}, Size{2, 0}, Size{2, -1}}) {
+    table.table.columns = size.columns;
+    table.table.rows = size.rows;
     DrawListTable(services, context, table, true, sheet, DeviceRect{0, 0, 500, 100});
-    EXPECT_TRUE(screen.records().empty()) << columns;
+    EXPECT_TRUE(screen.records().empty()) << size.columns << " x " << size.rows;
     EXPECT_FALSE(LayOutListTable(context, table, sheet, DeviceRect{0, 0, 500, 100}));
   }
-  // No rows, and a box of no size: one row is used.
+  // A box of no size draws its one row; a huge row count the rows there are.
   table.table.columns = 2;
-  table.table.rows = 0;
+  table.table.rows = 1;
   table.x2 = table.y2 = 0;
   const std::optional<ListTableLayout> layout = LayOutListTable(context, table, sheet, DeviceRect{});
   ASSERT_TRUE(layout);
   EXPECT_EQ(layout->rowsDrawn, 1u);
   DrawListTable(services, context, table, false, sheet, DeviceRect{});
-  // A huge row count draws the rows there are.
   table.table.rows = 0x7FFFFFFF;
   table.x2 = 500;
   table.y2 = 100;
