@@ -256,4 +256,16 @@ ListenDaten* BuildList(EditorState& state, Projektdefinition* project, Anlagende
   return &data;
 }
 
+const ListenDaten* FindCachedList(const Projektdefinition* project, const Anlagendefinition* installation,
+                                  std::uint8_t kind, std::int32_t keyA, std::int32_t keyB) {
+  if (project == nullptr || installation == nullptr) return nullptr;
+  const auto* cache = dynamic_cast<const ListCache*>(project->listCache.get());
+  if (cache == nullptr) return nullptr;
+  for (const ListCacheNode* node = cache->first(); node != nullptr; node = node->next) {
+    if (node->installation == installation && node->keyB == keyB && node->keyA == keyA && node->kind == kind)
+      return &node->data;
+  }
+  return nullptr;
+}
+
 }  // namespace kd

@@ -136,4 +136,10 @@ class ListCache : public GeneratedListCache {
 ListenDaten* BuildList(EditorState& state, Projektdefinition* project, Anlagendefinition* installation,
                        std::uint8_t kind, std::int32_t keyA, std::int32_t keyB, const ListHooks& hooks = {});
 
+// The cached list of (installation, kind, keys) as it stands, without
+// building or rebuilding anything; null when it was never requested. For
+// drawing, after the list was built in the renderer's model phase.
+const ListenDaten* FindCachedList(const Projektdefinition* project, const Anlagendefinition* installation,
+                                  std::uint8_t kind, std::int32_t keyA, std::int32_t keyB);
+
 }  // namespace kd

@@ -85,9 +85,11 @@ Form1::Form1(QWidget* parent)
   m_drawServices.textReference.screenFont.setName("Arial");
   m_drawServices.editor = m_editor.get();
   m_drawServices.undo = m_editor->undoHistory.get();
+  wireListTables();
   m_ownLayers = std::make_unique<SheetContentLayerSet>(*m_editor, m_drawServices);
   m_renderer = std::make_unique<SheetRenderer>(*m_editor, m_drawServices, m_ownLayers.get());
   m_renderer->view().alphaBlend = true;
+  wireRendererMessages();
 
   wireEditorState();
   // The model's geometry, once, as soon as the editor state and the symbol
@@ -383,6 +385,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 void Form1::useContentLayers(SheetContentLayers* layers) {
   m_renderer = std::make_unique<SheetRenderer>(*m_editor, m_drawServices, layers);
   m_renderer->view().alphaBlend = true;
+  wireRendererMessages();
 }
 
 void Form1::setPrinters(std::unique_ptr<Printers> printers) { m_printers = std::move(printers); }

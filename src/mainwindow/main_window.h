@@ -34,6 +34,7 @@
 #include "mainwindow/view_layout.h"
 #include "model/editor_state.h"
 #include "platform/core/clipboard_port.h"
+#include "platform/core/deferred_messages.h"
 #include "render/graph_elements.h"
 #include "render/render_context.h"
 
@@ -445,6 +446,16 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   bool m_layoutReady = false;
   bool m_repaintQueued = false;
   int m_renderCount = 0;
+
+  // The list tables on sheets (main_window_lists.cpp): drawn and readied
+  // through the program's list hooks in every drawing pass; what their lists
+  // report while a sheet is drawn is shown once the event loop is back.
+  void wireListTables();
+  void wireRendererMessages();
+  void holdRenderMessages(std::vector<DeferredMessage> messages);
+  void showHeldMessages();
+  std::vector<DeferredMessage> m_heldMessages;
+  bool m_heldMessagesPosted = false;
 
   // The context menus (main_window_menus.cpp); made after the sheet editor.
   void wireContextMenus();

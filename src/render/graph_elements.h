@@ -57,6 +57,11 @@ struct ElementSource {
 // rectangle, sheet of the context, marking).
 using ListTableDrawer =
     std::function<void(RenderContext&, const GraphElement&, const DeviceRect&, Blattdefinition*, bool)>;
+// Readies a list table before anything is drawn (render context, element,
+// sheet of the context): builds its list and adds the follow-on sheets it
+// asks for. The sheet renderer calls it in its model phase for every list
+// table of the sheet, so that drawing only reads.
+using ListTablePreparer = std::function<void(RenderContext&, const GraphElement&, Blattdefinition*)>;
 
 // What drawing needs of the main window. Every pointer may be null.
 struct ElementDrawServices {
@@ -71,6 +76,7 @@ struct ElementDrawServices {
   // Asked by the title-block variables whether the sheet was changed.
   const TUndo* undo = nullptr;
   ListTableDrawer drawListTable;
+  ListTablePreparer prepareListTable;
 };
 
 // Draws `count` elements in array order onto the context's canvas. The x and

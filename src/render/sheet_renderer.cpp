@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
@@ -16,6 +17,7 @@
 #include "platform/qt/qt_canvas.h"
 #include "render/device_math.h"
 #include "render/drawing_primitives.h"
+#include "render/list_sheet_layout.h"
 #include "render/render_context.h"
 
 namespace kd {
@@ -123,6 +125,14 @@ void SheetRenderer::RenderSheet(RenderContext* ctx) {
     drawLayers(*ctx, pass);
   }
   m_rendering = false;
+  if (!m_heldMessages.empty()) {
+    std::vector<DeferredMessage> messages = std::exchange(m_heldMessages, {});
+    if (m_messageSink) {
+      m_messageSink(std::move(messages));
+    } else {
+      ShowDeferredMessages(messages);
+    }
+  }
 }
 
 // Step 1: canvas, base pen width and, on screen, the view background; then
@@ -177,8 +187,45 @@ void SheetRenderer::writeModel(RenderContext& ctx, RenderPass& pass) {
     for (auto& counter : *m_view.titleCounters) counter.second = 0;
   if (m_layers != nullptr) m_layers->prepare(ctx, pass);
   if ((sheet.flags & SheetFlag::MirrorLineFixed) == 0) sheet.contactMirrorY = pass.bandTop - pass.tallestMirror;
+  prepareListTables(ctx);
   // The continuation references of the busbar points are now current.
   sheet.flags |= SheetFlag::ReferencesCurrent;
+}
+
+// The lists of the sheet's list tables are built, and their follow-on sheets
+// made, before anything is drawn: the generated table of a list sheet, block
+// by block, and the free table elements that show a generated list. What a
+// builder reports in a message box waits until the render is over.
+void SheetRenderer::prepareListTables(RenderContext& ctx) {
+  if (!m_elementServices.prepareListTable) return;
+  MessageDeferral deferral;
+  Blattdefinition* sheet = ctx.sheet;
+  const ListSheetLayout layout = ListSheetLayoutOf(m_editor.project.get(), *ctx.anlage, *sheet);
+  if (layout.listKind != 0) {
+    GraphElement table;
+    table.kind = ElementKind::Tabelle;
+    table.x1 = layout.x1;
+    table.y1 = layout.y1;
+    table.x2 = layout.x2;
+    table.y2 = layout.y2;
+    table.table.rows = layout.rows;
+    table.table.tableKind = layout.listKind;
+    long long rowOffset = 0;
+    for (int block = 0; block < layout.blocks; ++block) {
+      rowOffset += table.table.rows - 1;
+      m_elementServices.prepareListTable(ctx, table, sheet);
+      if (layout.listKind == 3) rowOffset -= 2;
+      table.table.firstRow = clampToInt(rowOffset);
+    }
+  }
+  for (const GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
+    const GraphElement* element = node->element.get();
+    if (element != nullptr && element->kind == ElementKind::Tabelle && element->table.tableKind != 0) {
+      m_elementServices.prepareListTable(ctx, *element, sheet);
+    }
+  }
+  std::vector<DeferredMessage> messages = deferral.take();
+  m_heldMessages.insert(m_heldMessages.end(), messages.begin(), messages.end());
 }
 
 void SheetRenderer::drawLayers(RenderContext& ctx, RenderPass& pass) {
@@ -480,56 +527,26 @@ void SheetRenderer::drawTitleBlock(RenderContext& ctx, const RenderPass& pass) {
 
 // Step 13: the generated list of a list sheet, in one or more blocks side by
 // side, each continuing the list where the one before ended.
-void SheetRenderer::drawListTables(RenderContext& ctx, const RenderPass& pass) {
-  const Blattdefinition& sheet = *ctx.sheet;
-  int listKind = 0;
-  switch (sheet.kind) {
-    case SheetKind::Inhaltsverzeichnis: listKind = 1; break;
-    case SheetKind::Querverweise: listKind = 2; break;
-    case SheetKind::Klemmenplan: listKind = 3; break;
-    case SheetKind::Sicherungsplan: listKind = 4; break;
-    case SheetKind::Artikelliste: listKind = 5; break;
-    default: return;
-  }
-  // 64 bits: the sums of a damaged installation's sizes must not overflow.
-  const long long w = pass.paperWidth;
-  const long long h = pass.paperHeight;
-  const long long usable = w - pass.marginRight - pass.marginLeft;
+void SheetRenderer::drawListTables(RenderContext& ctx, const RenderPass& /*pass*/) {
+  const ListSheetLayout layout = ListSheetLayoutOf(m_editor.project.get(), *ctx.anlage, *ctx.sheet);
+  if (layout.listKind == 0) return;
   GraphElement table;
   table.kind = ElementKind::Tabelle;
-  table.x1 = clampToInt(pass.marginLeft + 50LL);
-  table.y1 = clampToInt(pass.marginTop + 100LL);
-  table.y2 = clampToInt(h - pass.marginBottom - 50 - pass.titleHeight);
-  // A sheet too short for one row still gets one: a table of no or fewer
-  // rows would give the list's blocks a negative step through the list.
-  table.table.rows =
-      std::max(1, clampToInt((h - pass.marginBottom - 50 - pass.marginTop - 100 - pass.titleHeight) / 50));
+  table.x1 = layout.x1;
+  table.y1 = layout.y1;
+  table.x2 = layout.x2;
+  table.y2 = layout.y2;
+  table.table.rows = layout.rows;
   table.table.firstRow = 0;
-  table.table.tableKind = static_cast<std::uint8_t>(listKind);
-
-  int blocks = 1;
-  int step = 0;
-  if (listKind == 1) {
-    if (!sheet.isPortrait() && table.table.rows < ctx.anlage->sheetCount + 1LL) blocks = 2;
-    table.x2 = clampToInt(blocks == 2 ? table.x1 + (usable - 120) / 2 : w - pass.marginRight - 49);
-    step = clampToInt((usable - 80) / 2);
-  } else if (listKind == 2) {
-    const std::int64_t kindOption = sheet.kindOption;
-    blocks = static_cast<int>(
-        std::max<long long>(1, std::min<long long>((usable - 120) / 800, static_cast<std::int8_t>(kindOption & 0xFF))));
-    table.x2 = clampToInt(table.x1 + (usable - 120) / blocks);
-    step = clampToInt((usable - 80) / blocks);
-  } else {
-    table.x2 = clampToInt(table.x1 + usable - 120);
-  }
+  table.table.tableKind = layout.listKind;
   long long rowOffset = 0;
-  for (int block = 0; block < blocks; ++block) {
+  for (int block = 0; block < layout.blocks; ++block) {
     rowOffset += table.table.rows - 1;
     const DeviceRect rect{px(ctx, table.x1), py(ctx, table.y1), px(ctx, table.x2), py(ctx, table.y2)};
     if (m_elementServices.drawListTable) m_elementServices.drawListTable(ctx, table, rect, ctx.sheet, false);
-    table.x1 = clampToInt(static_cast<long long>(table.x1) + step);
-    table.x2 = clampToInt(static_cast<long long>(table.x2) + step);
-    if (listKind == 3) rowOffset -= 2;
+    table.x1 = clampToInt(static_cast<long long>(table.x1) + layout.step);
+    table.x2 = clampToInt(static_cast<long long>(table.x2) + layout.step);
+    if (layout.listKind == 3) rowOffset -= 2;
     table.table.firstRow = clampToInt(rowOffset);
   }
 }

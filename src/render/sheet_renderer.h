@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/core/colorref.h"
+#include "platform/core/deferred_messages.h"
 #include "render/connection_drawing.h"
 #include "render/graph_elements.h"
 
@@ -120,6 +121,12 @@ class SheetRenderer {
 
   bool isRendering() const { return m_rendering; }
 
+  // Where the message boxes that were held back while the list tables were
+  // readied go once the render is over (see deferred_messages.h). Unset, they
+  // are shown as soon as the render returns.
+  using DeferredMessageSink = std::function<void(std::vector<DeferredMessage>)>;
+  void setDeferredMessageSink(DeferredMessageSink sink) { m_messageSink = std::move(sink); }
+
   // The grid step (tenths of a millimetre) of the grid list's index; on
   // symbol-editing sheets the finer list applies. 0 = no grid.
   static int gridStep(int index, bool symbolEditing);
@@ -135,6 +142,7 @@ class SheetRenderer {
   void drawFrame(RenderContext& ctx, const RenderPass& pass);
   void drawPathBand(RenderContext& ctx, RenderPass& pass);
   void drawTitleBlock(RenderContext& ctx, const RenderPass& pass);
+  void prepareListTables(RenderContext& ctx);
   void drawListTables(RenderContext& ctx, const RenderPass& pass);
   void drawResizeFrame(RenderContext& ctx, const RenderPass& pass);
   bool showsResizeFrame(const RenderContext& ctx) const;
@@ -159,6 +167,8 @@ class SheetRenderer {
   SheetViewState m_view;
   bool m_rendering = false;
   std::optional<BandFontSize> m_bandFontSize;
+  DeferredMessageSink m_messageSink;
+  std::vector<DeferredMessage> m_heldMessages;
 };
 
 }  // namespace kd

@@ -14,6 +14,7 @@
 #include "model/sheet_records.h"
 #include "platform/qt/recording_canvas.h"
 #include "render/render_context.h"
+#include "support/scripted_ui_services.h"
 
 namespace kd {
 namespace {
@@ -520,6 +521,56 @@ TEST_F(SheetRendererTest, TitleBlockEditingSheetShowsGreyPaperAndPaperInsideMarg
   EXPECT_EQ(rects[1].brush.color(), 0xBBBBBBU);
   EXPECT_EQ(rects[2].brush.color(), 0xCCCCCCU);  // white paper shows light grey
   EXPECT_EQ(rects[2].rect, (DeviceRect{10, 10, 2961, 2091}));
+}
+
+// The list tables are readied in the model phase, each block and each free
+// table of a generated list before anything is drawn; what a list build
+// reports meanwhile is shown once, after the render.
+TEST_F(SheetRendererTest, ListTablesAreReadiedFirstAndTheirMessagesWaitForTheEnd) {
+  test::ScriptedUiServices ui;
+  std::size_t shownBefore = 0;
+  std::vector<std::string> order;
+  services.prepareListTable = [&](RenderContext&, const GraphElement& element, Blattdefinition*) {
+    order.push_back("prepare " + std::to_string(element.table.tableKind) + "/" +
+                    std::to_string(element.table.firstRow));
+    for (int twice = 0; twice < 2; ++twice)
+      currentUiServices().messageBox("Fehler bei der Initialisierung der Klemmenbr\xC3\xBC" "cken", "Achtung", MB_OK);
+    EXPECT_TRUE(renderer->isRendering());
+    EXPECT_EQ(ui.messages().size(), shownBefore);
+  };
+  services.drawListTable = [&](RenderContext&, const GraphElement& element, const DeviceRect&, Blattdefinition*,
+                               bool) { order.push_back("draw " + std::to_string(element.table.tableKind)); };
+  renderer = std::make_unique<SheetRenderer>(editor, services, &layers);
+  renderer->view().viewWidth = 1000;
+  renderer->view().viewHeight = 1000;
+  setMargins(970, 0, 0, 0);
+  sheet.kind = SheetKind::Querverweise;
+  sheet.kindOption = 2;
+  GraphElement own;
+  own.kind = ElementKind::Tabelle;
+  own.table.tableKind = 5;
+  auto* node = new GraphListNode;
+  node->element = std::make_unique<GraphElement>(std::move(own));
+  node->next = sheet.graphics;
+  sheet.graphics->previous = node;
+  sheet.graphics = node;
+  render();
+  const int rows = (2100 - 50 - 100) / 50;
+  EXPECT_EQ(order, (std::vector<std::string>{"prepare 2/0", "prepare 2/" + std::to_string(rows - 1), "prepare 5/0",
+                                             "draw 2", "draw 2"}));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].caption, "Achtung");
+  // With a sink the messages are handed over instead of shown.
+  std::vector<DeferredMessage> handed;
+  renderer->setDeferredMessageSink([&](std::vector<DeferredMessage> messages) {
+    EXPECT_FALSE(renderer->isRendering());
+    handed = std::move(messages);
+  });
+  shownBefore = 1;
+  render();
+  EXPECT_EQ(ui.messages().size(), 1u);
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].text, ui.messages()[0].text);
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 #include "model/sheet_records.h"
 #include "model/text_field.h"
 #include "model/undo_history.h"
+#include "platform/qt/recording_canvas.h"
+#include "render/render_context.h"
+#include "render/sheet_renderer.h"
 #include "support/scripted_ui_services.h"
 #include "window_library_fixture.h"
 
@@ -111,6 +114,20 @@ TEST_F(ListMakersTest, ListExportAndPartsListNameTheLibraryMakerByItsId) {
   ASSERT_NE(hersteller->text, nullptr);
   EXPECT_STREQ(hersteller->text.get(), "Elektra");
   EXPECT_EQ(motor->next->cells->next->next->next->text, nullptr);
+
+  // A parts-list sheet drawn by the window's renderer names the maker too.
+  EditorState::NewSheetFields fields;
+  fields.kind = SheetKind::Artikelliste;
+  Blattdefinition* sheet = editor.AddNumberedSheet(editor.project->installations, fields, 9 * 256, nullptr);
+  ASSERT_NE(sheet, nullptr);
+  RecordingCanvas canvas(CanvasRole::Other, 96, DeviceSize{3000, 3000}, window->textMetrics());
+  RenderContext context;
+  InitRenderContext(&context, &canvas, sheet, editor.project->installations, editor.project.get());
+  context.scale = 1.0F;
+  window->renderer().RenderSheet(&context);
+  std::string drawn;
+  for (const CanvasRecord& record : canvas.recordsOf(CanvasOp::TextOut)) drawn += record.text;
+  for (const char* text : {"Hersteller", "Motor", "Elektra"}) EXPECT_NE(drawn.find(text), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,0 +1,297 @@
+// List tables through the main window offscreen: a fuse-list sheet shows its
+// table in the sheet view, in print and in an exported picture (the window's
+// one renderer with the program's list hooks); "Auto+" adds follow-on sheets
+// with tabs when the sheet is shown, none while the renumbering dialog is
+// visible and no tabs when printing; a terminal plan whose bridges do not
+// match reports it once after the repaint, not from inside it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "mainwindow/blatt_index.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/sheet_tab_bar.h"
+#include "model/catalogue_records.h"
+#include "model/editor_state.h"
+#include "model/project_records.h"
+#include "model/record_list.h"
+#include "model/sheet_records.h"
+#include "model/text_field.h"
+#include "platform/qt/back_image_widget.h"
+#include "platform/qt/recording_canvas.h"
+#include "render/list_sheet_layout.h"
+#include "render/printing.h"
+#include "render/render_context.h"
+#include "render/sheet_renderer.h"
+#include "sheet_window_support.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+constexpr const char* kBridgeFault = "Fehler bei der Initialisierung der Klemmenbr\xC3\xBC" "cken";
+
+// A printer on a recording canvas: 600 dpi, A4 landscape without borders.
+class RecordingPrintDevice final : public PrintDevice {
+ public:
+  explicit RecordingPrintDevice(const TextMetrics& metrics)
+      : m_canvas(CanvasRole::Printer, 600, DeviceSize{7016, 4961}, metrics) {}
+  Canvas& canvas() override { return m_canvas; }
+  void setTitle(const std::string&) override {}
+  void setPortrait(bool) override {}
+  bool beginDoc() override { return true; }
+  void newPage() override {}
+  void endDoc() override {}
+  DeviceCaps caps() override {
+    DeviceCaps caps;
+    caps.pixelsPerInchX = caps.pixelsPerInchY = 600;
+    caps.horzRes = caps.physicalWidth = 7016;
+    caps.vertRes = caps.physicalHeight = 4961;
+    return caps;
+  }
+  RecordingCanvas& recording() { return m_canvas; }
+
+ private:
+  RecordingCanvas m_canvas;
+};
+
+std::string allText(const RecordingCanvas& canvas) {
+  std::string text;
+  for (const CanvasRecord& record : canvas.recordsOf(CanvasOp::TextOut)) text += record.text;
+  return text;
+}
+
+class ListTablesWindowTest : public ::testing::Test {
+ protected:
+  ListTablesWindowTest() {
+    editor().settings.applyDefaults();
+    editor().NewProject();
+    installation = editor().project->installations;
+    window.setDialogRunner([](QDialog&) { return 0; });
+  }
+
+  EditorState& editor() { return window.editor(); }
+
+  Blattdefinition* listSheet(Anlagendefinition* owner, std::uint8_t kind, std::uint32_t number, bool autoContinue,
+                             std::int64_t keys = 0) {
+    EditorState::NewSheetFields fields;
+    fields.kind = kind;
+    fields.autoContinue = autoContinue;
+    fields.name = "Liste";
+    fields.kindOption = keys;
+    return editor().AddNumberedSheet(owner, fields, number, nullptr);
+  }
+
+  void addFuses(Blattdefinition* sheet, int count) {
+    for (int fuse = 1; fuse <= count; ++fuse) {
+      auto* placed = appendToList(sheet->placedSymbols, new SymbolListendefinition);
+      placed->objectId = ++nextId;
+      placed->fuseOverview = 1;
+      SetTextField(&placed->title, ("-F" + std::to_string(fuse)).c_str());
+      SetTextField(&placed->value, "16A");
+    }
+  }
+
+  // Shows `sheet` in the sheet view through its tab.
+  void show(Blattdefinition* sheet) {
+    const int tab = editor().FindBlattTab(sheet->objectId, installation->objectId);
+    ASSERT_GE(tab, 0);
+    window.Tab->SelectTab(tab);
+    window.TabChange();
+    window.PaintBox1Paint(nullptr);
+    ASSERT_EQ(editor().currentSheet, sheet);
+  }
+
+  // True when a pixel of the view within `reach` of (x, y) is black.
+  bool blackNear(int x, int y, int reachX, int reachY) {
+    for (int dx = -reachX; dx <= reachX; ++dx) {
+      for (int dy = -reachY; dy <= reachY; ++dy) {
+        if (window.PaintBox1->canvas().pixel(x + dx, y + dy) == kBlack) return true;
+      }
+    }
+    return false;
+  }
+
+  test::ScriptedUiServices ui;
+  Form1 window;
+  Anlagendefinition* installation = nullptr;
+  ObjectId nextId = 70000;
+};
+
+TEST_F(ListTablesWindowTest, FuseListTableInTheViewInPrintAndInAPicture) {
+  addFuses(installation->sheets, 2);
+  Blattdefinition* sheet = listSheet(installation, SheetKind::Sicherungsplan, 5 * 256, false);
+  ASSERT_NE(sheet, nullptr);
+  test::showSheetWindow(window);
+  show(sheet);
+
+  // The view: the two column lines of three equal columns, where an empty
+  // sheet has white paper.
+  const ListSheetLayout layout = ListSheetLayoutOf(editor().project.get(), *installation, *sheet);
+  const int third = (layout.x2 - layout.x1) / 3;
+  for (const int x : {layout.x1 + third, layout.x1 + 2 * third}) {
+    const QPoint at = test::sheetPixel(window, x, (layout.y1 + layout.y2) / 2);
+    EXPECT_TRUE(blackNear(at.x(), at.y(), 2, 0)) << x;
+  }
+  // The same renderer on a recording canvas draws the texts.
+  RecordingCanvas recording(CanvasRole::Other, 96, DeviceSize{3000, 3000}, window.textMetrics());
+  RenderContext context;
+  InitRenderContext(&context, &recording, sheet, installation, editor().project.get());
+  context.scale = 1.0F;
+  window.renderer().RenderSheet(&context);
+  std::string text = allText(recording);
+  for (const char* expected : {"Sicherung", "Wert", "Funktion", "-F1", "-F2", "16A"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+
+  // Printed on the window's renderer.
+  RecordingPrintDevice device(window.textMetrics());
+  PrintJobOptions options;
+  options.selection = PrintSelection::Blatt;
+  options.fitToPaper = true;
+  ASSERT_EQ(printSheets(editor(), window.renderer(), device, options), PrintOutcome::Printed);
+  text = allText(device.recording());
+  for (const char* expected : {"Sicherung", "Wert", "Funktion", "-F1", "16A"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+
+  // Exported as a picture (at a small screen resolution, to stay quick): the
+  // table's top edge is drawn.
+  QTemporaryDir folder;
+  const std::string path = folder.filePath(QStringLiteral("liste.bmp")).toStdString();
+  ui.scriptFileDialog(FileDialogResult{path, 1});
+  ASSERT_EQ(exportSheetPicture(editor(), window.renderer(), 20), PictureExportOutcome::Saved);
+  const QImage picture(QString::fromStdString(path));
+  ASSERT_FALSE(picture.isNull());
+  const PictureSize size = pictureSizeFor(*installation, sheet->isPortrait(), 20);
+  const int x = static_cast<int>((layout.x1 + layout.x2) / 2 * size.scale);
+  const int y = static_cast<int>(layout.y1 * size.scale);
+  bool edge = false;
+  for (int dy = -2; dy <= 2; ++dy) edge |= picture.pixelColor(x, y + dy) == QColor(Qt::black);
+  EXPECT_TRUE(edge);
+  for (const auto& message : ui.messages()) ADD_FAILURE() << message.text;
+}
+
+TEST_F(ListTablesWindowTest, AutoContinueAddsSheetsWithTabsWhenShownNoneWhileRenumbering) {
+  addFuses(installation->sheets, 150);
+  Blattdefinition* sheet = listSheet(installation, SheetKind::Sicherungsplan, 5 * 256, true);
+  ASSERT_NE(sheet, nullptr);
+  test::showSheetWindow(window);
+
+  // While the renumbering dialog is open nothing is added.
+  window.Blattnummerierung1Click();
+  ASSERT_NE(window.blattIndex(), nullptr);
+  window.blattIndex()->show();
+  show(sheet);
+  EXPECT_EQ(sheet->next, nullptr);
+
+  window.blattIndex()->hide();
+  const int tabs = window.Tab->TabCount();
+  window.PaintBox1Paint(nullptr);
+  ASSERT_NE(sheet->next, nullptr);
+  int added = 0;
+  std::uint32_t number = sheet->number;
+  for (Blattdefinition* made = sheet->next; made != nullptr; made = made->next, ++added) {
+    number += 256;
+    EXPECT_EQ(made->number, number);
+    EXPECT_EQ(made->kind, SheetKind::Sicherungsplan);
+    EXPECT_NE(made->flags & SheetFlag::AutoContinue, 0);
+    EXPECT_GE(editor().FindBlattTab(made->objectId, installation->objectId), 0);
+    EXPECT_NE(editor().PListe->GetZweig(made->objectId, nullptr), nullptr);
+  }
+  EXPECT_GE(added, 2);
+  EXPECT_EQ(window.Tab->TabCount(), tabs + added);
+  EXPECT_EQ(installation->listFlags & kListFlagSheetIndexStale, kListFlagSheetIndexStale);
+
+  // Printing another installation's list adds its sheets without tabs.
+  Anlagendefinition* second = editor().NewAnlage(editor().project.get(), 0, false, nullptr, "Zwei");
+  ASSERT_NE(second, nullptr);
+  Blattdefinition* printed = listSheet(second, SheetKind::Sicherungsplan, 256, true);
+  ASSERT_NE(printed, nullptr);
+  Blattdefinition* circuit = listSheet(second, SheetKind::Schaltplan, 10 * 256, false);
+  addFuses(circuit, 150);
+  const int tabsBefore = window.Tab->TabCount();
+  RecordingPrintDevice device(window.textMetrics());
+  PrintJobOptions options;
+  options.installation = second;
+  options.fitToPaper = true;
+  ASSERT_EQ(printSheets(editor(), window.renderer(), device, options), PrintOutcome::Printed);
+  ASSERT_NE(printed->next, nullptr);
+  EXPECT_EQ(printed->next->kind, SheetKind::Sicherungsplan);
+  EXPECT_EQ(editor().FindBlattTab(printed->next->objectId, second->objectId), -1);
+  EXPECT_EQ(window.Tab->TabCount(), tabsBefore);
+}
+
+TEST_F(ListTablesWindowTest, UnmatchedBridgeIsReportedOnceAfterTheRepaint) {
+  editor().project->terminalPlanMode = 1;
+  Blattdefinition* circuit = installation->sheets;
+  Klemmendefinition* strip = installation->terminalStrips;
+  ASSERT_NE(strip, nullptr);
+  // Terminal B (id 2) has a wire downwards to a symbol; the bridge from
+  // terminal A (id 1) below reaches B from the same side, so only A records
+  // it.
+  const auto terminal = [&](ObjectId id, int number, int y) {
+    auto* point = appendToList(circuit->sheetObjects, new Blattobjekt);
+    point->objectId = id;
+    point->type = SheetObjectType::TerminalPoint;
+    point->x = 100;
+    point->y = y;
+    point->terminal.stripKey = strip->key;
+    point->terminal.number = number;
+    point->terminal.level = 1;
+    SetTextField(&point->label, std::to_string(number).c_str());
+    auto* entry = appendToList(strip->entries, new Klemmfolgedefinition);
+    entry->terminalPointId = id;
+    entry->sheetId = circuit->objectId;
+  };
+  terminal(1, 1, 1000);
+  terminal(2, 2, 500);
+  auto* placed = appendToList(circuit->placedSymbols, new SymbolListendefinition);
+  placed->objectId = 60;
+  placed->x = 100;
+  SetTextField(&placed->title, "-K1");
+  const auto wire = [&](ObjectId from, std::uint8_t toKind, ObjectId to, int y1, int y2, std::uint16_t flags) {
+    auto* connection = appendToList(circuit->connections, new Verbindungsdefinition);
+    connection->end1Kind = EndKind::TerminalPoint;
+    connection->end1Target = from;
+    connection->end2Kind = toKind;
+    connection->end2Target = to;
+    connection->flags = flags;
+    connection->routeState = RouteState::RoutedByHand;  // the router leaves the route alone
+    for (const int y : {y1, y2}) {
+      auto* bend = appendToList(connection->routePoints, new Verbindungspunkt);
+      bend->x = 100;
+      bend->y = y;
+    }
+  };
+  wire(2, EndKind::Pin, 60, 500, 800, 0);
+  wire(1, EndKind::TerminalPoint, 2, 1000, 500, 0x100);
+
+  Blattdefinition* plan = listSheet(installation, SheetKind::Klemmenplan, 5 * 256, false, strip->key);
+  ASSERT_NE(plan, nullptr);
+  test::showSheetWindow(window);
+  const auto reported = [&] {
+    int count = 0;
+    for (const auto& message : ui.messages()) count += message.text == kBridgeFault ? 1 : 0;
+    return count;
+  };
+  show(plan);
+  window.PaintBox1Paint(nullptr);
+  EXPECT_EQ(reported(), 0);  // not while the repaint ran
+  QApplication::processEvents();
+  EXPECT_EQ(reported(), 1);
+  for (const auto& message : ui.messages()) {
+    if (message.text == kBridgeFault) {
+      EXPECT_EQ(message.caption, "Achtung");
+    }
+  }
+  // Further repaints of the unchanged plan report nothing more.
+  window.PaintBox1Paint(nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(reported(), 1);
+}
+
+}  // namespace
+}  // namespace kd
