@@ -35,6 +35,11 @@ int main(int argc, char** argv) {
     // The shell has removed the quotes around the path.
     const std::string projectPath = argc > 1 ? std::string(argv[1]) : std::string();
     kd::TLadestatus startup(*window, projectPath);
+    // The export plug-in from the program's folder, with the start-up labels
+    // shown once its library is loaded.
+    startup.LoadExportPlugin = [&window, &startup] {
+      window->LoadExportPlugin(std::string(), [&startup] { startup.showLabels(); });
+    };
     startup.show();
     status = application.exec();
   }
