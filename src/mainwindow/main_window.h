@@ -233,6 +233,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // Set when a library symbol or component was changed through the
   // properties dialog.
   std::uint8_t LibraryChanged = 0;
+  // Raised each time the library manager changed the library's groups; the
+  // component frame rebuilds its group and manufacturer lists when it moved.
+  std::int32_t LibraryChangeCounter = 0;
   // Registers the object commands again after hooks of objectCommands() were
   // set (a command whose hook is set is registered then).
   void rebindObjectCommands();

@@ -264,7 +264,6 @@ const std::set<std::string> kUnregistered{
     "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click",
     "Bearbeiten2Click", "Biblitheksverwaltung1Click",
     "Button1Click", "Button8Click", "CutExecute",
-    "Eigentmer1Click",
     "KopierenExecute",
     "MarkierungzuSymbol1Click",
     "NeuesObjekt1Click", "PasteExecute",
