@@ -10,6 +10,7 @@
 #include "lists/project_export_window.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/sheet_menus.h"
+#include "mainwindow/small_windows.h"
 
 namespace kd {
 
@@ -32,7 +33,10 @@ void Form1::LoadExportPlugin(const std::string& folder, const std::function<void
 void Form1::Export(int index) {
   if (m_exportPlugin == nullptr) return;
   if (m_pExport == nullptr) m_pExport = new TPExport(this);
-  m_exportPlugin->Export(index, *m_pExport->Liste, [this] { return runDialog(*m_pExport) == QDialog::Accepted; });
+  m_exportPlugin->Export(index, *m_pExport->Liste, [this] {
+    CentreOnWindow(*m_pExport, this);
+    return runDialog(*m_pExport) == QDialog::Accepted;
+  });
 }
 
 }  // namespace kd

@@ -111,11 +111,12 @@ class Step7ImportTest : public ::testing::Test {
 };
 
 TEST_F(Step7ImportTest, SymbolListTakesInputsAndOutputsByTheColumnChoice) {
+  // Columns: 1 the address, 2 the symbol name, 3 the comment.
   const std::string seq = file("liste.seq",
-                               "126\tE       0.1\tMotor1\tBOOL\tStart Motor\r\n"
-                               "126\tM      10.0\tMerker\tBOOL\tHilfsmerker\r\n"
-                               "126\tT       2\tZeit\tTIMER\tZeitglied\r\n"
-                               "126\tA       4.0\tLampe\tBOOL\tLampe ein\r\n");
+                               "126\tE       0.1\tMotor1\tStart Motor\r\n"
+                               "126\tM      10.0\tMerker\tHilfsmerker\r\n"
+                               "126\tT       2\tZeit\tZeitglied\r\n"
+                               "126\tA       4.0\tLampe\tLampe ein\r\n");
   column = 1;
   EXPECT_EQ(load(seq, 2), (Pairs{{"E0.1", "Motor1"}, {"A4.0", "Lampe"}}));
   ASSERT_EQ(shown.size(), 1U);
@@ -175,7 +176,7 @@ TEST_F(Step7ImportTest, NothingToReadLeavesTheTableEmptyAndCancelKeepsIt) {
   table.InsertRow(1, nullptr, 1, -1, -1);
   table.SetCell(1, 0, "alt");
   confirm = false;
-  EXPECT_EQ(load(file("liste.seq", "1\tE 1.0\tX\tBOOL\tY\n"), 2), Pairs{});
+  EXPECT_EQ(load(file("liste.seq", "1\tE 1.0\tX\tY\n"), 2), Pairs{});
   EXPECT_EQ(import.columnChoice(), -1);
   // The file choice cancelled: the table keeps its rows.
   table.InsertRow(1, nullptr, 1, -1, -1);
