@@ -1,71 +1,77 @@
-// The list export window logic and the list text writer (list_export.h).
+// The list export window logic (list_export.h).
 #include "lists/list_export.h"
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
 #include <utility>
 
+#include "controls/table/table_model.h"
+#include "lists/list_generator.h"
 #include "model/editor_state.h"
-#include "platform/core/cp1252.h"
-#include "platform/core/file_io.h"
 #include "platform/core/ui_services.h"
 
 namespace kd {
 
-namespace {
-
-char separatorOf(int kind) {
-  if (kind == ListExportKind::Semicolon) return ';';
-  if (kind == ListExportKind::Hash) return '#';
-  return '\t';
-}
-
-std::string textOf(const ListenZeile* rows, int kind) {
-  const char separator = separatorOf(kind);
-  std::string text;
+void ShowListRows(TableModel& table, const ListenZeile* rows) {
+  int rowCount = 0;
+  int columnCount = 0;
   for (const ListenZeile* row = rows; row != nullptr; row = row->next) {
-    for (const ListenZelle* cell = row->cells; cell != nullptr; cell = cell->next) {
-      if (cell != row->cells) text += separator;
-      if (cell->text != nullptr && cell->length > 0)
-        text.append(cell->text.get(), static_cast<std::size_t>(cell->length));
-    }
-    text += "\r\n";
+    ++rowCount;
+    int cells = 0;
+    for (const ListenZelle* cell = row->cells; cell != nullptr; cell = cell->next) ++cells;
+    columnCount = std::max(columnCount, cells);
   }
-  return text;
+  if (rowCount == 0 || columnCount == 0) {
+    table.ClearTabs(-1);
+    table.FEndUpdate(false);
+    return;
+  }
+  table.SetTabelle(static_cast<unsigned>(rowCount), static_cast<unsigned>(columnCount), columnCount, 0);
+  // Every cell is set, empty ones too, so that each line of an export has
+  // all its fields.
+  unsigned rowIndex = 0;
+  for (const ListenZeile* row = rows; row != nullptr; row = row->next, ++rowIndex) {
+    const ListenZelle* cell = row->cells;
+    for (int columnIndex = 0; columnIndex < columnCount; ++columnIndex) {
+      std::string_view text;
+      if (cell != nullptr) {
+        if (cell->text != nullptr && cell->length > 0) text = {cell->text.get(), static_cast<std::size_t>(cell->length)};
+        cell = cell->next;
+      }
+      table.SetCell(rowIndex, static_cast<unsigned>(columnIndex), text);
+    }
+  }
+  table.FEndUpdate(false);
 }
 
-}  // namespace
-
-bool ExportListRows(const ListenZeile* rows, const std::string& path, int kind) {
-  const std::string text = textOf(rows, kind);
-  if (writeFileThroughTemp(path, text.data(), text.size(), 0644)) return true;
-  currentUiServices().messageBox("Datei konnte nicht gespeichert werden!", "Fehler", MB_OK | MB_ICONERROR);
-  return false;
-}
-
-ListExport::ListExport(EditorState& state, ManufacturerLookup manufacturer)
+ListExport::ListExport(EditorState& state, TableModel& table, Writer writer, ManufacturerLookup manufacturer)
     : m_state(state),
+      m_table(table),
+      m_writer(std::move(writer)),
       m_manufacturer(std::move(manufacturer)),
       m_choices{"Stückliste", "Betriebsmittelkennzeichnung", "Klemmenbezeichnung"} {}
 
-ListExport::~ListExport() {
-  FreeListRows(&m_rows);
-}
+ListExport::~ListExport() = default;
 
 void ListExport::selectChoice(int index) {
   m_choice = index;
-  FreeListRows(&m_rows);
+  ListenZeile* rows = nullptr;
   switch (index) {
     case 0:
-      FillBauteilTabelle(m_state, &m_rows, PartsTableMode::ExportTable, 0, nullptr, m_manufacturer);
+      FillBauteilTabelle(m_state, &rows, PartsTableMode::ExportTable, 0, nullptr, m_manufacturer);
       break;
     case 1:
-      FillExportTabelle(m_state, &m_rows, ExportListKind::Equipment, nullptr);
+      FillExportTabelle(m_state, &rows, ExportListKind::Equipment, nullptr);
       break;
     case 2:
-      FillExportTabelle(m_state, &m_rows, ExportListKind::Terminals, nullptr);
+      FillExportTabelle(m_state, &rows, ExportListKind::Terminals, nullptr);
       break;
     default:
       break;
   }
+  ShowListRows(m_table, rows);
+  FreeListRows(&rows);
 }
 
 bool ListExport::exportClicked() {
@@ -74,7 +80,8 @@ bool ListExport::exportClicked() {
   request.filter = "Tabulator|*.txt|Trennzeichen(;)|*.txt|Trennzeichen(#)|*.txt";
   const std::optional<FileDialogResult> chosen = currentUiServices().saveFileDialog(request);
   if (!chosen.has_value() || chosen->path.empty()) return false;
-  return ExportListRows(m_rows, chosen->path, chosen->filterIndex);
+  if (m_writer) m_writer(chosen->path, chosen->filterIndex);
+  return true;
 }
 
 int ListExport::closeClicked() const {

@@ -13,6 +13,8 @@
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
 #include "dialogs/widget_text.h"
+#include "lists/s7_import_dialog.h"
+#include "lists/step7_import.h"
 #include "lists/terminal_plan.h"
 #include "lists/text_table.h"
 #include "library/library_database.h"
@@ -308,6 +310,19 @@ int MainWindowDialogHost::libraryChangeCounter() const { return m_window.Library
 
 void MainWindowDialogHost::loadSymbolDrawing(Symboldefinition& symbol) {
   m_window.library().LoadSymbolFromDatabase(&symbol, symbol.objectId);
+}
+
+bool MainWindowDialogHost::importPlaceholderTable(TableModel& table) {
+  if (m_placeholderImport == nullptr) {
+    m_placeholderImport = std::make_unique<PlaceholderListImport>([this](TS7ImportState& values) {
+      if (m_s7Import == nullptr) m_s7Import = std::make_unique<TS7Import>(&m_window);
+      m_s7Import->load(values);
+      if (runToolDialog(*m_s7Import) != QDialog::Accepted) return false;
+      m_s7Import->apply(values);
+      return true;
+    });
+  }
+  return m_placeholderImport->STextListe1LadenClick(table);
 }
 
 ObjectDialog* MainWindowDialogHost::globalDialog() {

@@ -28,7 +28,9 @@ namespace kd {
 
 class Form1;
 class FrameCatalogue;
+class PlaceholderListImport;
 class PropertiesDialogAdapter;
+class TS7Import;
 
 class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
  public:
@@ -65,6 +67,12 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   std::vector<LibraryGroupEntry> libraryGroups() const override;
   int libraryChangeCounter() const override;
   void loadSymbolDrawing(Symboldefinition& symbol) override;
+  // "Liste laden": the Step7 and text-list import (step7_import.h) with the
+  // dialog `TS7Import`, both made on first use and kept. True once a file
+  // was chosen (the table was emptied and filled from it).
+  bool importPlaceholderTable(TableModel& table) override;
+  // `TS7Import`, null before the first Step7 import asked its questions.
+  TS7Import* s7Import() const { return m_s7Import.get(); }
 
   // --- ObjectDialogPort ---
   ObjectDialog* globalDialog() override;
@@ -81,6 +89,8 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   const FrameCatalogue* m_catalogue;
   std::unique_ptr<TObjekt_Eigenschaften> m_dialog;
   std::unique_ptr<PropertiesDialogAdapter> m_globalAdapter;
+  std::unique_ptr<PlaceholderListImport> m_placeholderImport;
+  std::unique_ptr<TS7Import> m_s7Import;  // its parent is the window; it goes with the host
 };
 
 }  // namespace kd

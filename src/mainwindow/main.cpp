@@ -36,6 +36,11 @@ int main(int argc, char** argv) {
     const std::string projectPath = argc > 1 ? std::string(argv[1]) : std::string();
     kd::TLadestatus startup(*window, projectPath);
     startup.createDialogForms = [&window] { window->createTextGenerator(); };
+    // The export plug-in from the program's folder, with the start-up labels
+    // shown once its library is loaded.
+    startup.LoadExportPlugin = [&window, &startup] {
+      window->LoadExportPlugin(std::string(), [&startup] { startup.showLabels(); });
+    };
     startup.show();
     status = application.exec();
   }

@@ -30,6 +30,7 @@
 #include "mainwindow/object_commands.h"
 #include "library/definition_editing.h"
 #include "library/library_database.h"
+#include "lists/export_plugin_binding.h"
 #include "mainwindow/program_resources.h"
 #include "mainwindow/sheet_tab_bar.h"
 #include "mainwindow/startup_steps.h"

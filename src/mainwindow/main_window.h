@@ -86,6 +86,8 @@ class ContactMirrorPort;
 class DefinitionEditing;
 class EditViewPort;
 class TextMetrics;
+class ExportPlugin;
+class TPExport;
 class TreeDeletion;
 class WindowKeys;
 enum class DragTree : std::uint8_t;
@@ -372,6 +374,19 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void Bauteilliste1Click();
   void Loeschen1Click();
 
+  // --- the export plug-in (main_window_export.cpp) ---
+  // `TForm1::LoadExportPlugin`: binds <folder>/libexport.so (empty: the
+  // program's folder) and, when the plug-in takes part, shows "Datei" /
+  // "Export" with one item per caption (`Tag` 0, 1, ...). `showLabels` (may
+  // be empty) shows the start-up window's labels once the library is loaded.
+  // Once per run; nothing is reported on failure.
+  void LoadExportPlugin(const std::string& folder = std::string(), const std::function<void()>& showLabels = {});
+  // `TForm1::Export`: the command of the plug-in's items for export index
+  // `index`; `TPExport` is made on first use and kept.
+  void Export(int index);
+  ExportPlugin* exportPlugin() const { return m_exportPlugin.get(); }
+  TPExport* pExport() const { return m_pExport; }
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -510,6 +525,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   Bearbeitungsdefinition* m_drawingOwner = nullptr;  // whose buffer is active; null: the window's
   bool m_fillingSymTab = false;
 
+  // The export plug-in's binding (kept for the run) and its project list.
+  std::unique_ptr<ExportPlugin> m_exportPlugin;
+  TPExport* m_pExport = nullptr;  // child of the window
   // Last, so that the dialogs it owns go before what they refer to.
   std::unique_ptr<MainWindowDialogHost> m_dialogHost;
 };

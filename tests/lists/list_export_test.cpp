@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "controls/table/icon_tab.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/project_records.h"
@@ -57,10 +58,13 @@ class ListExportTest : public ::testing::Test {
   test::ScriptedUiServices ui;
   EditorState state;
   fs::path folder;
+  // The window's table control; "Export" writes through its Export.
+  TIconTab table;
+  ListExport::Writer writer = [this](const std::string& path, int kind) { table.Export(path, kind); };
 };
 
 TEST_F(ListExportTest, WritesCellsWithTheChosenSeparatorAndCrLf) {
-  ListExport window(state);
+  ListExport window(state, table, writer);
   window.show();
   struct Case {
     int filterIndex;
@@ -91,7 +95,7 @@ TEST_F(ListExportTest, WritesCellsWithTheChosenSeparatorAndCrLf) {
 }
 
 TEST_F(ListExportTest, ChoicesFillTheirListsAndOthersShowNothing) {
-  ListExport window(state);
+  ListExport window(state, table, writer);
   EXPECT_EQ(window.choices(),
             (std::vector<std::string>{"Stückliste", "Betriebsmittelkennzeichnung", "Klemmenbezeichnung"}));
   const fs::path target = folder / "liste.txt";
@@ -103,21 +107,24 @@ TEST_F(ListExportTest, ChoicesFillTheirListsAndOthersShowNothing) {
   ui.scriptFileDialog(FileDialogResult{target.string(), 2});
   EXPECT_TRUE(window.exportClicked());
   EXPECT_EQ(readFile(target), "Anlage;Ort;Klemmleiste;Klemmenindex\r\nAnlage;Ort;;3\r\n");
+  // Another index shows no table; writing one is refused as by the control.
   window.selectChoice(3);
-  EXPECT_EQ(window.rows(), nullptr);
-  ui.scriptFileDialog(FileDialogResult{target.string(), 1});
+  EXPECT_EQ(table.GetTabelle(-1, false), nullptr);
+  ui.scriptFileDialog(FileDialogResult{(folder / "leer.txt").string(), 1});
   EXPECT_TRUE(window.exportClicked());
-  EXPECT_EQ(readFile(target), "");
+  EXPECT_FALSE(fs::exists(folder / "leer.txt"));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "Datei konnte nicht gespeichert werden!");
 }
 
 TEST_F(ListExportTest, CancelWritesNothingAndAFailedWriteIsReported) {
-  ListExport window(state);
+  ListExport window(state, table, writer);
   window.show();
   ui.scriptFileDialog(std::nullopt);
   EXPECT_FALSE(window.exportClicked());
   EXPECT_TRUE(fs::is_empty(folder));
   ui.scriptFileDialog(FileDialogResult{(folder / "fehlt" / "liste.txt").string(), 1});
-  EXPECT_FALSE(window.exportClicked());
+  EXPECT_TRUE(window.exportClicked());
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text, "Datei konnte nicht gespeichert werden!");
   EXPECT_EQ(ui.messages()[0].caption, "Fehler");

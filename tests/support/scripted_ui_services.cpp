@@ -40,6 +40,18 @@ std::optional<FileDialogResult> ScriptedUiServices::saveFileDialog(const FileDia
   return nextFileResult(request);
 }
 
+std::optional<std::vector<std::string>> ScriptedUiServices::openFilesDialog(const FileDialogRequest& request) {
+  m_fileDialogs.push_back(request);
+  if (m_filesResults.empty()) {
+    ADD_FAILURE() << "unscripted multiple-selection file dialog: \"" << request.title << "\"";
+    return std::nullopt;
+  }
+  ScriptedPaths next = std::move(m_filesResults.front());
+  m_filesResults.pop_front();
+  if (!next.chosen) return std::nullopt;
+  return std::move(next.paths);
+}
+
 std::optional<std::vector<bool>> ScriptedUiServices::checkListChoice(const CheckListRequest& request) {
   m_checkListRequests.push_back(request);
   if (m_checkLists.empty()) {

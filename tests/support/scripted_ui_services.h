@@ -28,6 +28,10 @@ class ScriptedUiServices final : public UiServices {
 
   void scriptAnswer(int answer) { m_answers.push_back(answer); }
   void scriptFileDialog(std::optional<FileDialogResult> result) { m_fileResults.push_back(std::move(result)); }
+  // The paths the next multiple-selection open dialog answers, or nullopt for Cancel.
+  void scriptFilesDialog(std::optional<std::vector<std::string>> paths) {
+    m_filesResults.push_back({paths.has_value(), paths.value_or(std::vector<std::string>{})});
+  }
   // The flags a check-list choice confirms with, or nullopt for Cancel.
   void scriptCheckList(std::optional<std::vector<bool>> checked) { m_checkLists.push_back(std::move(checked)); }
   // The colour the next colour dialog answers, or nullopt for Cancel.
@@ -39,6 +43,8 @@ class ScriptedUiServices final : public UiServices {
   void beep(unsigned type) override { m_beeps.push_back(type); }
   std::optional<FileDialogResult> openFileDialog(const FileDialogRequest& request) override;
   std::optional<FileDialogResult> saveFileDialog(const FileDialogRequest& request) override;
+  // An unscripted one fails the test and answers Cancel; recorded with fileDialogs().
+  std::optional<std::vector<std::string>> openFilesDialog(const FileDialogRequest& request) override;
   bool openUrl(const std::string& url) override;
   std::optional<std::vector<bool>> checkListChoice(const CheckListRequest& request) override;
   // An unscripted colour dialog fails the test and answers Cancel.
@@ -64,6 +70,11 @@ class ScriptedUiServices final : public UiServices {
   UiServices* m_previous = nullptr;
   std::deque<int> m_answers;
   std::deque<std::optional<FileDialogResult>> m_fileResults;
+  struct ScriptedPaths {
+    bool chosen = false;
+    std::vector<std::string> paths;
+  };
+  std::deque<ScriptedPaths> m_filesResults;
   std::deque<std::optional<std::vector<bool>>> m_checkLists;
   std::deque<std::optional<COLORREF>> m_colours;
   std::vector<COLORREF> m_colourRequests;

@@ -99,6 +99,13 @@ class UiServices {
   // nullopt when the user cancels.
   virtual std::optional<FileDialogResult> openFileDialog(const FileDialogRequest& request) = 0;
   virtual std::optional<FileDialogResult> saveFileDialog(const FileDialogRequest& request) = 0;
+  // The open dialog with multiple selection: every chosen path in the
+  // dialog's order; nullopt when the user cancels. The default offers one.
+  virtual std::optional<std::vector<std::string>> openFilesDialog(const FileDialogRequest& request) {
+    std::optional<FileDialogResult> chosen = openFileDialog(request);
+    if (!chosen) return std::nullopt;
+    return std::vector<std::string>{chosen->path};
+  }
   virtual bool openUrl(const std::string& url) = 0;
   // One flag per item as the user left the marks when confirming; nullopt
   // when the user cancels.

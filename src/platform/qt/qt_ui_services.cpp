@@ -114,6 +114,22 @@ std::optional<FileDialogResult> QtUiServices::saveFileDialog(const FileDialogReq
   return runFileDialog(request, true);
 }
 
+std::optional<std::vector<std::string>> QtUiServices::openFilesDialog(const FileDialogRequest& request) {
+  QFileDialog dialog(m_parent, fromUtf8(request.title), fromUtf8(request.initialFolder));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  const QStringList filters = toQtNameFilters(request.filter);
+  if (!filters.isEmpty()) {
+    const int index = request.filterIndex - 1;
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(index >= 0 && index < filters.size() ? index : 0));
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  std::vector<std::string> paths;
+  for (const QString& file : dialog.selectedFiles()) paths.push_back(toUtf8(file));
+  return paths;
+}
+
 CheckListDialog::CheckListDialog(const CheckListRequest& request, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Wahl"));
   setWindowTitle(fromUtf8(request.title));

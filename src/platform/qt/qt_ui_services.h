@@ -22,6 +22,7 @@ class QtUiServices final : public UiServices {
   void beep(unsigned type) override;
   std::optional<FileDialogResult> openFileDialog(const FileDialogRequest& request) override;
   std::optional<FileDialogResult> saveFileDialog(const FileDialogRequest& request) override;
+  std::optional<std::vector<std::string>> openFilesDialog(const FileDialogRequest& request) override;
   bool openUrl(const std::string& url) override;
   std::optional<std::vector<bool>> checkListChoice(const CheckListRequest& request) override;
   // QColorDialog; the custom colours go into and come back from its 16 slots.

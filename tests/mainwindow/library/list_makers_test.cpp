@@ -5,7 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QTableWidget>
+#include "controls/table/icon_tab.h"
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,6 +24,7 @@
 #include "platform/qt/recording_canvas.h"
 #include "render/render_context.h"
 #include "render/sheet_renderer.h"
+#include "platform/qt/qt_text.h"
 #include "support/scripted_ui_services.h"
 #include "window_library_fixture.h"
 
@@ -82,12 +83,11 @@ TEST_F(ListMakersTest, ListExportAndPartsListNameTheLibraryMakerByItsId) {
     auto* list = dynamic_cast<ListExportWindow*>(&dialog);
     if (list == nullptr) return 0;
     list->show();
-    for (int row = 0; row < list->table()->rowCount(); ++row) {
+    TIconTab* table = list->table();
+    for (int row = 0; row < table->GetRowCount(true, -1); ++row) {
       shown.emplace_back();
-      for (int column = 0; column < list->table()->columnCount(); ++column) {
-        const QTableWidgetItem* item = list->table()->item(row, column);
-        shown.back().push_back(item != nullptr ? item->text() : QString());
-      }
+      for (int column = 0; column < table->GetTabelle(-1, false)->VisibleCols; ++column)
+        shown.back().push_back(fromCp1252(table->GetCell(column, row)));
     }
     return 0;
   });

@@ -1,0 +1,104 @@
+// The export plug-in through the main window: the items of "Datei" /
+// "Export" made from the test plug-in's captions, and an export run from one
+// of them with the project list `TPExport`.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "controls/table/icon_tab.h"
+#include "lists/export_plugin_binding.h"
+#include "lists/project_export_window.h"
+#include "mainwindow/main_window.h"
+#include "platform/core/dynamic_library.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExportPluginWindowTest : public ::testing::Test {
+ protected:
+  ExportPluginWindowTest() {
+    fs::create_directories(m_folder);
+    window.editor().settings.applyDefaults();
+    window.editor().NewProject();
+  }
+  ~ExportPluginWindowTest() override { fs::remove_all(m_folder); }
+
+  std::string folder() const { return m_folder.string() + "/"; }
+  void install(const char* captions) {
+    fs::copy_file(KD_TEST_EXPORT_PLUGIN, folder() + "libexport.so");
+    ASSERT_TRUE(steer.load(folder() + "libexport.so")) << steer.errorText();
+    steer.function<void (*)(const char*, int, const char*, int)>("kd_test_configure")(captions, 1, "txt|Text|*.txt", 0);
+  }
+
+  test::ScriptedUiServices ui;
+  DynamicLibrary steer;  // declared before the window: unloaded after it
+  Form1 window;
+
+ private:
+  // A folder per test: a plug-in the loader still holds is never met again by path.
+  static inline int s_folders = 0;
+  fs::path m_folder = fs::temp_directory_path() / ("kd_export_window_" + std::to_string(::getpid()) + "_" + std::to_string(++s_folders));
+};
+
+TEST_F(ExportPluginWindowTest, CaptionsBecomeItemsOfTheExportMenu) {
+  install("A\rB\rtail");
+  int labels = 0;
+  window.LoadExportPlugin(folder(), [&labels] { ++labels; });
+  EXPECT_EQ(labels, 1);
+  QAction* exportMenu = window.findItem(QStringLiteral("Export1"));
+  ASSERT_NE(exportMenu, nullptr);
+  ASSERT_NE(exportMenu->menu(), nullptr);
+  EXPECT_TRUE(exportMenu->isVisible());
+  const QList<QAction*> items = exportMenu->menu()->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("A"));
+  EXPECT_EQ(items[0]->property("tag").toInt(), 0);
+  EXPECT_EQ(items[1]->text(), QStringLiteral("B"));
+  EXPECT_EQ(items[1]->property("tag").toInt(), 1);
+  EXPECT_TRUE(items[1]->isEnabled());
+
+  // "B": the save dialog with the plug-in's file data, the project list
+  // with one project added, then the plug-in's export with index 1.
+  ui.scriptFileDialog(FileDialogResult{folder() + "ziel.txt", 1});
+  int listsShown = 0;
+  window.setDialogRunner([&](QDialog& dialog) {
+    auto* list = dynamic_cast<TPExport*>(&dialog);
+    if (list == nullptr) return 0;
+    ++listsShown;
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Exporteinstellung"));
+    EXPECT_EQ(list->Liste->GetCell(0, 0), "Aktuelles Projekt");
+    ui.scriptFilesDialog(std::vector<std::string>{folder() + "fehlt.kdr"});
+    list->PlusClick();
+    EXPECT_EQ(list->Liste->GetCell(0, 1), folder() + "fehlt.kdr");
+    list->StartClick();
+    return static_cast<int>(QDialog::Accepted);
+  });
+  items[1]->trigger();
+  EXPECT_EQ(listsShown, 1);
+  ASSERT_GE(ui.fileDialogs().size(), 1U);
+  EXPECT_EQ(ui.fileDialogs()[0].defaultExtension, "txt");
+  EXPECT_EQ(ui.fileDialogs()[0].filter, "Text|*.txt");
+  EXPECT_EQ(steer.function<int (*)()>("kd_test_export_index")(), 1);
+  EXPECT_EQ(steer.function<int (*)()>("kd_test_project_count")(), 2);
+}
+
+TEST_F(ExportPluginWindowTest, WithoutAPluginTheExportMenuStaysHidden) {
+  window.LoadExportPlugin(folder());
+  QAction* exportMenu = window.findItem(QStringLiteral("Export1"));
+  ASSERT_NE(exportMenu, nullptr);
+  EXPECT_FALSE(exportMenu->isVisible());
+  EXPECT_TRUE(exportMenu->menu()->actions().isEmpty());
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+}  // namespace
+}  // namespace kd

@@ -1,0 +1,110 @@
+// "Liste laden" of the placeholder-group frame in the real main window: the
+// project tree's "Eigenschaften" on a placeholder group, the frame's button,
+// the window's import with its open dialog and `TS7Import`, then "OK"
+// writing the loaded table into the group.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "controls/input/auswahl.h"
+#include "controls/input/t_baum.h"
+#include "controls/input/taste.h"
+#include "controls/table/icon_tab.h"
+#include "dialogs/objekt_eigenschaften.h"
+#include "dialogs/property_frame.h"
+#include "lists/s7_import_dialog.h"
+#include "mainwindow/dialog_host_impl.h"
+#include "mainwindow/main_window.h"
+#include "model/catalogue_records.h"
+#include "model/project_records.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlaceholderImportWindow : public ::testing::Test {
+ protected:
+  PlaceholderImportWindow() {
+    fs::create_directories(m_folder);
+    state.settings.applyDefaults();
+    state.NewProject();
+    group = state.NewPlatzhaltergruppe("Texte", true);
+    window.PListe->SetMarkiert(window.PListe->GetLastInsert());
+  }
+  ~PlaceholderImportWindow() override { fs::remove_all(m_folder); }
+
+  std::string file(const char* name, const std::string& bytes) {
+    const fs::path path = m_folder / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+
+  // Opens the group's frame, presses "Liste laden" and then "OK"; the
+  // Step7 dialog, when it comes, answers with `column`.
+  void loadThroughTheFrame(int column) {
+    window.setDialogRunner([this, column](QDialog& dialog) {
+      if (auto* s7 = dynamic_cast<TS7Import*>(&dialog)) {
+        ++s7Shown;
+        s7->Spalte->setIndex(column);
+        s7->Taste1Click();
+        return s7->result();
+      }
+      auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+      FrameSlot slot;
+      if (properties == nullptr || !properties->state().visibleFrame(&slot) || slot != FrameSlot::STextListe1) return 0;
+      PropertyFrame& frame = *properties->frame(slot);
+      TTaste* load = frame.button("Laden");
+      EXPECT_NE(load, nullptr);
+      if (load != nullptr) load->onClick(*load);
+      shownRows = frame.grid("Liste")->GetRowCount(true, 0);
+      properties->Button1Click();
+      return properties->result();
+    });
+    window.bindings().invoke("Lschen1Click", CommandSender{"PListe", 0, "Eigenschaften", nullptr});
+  }
+
+  test::ScriptedUiServices services;
+  Form1 window;
+  EditorState& state = window.editor();
+  Platzhaltergruppendefinition* group = nullptr;
+  int s7Shown = 0;
+  int shownRows = 0;
+
+ private:
+  fs::path m_folder = fs::temp_directory_path() / ("kd_placeholder_import_" + std::to_string(::getpid()));
+};
+
+TEST_F(PlaceholderImportWindow, TextFileFillsTheGroup) {
+  services.scriptFileDialog(FileDialogResult{file("liste.txt", "%A\tAnlage 1\tx\n%B\tBlatt\n"), 3});
+  loadThroughTheFrame(0);
+  EXPECT_EQ(s7Shown, 0);
+  EXPECT_EQ(shownRows, 4);  // titles, two entries, the new-entry row
+  ASSERT_NE(group->entries, nullptr);
+  EXPECT_EQ(std::string(group->entries->searchText, 2), "%A");
+  EXPECT_STREQ(group->entries->replacement.c_str(), "Anlage 1");
+  ASSERT_NE(group->entries->next, nullptr);
+  EXPECT_STREQ(group->entries->next->replacement.c_str(), "Blatt");
+}
+
+TEST_F(PlaceholderImportWindow, SymbolListAsksForTheColumn) {
+  services.scriptFileDialog(
+      FileDialogResult{file("liste.seq", "1\tE 1.0\tStart\tTaster\n1\tM 2.0\tHilf\tMerker\n"), 2});
+  loadThroughTheFrame(1);
+  EXPECT_EQ(s7Shown, 1);
+  ASSERT_NE(window.dialogHost().s7Import(), nullptr);
+  EXPECT_EQ(window.dialogHost().s7Import()->windowTitle(), QStringLiteral("Importparameter"));
+  EXPECT_FALSE(window.dialogHost().s7Import()->Station->isEnabled());
+  ASSERT_NE(group->entries, nullptr);
+  EXPECT_EQ(std::string(group->entries->searchText, 4), "E1.0");
+  EXPECT_STREQ(group->entries->replacement.c_str(), "Start");
+  EXPECT_EQ(group->entries->next, nullptr);
+}
+
+}  // namespace
+}  // namespace kd
