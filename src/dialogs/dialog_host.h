@@ -72,6 +72,11 @@ class DialogHost {
   // component was changed through the dialog).
   virtual void setLibraryChanged() {}
 
+  // The main window's `LibraryChangeCounter`: it rises whenever the library
+  // manager changed groups or makers (lists of them built for an older value
+  // are refilled).
+  virtual std::uint32_t libraryChangeCounter() const { return 0; }
+
   // The main window's new-pen command run from the wire-type frame of the
   // open dialog (`ToolButton7Click` without a sender): a second dialog asks
   // for the pen; on OK the project gets it and the wire-type frame of the

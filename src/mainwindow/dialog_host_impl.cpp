@@ -232,6 +232,8 @@ bool MainWindowDialogHost::projectTreeVisible() const {
 
 void MainWindowDialogHost::setLibraryChanged() { m_window.LibraryChanged = 1; }
 
+std::uint32_t MainWindowDialogHost::libraryChangeCounter() const { return m_window.LibraryChangeCounter; }
+
 std::vector<std::string> MainWindowDialogHost::symbolPageCaptions() const {
   std::vector<std::string> captions;
   const QTabBar* tabs = m_window.SymTab;

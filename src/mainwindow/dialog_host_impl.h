@@ -49,6 +49,7 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   void placeAtCursor(QWidget& dialog) override;
   bool projectTreeVisible() const override;
   void setLibraryChanged() override;
+  std::uint32_t libraryChangeCounter() const override;
   std::vector<std::string> symbolPageCaptions() const override;
   void newPenForWireType() override;
   void newWireTypeForConnection() override;

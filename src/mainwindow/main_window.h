@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "library/library_manager.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/editor_event.h"
 #include "mainwindow/file_commands.h"
@@ -55,6 +56,7 @@ class BackImageWidget;
 class LibraryDatabase;
 class Printers;
 class TForm3;
+class TBiblio;
 class MainWindowDialogHost;
 class SmallWindows;
 class TBlattIndex;
@@ -231,6 +233,12 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // Set when a library symbol or component was changed through the
   // properties dialog.
   std::uint8_t LibraryChanged = 0;
+  // Raised by one whenever the library manager closed with OK after its
+  // groups or makers were edited; the component panel keeps the value its
+  // group and maker choices were built for and refills them when it differs.
+  std::uint32_t LibraryChangeCounter = 0;
+  // Called after LibraryChangeCounter rose (a panel that is shown refills).
+  std::function<void()> libraryGroupsChanged;
   // Registers the object commands again after hooks of objectCommands() were
   // set (a command whose hook is set is registered then).
   void rebindObjectCommands();
@@ -291,6 +299,13 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // Called whenever the application becomes active (the clipboard check
   // that enables "Einfügen" sets it).
   std::function<void()> applicationActivated;
+
+  // --- the library manager (main_window_library.cpp) ---
+  // "Extras" / "Bibliotheksverwaltung": `TBiblio` (made on first use and
+  // kept; null before), refilled at every opening; OK writes back.
+  void Biblitheksverwaltung1Click();
+  TBiblio* biblio() const { return m_biblio; }
+  void raiseLibraryChangeCounter();
 
   // --- drops from the trees onto the sheet view (main_window_drop.cpp) ---
   SheetDrop& sheetDrop() { return *m_sheetDrop; }
@@ -419,6 +434,10 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   DragTree dragTreeOf(const QObject* source) const;
   std::unique_ptr<SheetDropHost> m_dropHost;  // a DropHost
   std::unique_ptr<SheetDrop> m_sheetDrop;
+  // The library manager (main_window_library.cpp).
+  void registerLibraryCommands();
+  TBiblio* m_biblio = nullptr;  // child of the window
+  std::unique_ptr<LibraryManagerPrompts> m_biblioPrompts;
   // The contact-mirror window as the sheet editor reaches it.
   void registerMirrorCommands();
   std::unique_ptr<ContactMirrorPort> m_mirrorPort;

@@ -86,6 +86,7 @@ void Form1::registerCommands() {
   registerFileCommands();
   registerDeleteCommands();
   registerMirrorCommands();
+  registerLibraryCommands();
 }
 
 void Form1::registerSheetTabCommands() {

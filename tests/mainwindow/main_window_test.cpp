@@ -262,7 +262,7 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 // The handlers that exist are registered; everything else waits, disabled.
 const std::set<std::string> kUnregistered{
     "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click",
-    "Bearbeiten2Click", "Biblitheksverwaltung1Click",
+    "Bearbeiten2Click",
     "Button1Click", "Button8Click", "CutExecute",
     "Eigentmer1Click",
     "KopierenExecute",
