@@ -18,8 +18,8 @@
 #include <functional>
 #include <set>
 #include <string>
-
 #include <string_view>
+#include <vector>
 
 #include "library/sql_text.h"
 #include "platform/core/dynamic_library.h"
@@ -31,6 +31,7 @@ class TreeControl;
 struct TreeElement;
 struct Symboldefinition;
 struct Bauteildefinition;
+struct MakerRow;
 
 // One row of table Gruppen.
 struct Gruppendefinition {
@@ -162,6 +163,16 @@ class LibraryDatabase {
   // is replaced by the mapped one.
   std::uint64_t MapGroupId(Gruppendefinition* sourceGroups, Gruppendefinition* group, int* addedGroups);
 
+  // The library manager's write-back on OK (library_manager.cpp): the
+  // dialog's trees (pre-order) and maker rows become the group list after
+  // the groups it does not show; a new group is inserted and then named,
+  // a renamed one updated, one of `shown` that is gone deleted. The main
+  // window's trees follow: new groups get a bold node under their parent
+  // group's node, renamed groups and makers show the new name, and the
+  // nodes of removed ones go, their entries filed under "Keine Zuordnung".
+  void WriteBackGroups(TreeControl& symbolGroups, TreeControl& componentGroups, const std::vector<MakerRow>& makers,
+                       const std::set<const Gruppendefinition*>& shown);
+
   // Runs one statement (length -1 unless given); true on success.
   bool Sql(const std::string& statement, std::int32_t length = -1);
   // The next row of the last SELECT, or null.
@@ -218,6 +229,12 @@ class LibraryDatabase {
   void remapReferences(std::uint64_t missing);
   void reloadLibrary();
   void freeLists();
+  // The write-back's steps (library_manager.cpp).
+  void relinkGroups(const std::vector<Gruppendefinition*>& groups);
+  Gruppendefinition* writeBackGroup(Gruppendefinition* group, const std::string& name, std::uint8_t art,
+                                    TreeControl* partner, TreeElement* dialogNode, TreeControl* dialogTree,
+                                    std::vector<Gruppendefinition*>& old, std::vector<Gruppendefinition*>& list);
+  void removeGroupNodes(const Gruppendefinition& group);
 
   EditorState& m_editor;
   DynamicLibrary m_library;

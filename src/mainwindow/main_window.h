@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "library/alternative_table.h"
+#include "library/library_manager.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/editor_event.h"
 #include "mainwindow/file_commands.h"
@@ -58,6 +59,7 @@ class BackImageWidget;
 class LibraryDatabase;
 class Printers;
 class TForm3;
+class TBiblio;
 class MainWindowDialogHost;
 class SmallWindows;
 class TBlattIndex;
@@ -247,6 +249,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // Raised each time the library manager changed the library's groups; the
   // component frame rebuilds its group and manufacturer lists when it moved.
   std::int32_t LibraryChangeCounter = 0;
+  // Called after LibraryChangeCounter rose (a panel that is shown refills).
+  std::function<void()> libraryGroupsChanged;
   // Registers the object commands again after hooks of objectCommands() were
   // set (a command whose hook is set is registered then).
   void rebindObjectCommands();
@@ -340,6 +344,12 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // "Sammelschienenassistent": on a "Schaltplan" sheet, `TS_Assi` asks which
   // busbars to place; one undo step for their points.
   void Sammelschienenassistent1Click();
+  // --- the library manager (main_window_library.cpp) ---
+  // "Extras" / "Bibliotheksverwaltung": `TBiblio` (made on first use and
+  // kept; null before), refilled at every opening; OK writes back.
+  void Biblitheksverwaltung1Click();
+  TBiblio* biblio() const { return m_biblio; }
+  void raiseLibraryChangeCounter();
 
   // --- drops from the trees onto the sheet view (main_window_drop.cpp) ---
   SheetDrop& sheetDrop() { return *m_sheetDrop; }
@@ -500,6 +510,10 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   DragTree dragTreeOf(const QObject* source) const;
   std::unique_ptr<SheetDropHost> m_dropHost;  // a DropHost
   std::unique_ptr<SheetDrop> m_sheetDrop;
+  // The library manager (main_window_library.cpp).
+  void registerLibraryCommands();
+  TBiblio* m_biblio = nullptr;  // child of the window
+  std::unique_ptr<LibraryManagerPrompts> m_biblioPrompts;
   // The contact-mirror window as the sheet editor reaches it.
   void registerMirrorCommands();
   std::unique_ptr<ContactMirrorPort> m_mirrorPort;

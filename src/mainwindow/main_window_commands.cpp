@@ -90,6 +90,7 @@ void Form1::registerCommands() {
   registerDeleteCommands();
   registerMirrorCommands();
   registerDefinitionCommands();
+  registerLibraryCommands();
 }
 
 void Form1::registerSheetTabCommands() {

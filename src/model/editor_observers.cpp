@@ -120,6 +120,15 @@ void ElementTree::SetDatenID(TreeElement* element, std::uint64_t id) {
   if (element != nullptr) element->id = id;
 }
 
+void ElementTree::SetDatenName(TreeElement* element, const char* name) {
+  if (element == nullptr) return;
+  if (element->borrowedName != nullptr) {
+    element->borrowedName = name;
+  } else if (name != nullptr) {
+    element->ownName = name;
+  }
+}
+
 void ElementTree::SetGenau(TreeElement* element, bool exact) {
   if (element != nullptr) element->exact = exact;
 }

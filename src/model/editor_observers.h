@@ -79,6 +79,13 @@ class TreeControl {
   virtual void SetRegion(TreeElement* element, bool region) = 0;
   // False suspends extent updates during bulk changes; true resumes them.
   virtual void SetUpdate(bool update) = 0;
+  // The first top-level element, or null.
+  virtual TreeElement* GetWurzel() const = 0;
+  // Makes the element the selected one (null: none).
+  virtual void SetMarkiert(TreeElement* element) = 0;
+  // A copied name is copied again; a borrowed one now shows `name`, which
+  // the caller keeps alive.
+  virtual void SetDatenName(TreeElement* element, const char* name) = 0;
 };
 
 // A complete tree store: the data side of a tree control. Controls draw it;
@@ -102,6 +109,9 @@ class ElementTree : public TreeControl {
   void SetGenau(TreeElement* element, bool exact) override;
   void SetRegion(TreeElement* element, bool region) override;
   void SetUpdate(bool update) override { m_updating = update; }
+  TreeElement* GetWurzel() const override { return m_firstRoot; }
+  void SetMarkiert(TreeElement* element) override { m_marked = element; }
+  void SetDatenName(TreeElement* element, const char* name) override;
 
   TreeElement* firstRoot() const { return m_firstRoot; }
   void setMarked(TreeElement* element) { m_marked = element; }

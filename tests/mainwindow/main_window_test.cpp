@@ -262,7 +262,6 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 // The handlers that exist are registered; everything else waits, disabled.
 const std::set<std::string> kUnregistered{
     "Bauteil1Click", "Bauteilbearbeiten1Click",
-    "Biblitheksverwaltung1Click",
     "Button8Click",
     "ToolButton46Click", "ToolButton47Click",
     "ToolButton50Click", };

@@ -89,14 +89,14 @@ class TBaum : public BackImageWidget, public TreeControl, private SearchContract
   // for the ID -1 instead. Nodes without a name never match.
   TreeElement* GetZweigByName(const char* name) const;
   TreeElement* SuchZweig(TreeElement* start, std::uint64_t id, const void* data, const char* name) const;
-  TreeElement* GetWurzel() const { return m_root; }
+  TreeElement* GetWurzel() const override { return m_root; }
   // Selects a node of this tree and scrolls it into view; null or a node of
   // another tree clears the selection. Fires no event.
-  void SetMarkiert(TreeElement* element);
+  void SetMarkiert(TreeElement* element) override;
   void SetIconIndex(TreeElement* element, int iconIndex);
   // A private copy takes the new text (cut to 300 characters; null keeps
   // the name); a borrowed name takes the pointer.
-  void SetDatenName(TreeElement* element, const char* name);
+  void SetDatenName(TreeElement* element, const char* name) override;
   // The node shown directly above `element`, searching from `start` (null:
   // the first root); null for the first root or a node not shown.
   TreeElement* GetBackZweig(TreeElement* element, TreeElement* start) const;

@@ -1,0 +1,301 @@
+// The library manager `TBiblio` in the main window with a real library:
+// "Extras" / "Bibliotheksverwaltung" through the menu, the group prompt,
+// OK and "Abbruch", the change counter, the synchronisation page and the
+// backup page.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "controls/input/auswahl.h"
+#include "controls/input/in_field.h"
+#include "controls/input/marker.h"
+#include "controls/input/t_baum.h"
+#include "controls/input/taste.h"
+#include "controls/table/icon_tab.h"
+#include "dialogs/dialog_host.h"
+#include "library/library_backup.h"
+#include "library/library_database.h"
+#include "mainwindow/biblio.h"
+#include "mainwindow/dialog_host_impl.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/small_windows.h"
+#include "model/catalogue_records.h"
+#include "model/editor_observers.h"
+#include "model/graph_data.h"
+#include "model/record_list.h"
+#include "model/text_field.h"
+#include "support/scripted_ui_services.h"
+#include "window_library_fixture.h"
+
+namespace kd {
+namespace {
+
+// A second library in its own folder (the current directory while it is
+// made) holding one symbol and one component, each in a group of its own;
+// its backup is written to `backupPath`.
+void writeSecondLibraryBackup(test::ScriptedUiServices& ui, const std::string& backupPath) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::string pattern = (std::filesystem::temp_directory_path() / "kd-library-b-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::string folder = pattern + "/";
+  std::filesystem::current_path(folder);
+  std::filesystem::create_directory(folder + "Datenbank");
+  std::filesystem::copy_file(KORDALA_ENGINE_PATH, folder + "libtabulex.so");
+  {
+    EditorState editor;
+    ElementTree symbols;
+    ElementTree components;
+    editor.settings.string(SettingsString::User) = "root";
+    editor.settings.string(SettingsString::Password) = "pokel";
+    editor.BListe = &symbols;
+    editor.TeilListe = &components;
+    ui.scriptAnswer(IDYES);
+    LibraryDatabase library(editor);
+    library.LoadDatabaseLibrary(folder);
+    EXPECT_TRUE(library.databaseAvailable());
+    Gruppendefinition groups[2];
+    groups[0].id = 7001;
+    groups[0].name = "Sch\xFCtze";
+    groups[0].art = kSymbolGroup;
+    groups[0].next = &groups[1];
+    groups[1].id = 7002;
+    groups[1].name = "Motoren";
+    groups[1].art = kComponentGroup;
+    for (Gruppendefinition& group : groups) group.nameLength = static_cast<std::int32_t>(group.name.size());
+    Symboldefinition symbol;
+    symbol.objectId = 8001;
+    CopyFixedText("Hilfssch\xFCtz", symbol.name);
+    symbol.libraryGroupId = 7001;
+    symbol.changeDate = 46000.5;
+    symbol.drawing = std::make_unique<GraphDaten>();
+    symbol.drawing->elements.resize(1);
+    symbol.drawing->elements[0].kind = ElementKind::Linie;
+    symbol.drawing->elements[0].x2 = 100;
+    EXPECT_EQ(library.ImportToLibrary(&symbol, nullptr, groups, 7, false, 300), 2);
+    Bauteildefinition part;
+    part.objectId = 8101;
+    CopyFixedText("Motor", part.name);
+    part.libraryGroupId = 7002;
+    part.changeDate = 46000.5;
+    EXPECT_EQ(library.ImportToLibrary(&part, nullptr, groups, 7, true, 300), 2);
+    EXPECT_EQ(WriteLibraryBackup(library, backupPath), BackupError::Written);
+  }
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+}
+
+class LibraryManagerWindowTest : public test::WindowLibraryTest {
+ protected:
+  void SetUp() override {
+    WindowLibraryTest::SetUp();
+    if (HasFatalFailure()) return;
+    window->smallWindows().Textchange = new TTextchange(window->editor(), window.get());
+  }
+  QAction* menuItem(const char* handler) const {
+    for (QAction* item : window->items()) {
+      if (item->property("handler").toByteArray() == handler) return item;
+    }
+    return nullptr;
+  }
+  // Opens the manager through its menu item; `inside` acts in the shown
+  // dialog, and the dialog closes with its answer.
+  void openManager(const std::function<int(TBiblio&)>& inside) {
+    window->setDialogRunner([this, inside](QDialog& dialog) -> int {
+      if (auto* prompt = dynamic_cast<TTextchange*>(&dialog)) {
+        if (promptAnswers.empty()) return QDialog::Rejected;
+        prompt->Edit1->setValue(promptAnswers.front(), false);
+        promptAnswers.erase(promptAnswers.begin());
+        return QDialog::Accepted;
+      }
+      auto* biblio = dynamic_cast<TBiblio*>(&dialog);
+      if (biblio == nullptr) return QDialog::Rejected;
+      return inside(*biblio);
+    });
+    QAction* item = menuItem("Biblitheksverwaltung1Click");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+  }
+  std::string path(const char* name) const { return (std::filesystem::current_path() / name).string(); }
+  std::string groupRows() {
+    std::string text;
+    if (!window->library().Sql("SELECT ID,Gruppe,OwnerID FROM Gruppen")) return "failed";
+    while (char** row = window->library().NextRow()) {
+      for (int column = 0; column < 3; ++column) text += std::string(row[column] ? row[column] : "~") + "|";
+      text += "\n";
+    }
+    return text;
+  }
+
+  std::vector<std::string> promptAnswers;
+};
+
+TEST_F(LibraryManagerWindowTest, MenuCommandOpensTheFilledDialogAndOnlyAnOkWithEditsCounts) {
+  const std::string before = groupRows();
+  int opened = 0;
+  openManager([&](TBiblio& biblio) -> int {
+    ++opened;
+    EXPECT_EQ(biblio.PageControl1->currentWidget(), biblio.TabSheet3);
+    EXPECT_TRUE(biblio.Def1->isHidden());
+    EXPECT_TRUE(biblio.Def2->isChecked());
+    EXPECT_TRUE(biblio.Def3->isChecked());
+    EXPECT_EQ(biblio.Kat->getCount(), 2);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(biblio.Kat->getZeiger(0)), 300);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(biblio.Kat->getZeiger(1)), 200);
+    // An edit, then "Abbruch".
+    promptAnswers = {"Relais"};
+    biblio.Button2->onClick(*biblio.Button2);
+    EXPECT_NE(biblio.Liste->GetZweigByName("Relais"), nullptr);
+    return QDialog::Rejected;
+  });
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(window->LibraryChangeCounter, 0);
+  EXPECT_EQ(groupRows(), before);
+
+  // The next opening starts afresh; an OK after adding counts once.
+  openManager([&](TBiblio& biblio) -> int {
+    EXPECT_EQ(biblio.Liste->GetWurzel(), nullptr);
+    promptAnswers = {"Relais"};
+    biblio.Button2->onClick(*biblio.Button2);
+    return QDialog::Accepted;
+  });
+  EXPECT_EQ(window->LibraryChangeCounter, 1);
+  EXPECT_EQ(window->dialogHost().libraryChangeCounter(), 1);
+  EXPECT_NE(groupRows().find("|Relais|0|"), std::string::npos);
+  TreeElement* shown = window->BListe->GetZweigByName("Relais");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->parent, nullptr);
+  EXPECT_TRUE(shown->region);
+
+  // An OK without edits does not count.
+  int refills = 0;
+  window->libraryGroupsChanged = [&refills] { ++refills; };
+  openManager([&](TBiblio& biblio) -> int {
+    EXPECT_NE(biblio.Liste->GetZweigByName("Relais"), nullptr);
+    return QDialog::Accepted;
+  });
+  EXPECT_EQ(window->LibraryChangeCounter, 1);
+  EXPECT_EQ(refills, 0);
+
+  // A maker typed into the new-record row is written on OK.
+  openManager([&](TBiblio& biblio) -> int {
+    const int last = biblio.FListe->GetRowCount(true, -1) - 1;
+    std::string text = "Elektra";
+    bool enabled = true;
+    biblio.FListe->OnCellChange(*biblio.FListe, last, 0, text, -1, enabled);
+    biblio.FListe->SetCell(static_cast<unsigned>(last), 0, text);
+    return QDialog::Accepted;
+  });
+  EXPECT_EQ(window->LibraryChangeCounter, 2);
+  EXPECT_EQ(refills, 1);
+  bool maker = false;
+  for (Gruppendefinition* group = window->library().groups(); group != nullptr; group = group->next) {
+    maker |= group->art == kMakerGroup && group->name == "Elektra";
+  }
+  EXPECT_TRUE(maker);
+}
+
+TEST_F(LibraryManagerWindowTest, StartSynchronisesTheChosenBackupAndShowsTheSummary) {
+  const std::string backup = path("b.dbs");
+  writeSecondLibraryBackup(ui, backup);
+  ASSERT_FALSE(HasFatalFailure());
+  const auto length = static_cast<int>(std::filesystem::file_size(backup));
+  // A group chunk whose payload is cut short.
+  const std::string damaged("DB01\x99GRP\x05\x00\xFA\xFFxxx", 15);
+  std::ofstream(path("damaged.dbs"), std::ios::binary) << damaged;
+
+  openManager([&](TBiblio& biblio) -> int {
+    // "Start" without a file.
+    std::size_t messages = ui.messages().size();
+    biblio.Button7->onClick(*biblio.Button7);
+    EXPECT_EQ(ui.messages().size(), messages + 1);
+    EXPECT_EQ(ui.messages().back().text, "Sie haben keine Vergleichsbibliothek angegeben!");
+    EXPECT_EQ(ui.messages().back().caption, "Achtung");
+    EXPECT_TRUE(biblio.Button7->isEnabled());
+
+    // "Durchsuchen" puts the chosen file into In1.
+    ui.scriptFileDialog(FileDialogResult{backup, 1});
+    biblio.Button6->onClick(*biblio.Button6);
+    EXPECT_EQ(ui.fileDialogs().back().filter, "Datenbank Backup|*.dbs|Projektdatei|*.kdr");
+    EXPECT_EQ(ui.fileDialogs().back().filterIndex, 1);
+    EXPECT_EQ(biblio.In1->text(), backup);
+
+    biblio.Def2->setChecked(false);  // no questions
+    biblio.Def3->setChecked(false);
+    biblio.Kat->setIndex(1);  // "Benutzerdatenbank"
+    messages = ui.messages().size();
+    biblio.Button7->onClick(*biblio.Button7);
+    EXPECT_EQ(biblio.Fort->maximum(), length);
+    EXPECT_EQ(biblio.Fort->value(), length);
+    EXPECT_EQ(biblio.counters().newSymbols, 1);
+    EXPECT_EQ(biblio.counters().newComponents, 1);
+    EXPECT_EQ(biblio.counters().addedGroups, 1);
+    EXPECT_TRUE(biblio.Button7->isEnabled());
+    if (ui.messages().size() == messages + 1) {
+      EXPECT_EQ(ui.messages().back().caption, "Summe");
+      EXPECT_EQ(ui.messages().back().text,
+                "Synchronisierung abgeschlossen.\nEs wurden:\n1 Gruppenname\n0 neue Symbolversionen und\n"
+                "1 neues Symbol und\n1 neues Bauteil\nder Symbolbibliothek hinzugefügt!");
+    } else {
+      ADD_FAILURE() << "messages: " << ui.messages().size() - messages;
+    }
+
+    // A damaged backup: the refusal, then a summary of zeros.
+    ui.scriptFileDialog(FileDialogResult{path("damaged.dbs"), 1});
+    biblio.Button6->onClick(*biblio.Button6);
+    messages = ui.messages().size();
+    biblio.Button7->onClick(*biblio.Button7);
+    EXPECT_EQ(ui.messages().size(), messages + 2);
+    if (ui.messages().size() >= messages + 2) {
+      EXPECT_EQ(ui.messages()[messages].caption, "Achtung Fehler!");
+    }
+    EXPECT_EQ(ui.messages().back().caption, "Summe");
+    EXPECT_NE(ui.messages().back().text.find("\n0 Gruppennamen\n0 neue Symbolversionen und\n0 neue Symbole und\n"
+                                             "0 neue Bauteile\n"),
+              std::string::npos);
+    return QDialog::Rejected;
+  });
+  // Taken over at once, "Abbruch" or not: under the user root.
+  const Symboldefinition* symbol = window->library().symbols();
+  ASSERT_NE(symbol, nullptr);
+  EXPECT_EQ(fixedText(symbol->name), "Hilfssch\xFCtz");
+  EXPECT_EQ(window->LibraryChangeCounter, 0);
+}
+
+TEST_F(LibraryManagerWindowTest, DatenbankSichernWritesABackupTheReaderTakesWithoutAReport) {
+  // As at the next start: the lists hold the six roots (a library made in
+  // this run has none in its lists yet, and a backup without any chunk is
+  // refused as cut off).
+  window->library().InitLibraryDatabase();
+  ASSERT_NE(window->library().groups(), nullptr);
+  const std::string target = path("sicher.dbs");
+  openManager([&](TBiblio& biblio) -> int {
+    ui.scriptFileDialog(std::nullopt);  // cancelled: nothing written
+    biblio.Button11->onClick(*biblio.Button11);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    ui.scriptFileDialog(FileDialogResult{target, 1});
+    biblio.Button11->onClick(*biblio.Button11);
+    EXPECT_EQ(ui.fileDialogs().back().defaultExtension, "dbs");
+    EXPECT_EQ(ui.fileDialogs().back().filter, "Datenbank Backup|*.dbs");
+    EXPECT_TRUE(std::filesystem::exists(target));
+
+    ui.scriptFileDialog(FileDialogResult{target, 1});
+    biblio.Button6->onClick(*biblio.Button6);
+    const std::size_t messages = ui.messages().size();
+    biblio.Button7->onClick(*biblio.Button7);
+    // Only the summary: the library's own backup takes nothing and reports nothing.
+    EXPECT_EQ(ui.messages().size(), messages + 1);
+    EXPECT_EQ(ui.messages().back().caption, "Summe");
+    EXPECT_EQ(biblio.counters().newSymbols + biblio.counters().newComponents + biblio.counters().addedGroups, 0);
+    return QDialog::Rejected;
+  });
+}
+
+}  // namespace
+}  // namespace kd
