@@ -277,6 +277,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // "Tools" / "Schriftfeld bearbeiten": "Schriftfeldauswahl" where there is
   // a choice, then the chosen title block handed to EditSchriftfeld.
   void Schriftfeldbearbeiten1Click();
+  // The edit bar's "Neue Seite" and "Neue Option" on a symbol edit.
+  void ToolButton46Click();
+  void ToolButton47Click();
   // Runs "Schriftfeldauswahl" (made for this use) over the model's list:
   // the chosen entry, or -1 when cancelled.
   int chooseTitleBlock(const EditorState::TitleBlockChoices& choices);

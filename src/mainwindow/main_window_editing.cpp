@@ -18,6 +18,11 @@
 #include "controls/input/t_baum.h"
 #include "library/definition_editing.h"
 #include "library/library_database.h"
+#include "library/symbol_properties.h"
+#include "mainwindow/dialog_host_impl.h"
+#include "mainwindow/object_commands.h"
+#include "model/record_factories.h"
+#include "model/undo_history.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/sheet_drop.h"
 #include "mainwindow/sheet_editor.h"
@@ -113,6 +118,8 @@ void Form1::registerDefinitionCommands() {
   command("MarkierungzuSymbol1Click", [&editing](const CommandSender&) { editing.MarkierungzuSymbol1Click(); });
   command("NeuesObjekt1Click", [&state](const CommandSender&) { state.NeuesObjekt1Click(); });
   command("Schriftfeldbearbeiten1Click", [this](const CommandSender&) { Schriftfeldbearbeiten1Click(); });
+  command("ToolButton46Click", [this](const CommandSender&) { ToolButton46Click(); });
+  command("ToolButton47Click", [this](const CommandSender&) { ToolButton47Click(); });
   command("Bearbeiten2Click", [this](const CommandSender& sender) {
     if (sender.name == "Symbolbearbeiten1") {
       m_objectCommands->Bearbeiten2Click(true);
@@ -129,6 +136,43 @@ void Form1::EditSchriftfeld(Schriftfelddefinition* titleBlock) { m_definitionEdi
 
 void Form1::EditSymbol(Symboldefinition* symbol, std::uint8_t origin, SymbolListendefinition* startedFrom) {
   m_definitionEditing->EditSymbol(symbol, origin, startedFrom);
+}
+
+namespace {
+
+Bearbeitungsdefinition* currentEditing(EditorState& state) {
+  if (state.Tab == nullptr) return nullptr;
+  Ansichtsdefinition* view = state.Tab->TabView(state.Tab->SelectedTab());
+  return view != nullptr ? view->editing.get() : nullptr;
+}
+
+}  // namespace
+
+void Form1::ToolButton46Click() {
+  EditorState& state = *m_editor;
+  Bearbeitungsdefinition* editing = currentEditing(state);
+  if (editing == nullptr) return;
+  std::string name = NewPageProposal(SymTab->count());
+  if (m_dialogHost->promptText(0, name) != kModalOk) return;
+  SymTab->setCurrentIndex(SymTab->addTab(fromCp1252(name)));
+  AppendEditPage(*editing, name);
+  if (state.undoHistory != nullptr) state.undoHistory->SetDocumentModified(true);
+  RequestRepaint();
+}
+
+void Form1::ToolButton47Click() {
+  EditorState& state = *m_editor;
+  Bearbeitungsdefinition* editing = currentEditing(state);
+  if (editing == nullptr) return;
+  TakeOverDefinitionOptions(*editing);
+  std::string name = NewOptionProposal(*editing);
+  if (m_dialogHost->promptText(0, name) != kModalOk) return;
+  if (const Optionsdefinition* option = AddOption(&editing->options, name.c_str())) {
+    TAuswahlChoices(*SymOption).AddDaten(name, static_cast<std::intptr_t>(option->mask), false);
+  }
+  editing->optionsChanged = 1;
+  if (state.undoHistory != nullptr) state.undoHistory->SetDocumentModified(true);
+  m_objectCommands->SymOptionChange();
 }
 
 void Form1::SymTabChange() {

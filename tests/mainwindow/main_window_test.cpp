@@ -269,7 +269,6 @@ const std::set<std::string> kUnregistered{
     "PasteExecute",
     "Pfadbezeichnung1Click", "Sammelschienenassistent1Click",
     "Textersetzungsliste1Click", "Titelgenerator1Click",
-    "ToolButton46Click", "ToolButton47Click",
     "ToolButton50Click", };
 
 TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheRest) {
