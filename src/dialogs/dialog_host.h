@@ -46,6 +46,14 @@ inline constexpr int kModalCancel = 3;
 // nothing for that column).
 using TextTableCells = std::vector<std::vector<std::optional<std::string>>>;
 
+// A group of the library as the component frame offers it: its ID, its
+// name (Windows-1252) and its Art (1 component group, 2 manufacturer).
+struct LibraryGroupEntry {
+  std::uint64_t id = 0;
+  std::string name;
+  std::uint8_t art = 0;
+};
+
 class DialogHost {
  public:
   virtual ~DialogHost() = default;
@@ -118,6 +126,22 @@ class DialogHost {
                                        std::uint32_t /*blankMask*/) {
     return {};
   }
+
+  // The library's groups in the order of its group list (`Gruppendefinition`);
+  // none without a library.
+  virtual std::vector<LibraryGroupEntry> libraryGroups() const { return {}; }
+  // `LibraryChangeCounter`: raised each time the library manager changed
+  // the library's groups; never negative.
+  virtual int libraryChangeCounter() const { return 0; }
+  // `LoadSymbolFromDatabase` for a symbol that has no drawing yet; the
+  // symbol keeps none when the library cannot give it.
+  virtual void loadSymbolDrawing(Symboldefinition& /*symbol*/) {}
+
+  // "Liste laden" of the placeholder-group frame: asks for a Step7 project,
+  // a Step7 symbol list or a text file and fills `table` (the frame's
+  // `Liste`: a title row, the records, the new-entry row) from it. False
+  // when nothing was loaded; by default nothing is offered.
+  virtual bool importPlaceholderTable(TableModel& /*table*/) { return false; }
 
   // The name of the sheet canvas's font (what a text box without a font
   // name of its own is drawn in); empty when there is no sheet view.

@@ -1,6 +1,7 @@
 // The program's catalogue of properties frames (see frame_catalogue.h).
 #include "dialogs/frame_catalogue.h"
 
+#include "dialogs/owner_component_frames.h"
 #include "dialogs/record_frames.h"
 #include "dialogs/zeichen_frame.h"
 #include "dialogs/symbol_frame_widget.h"
@@ -30,6 +31,9 @@ void registerStandardFrames(FrameCatalogue& catalogue) {
   catalogue.add({tableElementFrame(), {}});
   catalogue.add({projectPictureFrame(), {}});
   catalogue.add({ConnectionFrameDefinition(), {}});
+  catalogue.add(placeholderGroupFrameRegistration());
+  catalogue.add(ownerFrameRegistration());
+  catalogue.add(componentFrameRegistration());
 }
 
 const FrameCatalogue& standardFrameCatalogue() {

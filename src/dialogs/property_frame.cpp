@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <algorithm>
 
 #include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
@@ -151,6 +152,15 @@ void PropertyFrame::build(const ControlLayout& layout) {
       widget = table;
       break;
     }
+    case ControlKind::RecordTable: {
+      // A title row above the records and the new-entry row below them.
+      auto* table = new TIconTab(parent);
+      table->StdFixedRows = 1;
+      table->NeuerDatensatz = true;
+      table->AutoBreite = true;
+      widget = table;
+      break;
+    }
     case ControlKind::Picture: {
       auto* picture = new QLabel(parent);
       picture->setAlignment(Qt::AlignCenter);
@@ -197,7 +207,7 @@ void PropertyFrame::pushState() {
 
 void PropertyFrame::pullState() {
   FrameState& frame = state();
-  for (const auto& [name, bound] : m_bound) {
+  for (auto& [name, bound] : m_bound) {
     if (ControlState* value = frame.find(name)) pullControl(*value, bound);
   }
 }
@@ -275,6 +285,7 @@ void PropertyFrame::pushControl(const std::string&, const ControlState& state, B
       static_cast<QGroupBox*>(widget)->setTitle(toWidgetText(state.text));
       break;
     case ControlKind::Grid:
+    case ControlKind::RecordTable:
       pushGrid(*static_cast<TIconTab*>(widget), state.grid, bound);
       break;
     case ControlKind::Picture: {
@@ -295,7 +306,7 @@ void PropertyFrame::pushControl(const std::string&, const ControlState& state, B
   widget->setVisible(state.visible);
 }
 
-void PropertyFrame::pullControl(ControlState& state, const Bound& bound) const {
+void PropertyFrame::pullControl(ControlState& state, Bound& bound) const {
   QWidget* widget = bound.widget;
   switch (bound.kind) {
     case ControlKind::In:
@@ -344,9 +355,28 @@ void PropertyFrame::pullControl(ControlState& state, const Bound& bound) const {
       grid.setSelectedRow(selected >= 0 && selected < grid.rows() ? selected : -1);
       break;
     }
+    case ControlKind::RecordTable:
+      pullRecordTable(*static_cast<TIconTab*>(widget), state.grid, bound);
+      break;
     default:
       break;
   }
+}
+
+void PropertyFrame::pullRecordTable(TIconTab& table, CellGrid& grid, Bound& bound) {
+  if (!bound.gridShown || bound.gridGeneration != grid.generation() || !grid.made() || table.tableCount() == 0) return;
+  const Tabdefinition* tab = table.tableAt(0);
+  // The user's new rows, an import or a deleted row change the table's
+  // shape: the grid takes it over, and as the widget shows it already it
+  // is not built again.
+  const int rows = std::max(0, tab->Rows - (table.NeuerDatensatz ? 1 : 0));
+  grid.setRowCount(rows);
+  for (int row = 0; row < grid.rows(); ++row) {
+    for (int column = 0; column < grid.columns(); ++column) grid.setCell(row, column, table.GetCell(column, row, 0));
+  }
+  const int selected = table.GetRow();
+  grid.setSelectedRow(selected >= 0 && selected < tab->Rows ? selected : -1);
+  bound.gridGeneration = grid.generation();
 }
 
 void PropertyFrame::pushGrid(TIconTab& table, const CellGrid& grid, Bound& bound) {
@@ -372,11 +402,14 @@ void PropertyFrame::pushGrid(TIconTab& table, const CellGrid& grid, Bound& bound
     return;
   }
   const int columns = grid.columns();
+  const bool records = bound.kind == ControlKind::RecordTable;
   table.SetTabelle(static_cast<unsigned>(grid.rows()), static_cast<unsigned>(columns), columns, 0);
   for (int row = 0; row < grid.rows(); ++row) {
     for (int column = 0; column < columns; ++column) {
+      // A record table holds every cell of its rows, so that its export
+      // writes each row whole.
       const std::string& text = grid.cell(row, column);
-      if (!text.empty()) table.SetCell(static_cast<unsigned>(row), static_cast<unsigned>(column), text, 0, -1, 0);
+      if (!text.empty() || records) table.SetCell(static_cast<unsigned>(row), static_cast<unsigned>(column), text, 0, -1, 0);
     }
   }
   for (int column = 0; column < columns; ++column) {

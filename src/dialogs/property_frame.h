@@ -79,9 +79,10 @@ class PropertyFrame : public QWidget {
     const RgbImage* shownPicture = nullptr;  // the picture it shows
   };
   static void pushGrid(TIconTab& table, const CellGrid& grid, Bound& bound);
+  static void pullRecordTable(TIconTab& table, CellGrid& grid, Bound& bound);
   void build(const ControlLayout& layout);
   void pushControl(const std::string& name, const ControlState& state, Bound& bound);
-  void pullControl(ControlState& state, const Bound& bound) const;
+  void pullControl(ControlState& state, Bound& bound) const;
 
   TObjekt_Eigenschaften& m_dialog;
   const FrameDefinition& m_definition;

@@ -296,6 +296,20 @@ TAuswahl* MainWindowDialogHost::gridChoice() { return m_window.Raster; }
 
 void MainWindowDialogHost::repaintSheet() { m_window.PaintBox1Paint(nullptr); }
 
+std::vector<LibraryGroupEntry> MainWindowDialogHost::libraryGroups() const {
+  std::vector<LibraryGroupEntry> entries;
+  for (const Gruppendefinition* group = m_window.library().groups(); group != nullptr; group = group->next) {
+    entries.push_back({group->id, group->name, group->art});
+  }
+  return entries;
+}
+
+int MainWindowDialogHost::libraryChangeCounter() const { return m_window.LibraryChangeCounter; }
+
+void MainWindowDialogHost::loadSymbolDrawing(Symboldefinition& symbol) {
+  m_window.library().LoadSymbolFromDatabase(&symbol, symbol.objectId);
+}
+
 ObjectDialog* MainWindowDialogHost::globalDialog() {
   TObjekt_Eigenschaften* dialog = applicationDialog();
   if (dialog == nullptr) return nullptr;

@@ -62,6 +62,9 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   int runToolDialog(QDialog& dialog) override;
   TAuswahl* gridChoice() override;
   void repaintSheet() override;
+  std::vector<LibraryGroupEntry> libraryGroups() const override;
+  int libraryChangeCounter() const override;
+  void loadSymbolDrawing(Symboldefinition& symbol) override;
 
   // --- ObjectDialogPort ---
   ObjectDialog* globalDialog() override;

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     // The shell has removed the quotes around the path.
     const std::string projectPath = argc > 1 ? std::string(argv[1]) : std::string();
     kd::TLadestatus startup(*window, projectPath);
+    startup.createDialogForms = [&window] { window->createTextGenerator(); };
     startup.show();
     status = application.exec();
   }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "library/alternative_table.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/editor_event.h"
 #include "mainwindow/file_commands.h"
@@ -59,6 +60,9 @@ class MainWindowDialogHost;
 class SmallWindows;
 class TBlattIndex;
 class TSchriftfeld;
+class TPfadDialog;
+class TTextAbfrage;
+class TTitel;
 class SheetContentLayers;
 class SheetDrop;
 class SheetDropHost;
@@ -236,6 +240,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // Set when a library symbol or component was changed through the
   // properties dialog.
   std::uint8_t LibraryChanged = 0;
+  // Raised each time the library manager changed the library's groups; the
+  // component frame rebuilds its group and manufacturer lists when it moved.
+  std::int32_t LibraryChangeCounter = 0;
   // Registers the object commands again after hooks of objectCommands() were
   // set (a command whose hook is set is registered then).
   void rebindObjectCommands();
@@ -300,6 +307,39 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // that enables "Einfügen" sets it).
   std::function<void()> applicationActivated;
 
+  // --- tool commands over a sheet (main_window_tools.cpp) ---
+  // "Strompfadbezeichnung bearbeiten" and the sheet menu's "Pfadbezeichnung":
+  // the descriptions of the current sheet's paths in "Pfadbeschreibungen"
+  // (made on first use and kept), written back as one undo step on "OK".
+  void Pfadbezeichnung1Click();
+  TPfadDialog* pfadDialog() const { return m_pfadDialog; }
+  // The sheet menu's "Alternativtext" (Tag -1), "Parameter" (other negative
+  // Tags) and the choices under "Alternativtext" (Tag 0 and up) for the
+  // selected placed symbol.
+  void Alternativtext1Click(int tag);
+  // The query record (`AbfrageDaten`): mode 1 alternative texts with their
+  // list, mode 2 parameter values with theirs, and the key rows.
+  struct TextAbfrage {
+    int mode = kAltTableTexts;
+    Alternativtextdefinition** altTexts = nullptr;
+    Parameterwertdefinition** values = nullptr;
+    AltTextKeys keys;
+  };
+  // Runs the query dialog (made on first use and kept); on a confirmed
+  // change the list is rebuilt from its table, outside the undo history.
+  // True when the list was replaced.
+  bool ShowTextAbfrage(const TextAbfrage& query, bool flag);
+  TTextAbfrage* textAbfrage() const { return m_textAbfrage; }
+  // The text generator `TTitel`: made once (by the start-up window's
+  // CreateForms, or on first use), a child of this window; "Textgenerator"
+  // checks "Titel" and shows it, not modal.
+  TTitel* Titel = nullptr;
+  void createTextGenerator();
+  void showTextGenerator();
+  // "Sammelschienenassistent": on a "Schaltplan" sheet, `TS_Assi` asks which
+  // busbars to place; one undo step for their points.
+  void Sammelschienenassistent1Click();
+
   // --- drops from the trees onto the sheet view (main_window_drop.cpp) ---
   SheetDrop& sheetDrop() { return *m_sheetDrop; }
   // The variant picker, made on the first choice of a variant.
@@ -358,6 +398,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void registerObjectCommands();  // (main_window_objects.cpp)
   void registerSheetTabCommands();
   void registerFileCommands();  // (main_window_files.cpp)
+  void registerToolCommands();  // (main_window_tools.cpp)
   // Drops, dpi, cursors, tree drag cursor, editing project, activation hook.
   void constructionSteps();
   void triggerItem(QAction* item);
@@ -390,6 +431,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   DialogRunner m_dialogRunner;
   TBlattIndex* m_blattIndex = nullptr;  // child of the window
   TSchriftfeld* m_schriftfeld = nullptr;  // child of the window
+  TPfadDialog* m_pfadDialog = nullptr;    // child of the window
+  TTextAbfrage* m_textAbfrage = nullptr;  // child of the window
   bool m_closed = false;
   std::unique_ptr<TAuswahlChoices> m_symOptionChoices;
   std::unique_ptr<SheetViewSurface> m_viewSurface;

@@ -79,6 +79,8 @@ void Form1::registerCommands() {
   command("Blattnummerierung1Click", [this] { Blattnummerierung1Click(); });
   command("Schriftfeld1Click", [this] { Schriftfeld1Click(); });
   command("Option1Click", [this] { Option1Click(); });
+  // Before the object and menu commands: it fills their hooks.
+  registerToolCommands();
   registerObjectCommands();
   registerSheetTabCommands();
   registerEditorCommands();

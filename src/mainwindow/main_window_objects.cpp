@@ -77,6 +77,8 @@ void Form1::registerObjectCommands() {
   dialogCommand("ToolButton18Click", kFrameSammelpunkt,
                 [&objects](const CommandSender&) { objects.ToolButton18Click(); });
   dialogCommand("Eigentmer1Click", "SOwner1", [&objects](const CommandSender&) { objects.Eigentmer1Click(); });
+  dialogCommand("Textersetzungsliste1Click", "STextListe1",
+                [&objects](const CommandSender&) { objects.Textersetzungsliste1Click(); });
   // The properties of the selection: each kind shows its frame where there is one.
   command("Eigenschaften2Click",
           [&objects](const CommandSender& sender) { objects.Eigenschaften2Click(sender.name == "Eigenschaften5"); });

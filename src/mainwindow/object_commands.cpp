@@ -350,6 +350,26 @@ void ObjectCommands::ToolButton18Click() {
   repaint();
 }
 
+void ObjectCommands::Textersetzungsliste1Click() {
+  Projektdefinition* project = m_state.project.get();
+  if (project == nullptr || m_port == nullptr) return;
+  ObjectDialog* dialog = m_port->globalDialog();
+  if (dialog == nullptr) return;
+  Platzhaltergruppendefinition* group = m_state.NewPlatzhaltergruppe(project, nullptr, false);
+  if (group == nullptr) return;
+  if (!confirmNewRecord(*dialog, SelectionKindValue::PlaceholderGroup, group)) {
+    m_state.DeletePlatzhaltergruppe(project, group);
+    return;
+  }
+  if (TreeElement* folder = m_state.rootBranch(ProjectBranch::Platzhaltergruppen);
+      folder != nullptr && m_state.PListe != nullptr) {
+    // The name may fill all eight bytes without a terminator: the node keeps a copy.
+    const std::string shown(fixedText(group->name));
+    m_state.PListe->Add(folder, shown.c_str(), group, 0, true);
+  }
+  markModified();
+}
+
 // --- pictures ---
 
 Bilddefinition* ObjectCommands::LoadJpegPicture() {

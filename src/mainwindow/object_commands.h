@@ -39,6 +39,7 @@ struct SelectionKindValue {
     TerminalStrip = 12,
     WireType = 13,
     Owner = 19,
+    PlaceholderGroup = 22,
   };
 };
 
@@ -103,6 +104,13 @@ class ObjectCommands {
 
   // New busbar point on the current "Schaltplan" sheet: one undo step.
   void ToolButton18Click();
+
+  // "Hinzufügen" / "Platzhaltergruppe" and the tree menu's "Neue
+  // Platzhaltergruppe": a group with the default name and no tree entry,
+  // filled in the dialog's frame `STextListe1`; "OK" lists it under the
+  // project tree's placeholder-group folder and marks the project
+  // modified, anything else deletes it again.
+  void Textersetzungsliste1Click();
 
   // --- pictures ---
   // Asks for a JPEG file and makes a project picture of it, named after the

@@ -356,7 +356,7 @@ TS_Assi::TS_Assi(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("S_Assi"));
   setWindowTitle(QStringLiteral("Sammelschienenassistent"));
   setWindowFlag(Qt::Tool);
-  resize(200, 190);
+  resize(231, 192);
   label(this, "Erzeugen der Sammelschienen:", 8, 8, 184, 16);
   const char* captions[] = {"L1", "L2", "L3", "N", "PE"};
   for (int index = 0; index < 5; ++index) {

@@ -66,6 +66,13 @@ class RecordingHost : public DialogHost {
   std::vector<std::string> symbolPageCaptions() const override { return symbolPages; }
   Bilddefinition* loadJpegPicture() override { return jpegPicture ? jpegPicture() : nullptr; }
   std::string sheetFontName() const override { return canvasFont; }
+  std::vector<LibraryGroupEntry> libraryGroups() const override { return groups; }
+  int libraryChangeCounter() const override { return changeCounter; }
+  void loadSymbolDrawing(Symboldefinition& symbol) override { drawingLoads.push_back(&symbol); }
+  bool importPlaceholderTable(TableModel& table) override {
+    ++placeholderImports;
+    return placeholderImport ? placeholderImport(table) : false;
+  }
   // The lists' own reader.
   TextTableCells readTextTable(const std::string& path, std::uint32_t columnMask, std::uint32_t blankMask) override {
     tableReads.push_back(path);
@@ -91,6 +98,11 @@ class RecordingHost : public DialogHost {
   std::function<void()> newWireType;             // "Neu" of the connection frame
   std::string canvasFont;                        // sheetFontName
   std::vector<std::string> tableReads;           // readTextTable's paths
+  std::function<bool(TableModel&)> placeholderImport;  // "Liste laden" of the placeholder-group frame
+  int placeholderImports = 0;
+  std::vector<LibraryGroupEntry> groups;         // the library's groups
+  int changeCounter = 0;                         // LibraryChangeCounter
+  std::vector<Symboldefinition*> drawingLoads;   // symbols whose drawing was asked for
 
  private:
   EditorState& m_editor;

@@ -80,10 +80,10 @@ TEST_F(DialogHostTest, CommandsWaitForTheirFrames) {
   EXPECT_TRUE(host.hasFrame("Symbol1"));
   EXPECT_FALSE(host.hasFrame("Leitung1"));
   EXPECT_FALSE(host.hasFrame("Unbekannt"));
-  // The window registered its commands with the program's catalogue: the
-  // wire-type frame is there, the owner frame is not yet.
+  // The window registered its commands with the program's catalogue, which
+  // has the wire-type and the owner frames.
   EXPECT_TRUE(window.bindings().isBound("NeueLeitung1Click"));
-  EXPECT_FALSE(window.bindings().isBound("Eigentmer1Click"));
+  EXPECT_TRUE(window.bindings().isBound("Eigentmer1Click"));
   EXPECT_TRUE(window.bindings().isBound("Eigenschaften2Click"));
 }
 

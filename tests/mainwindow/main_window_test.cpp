@@ -261,14 +261,11 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 
 // The handlers that exist are registered; everything else waits, disabled.
 const std::set<std::string> kUnregistered{
-    "Alternativtext1Click", "Bauteil1Click", "Bauteilbearbeiten1Click",
+    "Bauteil1Click", "Bauteilbearbeiten1Click",
     "Biblitheksverwaltung1Click",
     "Button8Click", "CutExecute",
-    "Eigentmer1Click",
     "KopierenExecute",
     "PasteExecute",
-    "Pfadbezeichnung1Click", "Sammelschienenassistent1Click",
-    "Textersetzungsliste1Click", "Titelgenerator1Click",
     "ToolButton50Click", };
 
 TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheRest) {
@@ -806,10 +803,10 @@ TEST_F(MainWindowTest, DialogCommandsAreEnabledByThePort) {
   EXPECT_EQ(port.editCalls[1].object, state.currentSheet);
   window.setObjectDialogPort(nullptr);
 
-  // A hook filled later registers its command on rebinding.
+  // A hook replaced later takes over on rebinding.
   QAction* generator = itemWithCaption(window, "Titelgenerator1Click", QStringLiteral("Textgenerator"));
   ASSERT_NE(generator, nullptr);
-  EXPECT_FALSE(generator->isEnabled());
+  ASSERT_TRUE(generator->isEnabled());
   int shown = 0;
   window.objectCommands().hooks.showTextGenerator = [&shown] { ++shown; };
   window.rebindObjectCommands();

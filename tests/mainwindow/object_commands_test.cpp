@@ -673,5 +673,34 @@ TEST(PlaceDialog, CentresOnThePointOrTheMainWindowInsideTheScreen) {
   }
 }
 
+// "Platzhaltergruppe": Cancel leaves no group behind; OK lists the group
+// (with itself as the node's data) under the placeholder-group folder.
+TEST_F(ObjectCommandsTest, NewPlaceholderGroupListedOnOkAndGoneOnCancel) {
+  const std::uint32_t before = stamp();
+  const int nodes = childCount(ProjectBranch::Platzhaltergruppen);
+  port.scriptEditResult(kDialogCancel);
+  commands.Textersetzungsliste1Click();
+  ASSERT_EQ(port.editCalls.size(), 1u);
+  EXPECT_EQ(port.editCalls[0].kind, 22);
+  EXPECT_EQ(editor.project->placeholderGroups, nullptr);
+  EXPECT_EQ(childCount(ProjectBranch::Platzhaltergruppen), nodes);
+  EXPECT_EQ(stamp(), before);
+
+  void* created = nullptr;
+  port.scriptEdit([&](ScriptedDialog&, std::uint8_t, void* object) {
+    created = object;
+    return kDialogOk;
+  });
+  commands.Textersetzungsliste1Click();
+  ASSERT_NE(editor.project->placeholderGroups, nullptr);
+  EXPECT_EQ(created, editor.project->placeholderGroups);
+  ASSERT_EQ(childCount(ProjectBranch::Platzhaltergruppen), nodes + 1);
+  const TreeElement* node = lastChild(editor.rootBranch(ProjectBranch::Platzhaltergruppen));
+  EXPECT_EQ(node->data, created);
+  EXPECT_STREQ(node->name(), "Gruppe01");
+  EXPECT_GT(stamp(), before);
+  EXPECT_EQ(port.unusedSteps(), 0u);
+}
+
 }  // namespace
 }  // namespace kd

@@ -36,7 +36,7 @@ void FrameState::declare(const ControlLayout& layout) {
   state.kind = layout.kind;
   state.tabOrder = layout.tabOrder;
   state.parent = layout.parent != nullptr ? layout.parent : "";
-  if (layout.kind == ControlKind::Grid) state.grid.setWidth(layout.width);
+  if (layout.kind == ControlKind::Grid || layout.kind == ControlKind::RecordTable) state.grid.setWidth(layout.width);
   m_controls[layout.name] = std::move(state);
 }
 

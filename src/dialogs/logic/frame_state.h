@@ -38,6 +38,10 @@ enum class ControlKind : std::uint8_t {
   Colour,    // a panel showing `colour`
   GroupBox,  // QGroupBox: caption; the parent of the controls placed in it
   Grid,      // TIconTab with one table: `grid` (its width the layout's)
+  // TIconTab with one table of records: `grid` holds its title row (row 0)
+  // and its data rows; the control adds the empty new-entry row after them,
+  // and a text typed there makes a new data row (brought back with the rest).
+  RecordTable,
   Picture,   // a preview of `picture`, centred and scaled to fit, keeping its proportions
 };
 
@@ -73,7 +77,7 @@ struct ControlState {
   int tabOrder = 0;
   std::string parent;       // a group box's name, empty for the frame itself
   int tag = 0;              // the control's Tag (what its frame notes in it)
-  CellGrid grid;            // Grid
+  CellGrid grid;            // Grid, RecordTable
   std::shared_ptr<const RgbImage> picture;  // Picture; null shows nothing
 
   // The text, or the default text while the text is empty (`TIn::FGetValue`).

@@ -44,6 +44,9 @@ ObjectPropertiesState::ObjectPropertiesState() {
   LO_Drehung.AddDaten("90°"_w1252, 1, false);
   LO_Drehung.AddDaten("180°"_w1252, 2, false);
   LO_Drehung.AddDaten("270°"_w1252, 4, false);
+  // The component frame's Tag is the library change count its key lists
+  // were built for: none yet, a value the count never takes.
+  frame(FrameSlot::SBauteil1).tag = -1;
 }
 
 void ObjectPropertiesState::setDefinition(const FrameDefinition* definition) {

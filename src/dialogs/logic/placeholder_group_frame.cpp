@@ -1,0 +1,100 @@
+// The placeholder-group frame `STextListe1` (see placeholder_group_frame.h).
+#include "dialogs/logic/placeholder_group_frame.h"
+
+#include <cstring>
+#include <string>
+
+#include "model/catalogue_records.h"
+#include "model/record_list.h"
+#include "model/text_field.h"
+
+namespace kd {
+
+namespace {
+
+constexpr const char* kList = "Liste";
+constexpr const char* kName = "Name";
+constexpr int kSearchColumn = 0;
+constexpr int kReplacementColumn = 1;
+
+bool fill(FrameContext& context) {
+  auto* group = static_cast<Platzhaltergruppendefinition*>(context.object);
+  if (group == nullptr) return false;
+  FrameState& frame = context.frame;
+  frame[kName].setValue(std::string(group->name, strnlen(group->name, sizeof group->name)), false);
+  int entries = 0;
+  for (const Platzhalterdefinition* entry = group->entries; entry != nullptr; entry = entry->next) ++entries;
+  CellGrid& table = frame[kList].grid;
+  table.setTable(1 + entries, 2);
+  table.setAllEditable();
+  table.setSelectedRow(-1);
+  table.setCell(0, kSearchColumn, "Suchtext");
+  table.setCell(0, kReplacementColumn, "Ersetzungstext");
+  int row = 1;
+  for (const Platzhalterdefinition* entry = group->entries; entry != nullptr; entry = entry->next, ++row) {
+    table.setCell(row, kSearchColumn, std::string(entry->searchText, strnlen(entry->searchText, sizeof entry->searchText)));
+    table.setCell(row, kReplacementColumn, entry->replacement.c_str());
+  }
+  return true;
+}
+
+void writeBack(FrameContext& context, WriteBackResult& result) {
+  auto* group = static_cast<Platzhaltergruppendefinition*>(context.object);
+  if (group == nullptr) return;
+  WritePlaceholderGroup(*group, context.frame[kName].text, context.frame[kList].grid);
+  result.changed = true;
+}
+
+}  // namespace
+
+void WritePlaceholderGroup(Platzhaltergruppendefinition& group, const std::string& name, const CellGrid& table) {
+  // Eight characters, all usable; the field after the name is the ninth
+  // byte, the terminator of a full name.
+  CopyFixedText(name.c_str(), group.name, true);
+  Platzhalterdefinition** link = &group.entries;
+  for (int row = 1; row < table.rows(); ++row) {
+    if (*link == nullptr) *link = new Platzhalterdefinition;
+    Platzhalterdefinition& entry = **link;
+    CopyFixedText(table.cell(row, kSearchColumn).c_str(), entry.searchText, true);
+    SetTextField(&entry.replacement, table.cell(row, kReplacementColumn).c_str());
+    link = &entry.next;
+  }
+  // The entries beyond the last row written go, with their replacements.
+  freeList(*link);
+}
+
+void STextListe1LoeschenClick(FrameState& frame) {
+  CellGrid& table = frame[kList].grid;
+  if (!table.made()) return;
+  table.setRowCount(1);
+  table.setSelectedRow(-1);
+}
+
+void STextListe1DelZeileClick(FrameState& frame) {
+  CellGrid& table = frame[kList].grid;
+  // The table shows one row more than the grid holds: the new-entry row,
+  // which is as little an entry as the title row.
+  const int selected = table.selectedRow();
+  if (selected > 0 && selected < table.rows()) table.deleteRow(selected);
+}
+
+FrameDefinition PlaceholderGroupFrameDefinition() {
+  FrameDefinition frame;
+  frame.slot = FrameSlot::STextListe1;
+  using K = ControlKind;
+  frame.controls = {
+      {K::In, kName, "Name", 8, 8, 273, 21, 0, 0, -1, "", 8},
+      {K::Button, "Laden", "Liste laden", 8, 36, 66, 22, 1, 0, -1, "", 0, "Liste laden"},
+      {K::Button, "Speichern", "Liste speichern", 77, 36, 66, 22, 2, 0, -1, "", 0, "Liste speichern"},
+      {K::Button, "Loeschen", "Alles l\xC3\xB6schen", 146, 36, 66, 22, 3, 0, -1, "", 0, "Alles l\xC3\xB6schen"},
+      {K::Button, "DelZeile", "Zeile l\xC3\xB6schen", 215, 36, 66, 22, 4, 0, -1, "", 0, "Zeile l\xC3\xB6schen"},
+      {K::RecordTable, kList, "", 0, 64, 289, 310, 5},
+  };
+  frame.fill = fill;
+  frame.writeBack = writeBack;
+  frame.handlers["Loeschen"] = [](FrameContext& context) { STextListe1LoeschenClick(context.frame); };
+  frame.handlers["DelZeile"] = [](FrameContext& context) { STextListe1DelZeileClick(context.frame); };
+  return frame;
+}
+
+}  // namespace kd
