@@ -321,9 +321,8 @@ void PenCellChanged(TableModel& pens, int row, int col, const std::string& text,
       pens.SetCell(r, kPenColour, kPenColours[0].name);
       pens.SetCell(r, kPenColourValue, "0");
     }
-    // A new empty row to type the next pen into.
-    pens.InsertRow(rowCount(pens), nullptr, 1, -1, 0);
   }
+  EntryRowTyped(pens, row, text);
   if (col == kPenStyle) {
     for (int style = 0; style < 4; ++style) {
       if (text == kPenStyles[style]) pens.SetCell(r, kPenStyleNo, std::to_string(style));
@@ -341,6 +340,53 @@ void PenCellChanged(TableModel& pens, int row, int col, const std::string& text,
       }
     }
   }
+}
+
+void EntryRowTyped(TableModel& table, int row, const std::string& text) {
+  if (text.empty() || row != rowCount(table) - 1) return;
+  table.InsertRow(rowCount(table), nullptr, 1, -1, 0);
+}
+
+AltTextKeys EditSheetAltTextKeys(const Blattdefinition& sheet) {
+  AltTextKeys keys;
+  for (const GraphListNode* node = sheet.graphics; node != nullptr && node->element != nullptr; node = node->next) {
+    const GraphElement& element = *node->element;
+    if (element.kind != ElementKind::Text || (element.text.flags & 1U) == 0 || element.text.textNumber <= 0) {
+      continue;
+    }
+    keys.push_back({element.ownText ? std::string(element.ownText.get()) : std::string(), element.text.textNumber});
+  }
+  return keys;
+}
+
+const Alternativtextdefinition* ShownEditAltTexts(const Bearbeitungsdefinition& editing) {
+  if (editing.altTextsChanged == 0 && editing.symbol != nullptr && editing.symbol->drawing != nullptr) {
+    return editing.symbol->drawing->altTexts;
+  }
+  return editing.altTexts;
+}
+
+void AlterCellChanged(TableModel& alter, int col) {
+  Tabdefinition* tab = alter.GetTabelle(0, false);
+  if (tab == nullptr || col != tab->RealCols - 1) return;
+  alter.SetCell(0, static_cast<unsigned>(col), "Wahl " + std::to_string(col), 0, -1, 0);
+  const int added = alter.AddCol();
+  if (added < 0) return;
+  alter.SetCell(0, static_cast<unsigned>(added), "Neue Wahl", 0, -1, 0);
+  if (added < 32) tab->EditMask |= 1U << added;
+}
+
+std::string WahlButtonCaption(TableModel& alter) {
+  const Tabdefinition* tab = alter.GetTabelle(0, false);
+  if (tab == nullptr || tab->RealCols < 3) return {};
+  return alter.GetCell(tab->RealCols - 2, 0, 0) + " L\xF6schen";
+}
+
+bool DeleteWahlColumn(TableModel& alter) {
+  const Tabdefinition* tab = alter.GetTabelle(0, false);
+  if (tab == nullptr || tab->RealCols <= 2) return false;
+  alter.DeleteCol(tab->RealCols - 2);
+  return true;
 }
 
 bool DeleteTableRow(TableModel& table, SymbolTable which, int row) {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "controls/table/table_model.h"
+#include "library/alternative_table.h"
 #include "model/editor_observers.h"
 
 namespace kd {
@@ -106,6 +107,28 @@ SymbolPropertiesResult ApplySymbolProperties(EditorState& state, Bearbeitungsdef
 // hidden column. `colourDialog` asks for a custom colour (false: cancelled).
 void PenCellChanged(TableModel& pens, int row, int col, const std::string& text,
                     const std::function<bool(std::uint32_t& colour)>& colourDialog);
+// A text typed into a table's last row appends a new empty last row.
+void EntryRowTyped(TableModel& table, int row, const std::string& text);
+
+// --- the alternative texts ---
+
+// The texts of the edit sheet that may be replaced: every text element up
+// to the first empty node released for alternative texts (bit 0 of its text
+// flags) with a text number above 0, its text and number.
+AltTextKeys EditSheetAltTextKeys(const Blattdefinition& sheet);
+// The record's list once it replaces the definition's, else the
+// definition's (with a drawing), else the record's.
+const Alternativtextdefinition* ShownEditAltTexts(const Bearbeitungsdefinition& editing);
+// A text typed into the last column ("Neue Wahl") of the alternative-text
+// table: that column is headed "Wahl <index>" and a new "Neue Wahl" follows.
+void AlterCellChanged(TableModel& alter, int col);
+// The caption of `Button5`: the heading of the second-to-last column and
+// " L\xF6schen"; empty (the button disabled) with fewer than 3 columns.
+std::string WahlButtonCaption(TableModel& alter);
+// `Button5Click`: deletes the second-to-last column when there are more
+// than 2. True when one was deleted.
+bool DeleteWahlColumn(TableModel& alter);
+
 // Deleting the selected row of a table: the first page refuses (false);
 // the last row is emptied, any other removed.
 bool DeleteTableRow(TableModel& table, SymbolTable which, int row);

@@ -13,7 +13,9 @@
 #include "model/editor_state.h"
 #include "model/graph_data.h"
 #include "model/record_factories.h"
+#include "model/record_list.h"
 #include "model/text_field.h"
+#include "controls/table/icon_tab.h"
 #include "platform/core/text_metrics.h"
 
 namespace kd {
@@ -227,6 +229,32 @@ TEST_F(SymbolPropertiesTest, ParametersReuseTheirNumbersAndCancelledFieldsChange
   EXPECT_EQ(editing.releaseFlags, 2U);
   EXPECT_EQ(editing.parametersChanged, 1);
   EXPECT_EQ(modifiedMarks, 3);
+}
+
+TEST(SymbolAlternativeTexts, TypingIntoNeueWahlAddsAChoiceAndTheButtonFollowsTheLastOne) {
+  FixedTextMetrics metrics{96, 50};
+  TIconTab alter(nullptr, metrics);
+  Alternativtextdefinition* texts = nullptr;
+  AddAltText(&texts, 1, "Ein", 1);
+  AlternativTabelle record;
+  record.altTexts = texts;
+  record.keys = {{"Schalter", 1}};
+  FillAlternativTabelle(alter, record, true);
+  ASSERT_EQ(alter.GetTabelle(0, false)->RealCols, 3);
+  EXPECT_EQ(WahlButtonCaption(alter), "Wahl 1 L\xF6schen");
+
+  AlterCellChanged(alter, 2);
+  EXPECT_EQ(alter.GetCell(2, 0, 0), "Wahl 2");
+  EXPECT_EQ(alter.GetCell(3, 0, 0), "Neue Wahl");
+  EXPECT_EQ(WahlButtonCaption(alter), "Wahl 2 L\xF6schen");
+  AlterCellChanged(alter, 1);  // not the last column: nothing
+  EXPECT_EQ(alter.GetTabelle(0, false)->RealCols, 4);
+
+  EXPECT_TRUE(DeleteWahlColumn(alter));
+  EXPECT_TRUE(DeleteWahlColumn(alter));
+  EXPECT_EQ(WahlButtonCaption(alter), "");  // two columns left: the button is off
+  EXPECT_FALSE(DeleteWahlColumn(alter));
+  freeList(texts);
 }
 
 }  // namespace

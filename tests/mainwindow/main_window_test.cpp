@@ -265,8 +265,7 @@ const std::set<std::string> kUnregistered{
     "Biblitheksverwaltung1Click",
     "Button8Click", "CutExecute",
     "KopierenExecute",
-    "PasteExecute",
-    "ToolButton50Click", };
+    "PasteExecute", };
 
 TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheRest) {
   std::set<std::string> unbound;
