@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QRadioButton>
 #include <cstring>
 #include <functional>
 
