@@ -341,6 +341,8 @@ int DefinitionEditing::EditSymbol(Symboldefinition* symbol, std::uint8_t origin,
   editing->releaseFlags = 1;
   editing->origin = origin;
   editing->startedFrom = startedFrom;
+  // The options, alternative texts and parameters the edit has not changed
+  // yet are the definition's.
   editing->symbol = symbol;
   BoundingBox box{0, 0, kNewSymbolSize, kNewSymbolSize};
   if (symbol != nullptr) {

@@ -64,6 +64,7 @@ class MainWindowDialogHost;
 class SmallWindows;
 class TBlattIndex;
 class TSchriftfeld;
+class TSymEigenschaften;
 class TPfadDialog;
 class TTextAbfrage;
 class TTitel;
@@ -292,6 +293,15 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // "Tools" / "Schriftfeld bearbeiten": "Schriftfeldauswahl" where there is
   // a choice, then the chosen title block handed to EditSchriftfeld.
   void Schriftfeldbearbeiten1Click();
+  // The edit bar's "Neue Seite" and "Neue Option" on a symbol edit.
+  void ToolButton46Click();
+  void ToolButton47Click();
+  // The edit bar's settings button: the symbol properties on a symbol edit,
+  // the title-block settings on a title-block edit.
+  void ToolButton50Click();
+  // The symbol properties dialog over the current edit; true after OK.
+  bool EditSymbolProperties();
+  TSymEigenschaften* symEigenschaften() const { return m_symEigenschaften; }
   // Runs "Schriftfeldauswahl" (made for this use) over the model's list:
   // the chosen entry, or -1 when cancelled.
   int chooseTitleBlock(const EditorState::TitleBlockChoices& choices);
@@ -368,6 +378,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   DefinitionEditing& definitionEditing() { return *m_definitionEditing; }
   // `SymTabChange`: another page of the edited symbol is shown.
   void SymTabChange();
+  // `SymTab` shows the page names in order, or the single tab "Standard".
+  void showPageTabs(const std::vector<std::string>& names);
 
   // --- the contact mirror and the component lists (main_window_mirror.cpp) ---
   // The one window `TSSpiegel`, made on first use (a child of this window).
@@ -455,6 +467,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   DialogRunner m_dialogRunner;
   TBlattIndex* m_blattIndex = nullptr;  // child of the window
   TSchriftfeld* m_schriftfeld = nullptr;  // child of the window
+  TSymEigenschaften* m_symEigenschaften = nullptr;  // child of the window, made on first use
   TPfadDialog* m_pfadDialog = nullptr;    // child of the window
   TTextAbfrage* m_textAbfrage = nullptr;  // child of the window
   bool m_closed = false;

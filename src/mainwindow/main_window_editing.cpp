@@ -18,6 +18,15 @@
 #include "controls/input/t_baum.h"
 #include "library/definition_editing.h"
 #include "library/library_database.h"
+#include "library/symbol_properties.h"
+#include "mainwindow/dialog_host_impl.h"
+#include "mainwindow/small_windows.h"
+#include "controls/table/icon_tab.h"
+#include "mainwindow/symbol_properties_dialog.h"
+#include "platform/core/ui_services.h"
+#include "mainwindow/object_commands.h"
+#include "model/record_factories.h"
+#include "model/undo_history.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/sheet_drop.h"
 #include "mainwindow/sheet_editor.h"
@@ -112,6 +121,9 @@ void Form1::registerDefinitionCommands() {
   command("MarkierungzuSymbol1Click", [&editing](const CommandSender&) { editing.MarkierungzuSymbol1Click(); });
   command("NeuesObjekt1Click", [&state](const CommandSender&) { state.NeuesObjekt1Click(); });
   command("Schriftfeldbearbeiten1Click", [this](const CommandSender&) { Schriftfeldbearbeiten1Click(); });
+  command("ToolButton46Click", [this](const CommandSender&) { ToolButton46Click(); });
+  command("ToolButton47Click", [this](const CommandSender&) { ToolButton47Click(); });
+  command("ToolButton50Click", [this](const CommandSender&) { ToolButton50Click(); });
   command("Bearbeiten2Click", [this](const CommandSender& sender) {
     if (sender.name == "Symbolbearbeiten1") {
       m_objectCommands->Bearbeiten2Click(true);
@@ -128,6 +140,106 @@ void Form1::EditSchriftfeld(Schriftfelddefinition* titleBlock) { m_definitionEdi
 
 void Form1::EditSymbol(Symboldefinition* symbol, std::uint8_t origin, SymbolListendefinition* startedFrom) {
   m_definitionEditing->EditSymbol(symbol, origin, startedFrom);
+}
+
+namespace {
+
+Bearbeitungsdefinition* currentEditing(EditorState& state) {
+  if (state.Tab == nullptr) return nullptr;
+  Ansichtsdefinition* view = state.Tab->TabView(state.Tab->SelectedTab());
+  return view != nullptr ? view->editing.get() : nullptr;
+}
+
+}  // namespace
+
+void Form1::ToolButton46Click() {
+  EditorState& state = *m_editor;
+  Bearbeitungsdefinition* editing = currentEditing(state);
+  if (editing == nullptr) return;
+  std::string name = NewPageProposal(SymTab->count());
+  if (m_dialogHost->promptText(0, name) != kModalOk) return;
+  SymTab->setCurrentIndex(SymTab->addTab(fromCp1252(name)));
+  AppendEditPage(*editing, name);
+  if (state.undoHistory != nullptr) state.undoHistory->SetDocumentModified(true);
+  RequestRepaint();
+}
+
+void Form1::ToolButton47Click() {
+  EditorState& state = *m_editor;
+  Bearbeitungsdefinition* editing = currentEditing(state);
+  if (editing == nullptr) return;
+  TakeOverDefinitionOptions(*editing);
+  std::string name = NewOptionProposal(*editing);
+  if (m_dialogHost->promptText(0, name) != kModalOk) return;
+  if (const Optionsdefinition* option = AddOption(&editing->options, name.c_str())) {
+    TAuswahlChoices(*SymOption).AddDaten(name, static_cast<std::intptr_t>(option->mask), false);
+  }
+  editing->optionsChanged = 1;
+  if (state.undoHistory != nullptr) state.undoHistory->SetDocumentModified(true);
+  m_objectCommands->SymOptionChange();
+}
+
+void Form1::ToolButton50Click() {
+  const Blattdefinition* sheet = m_editor->currentSheet;
+  if (sheet == nullptr) return;
+  if (sheet->kind == SheetKind::SymbolEditing) {
+    EditSymbolProperties();
+  } else if (sheet->kind == SheetKind::TitleBlockEditing) {
+    EditSchriftfeldSettings();
+  }
+}
+
+bool Form1::EditSymbolProperties() {
+  EditorState& state = *m_editor;
+  Bearbeitungsdefinition* editing = currentEditing(state);
+  if (state.currentSheet == nullptr || editing == nullptr) return false;
+  if (m_symEigenschaften == nullptr) m_symEigenschaften = new TSymEigenschaften(this);
+  TSymEigenschaften& dialog = *m_symEigenschaften;
+  dialog.keys = EditSheetAltTextKeys(*state.currentSheet);
+  dialog.load(*editing, m_library != nullptr ? m_library->groups() : nullptr);
+  CentreOnWindow(dialog, this);
+  const bool ok = runDialog(dialog) == QDialog::Accepted;
+  if (ok) {
+    dialog.collect();
+    TAuswahlChoices options(*SymOption);
+    SymbolPropertiesPort port;
+    port.optionChoice = &options;
+    port.penChoice = state.SymStifte;
+    port.message = [](const std::string& text, const std::string& caption) {
+      currentUiServices().messageBox(text, caption, MB_OK);
+    };
+    port.markModified = [&state] {
+      if (state.undoHistory != nullptr) state.undoHistory->SetDocumentModified(true);
+    };
+    const SymbolPropertiesResult result = ApplySymbolProperties(state, *editing, dialog.tables(), port);
+    if (dialog.Alter->TabID != 0) {
+      ReadAlternativTabelle(state, *dialog.Alter, &editing->altTexts, true, dialog.keys);
+      editing->altTextsChanged = 1;
+      port.markModified();
+    }
+    if (result.pagesChanged) {
+      showPageTabs(editing->pageNames);
+      RequestRepaint();
+    }
+    if (result.optionsChanged) m_objectCommands->SymOptionChange();
+  }
+  dialog.keys.clear();
+  return ok;
+}
+
+void Form1::showPageTabs(const std::vector<std::string>& names) {
+  const std::vector<std::string> standard{"Standard"};
+  const std::vector<std::string>& pages = names.empty() ? standard : names;
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    const QString caption = fromCp1252(pages[page]);
+    if (static_cast<int>(page) < SymTab->count()) {
+      SymTab->setTabText(static_cast<int>(page), caption);
+    } else {
+      SymTab->addTab(caption);
+    }
+  }
+  while (SymTab->count() > static_cast<int>(pages.size())) SymTab->removeTab(SymTab->count() - 1);
+  if (SymTab->currentIndex() < 0 && SymTab->count() > 0) SymTab->setCurrentIndex(0);
 }
 
 void Form1::SymTabChange() {
@@ -182,17 +294,7 @@ void Form1::showEditingTab(Ansichtsdefinition& view) {
   options.SetIndex(0);
 
   m_fillingSymTab = true;
-  const std::vector<std::string> standard{"Standard"};
-  const std::vector<std::string>& pages = editing.pageNames.empty() ? standard : editing.pageNames;
-  for (std::size_t page = 0; page < pages.size(); ++page) {
-    const QString caption = fromCp1252(pages[page]);
-    if (static_cast<int>(page) < SymTab->count()) {
-      SymTab->setTabText(static_cast<int>(page), caption);
-    } else {
-      SymTab->addTab(caption);
-    }
-  }
-  while (SymTab->count() > static_cast<int>(pages.size())) SymTab->removeTab(SymTab->count() - 1);
+  showPageTabs(editing.pageNames);
   pens.SetIndex(state.drawing.penIndex);
   if (view.page >= 0 && view.page < SymTab->count()) SymTab->setCurrentIndex(view.page);
   m_fillingSymTab = false;

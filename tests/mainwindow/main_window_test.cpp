@@ -262,9 +262,7 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 // The handlers that exist are registered; everything else waits, disabled.
 const std::set<std::string> kUnregistered{
     "Bauteil1Click", "Bauteilbearbeiten1Click",
-    "Button8Click",
-    "ToolButton46Click", "ToolButton47Click",
-    "ToolButton50Click", };
+    "Button8Click", };
 
 TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheRest) {
   std::set<std::string> unbound;
