@@ -79,17 +79,6 @@ std::vector<std::uint8_t> projectBytes(Projektdefinition* project) {
   return output.takeBytes();
 }
 
-int pdfPageCount(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray bytes = file.readAll();
-  int pages = 0;
-  for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1)) {
-    if (bytes.mid(at, 12) != "/Type /Pages") ++pages;
-  }
-  return pages;
-}
-
 class EndToEnd : public ::testing::Test {
  protected:
   EndToEnd() {
@@ -238,7 +227,7 @@ TEST_F(EndToEnd, OpenEditUndoRedoSavePrintAndClose) {
       break;
     }
   }
-  EXPECT_EQ(pdfPageCount(printers->pdfPath), listLength(state.project->installations->sheets));
+  EXPECT_EQ(test::pdfPageCount(printers->pdfPath), listLength(state.project->installations->sheets));
   EXPECT_EQ(listLength(state.project->installations->sheets), 2);
 
   // "Speichern" to the command-line path; the file reads back the same.

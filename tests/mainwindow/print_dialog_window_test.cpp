@@ -26,17 +26,6 @@
 namespace kd {
 namespace {
 
-int pdfPageCount(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray bytes = file.readAll();
-  int pages = 0;
-  for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1)) {
-    if (bytes.mid(at, 12) != "/Type /Pages") ++pages;
-  }
-  return pages;
-}
-
 class PrintDialogWindowTest : public ::testing::Test {
  protected:
   PrintDialogWindowTest() {
@@ -175,7 +164,7 @@ TEST_F(PrintDialogWindowTest, PrintsTheChosenRangeOnTheChosenPrinter) {
     form.accept();
   };
   triggerDrucken();
-  EXPECT_EQ(pdfPageCount(printers->pdfPath), 3);
+  EXPECT_EQ(test::pdfPageCount(printers->pdfPath), 3);
   EXPECT_EQ(printers->chosen, std::vector<int>{0});
   EXPECT_EQ(printers->index(), 0);
 
@@ -191,7 +180,7 @@ TEST_F(PrintDialogWindowTest, PrintsTheChosenRangeOnTheChosenPrinter) {
     form.accept();
   };
   triggerDrucken();
-  EXPECT_EQ(pdfPageCount(printers->pdfPath), 2);
+  EXPECT_EQ(test::pdfPageCount(printers->pdfPath), 2);
 
   // A printer that cannot be opened: a message, and the project keeps its state.
   EditorState& state = window.editor();

@@ -4,6 +4,8 @@
 // file (set `pdfPath`), so a test counts the pages a job printed.
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QPrinter>
 #include <QString>
 #include <memory>
@@ -13,6 +15,18 @@
 #include "platform/qt/printers.h"
 
 namespace kd::test {
+
+// The pages of a PDF file a print job wrote (-1: the file cannot be read).
+inline int pdfPageCount(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray bytes = file.readAll();
+  int pages = 0;
+  for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1)) {
+    if (bytes.mid(at, 12) != "/Type /Pages") ++pages;
+  }
+  return pages;
+}
 
 class RecordingPrinters final : public Printers {
  public:
