@@ -64,25 +64,7 @@ bool fill(FrameContext& context) {
   if (marker == nullptr) return false;
   context.dialog.EditedObject = marker;
   FrameState& frame = context.frame;
-  for (const char* name : {"VW_Anlage", "VW_Blatt", "VW_Link"}) {
-    frame[name].choice.DelListe(-1);
-    frame[name].mixed = false;
-  }
-  ControlState& installations = frame["VW_Anlage"];
-  installations.choice.AddDaten(kNone, 0, false);
-  frame["VW_Link"].choice.AddDaten(kNone, 0, false);
-  ObjectId shown = marker->crossReference.targetInstallationId;
-  if (shown == 0 && context.editor.currentInstallation != nullptr) shown = context.editor.currentInstallation->objectId;
-  int chosen = 0;
-  if (context.editor.project != nullptr) {
-    for (Anlagendefinition* installation = context.editor.project->installations; installation != nullptr;
-         installation = installation->next) {
-      const int position = installations.choice.AddDaten(fixed(installation->name, sizeof installation->name),
-                                                         reinterpret_cast<std::intptr_t>(installation), false);
-      if (chosen == 0 && shown != 0 && installation->objectId == shown) chosen = position;
-    }
-  }
-  installations.choice.SetIndex(chosen);
+  FillLinkInstallations(context, "VW_Anlage", "VW_Blatt", "VW_Link", marker->crossReference.targetInstallationId);
   const bool target = marker->crossReference.direction == kTarget;
   frame["VW_Von"].checked = target;
   frame["VW_Zu"].checked = !target;
@@ -120,6 +102,29 @@ LinkLists MarkerLinkLists(const FrameContext& context) {
   lists.sheetId = marker != nullptr ? marker->crossReference.targetSheetId : 0;
   lists.fillPartners = fillPartners;
   return lists;
+}
+
+ControlState& FillLinkInstallations(FrameContext& context, const char* installation, const char* sheet,
+                                    const char* partner, ObjectId shown) {
+  FrameState& frame = context.frame;
+  for (const char* name : {installation, sheet, partner}) {
+    frame[name].choice.DelListe(-1);
+    frame[name].mixed = false;
+  }
+  ControlState& installations = frame[installation];
+  installations.choice.AddDaten(kNone, 0, false);
+  frame[partner].choice.AddDaten(kNone, 0, false);
+  if (shown == 0 && context.editor.currentInstallation != nullptr) shown = context.editor.currentInstallation->objectId;
+  int chosen = 0;
+  if (context.editor.project != nullptr) {
+    for (Anlagendefinition* entry = context.editor.project->installations; entry != nullptr; entry = entry->next) {
+      const int position = installations.choice.AddDaten(fixed(entry->name, sizeof entry->name),
+                                                         reinterpret_cast<std::intptr_t>(entry), false);
+      if (chosen == 0 && shown != 0 && entry->objectId == shown) chosen = position;
+    }
+  }
+  installations.choice.SetIndex(chosen);
+  return installations;
 }
 
 void SVerweis1VW_AnlageChange(FrameContext& context, const LinkLists& lists) {

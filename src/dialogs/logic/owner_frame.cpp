@@ -53,26 +53,8 @@ bool fill(FrameContext& context) {
   auto* placed = static_cast<SymbolListendefinition*>(context.object);
   if (placed == nullptr) return false;
   context.dialog.EditedObject = placed;
-  FrameState& frame = context.frame;
-  for (const char* name : {"O_Anlage", "O_Blatt", "O_Symbol"}) {
-    frame[name].choice.DelListe(-1);
-    frame[name].mixed = false;
-  }
-  ControlState& installations = frame["O_Anlage"];
-  installations.choice.AddDaten(kNone, 0, false);
-  frame["O_Symbol"].choice.AddDaten(kNone, 0, false);
-  ObjectId target = placed->owner != nullptr ? placed->owner->installationId : 0;
-  if (target == 0 && context.editor.currentInstallation != nullptr) target = context.editor.currentInstallation->objectId;
-  int chosen = 0;
-  if (context.editor.project != nullptr) {
-    for (Anlagendefinition* installation = context.editor.project->installations; installation != nullptr;
-         installation = installation->next) {
-      const int position = installations.choice.AddDaten(fixed(installation->name, sizeof installation->name),
-                                                         reinterpret_cast<std::intptr_t>(installation), false);
-      if (chosen == 0 && target != 0 && installation->objectId == target) chosen = position;
-    }
-  }
-  installations.choice.SetIndex(chosen);
+  ControlState& installations = FillLinkInstallations(context, "O_Anlage", "O_Blatt", "O_Symbol",
+                                                      placed->owner != nullptr ? placed->owner->installationId : 0);
   // "Keine Zuordnung" and one installation leave nothing to choose.
   installations.enabled = installations.choice.GetCount() > 2;
   return true;

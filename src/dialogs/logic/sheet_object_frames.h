@@ -61,6 +61,12 @@ struct LinkLists {
 };
 // The marker frame's lists, for the marker in the dialog's `EditedObject`.
 LinkLists MarkerLinkLists(const FrameContext& context);
+// Empties a link's installation, sheet and partner lists, puts "Keine
+// Zuordnung" first in the installation and partner lists, lists the
+// project's installations and selects the one with ID `shown` (0: the
+// current installation's). Returns the installation list.
+ControlState& FillLinkInstallations(FrameContext& context, const char* installation, const char* sheet,
+                                    const char* partner, ObjectId shown);
 // `SVerweis1VW_AnlageChange`: the sheets of the chosen installation, then
 // the list below for the sheet chosen.
 void SVerweis1VW_AnlageChange(FrameContext& context, const LinkLists& lists);
