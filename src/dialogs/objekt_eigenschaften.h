@@ -35,7 +35,7 @@ class PropertyFrame;
 class TIn;
 struct SelectionState;
 
-class TObjekt_Eigenschaften final : public QDialog {
+class TObjekt_Eigenschaften final : public QDialog, public FrameBinding {
  public:
   TObjekt_Eigenschaften(EditorState& editor, DialogHost& host, const FrameCatalogue& catalogue,
                         QWidget* parent = nullptr);
@@ -64,6 +64,9 @@ class TObjekt_Eigenschaften final : public QDialog {
   void setEditCall(const EditCall& call) { m_call = call; }
   const EditCall& editCall() const { return m_call; }
   FrameContext context(FrameSlot slot);
+  // FrameBinding: the frames' widgets are bound to this instance.
+  ObjectPropertiesState& frameStates() override { return m_state; }
+  FrameContext frameContext(FrameSlot slot) override { return context(slot); }
 
   // Shows the frames whose state is visible and hides the others, with
   // their values pushed into the widgets; pulls every frame's widgets back.

@@ -43,7 +43,12 @@ bool sameEntries(const std::vector<ChoiceEntries::Entry>& first, const std::vect
 }  // namespace
 
 PropertyFrame::PropertyFrame(TObjekt_Eigenschaften& dialog, const FrameDefinition& definition, QWidget* parent)
-    : QWidget(parent), m_dialog(dialog), m_definition(definition) {
+    : PropertyFrame(static_cast<FrameBinding&>(dialog), definition, parent) {
+  m_dialog = &dialog;
+}
+
+PropertyFrame::PropertyFrame(FrameBinding& binding, const FrameDefinition& definition, QWidget* parent)
+    : QWidget(parent), m_binding(binding), m_definition(definition) {
   setObjectName(QString::fromLatin1(frameName(definition.slot)));
   setGeometry(0, 0, kFrameWidth, kFrameHeight);
   // Group boxes first, so that their children find them whatever the table's order.
@@ -58,7 +63,7 @@ PropertyFrame::PropertyFrame(TObjekt_Eigenschaften& dialog, const FrameDefinitio
 
 PropertyFrame::~PropertyFrame() = default;
 
-FrameState& PropertyFrame::state() const { return m_dialog.state().frame(m_definition.slot); }
+FrameState& PropertyFrame::state() const { return m_binding.frameStates().frame(m_definition.slot); }
 
 void PropertyFrame::build(const ControlLayout& layout) {
   QWidget* parent = this;
@@ -426,7 +431,7 @@ void PropertyFrame::cellEvent(const std::string& name, int row, int column, cons
   if (m_pushing) return;
   pullState();
   if (ControlState* value = state().find(name)) value->grid.setCell(row, column, text);
-  FrameContext context = m_dialog.context(m_definition.slot);
+  FrameContext context = m_binding.frameContext(m_definition.slot);
   RunFrameHandler(context, m_definition.slot, name);
   pushState();
 }
@@ -434,7 +439,7 @@ void PropertyFrame::cellEvent(const std::string& name, int row, int column, cons
 void PropertyFrame::controlEvent(std::string_view name) {
   if (m_pushing) return;
   pullState();
-  FrameContext context = m_dialog.context(m_definition.slot);
+  FrameContext context = m_binding.frameContext(m_definition.slot);
   RunFrameHandler(context, m_definition.slot, name);
   pushState();
 }

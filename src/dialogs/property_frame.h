@@ -10,6 +10,8 @@
 // (calling the base) and `activated` (the dialog's FormActivate).
 //
 // Owned by its dialog (a Qt child); bound to one dialog instance's state.
+// A frame made over another FrameBinding (the main window's component
+// panel) has no dialog; only the dialog's own frame widgets ask for it.
 #pragma once
 
 #include <QWidget>
@@ -37,11 +39,13 @@ class TObjekt_Eigenschaften;
 class PropertyFrame : public QWidget {
  public:
   PropertyFrame(TObjekt_Eigenschaften& dialog, const FrameDefinition& definition, QWidget* parent);
+  PropertyFrame(FrameBinding& binding, const FrameDefinition& definition, QWidget* parent);
   ~PropertyFrame() override;
 
   FrameSlot slot() const { return m_definition.slot; }
   const FrameDefinition& definition() const { return m_definition; }
-  TObjekt_Eigenschaften& dialog() const { return m_dialog; }
+  // The dialog of a frame made by the properties dialog.
+  TObjekt_Eigenschaften& dialog() const { return *m_dialog; }
   FrameState& state() const;
 
   // The widget of a control, or null when the frame has none of that name.
@@ -84,7 +88,8 @@ class PropertyFrame : public QWidget {
   void pushControl(const std::string& name, const ControlState& state, Bound& bound);
   void pullControl(ControlState& state, Bound& bound) const;
 
-  TObjekt_Eigenschaften& m_dialog;
+  FrameBinding& m_binding;
+  TObjekt_Eigenschaften* m_dialog = nullptr;  // null over another binding
   const FrameDefinition& m_definition;
   std::map<std::string, Bound, std::less<>> m_bound;
   bool m_pushing = false;

@@ -309,13 +309,24 @@ DefinitionEditing::OpenedSheet DefinitionEditing::openEditSheet(std::uint8_t kin
 void DefinitionEditing::showFitted(int tab, const FitView& fit) {
   Ansichtsdefinition* view = viewOfTab(m_state, tab);
   if (view == nullptr) return;
+  // A refit of the tab shown (a component's new page or symbol): its state
+  // is stored now, as the switch below would store it over the fit.
+  const bool shown = view == m_state.shownView;
+  if (shown) m_view.selectSheetTab(-1);
   view->zoom = fit.zoom;
   view->scrollX = fit.scrollX;
   view->scrollY = fit.scrollY;
   // No fit zoom yet: the switch keeps the zoom given (never below the
   // sheet's fit zoom), and the tab then keeps the fit zoom it was shown at.
   view->fitZoom = 0.0F;
-  m_view.selectSheetTab(tab);
+  if (shown) {
+    Ansichtsdefinition* previous = m_state.PreviousView;
+    m_state.shownView = nullptr;
+    m_view.selectSheetTab(tab);
+    m_state.PreviousView = previous;
+  } else {
+    m_view.selectSheetTab(tab);
+  }
   if (Ansichtsdefinition* shown = viewOfTab(m_state, tab)) shown->fitZoom = m_state.fitZoom;
 }
 

@@ -23,6 +23,7 @@
 #include "controls/input/t_suchfeld.h"
 #include "geometry/geometry_hooks.h"
 #include "geometry/object_outline.h"
+#include "mainwindow/component_panel.h"
 #include "mainwindow/dialog_host_impl.h"
 #include "mainwindow/sheet_drop.h"
 #include "mainwindow/sheet_editor.h"
@@ -117,6 +118,7 @@ Form1::Form1(QWidget* parent)
   settingsPath = settingsFilePath();
   constructionSteps();
   wireDefinitionEditing();
+  wireComponentEditing();
   registerCommands();
   refreshBindings();
 
@@ -127,6 +129,9 @@ Form1::Form1(QWidget* parent)
 Form1::~Form1() {
   qApp->removeEventFilter(m_keyPreview);
   if (m_sheetEditor) m_sheetEditor->services().dialogs = nullptr;
+  // The panel's fields may still report an edit while they go.
+  m_componentPanel.reset();
+  SBauteil1 = nullptr;
   m_dialogHost.reset();
   // The editor state's observers are widgets of this window: cut the links
   // before the widgets go.

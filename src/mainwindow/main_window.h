@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/alternative_table.h"
@@ -88,6 +89,7 @@ class TSuchfeld;
 class ContactMirrorPort;
 class DefinitionEditing;
 class EditViewPort;
+class ComponentPanel;
 class TextMetrics;
 class ExportPlugin;
 class TPExport;
@@ -380,6 +382,13 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void SymTabChange();
   // `SymTab` shows the page names in order, or the single tab "Standard".
   void showPageTabs(const std::vector<std::string>& names);
+  // --- the component editor's panel `SBauteil1` (main_window_component.cpp) ---
+  // `SBauteil1BNameChange`: a control of the panel changed; its field of the
+  // shown component edit's working copy is written through the undo history.
+  void SBauteil1BNameChange(std::string_view control);
+  // The shown component edit's working copy in the panel again (after an
+  // undo or redo), its page on the edit sheet with it.
+  void refreshComponentPanel();
 
   // --- the contact mirror and the component lists (main_window_mirror.cpp) ---
   // The one window `TSSpiegel`, made on first use (a child of this window).
@@ -548,6 +557,18 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void switchGridList(bool fine);
   std::unique_ptr<EditViewPort> m_editPort;
   std::unique_ptr<DefinitionEditing> m_definitionEditing;
+  // The component panel: the component frame over the window's own values.
+  void buildComponentPanel(QWidget* client);
+  void wireComponentEditing();
+  void registerComponentCommands();
+  void showComponentPanel(bool shown);
+  // Left of the sheet view, from `top`, `height` high.
+  void placeComponentPanel(int top, int height);
+  void showComponentTab(Bearbeitungsdefinition& editing);
+  // `BGruppe` and `BFirma` for the shown component (built again when the
+  // library's groups changed since they were built).
+  void fillComponentKeyLists();
+  std::unique_ptr<ComponentPanel> m_componentPanel;
   DrawingState m_ownDrawing;                      // the window's buffer while an edit's is active
   Bearbeitungsdefinition* m_drawingOwner = nullptr;  // whose buffer is active; null: the window's
   bool m_fillingSymTab = false;

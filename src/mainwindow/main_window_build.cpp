@@ -387,9 +387,7 @@ void Form1::buildCentralArea() {
   TeilListe->setDefaultOffen(true);
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
 
-  SBauteil1 = new QFrame(client);
-  SBauteil1->setObjectName(QStringLiteral("SBauteil1"));
-  SBauteil1->hide();
+  buildComponentPanel(client);
   Splitter = new SplitterBar(client, [this](int x) { SplitterMoved(x); });
 
   ProgressWindow = new QProgressBar(client);

@@ -43,8 +43,12 @@ void Form1::registerCommands() {
     // draft refer to records the undo may take away.
     if (m_sheetEditor != nullptr && m_sheetEditor->editorState().Dragging) m_sheetEditor->cancelTool();
     state.Undo();
+    refreshComponentPanel();
   });
-  command("RedoExecute", [&state] { state.Redo(); });
+  command("RedoExecute", [this, &state] {
+    state.Redo();
+    refreshComponentPanel();
+  });
   registerClipboardCommands();
   command("SpeichernExecute", [&state] { state.SpeichernExecute(); });
   command("Gruppieren", [&state] { GroupGraphElements(state); });
@@ -90,6 +94,7 @@ void Form1::registerCommands() {
   registerDeleteCommands();
   registerMirrorCommands();
   registerDefinitionCommands();
+  registerComponentCommands();
   registerLibraryCommands();
 }
 

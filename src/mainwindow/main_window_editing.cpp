@@ -298,6 +298,7 @@ void Form1::showEditingTab(Ansichtsdefinition& view) {
   pens.SetIndex(state.drawing.penIndex);
   if (view.page >= 0 && view.page < SymTab->count()) SymTab->setCurrentIndex(view.page);
   m_fillingSymTab = false;
+  if (editing.component != nullptr) showComponentTab(editing);
   m_objectCommands->SymOptionChange();
 }
 
@@ -356,7 +357,7 @@ void Form1::applyEditTools(std::uint8_t mode) {
   static constexpr const char* kTakeOver[4] = {"", "Symbol übernehmen", "Schriftfeld übernehmen",
                                                "Bauteil übernehmen"};
   hint("Button8", kTakeOver[mode]);
-  SBauteil1->setVisible(mode == 3);
+  showComponentPanel(mode == 3);
   ToolBar3->hide();
   BLeiste->show();
   ToolBar1->setVisible(mode != 3);
@@ -417,6 +418,7 @@ void Form1::layoutEditMode(bool modeChanged) {
   } else {
     SymTab->hide();
   }
+  if (EditMode == 3) fillComponentKeyLists();
   const int left = EditMode == 3 ? SBauteil1->x() + SBauteil1->width() : kPaintLeft;
   const PaintArea area =
       layoutEditPaintArea(m_frame, controlSizes(), !Hor->isHidden(), !Ver->isHidden(), left, symTabHeight);

@@ -57,6 +57,7 @@ void Form1::applyFrameLayout(const FrameLayout& frame) {
   Splitter->Move(frame.splitter.left, frame.splitter.top, frame.splitter.width, frame.splitter.height);
   Ver->move(frame.verLeft, frame.verTop);
   ProgressWindow->setGeometry(toQRect(frame.progress));
+  placeComponentPanel(frame.paintTop, frame.tab.top - frame.paintTop);
 }
 
 void Form1::FormResize() {
@@ -75,7 +76,7 @@ void Form1::SplitterMoved(int x) {
 }
 
 void Form1::applyDrawingTools() {
-  SBauteil1->hide();
+  showComponentPanel(false);
   ToolBar3->show();
   BLeiste->hide();
   ToolBar1->show();

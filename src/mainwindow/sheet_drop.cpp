@@ -428,8 +428,10 @@ void SheetDrop::PListeSelect(DragTree tree, TreeElement* node) {
     if (symbol != nullptr && !symbol->drawing) m_host.loadLibrarySymbol(symbol);
   } else if (tree == DragTree::TeilListe) {
     Bauteildefinition* component = libraryComponent(node->id);
-    if (component != nullptr && (static_cast<std::uint32_t>(component->favourite) & kComponentLoaded) == 0) {
-      m_host.loadLibraryComponent(component);
+    // Only a load that succeeded counts: a failed one is tried again at the
+    // next selection.
+    if (component != nullptr && (static_cast<std::uint32_t>(component->favourite) & kComponentLoaded) == 0 &&
+        m_host.loadLibraryComponent(component) != nullptr) {
       component->favourite =
           static_cast<std::int32_t>(static_cast<std::uint32_t>(component->favourite) | kComponentLoaded);
     }

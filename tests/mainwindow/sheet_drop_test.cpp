@@ -38,7 +38,7 @@ class FakeDropHost final : public SheetDropHost {
   }
   Bauteildefinition* loadLibraryComponent(Bauteildefinition* component) override {
     ++componentLoads;
-    return component;
+    return componentLoadFails ? nullptr : component;
   }
   int chooseVariant(Symboldefinition& symbol, int x, int y) override {
     pickerCalls.push_back(DevicePoint{x, y});
@@ -54,6 +54,7 @@ class FakeDropHost final : public SheetDropHost {
   int entered = 0;
   int symbolLoads = 0;
   int componentLoads = 0;
+  bool componentLoadFails = false;
   const GraphDaten* storedDrawing = nullptr;
   std::deque<int> choices;
   std::vector<DevicePoint> pickerCalls;
@@ -513,9 +514,14 @@ TEST_F(SheetDropTest, TheTreeSelectionLoadsLibraryDataOnce) {
 
   Bauteildefinition* component = libraryComponent(700, 0, 0);
   TreeElement* componentNode = componentTree.Add(nullptr, "B", component, 700, true);
+  // A load that fails leaves the component unloaded: the next selection tries again.
+  host.componentLoadFails = true;
+  drop.PListeSelect(DragTree::TeilListe, componentNode);
+  EXPECT_EQ(static_cast<std::uint32_t>(component->favourite) & 0x80000000u, 0u);
+  host.componentLoadFails = false;
   drop.PListeSelect(DragTree::TeilListe, componentNode);
   drop.PListeSelect(DragTree::TeilListe, componentNode);
-  EXPECT_EQ(host.componentLoads, 1);
+  EXPECT_EQ(host.componentLoads, 2);
   EXPECT_NE(static_cast<std::uint32_t>(component->favourite) & 0x80000000u, 0u);
 }
 

@@ -6,9 +6,11 @@
 
 #include "dialogs/dialog_host.h"
 #include "model/catalogue_records.h"
+#include "model/editor_observers.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"
+#include "model/sheet_records.h"
 #include "model/undo_history.h"
 
 namespace kd {
@@ -168,6 +170,57 @@ void SBauteil1FillKeyLists(FrameContext& context) {
     if (group.id == (list == &groups ? groupKey : makerKey)) list->choice.SetIndex(position);
   }
   frame.tag = counter;
+}
+
+void ShowBauteilInPanel(FrameContext& context, const Bauteildefinition& component, std::uint8_t origin) {
+  FrameState& frame = context.frame;
+  for (const TextField40& text : kTexts) frame[text.control].setValue(fixed(component.*text.field, sizeof(Text40)), false);
+  for (const Dimension& dimension : kDimensions) {
+    frame[dimension.control].setValue(std::to_string(component.*dimension.field), false);
+  }
+  context.dialog.ComponentGroupKey = static_cast<std::uint64_t>(component.libraryGroupId);
+  context.dialog.ComponentMakerKey = static_cast<std::uint64_t>(component.manufacturerId);
+  // Switching between two component edits keeps the edit mode, so the key
+  // lists are chosen here as well as when the mode is entered.
+  SBauteil1FillKeyLists(context);
+  FillBauteilSymbol(frame, context.editor, context.host, &component,
+                    origin == 1 ? kComponentSymbolFromProject : kComponentSymbolFromLibrary);
+}
+
+bool SBauteil1BNameChange(FrameContext& context, std::string_view control, const FitBauteilViewFn& fit) {
+  EditorState& state = context.editor;
+  if (state.Tab == nullptr || state.undoHistory == nullptr) return false;
+  const int tab = state.Tab->SelectedTab();
+  Ansichtsdefinition* view = state.Tab->TabView(tab);
+  if (view == nullptr || view->editing == nullptr || view->editing->component == nullptr) return false;
+  Bearbeitungsdefinition& editing = *view->editing;
+  Bauteildefinition& component = *editing.component;
+  TUndo& undo = *state.undoHistory;
+  const FrameState& frame = context.frame;
+  for (const TextField40& text : kTexts) {
+    if (control == text.control) return undo.SetFixedText(component.*text.field, frame[text.control].text.c_str()) != 0;
+  }
+  for (const Dimension& dimension : kDimensions) {
+    if (control == dimension.control) {
+      return undo.SetIntText(&(component.*dimension.field), frame[dimension.control].text.c_str()) != 0;
+    }
+  }
+  if (control == "BGruppe" || control == "BFirma") {
+    std::int64_t& key = control == "BGruppe" ? component.libraryGroupId : component.manufacturerId;
+    const std::uint64_t chosen = chosenKey(frame[control]);
+    // What the tab switch shows again comes from here.
+    (control == "BGruppe" ? context.dialog.ComponentGroupKey : context.dialog.ComponentMakerKey) = chosen;
+    return undo.SetIdPair(&key, UndoNotify::None, static_cast<std::int64_t>(chosen)) != 0;
+  }
+  if (control != "BIndex") return false;
+  const int page = frame["BIndex"].choice.GetIndex();
+  if (undo.SetInt(&component.symbolPage, page) == 0) return false;
+  SymbolListendefinition* placed = view->sheet != nullptr ? view->sheet->placedSymbols : nullptr;
+  if (placed != nullptr && page >= 0) {
+    placed->page = page;
+    if (fit) fit(editing.symbol, placed, tab);
+  }
+  return true;
 }
 
 FrameDefinition ComponentFrameDefinition() {

@@ -165,6 +165,18 @@ class ObjectPropertiesState {
   std::array<const FrameDefinition*, kFrameSlotCount> m_definitions{};
 };
 
+// What a frame's widgets are bound to: the instance whose control values
+// they show and the context their handlers run in. The properties dialog
+// is one; the component editor's panel of the main window is another.
+class FrameBinding {
+ public:
+  virtual ObjectPropertiesState& frameStates() = 0;
+  virtual FrameContext frameContext(FrameSlot slot) = 0;
+
+ protected:
+  ~FrameBinding() = default;
+};
+
 // Runs a frame's event handler for a control of the visible frame, when
 // the frame registered one. False when there was none.
 bool RunFrameHandler(FrameContext& context, FrameSlot slot, std::string_view control);

@@ -1,0 +1,366 @@
+// The component editor through the real main window offscreen with a real
+// library database: "Neues Bauteil", "Bauteil (nur Projekt)" and "Bauteil
+// bearbeiten" open component tabs whose panel `SBauteil1` shows the working
+// copy, and every change of a panel control is written into the working
+// copy through the edit sheet's undo history (the page with a refit of the
+// view); the group and maker lists follow the library's groups.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "controls/input/auswahl.h"
+#include "controls/input/in_field.h"
+#include "controls/input/t_baum.h"
+#include "library/definition_editing.h"
+#include "library/library_database.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/sheet_drop.h"
+#include "model/catalogue_records.h"
+#include "model/editor_state.h"
+#include "model/graph_data.h"
+#include "model/project_records.h"
+#include "model/record_factories.h"
+#include "model/sheet_records.h"
+#include "model/text_field.h"
+#include "model/undo_history.h"
+#include "platform/qt/back_image_widget.h"
+#include "platform/qt/qt_text.h"
+#include "window_library_fixture.h"
+
+namespace kd {
+namespace {
+
+constexpr std::uint64_t kSchuetze = 5000;  // component group
+constexpr std::uint64_t kRelais = 5001;    // component group
+constexpr std::uint64_t kElektra = 6000;   // maker
+
+class ComponentEditorTest : public test::WindowLibraryTest {
+ protected:
+  void SetUp() override {
+    test::WindowLibraryTest::SetUp();
+    if (HasFatalFailure()) return;
+    libraryGroup(kSchuetze, "Schuetze", kComponentGroup);
+    libraryGroup(kRelais, "Relais", kComponentGroup);
+    libraryGroup(kElektra, "Elektra", kMakerGroup);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QApplication::processEvents();
+  }
+
+  EditorState& editor() { return window->editor(); }
+  SheetTabs& tabs() { return *editor().Tab; }
+  Ansichtsdefinition* shown() { return tabs().TabView(tabs().SelectedTab()); }
+  Bauteildefinition* workingCopy() {
+    Ansichtsdefinition* view = shown();
+    return view != nullptr && view->editing != nullptr ? view->editing->component : nullptr;
+  }
+
+  void libraryGroup(std::uint64_t id, const char* name, std::uint8_t art) {
+    Gruppendefinition group;
+    group.id = id;
+    group.name = name;
+    group.nameLength = static_cast<std::int32_t>(group.name.size());
+    group.art = art;
+    ASSERT_EQ(window->library().MapGroupId(&group, &group, nullptr), id);
+  }
+
+  // A project symbol whose first page shows a short line and whose second
+  // page a long one, so that each page has its own extent.
+  Symboldefinition* twoPageSymbol(const char* name) {
+    Symboldefinition* symbol = editor().NewSymbol(&editor().project->symbols, name, true, 0, 0, nullptr);
+    symbol->drawing = std::make_unique<GraphDaten>();
+    for (std::int16_t page : {0, 1}) {
+      GraphElement line;
+      line.kind = ElementKind::Linie;
+      line.x2 = page == 0 ? 100 : 1500;
+      line.y2 = page == 0 ? 0 : 900;
+      line.page = page;
+      line.orMask = 0xFFFFFFFFu;
+      symbol->drawing->elements.push_back(std::move(line));
+    }
+    const std::string pages("Ruhe\0Betrieb\0", 13);
+    symbol->drawing->pageNames.assign(pages.begin(), pages.end());
+    return symbol;
+  }
+
+  // "M1" of the project (with its node under "Bauteile"): group Schuetze,
+  // maker Elektra, the two-page symbol on its first page.
+  Bauteildefinition* projectComponent() {
+    Symboldefinition* symbol = twoPageSymbol("Motor");
+    Bauteildefinition* component = editor().NewBauteil(&editor().project->components, "M1", true, true, 0, 0);
+    component->libraryGroupId = static_cast<std::int64_t>(kSchuetze);
+    component->manufacturerId = static_cast<std::int64_t>(kElektra);
+    component->width = 45;
+    CopyFixedText("DS 400", component->type);
+    component->symbolId = symbol->objectId;
+    return component;
+  }
+
+  QAction* treeItem(const QString& caption, TBaum* tree) {
+    QMenu* menu = window->popupMenu(2);
+    menu->setProperty(TBaum::kPopupComponent, QVariant::fromValue<QObject*>(tree));
+    for (QAction* item : menu->actions()) {
+      if (item->text() == caption) return item;
+    }
+    ADD_FAILURE() << "no item " << caption.toStdString();
+    return nullptr;
+  }
+  void trigger(QAction* item) {
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
+    item->trigger();
+    QApplication::processEvents();
+  }
+  // Opens the component through the project tree's "Bauteil bearbeiten".
+  void editFromProjectTree(const Bauteildefinition& component) {
+    window->PListe->SetMarkiert(window->PListe->GetZweig(component.objectId, nullptr));
+    trigger(treeItem(QStringLiteral("Bauteil bearbeiten"), window->PListe));
+  }
+
+  template <typename Widget>
+  Widget* panelControl(const char* name) {
+    auto* control = window->SBauteil1->findChild<Widget*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  std::string chosen(const char* name) {
+    const std::string* text = panelControl<TAuswahl>(name)->getIndexString();
+    return text != nullptr ? *text : "<none>";
+  }
+  std::vector<std::string> entries(const char* name) {
+    TAuswahl* list = panelControl<TAuswahl>(name);
+    std::vector<std::string> names;
+    for (int index = 0; index < list->getCount(); ++index) names.push_back(*list->getString(index));
+    return names;
+  }
+  std::string symbolLabel() { return toCp1252(panelControl<QLabel>("BSymbol")->text()); }
+
+  // Types into a text field of the panel (its text selected by the tab
+  // focus first), then leaves it for the sheet view.
+  void typeInto(const char* name, const char* text) {
+    TIn* field = panelControl<TIn>(name);
+    field->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, QString::fromLatin1(text));
+    window->PaintBox1->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+  }
+  // Steps a choice of the panel with the arrow key, as a user does.
+  void step(const char* name, Qt::Key key) {
+    TAuswahl* list = panelControl<TAuswahl>(name);
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, key);
+    QApplication::processEvents();
+  }
+  void undo() {
+    trigger(window->action("Rueckgaengig"));
+  }
+};
+
+TEST_F(ComponentEditorTest, TheTreeCommandsOpenComponentTabsWithTheirWorkingCopyInThePanel) {
+  // "Neues Bauteil" of the tree menu and "Bauteil (nur Projekt)" of the menu bar.
+  EXPECT_TRUE(window->SBauteil1->isHidden());
+  const int before = tabs().TabCount();
+  trigger(treeItem(QStringLiteral("Neues Bauteil"), window->PListe));
+  ASSERT_EQ(tabs().TabCount(), before + 1);
+  EXPECT_EQ(tabs().TabCaption(tabs().SelectedTab()), "Bauteil bearbeiten");
+  EXPECT_EQ(window->EditMode, 3);
+  EXPECT_FALSE(window->SBauteil1->isHidden());
+  ASSERT_NE(workingCopy(), nullptr);
+  EXPECT_EQ(shown()->editing->origin, 0);
+  EXPECT_EQ(panelControl<TIn>("BName")->text(), "Neues Bauteil");
+  EXPECT_EQ(symbolLabel(), "Kein Symbol");
+  EXPECT_EQ(entries("BGruppe"), (std::vector<std::string>{"Keine Zuordnung", "Schuetze", "Relais"}));
+  EXPECT_EQ(entries("BFirma"), (std::vector<std::string>{"Keine Zuordnung", "Elektra"}));
+  EXPECT_EQ(chosen("BGruppe"), "Keine Zuordnung");
+  // The sheet view starts right of the panel.
+  EXPECT_EQ(window->PaintBox1->x(), window->SBauteil1->x() + window->SBauteil1->width());
+
+  QAction* menuBar = nullptr;
+  for (QAction* item : window->items()) {
+    if (item->text() == QStringLiteral("Bauteil (nur Projekt)")) menuBar = item;
+  }
+  trigger(menuBar);
+  EXPECT_EQ(tabs().TabCount(), before + 2);
+  EXPECT_EQ(editor().editingProject->components->next, workingCopy());
+
+  // "Bauteil bearbeiten" on the project tree: the project's component, origin 1.
+  Bauteildefinition* component = projectComponent();
+  editFromProjectTree(*component);
+  ASSERT_EQ(tabs().TabCount(), before + 3);
+  ASSERT_NE(workingCopy(), nullptr);
+  EXPECT_NE(workingCopy(), component);
+  EXPECT_EQ(shown()->editing->origin, 1);
+  EXPECT_EQ(panelControl<TIn>("BName")->text(), "M1");
+  EXPECT_EQ(panelControl<TIn>("BTyp")->text(), "DS 400");
+  EXPECT_EQ(panelControl<TIn>("BBreite")->text(), "45");
+  EXPECT_EQ(chosen("BGruppe"), "Schuetze");
+  EXPECT_EQ(chosen("BFirma"), "Elektra");
+  EXPECT_EQ(symbolLabel(), "Motor");
+  EXPECT_EQ(entries("BIndex"), (std::vector<std::string>{"Ruhe", "Betrieb"}));
+  EXPECT_EQ(chosen("BIndex"), "Ruhe");
+  const int projectTab = tabs().SelectedTab();
+
+  // From the component library tree: the library's component, origin 2,
+  // loaded when the tree selected it.
+  Bauteildefinition part;
+  part.objectId = 424242;
+  CopyFixedText("Schuetz K3", part.name);
+  part.libraryGroupId = static_cast<std::int64_t>(kRelais);
+  ASSERT_EQ(window->library().ImportToLibrary(&part, nullptr, nullptr, 7, true, 200), 2);
+  TreeElement* node = window->TeilListe->GetZweig(part.objectId, nullptr);
+  ASSERT_NE(node, nullptr);
+  window->TeilListe->SetMarkiert(node);
+  trigger(treeItem(QStringLiteral("Bauteil bearbeiten"), window->TeilListe));
+  ASSERT_EQ(tabs().TabCount(), before + 4);
+  ASSERT_NE(workingCopy(), nullptr);
+  EXPECT_EQ(shown()->editing->origin, 2);
+  EXPECT_EQ(panelControl<TIn>("BName")->text(), "Schuetz K3");
+  EXPECT_EQ(chosen("BGruppe"), "Relais");
+  EXPECT_EQ(chosen("BFirma"), "Keine Zuordnung");
+
+  // Back to the project's component: each tab shows its own working copy,
+  // its group and maker chosen again although the edit mode stays.
+  window->sheetTabs().SelectSheetTab(projectTab);
+  EXPECT_EQ(panelControl<TIn>("BName")->text(), "M1");
+  EXPECT_EQ(chosen("BGruppe"), "Schuetze");
+  EXPECT_EQ(chosen("BFirma"), "Elektra");
+
+  // A drawing tab hides the panel.
+  window->sheetTabs().SelectSheetTab(0);
+  EXPECT_EQ(window->EditMode, 0);
+  EXPECT_TRUE(window->SBauteil1->isHidden());
+}
+
+TEST_F(ComponentEditorTest, TypedTextsAreWrittenThroughTheEditSheetsUndoHistory) {
+  Bauteildefinition* component = projectComponent();
+  editFromProjectTree(*component);
+  Bauteildefinition* copy = workingCopy();
+  ASSERT_NE(copy, nullptr);
+  const Blattdefinition* editSheet = editor().currentSheet;
+  ASSERT_FALSE(editor().undoHistory->IsModified(editSheet));
+
+  typeInto("BName", "Motor 2");
+  EXPECT_STREQ(copy->name, "Motor 2");
+  EXPECT_TRUE(editor().undoHistory->IsModified(editSheet));
+  typeInto("BHoehe", "120");
+  EXPECT_EQ(copy->height, 120);
+  // The component of the project waits for the take-over.
+  EXPECT_STREQ(component->name, "M1");
+  EXPECT_NE(component->height, 120);
+
+  undo();
+  EXPECT_EQ(copy->height, component->height);
+  EXPECT_EQ(panelControl<TIn>("BHoehe")->text(), std::to_string(component->height));
+  undo();
+  EXPECT_STREQ(copy->name, "M1");
+  EXPECT_EQ(panelControl<TIn>("BName")->text(), "M1");
+  trigger(window->action("Redo"));
+  EXPECT_STREQ(copy->name, "Motor 2");
+  EXPECT_EQ(panelControl<TIn>("BName")->text(), "Motor 2");
+}
+
+TEST_F(ComponentEditorTest, KeineZuordnungStoresZeroAndAGroupStoresItsKey) {
+  Bauteildefinition* component = projectComponent();
+  editFromProjectTree(*component);
+  Bauteildefinition* copy = workingCopy();
+  ASSERT_NE(copy, nullptr);
+
+  step("BGruppe", Qt::Key_Up);
+  EXPECT_EQ(chosen("BGruppe"), "Keine Zuordnung");
+  EXPECT_EQ(copy->libraryGroupId, 0);
+  step("BFirma", Qt::Key_Up);
+  EXPECT_EQ(copy->manufacturerId, 0);
+  step("BGruppe", Qt::Key_Down);
+  step("BGruppe", Qt::Key_Down);
+  EXPECT_EQ(chosen("BGruppe"), "Relais");
+  EXPECT_EQ(copy->libraryGroupId, static_cast<std::int64_t>(kRelais));
+  EXPECT_EQ(component->libraryGroupId, static_cast<std::int64_t>(kSchuetze));
+
+  // Each choice is one undo step of the edit sheet.
+  undo();
+  EXPECT_EQ(copy->libraryGroupId, static_cast<std::int64_t>(kSchuetze));
+  EXPECT_EQ(chosen("BGruppe"), "Schuetze");
+  undo();
+  undo();
+  EXPECT_EQ(copy->manufacturerId, static_cast<std::int64_t>(kElektra));
+  EXPECT_EQ(chosen("BFirma"), "Elektra");
+}
+
+TEST_F(ComponentEditorTest, APageChangeSetsThePlacedSymbolsPageAndRefitsTheView) {
+  Bauteildefinition* component = projectComponent();
+  editFromProjectTree(*component);
+  Bauteildefinition* copy = workingCopy();
+  ASSERT_NE(copy, nullptr);
+  SymbolListendefinition* placed = editor().currentSheet->placedSymbols;
+  ASSERT_NE(placed, nullptr);
+  const std::int32_t widthBefore = placed->bounds[2] - placed->bounds[0];
+  const float zoomBefore = window->Zoom;
+  const int tab = tabs().SelectedTab();
+
+  step("BIndex", Qt::Key_Down);
+  EXPECT_EQ(copy->symbolPage, 1);
+  EXPECT_EQ(placed->page, 1);
+  EXPECT_GT(placed->bounds[2] - placed->bounds[0], widthBefore);
+  EXPECT_LT(window->Zoom, zoomBefore);
+  EXPECT_EQ(tabs().SelectedTab(), tab);
+  EXPECT_EQ(component->symbolPage, 0);
+
+  // The same page again changes nothing; an undo shows the first page again.
+  const float zoomAfter = window->Zoom;
+  step("BIndex", Qt::Key_Down);
+  EXPECT_EQ(copy->symbolPage, 1);
+  undo();
+  EXPECT_EQ(copy->symbolPage, 0);
+  EXPECT_EQ(placed->page, 0);
+  EXPECT_EQ(chosen("BIndex"), "Ruhe");
+  EXPECT_GT(window->Zoom, zoomAfter);
+}
+
+TEST_F(ComponentEditorTest, TheKeyListsFollowTheLibrarysGroups) {
+  Bauteildefinition* component = projectComponent();
+  editFromProjectTree(*component);
+  const int componentTab = tabs().SelectedTab();
+  // A group added without the counter moving: the lists stay as built.
+  libraryGroup(5002, "Motoren", kComponentGroup);
+  window->sheetTabs().SelectSheetTab(0);
+  window->sheetTabs().SelectSheetTab(componentTab);
+  EXPECT_EQ(entries("BGruppe"), (std::vector<std::string>{"Keine Zuordnung", "Schuetze", "Relais"}));
+
+  // The library manager's change count moved while the panel shows: built again.
+  window->raiseLibraryChangeCounter();
+  EXPECT_EQ(entries("BGruppe"), (std::vector<std::string>{"Keine Zuordnung", "Schuetze", "Relais", "Motoren"}));
+  EXPECT_EQ(chosen("BGruppe"), "Schuetze");
+
+  // Moved while a drawing tab shows: built again when the component tab returns.
+  window->sheetTabs().SelectSheetTab(0);
+  libraryGroup(6001, "Voltix", kMakerGroup);
+  window->raiseLibraryChangeCounter();
+  window->sheetTabs().SelectSheetTab(componentTab);
+  EXPECT_EQ(entries("BFirma"), (std::vector<std::string>{"Keine Zuordnung", "Elektra", "Voltix"}));
+  EXPECT_EQ(chosen("BFirma"), "Elektra");
+}
+
+TEST_F(ComponentEditorTest, ADroppedSymbolIsShownWithItsPages) {
+  trigger(treeItem(QStringLiteral("Neues Bauteil"), window->PListe));
+  Bauteildefinition* copy = workingCopy();
+  ASSERT_NE(copy, nullptr);
+  Symboldefinition* symbol = twoPageSymbol("Luefter");
+  copy->symbolId = symbol->objectId;
+  // The drop hook of a symbol dropped on the edit sheet of a new component.
+  ASSERT_TRUE(window->sheetDrop().FillBauteilSymbol);
+  window->sheetDrop().FillBauteilSymbol(copy, 0);
+  EXPECT_EQ(symbolLabel(), "Luefter");
+  EXPECT_EQ(entries("BIndex"), (std::vector<std::string>{"Ruhe", "Betrieb"}));
+}
+
+}  // namespace
+}  // namespace kd
