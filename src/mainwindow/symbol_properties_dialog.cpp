@@ -10,6 +10,7 @@
 #include "controls/input/taste.h"
 #include "controls/table/icon_tab.h"
 #include "library/library_database.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/canvas.h"
 
@@ -84,7 +85,9 @@ TSymEigenschaften::TSymEigenschaften(QWidget* parent) : QDialog(parent) {
   Parameter = makeTable(pensPage, "Parameter", 4, 146, 386, 88);
   Button7 = makeButton(pensPage, "Button7", "Parameter L\xF6schen", 4, 238, 120);
   Alter = makeTable(altPage, "Alter", 4, 4, 386, 230);
-  Button5 = makeButton(altPage, "Button5", "", 4, 238, 120);
+  // Until a choice column can be deleted the button names none; it then
+  // names the column it deletes and keeps that name while switched off.
+  Button5 = makeButton(altPage, "Button5", "Wahl L\xF6schen", 4, 238, 120);
 
   Button1 = makeButton(this, "Button1", "OK", 256, 390, 75);
   Button2 = makeButton(this, "Button2", "Abbruch", 337, 390, 75);
@@ -198,7 +201,8 @@ void TSymEigenschaften::Button3Click(TTaste& sender) {
   const int row = table->GetRow();
   if (row < 0) return;
   if (!DeleteTableRow(*table, which, row)) {
-    currentUiServices().messageBox(kFirstPageMessage, "Achtung", MB_OK);
+    // The message box takes UTF-8; the message is Windows-1252.
+    currentUiServices().messageBox(cp1252::toUtf8(kFirstPageMessage), "Achtung", MB_OK);
     return;
   }
   table->TabID = 1;
