@@ -159,7 +159,11 @@ void Form1::ToolButton46Click() {
   if (editing == nullptr) return;
   std::string name = NewPageProposal(SymTab->count());
   if (m_dialogHost->promptText(0, name) != kModalOk) return;
+  // Made current by the program, not chosen by the user: the selection
+  // stays as it is.
+  m_fillingSymTab = true;
   SymTab->setCurrentIndex(SymTab->addTab(fromCp1252(name)));
+  m_fillingSymTab = false;
   AppendEditPage(*editing, name);
   if (state.undoHistory != nullptr) state.undoHistory->SetDocumentModified(true);
   RequestRepaint();

@@ -1,5 +1,6 @@
 #include "mainwindow/symbol_properties_dialog.h"
 
+#include <QLabel>
 #include <QTabWidget>
 #include <cstdlib>
 #include <optional>
@@ -54,9 +55,12 @@ TSymEigenschaften::TSymEigenschaften(QWidget* parent) : QDialog(parent) {
   Mat_Name->setCaption("Name");
   Mat_Name->setMaxLength(kNameLength);
   Mat_Name->setGeometry(8, 8, 404, 21);
+  auto* groupLabel = new QLabel(QStringLiteral("Gruppe"), this);
+  groupLabel->setObjectName(QStringLiteral("Label1"));
+  groupLabel->setGeometry(8, 36, 40, 16);
   Mat_Gruppe = new TAuswahl(this);
   Mat_Gruppe->setObjectName(QStringLiteral("Mat_Gruppe"));
-  Mat_Gruppe->setGeometry(8, 34, 404, 21);
+  Mat_Gruppe->setGeometry(48, 34, 364, 21);
   FRG_Quer = new TMarker(this);
   FRG_Quer->setObjectName(QStringLiteral("FRG_Quer"));
   FRG_Quer->setCaption("Freigabe f\xFCr Querverweise");
