@@ -208,6 +208,12 @@ TEST_F(SymbolEditBarTest, PropertiesDialogWritesNameFlagsPagesAndOptionsIntoTheE
   inDialog = [](TSymEigenschaften&) {};
   trigger("Button7");
   EXPECT_FALSE(editor().undoHistory->IsModified(editor().currentSheet));
+  // Nor with a name of a definition's full 39 characters, which comes back whole.
+  const std::string longName(39, 'N');
+  CopyFixedText(longName.c_str(), editing().name);
+  trigger("Button7");
+  EXPECT_EQ(fixedText(editing().name), longName);
+  EXPECT_FALSE(editor().undoHistory->IsModified(editor().currentSheet));
 
   inDialog = [](TSymEigenschaften& dialog) {
     EXPECT_EQ(dialog.Mat_Name->maxLength(), 39);
