@@ -380,8 +380,11 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   DefinitionEditing& definitionEditing() { return *m_definitionEditing; }
   // `SymTabChange`: another page of the edited symbol is shown.
   void SymTabChange();
-  // `SymTab` shows the page names in order, or the single tab "Standard".
-  void showPageTabs(const std::vector<std::string>& names);
+  // `SymTab` shows the page names in order, or the single tab "Standard",
+  // keeping the tabs whose position is still in use. When the current tab
+  // went with the removed ones, tab 0 becomes current and the result is true
+  // (the sheet then shows another page and wants a repaint).
+  bool showPageTabs(const std::vector<std::string>& names);
   // --- the component editor's panel `SBauteil1` (main_window_component.cpp) ---
   // `SBauteil1BNameChange`: a control of the panel changed; its field of the
   // shown component edit's working copy is written through the undo history.

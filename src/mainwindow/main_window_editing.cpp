@@ -23,6 +23,7 @@
 #include "mainwindow/small_windows.h"
 #include "controls/table/icon_tab.h"
 #include "mainwindow/symbol_properties_dialog.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/ui_services.h"
 #include "mainwindow/object_commands.h"
 #include "model/record_factories.h"
@@ -158,7 +159,11 @@ void Form1::ToolButton46Click() {
   if (editing == nullptr) return;
   std::string name = NewPageProposal(SymTab->count());
   if (m_dialogHost->promptText(0, name) != kModalOk) return;
+  // Made current by the program, not chosen by the user: the selection
+  // stays as it is.
+  m_fillingSymTab = true;
   SymTab->setCurrentIndex(SymTab->addTab(fromCp1252(name)));
+  m_fillingSymTab = false;
   AppendEditPage(*editing, name);
   if (state.undoHistory != nullptr) state.undoHistory->SetDocumentModified(true);
   RequestRepaint();
@@ -206,7 +211,7 @@ bool Form1::EditSymbolProperties() {
     port.optionChoice = &options;
     port.penChoice = state.SymStifte;
     port.message = [](const std::string& text, const std::string& caption) {
-      currentUiServices().messageBox(text, caption, MB_OK);
+      currentUiServices().messageBox(cp1252::toUtf8(text), cp1252::toUtf8(caption), MB_OK);
     };
     port.markModified = [&state] {
       if (state.undoHistory != nullptr) state.undoHistory->SetDocumentModified(true);
@@ -217,29 +222,36 @@ bool Form1::EditSymbolProperties() {
       editing->altTextsChanged = 1;
       port.markModified();
     }
-    if (result.pagesChanged) {
-      showPageTabs(editing->pageNames);
-      RequestRepaint();
-    }
+    if (result.pagesChanged && showPageTabs(editing->pageNames)) RequestRepaint();
     if (result.optionsChanged) m_objectCommands->SymOptionChange();
   }
   dialog.keys.clear();
   return ok;
 }
 
-void Form1::showPageTabs(const std::vector<std::string>& names) {
+bool Form1::showPageTabs(const std::vector<std::string>& names) {
   const std::vector<std::string> standard{"Standard"};
   const std::vector<std::string>& pages = names.empty() ? standard : names;
-  for (std::size_t page = 0; page < pages.size(); ++page) {
-    const QString caption = fromCp1252(pages[page]);
-    if (static_cast<int>(page) < SymTab->count()) {
-      SymTab->setTabText(static_cast<int>(page), caption);
+  const int count = static_cast<int>(pages.size());
+  // The tab bar moves its current tab to a neighbour when that tab goes;
+  // the page shown is to be the first one then, so the bar's own moves
+  // must not reach SymTabChange.
+  const int current = SymTab->currentIndex();
+  const bool filling = m_fillingSymTab;
+  m_fillingSymTab = true;
+  for (int page = 0; page < count; ++page) {
+    const QString caption = fromCp1252(pages[static_cast<std::size_t>(page)]);
+    if (page < SymTab->count()) {
+      SymTab->setTabText(page, caption);
     } else {
       SymTab->addTab(caption);
     }
   }
-  while (SymTab->count() > static_cast<int>(pages.size())) SymTab->removeTab(SymTab->count() - 1);
-  if (SymTab->currentIndex() < 0 && SymTab->count() > 0) SymTab->setCurrentIndex(0);
+  while (SymTab->count() > count) SymTab->removeTab(SymTab->count() - 1);
+  const bool lost = current < 0 || current >= count;
+  if (lost) SymTab->setCurrentIndex(0);
+  m_fillingSymTab = filling;
+  return lost;
 }
 
 void Form1::SymTabChange() {
@@ -284,11 +296,9 @@ void Form1::showEditingTab(Ansichtsdefinition& view) {
 
   TAuswahlChoices options(*SymOption);
   options.DelListe(-1);
-  const Optionsdefinition* option = editing.options;
-  if (option == nullptr && editing.symbol != nullptr && editing.symbol->drawing != nullptr) {
-    option = editing.symbol->drawing->options;
-  }
-  for (; option != nullptr; option = option->next) {
+  // Once the record's options replace the definition's, an empty list means
+  // no options, not the definition's.
+  for (const Optionsdefinition* option = ShownEditOptions(editing); option != nullptr; option = option->next) {
     options.AddDaten(std::string(option->text.view()), static_cast<std::intptr_t>(option->mask), false);
   }
   options.SetIndex(0);

@@ -1,5 +1,6 @@
 #include "mainwindow/symbol_properties_dialog.h"
 
+#include <QLabel>
 #include <QTabWidget>
 #include <cstdlib>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "controls/input/taste.h"
 #include "controls/table/icon_tab.h"
 #include "library/library_database.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/canvas.h"
 
@@ -53,9 +55,12 @@ TSymEigenschaften::TSymEigenschaften(QWidget* parent) : QDialog(parent) {
   Mat_Name->setCaption("Name");
   Mat_Name->setMaxLength(kNameLength);
   Mat_Name->setGeometry(8, 8, 404, 21);
+  auto* groupLabel = new QLabel(QStringLiteral("Gruppe"), this);
+  groupLabel->setObjectName(QStringLiteral("Label1"));
+  groupLabel->setGeometry(8, 36, 40, 16);
   Mat_Gruppe = new TAuswahl(this);
   Mat_Gruppe->setObjectName(QStringLiteral("Mat_Gruppe"));
-  Mat_Gruppe->setGeometry(8, 34, 404, 21);
+  Mat_Gruppe->setGeometry(48, 34, 364, 21);
   FRG_Quer = new TMarker(this);
   FRG_Quer->setObjectName(QStringLiteral("FRG_Quer"));
   FRG_Quer->setCaption("Freigabe f\xFCr Querverweise");
@@ -84,7 +89,9 @@ TSymEigenschaften::TSymEigenschaften(QWidget* parent) : QDialog(parent) {
   Parameter = makeTable(pensPage, "Parameter", 4, 146, 386, 88);
   Button7 = makeButton(pensPage, "Button7", "Parameter L\xF6schen", 4, 238, 120);
   Alter = makeTable(altPage, "Alter", 4, 4, 386, 230);
-  Button5 = makeButton(altPage, "Button5", "", 4, 238, 120);
+  // Until a choice column can be deleted the button names none; it then
+  // names the column it deletes and keeps that name while switched off.
+  Button5 = makeButton(altPage, "Button5", "Wahl L\xF6schen", 4, 238, 120);
 
   Button1 = makeButton(this, "Button1", "OK", 256, 390, 75);
   Button2 = makeButton(this, "Button2", "Abbruch", 337, 390, 75);
@@ -198,7 +205,8 @@ void TSymEigenschaften::Button3Click(TTaste& sender) {
   const int row = table->GetRow();
   if (row < 0) return;
   if (!DeleteTableRow(*table, which, row)) {
-    currentUiServices().messageBox(kFirstPageMessage, "Achtung", MB_OK);
+    // The message box takes UTF-8; the message is Windows-1252.
+    currentUiServices().messageBox(cp1252::toUtf8(kFirstPageMessage), "Achtung", MB_OK);
     return;
   }
   table->TabID = 1;

@@ -224,6 +224,7 @@ TEST_F(MainWindowTitleBlocksTest, SettingsOfATitleBlockEditTabInOneUndoStep) {
   Schriftfelddefinition* titleBlock = editor().project->titleBlock.get();
   ASSERT_NE(titleBlock, nullptr);
   titleBlock->flags = 0;
+  titleBlock->height = 300;
   ASSERT_NE(editor().editingProject, nullptr);
   Anlagendefinition* editInstallation =
       editor().NewAnlage(editor().editingProject.get(), 0, false, nullptr, "");
@@ -274,19 +275,37 @@ TEST_F(MainWindowTitleBlocksTest, SettingsOfATitleBlockEditTabInOneUndoStep) {
     form.F_Hoehe->setText(TitleBlockHeightText(oldHeight * 2));
     form.Button1->click();
   };
+  // The edit bar's settings button on a title-block edit.
+  QAction* settingsButton = window.action("Button7");
+  ASSERT_NE(settingsButton, nullptr);
+  ASSERT_TRUE(settingsButton->isEnabled());
   ui.scriptAnswer(IDYES);
-  window.EditSchriftfeldSettings();
+  settingsButton->trigger();
   EXPECT_EQ(shown, std::vector<std::string>{"Schriftfeldeigenschaften"});
   EXPECT_EQ(heightShown, TitleBlockHeightText(oldHeight));
   EXPECT_FALSE(relativeShown);
-  EXPECT_EQ(titleBlock->height, oldHeight * 2);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "Sollen die Zeichenobjekte an die geänderte Höhe angepasst werden?");
+  EXPECT_EQ(ui.messages()[0].caption, "Anpassen?");
+  EXPECT_EQ(ui.messages()[0].flags, unsigned{MB_YESNOCANCEL | MB_ICONQUESTION});
+  EXPECT_EQ(titleBlock->height, 600);
   EXPECT_EQ(titleBlock->flags, 2);
-  EXPECT_EQ(editInstallation->paperHeight, oldHeight * 2 + 50);
+  EXPECT_EQ(editInstallation->paperHeight, 650);
   EXPECT_EQ(line->y1, 40);
-  EXPECT_EQ(line->y2, oldHeight * 2);
+  EXPECT_EQ(line->y2, 600);
   TSchriftfeld* kept = window.schriftfeld();
   ASSERT_NE(kept, nullptr);
 
+  editor().Undo();
+  EXPECT_EQ(bytes(), before);
+
+  // "Nein" keeps the drawing as it is; the height and the sheet follow.
+  ui.scriptAnswer(IDNO);
+  settingsButton->trigger();
+  EXPECT_EQ(titleBlock->height, 600);
+  EXPECT_EQ(editInstallation->paperHeight, 650);
+  EXPECT_EQ(line->y1, 20);
+  EXPECT_EQ(line->y2, 300);
   editor().Undo();
   EXPECT_EQ(bytes(), before);
 

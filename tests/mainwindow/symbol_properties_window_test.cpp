@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +20,10 @@
 #include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
 #include "controls/input/marker.h"
+#include "controls/input/taste.h"
 #include "controls/table/icon_tab.h"
+#include "model/catalogue_records.h"
+#include "model/stored_record.h"
 #include "mainwindow/symbol_properties_dialog.h"
 #include "geometry/geometry_hooks.h"
 #include "mainwindow/main_window.h"
@@ -32,6 +39,8 @@
 namespace kd {
 namespace {
 
+constexpr int kNoAnswer = -1;
+
 class SymbolEditBarTest : public ::testing::Test {
  protected:
   SymbolEditBarTest() {
@@ -44,8 +53,12 @@ class SymbolEditBarTest : public ::testing::Test {
     window.setDialogRunner([this](QDialog& dialog) {
       if (auto* properties = dynamic_cast<TSymEigenschaften*>(&dialog)) {
         if (!inDialog) return int(QDialog::Rejected);
+        // A script that presses "OK" or "Abbruch" decides; one that does
+        // not stands for "OK".
+        properties->setResult(kNoAnswer);
         inDialog(*properties);
-        return int(QDialog::Accepted);
+        QApplication::processEvents();
+        return properties->result() == kNoAnswer ? int(QDialog::Accepted) : properties->result();
       }
       auto* prompt = dynamic_cast<TTextchange*>(&dialog);
       if (prompt == nullptr) return 0;
@@ -77,6 +90,18 @@ class SymbolEditBarTest : public ::testing::Test {
     ASSERT_TRUE(item->isEnabled()) << name;
     item->trigger();
   }
+  // A text of the edit sheet released for alternative texts.
+  GraphElement* releasedText(const char* text) {
+    GraphElement* element = editor().NewGraphElement(ElementKind::Text, text, 0);
+    element->text.flags |= 1U;
+    if (element->text.textNumber <= 0) element->text.textNumber = 1;
+    return element;
+  }
+  std::vector<std::string> penChoice() {
+    std::vector<std::string> names;
+    for (int index = 0; index < window.SymStifte->getCount(); ++index) names.push_back(*window.SymStifte->getString(index));
+    return names;
+  }
   std::vector<std::string> optionChoice() {
     std::vector<std::string> names;
     for (int index = 0; index < window.SymOption->getCount(); ++index) names.push_back(*window.SymOption->getString(index));
@@ -99,6 +124,78 @@ void typeInto(TIconTab& table, int row, int col, std::string text) {
   if (enabled) table.SetCell(static_cast<unsigned>(row), static_cast<unsigned>(col), text, 0, -1, 0);
 }
 
+// Presses a button as the mouse does (a disabled one takes no press).
+void press(TTaste& button) {
+  QTest::mouseClick(&button, Qt::LeftButton);
+  QApplication::processEvents();
+}
+
+// Chooses entry `steps` below the cell's current one in a choice cell
+// through the table's cell editor: opened on the cell, its list dropped
+// down with Space, stepped with Down and taken with Enter.
+void chooseInCell(TIconTab& table, int row, int col, int steps) {
+  table.SetRow(row);
+  table.Set_Eingabefocus(col, row, -1);
+  QApplication::processEvents();
+  QTest::keyClick(&table, Qt::Key_Space);
+  for (int step = 0; step < steps; ++step) QTest::keyClick(&table, Qt::Key_Down);
+  QTest::keyClick(&table, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+int lastCol(TIconTab& table) { return table.GetTabelle(0, false)->RealCols - 1; }
+
+using Bytes = std::vector<std::uint8_t>;
+
+template <class Value>
+void appendValue(Bytes& out, const Value& value) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+  out.insert(out.end(), bytes, bytes + sizeof value);
+}
+template <class Record>
+void appendStored(Bytes& out, const Record& record) {
+  const auto bytes = encodeStored(record);
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
+void appendText(Bytes& out, const TextField& text) {
+  out.push_back(text.hasText() ? 1 : 0);
+  out.insert(out.end(), text.view().begin(), text.view().end());
+  out.push_back(0);
+}
+
+// Everything of an edit record the dialog writes, as bytes.
+Bytes recordBytes(const Bearbeitungsdefinition& editing) {
+  Bytes out(editing.name, editing.name + sizeof editing.name);
+  appendValue(out, editing.groupKey);
+  appendValue(out, editing.optionsChanged);
+  appendValue(out, editing.altTextsChanged);
+  appendValue(out, editing.parametersChanged);
+  appendValue(out, editing.releaseFlags);
+  for (const std::string& page : editing.pageNames) {
+    out.insert(out.end(), page.begin(), page.end());
+    out.push_back(0);
+  }
+  out.push_back(0xFF);
+  for (const Optionsdefinition* option = editing.options; option != nullptr; option = option->next) {
+    appendStored(out, *option);
+    appendText(out, option->text);
+  }
+  out.push_back(0xFF);
+  for (const Alternativtextdefinition* text = editing.altTexts; text != nullptr; text = text->next) {
+    appendStored(out, *text);
+    appendText(out, text->text);
+  }
+  out.push_back(0xFF);
+  for (const Stiftdefinition* pen = editing.pens; pen != nullptr; pen = pen->next) appendStored(out, *pen);
+  out.push_back(0xFF);
+  for (const Parameterdefinition* parameter = editing.parameters; parameter != nullptr; parameter = parameter->next) {
+    appendStored(out, *parameter);
+    appendText(out, parameter->firstText);
+    appendText(out, parameter->secondText);
+  }
+  return out;
+}
+
 TEST_F(SymbolEditBarTest, PropertiesDialogWritesNameFlagsPagesAndOptionsIntoTheEdit) {
   openSymbol();
   const std::string before(editing().name, sizeof editing().name);
@@ -110,6 +207,12 @@ TEST_F(SymbolEditBarTest, PropertiesDialogWritesNameFlagsPagesAndOptionsIntoTheE
   // OK without a change marks nothing.
   inDialog = [](TSymEigenschaften&) {};
   trigger("Button7");
+  EXPECT_FALSE(editor().undoHistory->IsModified(editor().currentSheet));
+  // Nor with a name of a definition's full 39 characters, which comes back whole.
+  const std::string longName(39, 'N');
+  CopyFixedText(longName.c_str(), editing().name);
+  trigger("Button7");
+  EXPECT_EQ(fixedText(editing().name), longName);
   EXPECT_FALSE(editor().undoHistory->IsModified(editor().currentSheet));
 
   inDialog = [](TSymEigenschaften& dialog) {
@@ -189,6 +292,176 @@ TEST_F(SymbolEditBarTest, NewOptionKeepsTheDefinitionsOptionsAndAddsTheNextBit) 
   EXPECT_TRUE(editor().undoHistory->IsModified(editor().currentSheet));
   // The definition keeps its own until the edit is taken over.
   EXPECT_EQ(symbol->drawing->options->next->next, nullptr);
+}
+
+TEST_F(SymbolEditBarTest, CancelLeavesTheEditRecordAsItWasWhateverTheDialogShowed) {
+  openSymbol();
+  Bearbeitungsdefinition& edit = editing();
+  edit.pageNames = {"Standard", "Seite 2"};
+  window.showPageTabs(edit.pageNames);
+  TakeOverDefinitionOptions(edit);
+  editor().NewStift(&edit.pens, "Dick", true);
+  AddParameter(&edit.parameters, "U", "230");
+  edit.parametersChanged = 1;
+  const GraphElement* text = releasedText("Schalter");
+  AddAltText(&edit.altTexts, text->text.textNumber, "Ein", 1);
+  edit.altTextsChanged = 1;
+  edit.releaseFlags = 2;
+  const Bytes before = recordBytes(edit);
+  const std::vector<std::string> options = optionChoice();
+  const std::vector<std::string> pens = penChoice();
+
+  ui.scriptColour(RGB(1, 2, 3));
+  inDialog = [this](TSymEigenschaften& dialog) {
+    dialog.show();
+    dialog.Mat_Name->setText("Anders");
+    dialog.FRG_Quer->setChecked(true);
+    dialog.FRG_Fuse->setChecked(false);
+    dialog.Mat_Gruppe->setIndex(dialog.Mat_Gruppe->getCount() - 1);
+    dialog.Seiten->SetRow(2);
+    press(*dialog.Button3);
+    typeInto(*dialog.Optionen, 4, 0, "Neu");
+    dialog.Optionen->SetRow(2);
+    press(*dialog.Button4);
+    dialog.PageControl1->setCurrentIndex(1);
+    chooseInCell(*dialog.Stifte, 2, 3, kCustomColour);
+    dialog.Stifte->SetRow(2);
+    press(*dialog.Button6);
+    typeInto(*dialog.Parameter, 2, 1, "400");
+    dialog.Parameter->SetRow(2);
+    press(*dialog.Button7);
+    typeInto(*dialog.Alter, 1, lastCol(*dialog.Alter), "Aus");
+    press(*dialog.Button5);
+    for (TIconTab* table : {dialog.Seiten, dialog.Optionen, dialog.Stifte, dialog.Parameter, dialog.Alter}) {
+      EXPECT_EQ(table->TabID, 1) << table->objectName().toStdString();
+    }
+    press(*dialog.Button2);
+  };
+  trigger("Button7");
+  EXPECT_EQ(ui.colourRequests().size(), 1u);
+  EXPECT_EQ(recordBytes(editing()), before);
+  EXPECT_FALSE(editor().undoHistory->IsModified(editor().currentSheet));
+  ASSERT_EQ(window.SymTab->count(), 2);
+  EXPECT_EQ(window.SymTab->tabText(1), QStringLiteral("Seite 2"));
+  EXPECT_EQ(optionChoice(), options);
+  EXPECT_EQ(penChoice(), pens);
+}
+
+TEST_F(SymbolEditBarTest, ACustomPenColourAndNewChoicesComeThroughTheDialogsOwnControls) {
+  openSymbol();
+  editor().NewStift(&editing().pens, "Dick", true);
+  const GraphElement* text = releasedText("Schalter");
+  const std::int32_t number = text->text.textNumber;
+  const COLORREF chosen = RGB(10, 20, 30);
+  ui.scriptColour(chosen);
+  inDialog = [&](TSymEigenschaften& dialog) {
+    dialog.show();
+    dialog.PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(dialog.Stifte->GetCell(3, 2, 0), "Schwarz");
+    chooseInCell(*dialog.Stifte, 2, 3, kCustomColour);
+    EXPECT_EQ(dialog.Stifte->GetCell(3, 2, 0), "Benutzerdefiniert");
+    EXPECT_EQ(dialog.Stifte->GetCell(6, 2, 0), std::to_string(chosen));
+    EXPECT_EQ(dialog.Stifte->TabID, 1);
+    // The colour cell shows a swatch of it.
+    DeviceRect cell{};
+    ASSERT_TRUE(dialog.Stifte->GetZellRect(cell, 3, 2, nullptr));
+    const QImage shown = dialog.Stifte->grab().toImage();
+    EXPECT_EQ(shown.pixelColor((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2), QColor(10, 20, 30));
+
+    // The key's row and the single choice "Wahl 1": nothing to delete yet.
+    dialog.PageControl1->setCurrentIndex(2);
+    EXPECT_EQ(dialog.Alter->GetCell(0, 1, 0), "Schalter");
+    ASSERT_EQ(lastCol(*dialog.Alter), 1);
+    EXPECT_FALSE(dialog.Button5->isEnabled());
+    EXPECT_EQ(dialog.Button5->caption(), "Wahl L\xF6schen");
+    typeInto(*dialog.Alter, 1, 1, "Aus");
+    typeInto(*dialog.Alter, 1, 2, "Hand");
+    typeInto(*dialog.Alter, 1, 3, "Weg");
+    EXPECT_EQ(dialog.Alter->GetCell(4, 0, 0), "Neue Wahl");
+    EXPECT_TRUE(dialog.Button5->isEnabled());
+    EXPECT_EQ(dialog.Button5->caption(), "Wahl 3 L\xF6schen");
+    press(*dialog.Button5);  // "Wahl 3" goes
+    EXPECT_EQ(dialog.Button5->caption(), "Wahl 2 L\xF6schen");
+    press(*dialog.Button5);
+    press(*dialog.Button5);  // two columns left: off, its caption kept
+    EXPECT_FALSE(dialog.Button5->isEnabled());
+    EXPECT_EQ(dialog.Button5->caption(), "Wahl 1 L\xF6schen");
+    press(*dialog.Button5);
+    EXPECT_EQ(lastCol(*dialog.Alter), 1);
+    // "Neue Wahl" typed into becomes "Wahl 1" again.
+    typeInto(*dialog.Alter, 1, 1, "Ein");
+    EXPECT_TRUE(dialog.Button5->isEnabled());
+    EXPECT_EQ(lastCol(*dialog.Alter), 2);
+    press(*dialog.Button1);
+  };
+  trigger("Button7");
+  EXPECT_EQ(ui.colourRequests(), std::vector<COLORREF>{0});
+  ASSERT_NE(editing().pens, nullptr);
+  EXPECT_EQ(static_cast<COLORREF>(editing().pens->colour), chosen);
+  // Read back without its "Neue Wahl" column: one entry for the key.
+  ASSERT_NE(editing().altTexts, nullptr);
+  EXPECT_EQ(editing().altTexts->index, number);
+  EXPECT_EQ(editing().altTexts->value, 1);
+  EXPECT_EQ(editing().altTexts->text.view(), "Ein");
+  EXPECT_EQ(editing().altTexts->next, nullptr);
+  EXPECT_EQ(editing().altTextsChanged, 1);
+  EXPECT_TRUE(editor().undoHistory->IsModified(editor().currentSheet));
+}
+
+TEST_F(SymbolEditBarTest, TheFirstPageStaysAndAGoneCurrentPageTurnsTheBarToTheFirst) {
+  openSymbol();
+  editing().pageNames = {"Standard", "Seite 2", "Seite 3"};
+  window.showPageTabs(editing().pageNames);
+  window.SymTab->setCurrentIndex(2);
+  inDialog = [this](TSymEigenschaften& dialog) {
+    dialog.Seiten->SetRow(1);
+    press(*dialog.Button3);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    // Shown in UTF-8.
+    EXPECT_EQ(ui.messages().back().text, "Die erste Seite ist eine Standardseite\n und kann nicht gel\xC3\xB6scht werden!");
+    EXPECT_EQ(ui.messages().back().caption, "Achtung");
+    EXPECT_EQ(dialog.Seiten->GetCell(0, 1, 0), "Standard");
+    EXPECT_EQ(dialog.Seiten->TabID, 0);
+    dialog.Seiten->SetRow(3);
+    press(*dialog.Button3);
+    EXPECT_EQ(dialog.Seiten->TabID, 1);
+    press(*dialog.Button1);
+  };
+  const int renders = window.renderCount();
+  trigger("Button7");
+  QApplication::processEvents();
+  EXPECT_EQ(editing().pageNames, (std::vector<std::string>{"Standard", "Seite 2"}));
+  ASSERT_EQ(window.SymTab->count(), 2);
+  EXPECT_EQ(window.SymTab->currentIndex(), 0);
+  EXPECT_GT(window.renderCount(), renders);
+
+  // Renamed pages keep the page shown.
+  window.SymTab->setCurrentIndex(1);
+  inDialog = [](TSymEigenschaften& dialog) { typeInto(*dialog.Seiten, 2, 0, "Hilfskontakte"); };
+  trigger("Button7");
+  EXPECT_EQ(window.SymTab->currentIndex(), 1);
+  EXPECT_EQ(window.SymTab->tabText(1), QStringLiteral("Hilfskontakte"));
+}
+
+TEST_F(SymbolEditBarTest, OptionsAllDeletedInTheDialogStayOffTheEditBarAfterATabSwitch) {
+  openSymbol();
+  const int editTab = editor().Tab->SelectedTab();
+  ASSERT_GE(editor().Tab->TabCount(), 2);
+  inDialog = [](TSymEigenschaften& dialog) {
+    for (int option = 0; option < 2; ++option) {
+      dialog.Optionen->SetRow(2);
+      press(*dialog.Button4);
+    }
+  };
+  trigger("Button7");
+  EXPECT_EQ(editing().options, nullptr);
+  EXPECT_EQ(editing().optionsChanged, 1);
+  EXPECT_TRUE(optionChoice().empty());
+  editor().Tab->SelectTab(editTab == 0 ? 1 : 0);
+  window.TabChange();
+  editor().Tab->SelectTab(editTab);
+  window.TabChange();
+  EXPECT_TRUE(optionChoice().empty());
 }
 
 }  // namespace
