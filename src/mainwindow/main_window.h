@@ -87,6 +87,7 @@ class TSSpiegel;
 class TSuchfeld;
 class ContactMirrorPort;
 class DefinitionEditing;
+class EditTakeOver;
 class EditViewPort;
 class TextMetrics;
 class ExportPlugin;
@@ -376,6 +377,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // --- the definition editors (main_window_editing.cpp) ---
   // Opening, fitting, cancelling edits and "Markierung als Symbol".
   DefinitionEditing& definitionEditing() { return *m_definitionEditing; }
+  // Taking edits over (the take-over button, the editing tabs before a close).
+  EditTakeOver& editTakeOver() { return *m_editTakeOver; }
   // `SymTabChange`: another page of the edited symbol is shown.
   void SymTabChange();
   // `SymTab` shows the page names in order, or the single tab "Standard".
@@ -548,6 +551,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void switchGridList(bool fine);
   std::unique_ptr<EditViewPort> m_editPort;
   std::unique_ptr<DefinitionEditing> m_definitionEditing;
+  std::unique_ptr<EditTakeOver> m_editTakeOver;
   DrawingState m_ownDrawing;                      // the window's buffer while an edit's is active
   Bearbeitungsdefinition* m_drawingOwner = nullptr;  // whose buffer is active; null: the window's
   bool m_fillingSymTab = false;

@@ -261,8 +261,7 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 
 // The handlers that exist are registered; everything else waits, disabled.
 const std::set<std::string> kUnregistered{
-    "Bauteil1Click", "Bauteilbearbeiten1Click",
-    "Button8Click", };
+    "Bauteil1Click", "Bauteilbearbeiten1Click", };
 
 TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheRest) {
   std::set<std::string> unbound;
