@@ -620,6 +620,8 @@ bool EditTakeOver::TakeOverBauteil(Blattdefinition& editSheet, Bearbeitungsdefin
   static_cast<BauteildefinitionStored&>(staged) = static_cast<const BauteildefinitionStored&>(*copy);
   staged.objectId = target->objectId;
   staged.changeDate = currentClock().now();
+  // Names reach the library's statements cut to their 39 characters.
+  staged.name[sizeof staged.name - 1] = '\0';
   if (editing.origin != 2) {
     static_cast<BauteildefinitionStored&>(*target) = staged;
     undo->MarkModified();

@@ -341,36 +341,47 @@ TEST_F(EditTakeOverTest, OriginAndLabelPositionsOfATakenOverDrawing) {
 }
 
 TEST_F(EditTakeOverTest, TextsAreRenumberedWithTheAltTextsAndPinsThatNameThem) {
-  Symboldefinition* symbol = projectSymbol("Schuetz");
-  GraphDaten& drawing = *symbol->drawing;
-  drawing.elements.clear();
-  drawing.elements.push_back(textElement(ElementKind::Titelposition, 2, 0, -40));
-  drawing.elements.push_back(textElement(ElementKind::Text, 5, 0, 0));
-  drawing.elements.push_back(textElement(ElementKind::Wertposition, 9, 0, 40));
-  GraphElement pin = element(ElementKind::Kontakt, 50, 0, 70, 0);
-  pin.contact.labelText = 5;
-  drawing.elements.push_back(std::move(pin));
-  const std::string block("a\0-K\0c\0d\0Spule\0f\0g\0h\0" "24V\0", 25);
-  drawing.textBlock.assign(block.begin(), block.end());
-  AddAltText(&drawing.altTexts, 5, "Spule B", 1);
-  SymbolListendefinition* placed = place(symbol, 500);
-  AddAltText(&placed->altTexts, 5, "Spule C", 2);
+  // No: the definition's own list; Yes: the copy in the edit record, which
+  // the new definition takes while the old one keeps its numbers.
+  for (int answer : {IDNO, IDYES}) {
+    Symboldefinition* symbol = projectSymbol(answer == IDNO ? "Schuetz" : "Relais");
+    GraphDaten& drawing = *symbol->drawing;
+    drawing.elements.clear();
+    drawing.elements.push_back(textElement(ElementKind::Titelposition, 2, 0, -40));
+    drawing.elements.push_back(textElement(ElementKind::Text, 5, 0, 0));
+    drawing.elements.push_back(textElement(ElementKind::Wertposition, 9, 0, 40));
+    GraphElement pin = element(ElementKind::Kontakt, 50, 0, 70, 0);
+    pin.contact.labelText = 5;
+    drawing.elements.push_back(std::move(pin));
+    const std::string block("a\0-K\0c\0d\0Spule\0f\0g\0h\0" "24V\0", 25);
+    drawing.textBlock.assign(block.begin(), block.end());
+    AddAltText(&drawing.altTexts, 5, "Spule B", 1);
+    SymbolListendefinition* placed = place(symbol, 500);
+    AddAltText(&placed->altTexts, 5, "Spule C", 2);
 
-  window->EditSymbol(symbol, 0, placed);
-  touch();
-  ui.scriptAnswer(IDNO);
-  clickTakeOver();
-  const GraphDaten& taken = *symbol->drawing;
-  ASSERT_EQ(taken.elements.size(), 4u);
-  EXPECT_EQ(taken.elements[0].text.textNumber, 1);
-  EXPECT_EQ(taken.elements[1].text.textNumber, 2);
-  EXPECT_EQ(taken.elements[2].text.textNumber, 3);
-  EXPECT_EQ(taken.elements[3].contact.labelText, 2);
-  EXPECT_EQ(std::string(taken.textBlock.begin(), taken.textBlock.end()), std::string("-K\0Spule\0" "24V\0", 13));
-  ASSERT_NE(taken.altTexts, nullptr);
-  EXPECT_EQ(taken.altTexts->index, 2);
-  EXPECT_EQ(placed->altTexts->index, 2);
-  EXPECT_EQ(fixedText(symbol->defaultTitle), "-K");
+    window->EditSymbol(symbol, 0, placed);
+    touch();
+    ui.scriptAnswer(answer);
+    clickTakeOver();
+    const Symboldefinition* target = answer == IDNO ? symbol : projectSymbolNamed("Relais_1");
+    ASSERT_NE(target, nullptr);
+    const GraphDaten& taken = *target->drawing;
+    ASSERT_EQ(taken.elements.size(), 4u);
+    EXPECT_EQ(taken.elements[0].text.textNumber, 1);
+    EXPECT_EQ(taken.elements[1].text.textNumber, 2);
+    EXPECT_EQ(taken.elements[2].text.textNumber, 3);
+    EXPECT_EQ(taken.elements[3].contact.labelText, 2);
+    EXPECT_EQ(std::string(taken.textBlock.begin(), taken.textBlock.end()), std::string("-K\0Spule\0" "24V\0", 13));
+    ASSERT_NE(taken.altTexts, nullptr);
+    EXPECT_EQ(taken.altTexts->index, 2);
+    EXPECT_EQ(std::string(taken.altTexts->text.view()), "Spule B");
+    EXPECT_EQ(placed->altTexts->index, 2);
+    EXPECT_EQ(fixedText(target->defaultTitle), "-K");
+    if (answer == IDYES) {
+      EXPECT_EQ(symbol->drawing->altTexts->index, 5);
+      EXPECT_EQ(symbol->drawing->elements[1].text.textNumber, 5);
+    }
+  }
 }
 
 TEST_F(EditTakeOverTest, ALibrarySymbolIsWrittenAndRefiledAndARefusedRowChangesNothing) {
