@@ -343,9 +343,16 @@ bool EditTakeOver::TakeOverSymbol(Blattdefinition& editSheet, Bearbeitungsdefini
       oldDrawing->altTexts != nullptr) {
     state.CopyAlternativtexte(oldDrawing->altTexts, &drawingAltTexts);
   } else if (asNewSymbol && oldDrawing != nullptr) {
-    if (editing.altTexts == nullptr) state.CopyAlternativtexte(oldDrawing->altTexts, &editing.altTexts);
-    if (editing.options == nullptr) CopyOptionen(state, oldDrawing->options, &editing.options);
-    if (editing.parameters == nullptr) CopyParameter(state, oldDrawing->parameters, &editing.parameters);
+    // A list the edit emptied on purpose (its changed flag set) stays empty.
+    if (editing.altTexts == nullptr && editing.altTextsChanged == 0) {
+      state.CopyAlternativtexte(oldDrawing->altTexts, &editing.altTexts);
+    }
+    if (editing.options == nullptr && editing.optionsChanged == 0) {
+      CopyOptionen(state, oldDrawing->options, &editing.options);
+    }
+    if (editing.parameters == nullptr && editing.parametersChanged == 0) {
+      CopyParameter(state, oldDrawing->parameters, &editing.parameters);
+    }
   }
 
   // 3. Text numbers 1, 2, 3 ... with the references to them.
@@ -505,6 +512,12 @@ bool EditTakeOver::TakeOverSymbol(Blattdefinition& editSheet, Bearbeitungsdefini
     staged.drawing = std::move(drawing);
     if (!commitLibrarySymbol(*existing, staged, groupChanged)) {
       giveListsBack(*staged.drawing, editing, moved);
+      // The edit sheet keeps its new numbers: the alternative texts
+      // remapped to them stay with the edit for the next attempt.
+      if (!moved.altTexts && staged.drawing->altTexts != nullptr) {
+        editing.altTexts = std::exchange(staged.drawing->altTexts, nullptr);
+        editing.altTextsChanged = 1;
+      }
       return false;
     }
   } else {

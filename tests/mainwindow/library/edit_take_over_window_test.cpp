@@ -426,8 +426,10 @@ TEST_F(EditTakeOverTest, ALibrarySymbolIsWrittenAndRefiledAndARefusedRowChangesN
   // 820 elements are more than a row holds: message 0, the tab stays, the
   // record and its row stay as they were.
   const int tabCount = tabs().TabCount();
+  AddAltText(&own->drawing->altTexts, 7, "Spule B", 1);
   window->EditSymbol(own, 2, nullptr);
   for (int index = 0; index < 820; ++index) append(*editor().currentSheet, element(ElementKind::Linie, index, 0, index, 50));
+  append(*editor().currentSheet, textElement(ElementKind::Text, 7, 0, 0));
   CopyFixedText("Zu gross", editing().name);
   touch();
   const std::string row = single("SELECT Daten FROM Symbole WHERE ID=" + id);
@@ -440,6 +442,12 @@ TEST_F(EditTakeOverTest, ALibrarySymbolIsWrittenAndRefiledAndARefusedRowChangesN
   EXPECT_EQ(fixedText(own->name), "Relais neu");
   EXPECT_EQ(single("SELECT Daten FROM Symbole WHERE ID=" + id), row);
   EXPECT_EQ(nodesOf(*window->BListe, own).size(), 2u);
+  EXPECT_EQ(own->drawing->altTexts->index, 7);
+  // The edit keeps its texts renumbered (7 became 2) with the alternative
+  // texts that follow them, ready for another attempt.
+  ASSERT_NE(editing().altTexts, nullptr);
+  EXPECT_EQ(editing().altTexts->index, 2);
+  EXPECT_EQ(editing().altTextsChanged, 1);
   trigger(window->action("Button9"));
 }
 
