@@ -23,7 +23,9 @@ namespace {
 // A sheet whose graphic list holds the elements and ends in one empty node.
 class EditSheet {
  public:
-  EditSheet() { sheet.graphics = new GraphListNode; }
+  EditSheet() {
+    if (sheet.graphics == nullptr) sheet.graphics = new GraphListNode;
+  }
   ~EditSheet() { freeGraphList(sheet.graphics); }
 
   GraphElement& add(std::uint8_t kind, std::int32_t number, const char* text = nullptr) {
