@@ -30,6 +30,7 @@
 #include "mainwindow/sheet_menus.h"
 #include "mainwindow/object_commands.h"
 #include "library/definition_editing.h"
+#include "library/edit_take_over.h"
 #include "library/library_database.h"
 #include "lists/export_plugin_binding.h"
 #include "mainwindow/program_resources.h"

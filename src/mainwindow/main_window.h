@@ -88,6 +88,7 @@ class TSSpiegel;
 class TSuchfeld;
 class ContactMirrorPort;
 class DefinitionEditing;
+class EditTakeOver;
 class EditViewPort;
 class ComponentPanel;
 class TextMetrics;
@@ -378,6 +379,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // --- the definition editors (main_window_editing.cpp) ---
   // Opening, fitting, cancelling edits and "Markierung als Symbol".
   DefinitionEditing& definitionEditing() { return *m_definitionEditing; }
+  // Taking edits over (the take-over button, the editing tabs before a close).
+  EditTakeOver& editTakeOver() { return *m_editTakeOver; }
   // `SymTabChange`: another page of the edited symbol is shown.
   void SymTabChange();
   // `SymTab` shows the page names in order, or the single tab "Standard",
@@ -572,6 +575,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // library's groups changed since they were built).
   void fillComponentKeyLists();
   std::unique_ptr<ComponentPanel> m_componentPanel;
+  std::unique_ptr<EditTakeOver> m_editTakeOver;
   DrawingState m_ownDrawing;                      // the window's buffer while an edit's is active
   Bearbeitungsdefinition* m_drawingOwner = nullptr;  // whose buffer is active; null: the window's
   bool m_fillingSymTab = false;

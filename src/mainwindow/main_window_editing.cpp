@@ -17,9 +17,11 @@
 #include "controls/input/auswahl_choice_list.h"
 #include "controls/input/t_baum.h"
 #include "library/definition_editing.h"
+#include "library/edit_take_over.h"
 #include "library/library_database.h"
 #include "library/symbol_properties.h"
 #include "mainwindow/dialog_host_impl.h"
+#include "mainwindow/file_commands.h"
 #include "mainwindow/small_windows.h"
 #include "controls/table/icon_tab.h"
 #include "mainwindow/symbol_properties_dialog.h"
@@ -86,6 +88,25 @@ void Form1::wireDefinitionEditing() {
   m_editPort = std::make_unique<EditPort>(*this);
   m_definitionEditing = std::make_unique<DefinitionEditing>(*m_editor, *m_editPort);
   m_definitionEditing->library = m_library.get();
+  m_editTakeOver = std::make_unique<EditTakeOver>(*m_editor, *m_editPort);
+  m_editTakeOver->library = m_library.get();
+  // The properties dialog works on the current tab's edit: a new symbol
+  // taken over from another tab (before a close) is shown first.
+  m_editTakeOver->editSymbolProperties = [this](Bearbeitungsdefinition& editing) {
+    SheetTabs& tabs = *m_editor->Tab;
+    for (int tab = 0; tab < tabs.TabCount(); ++tab) {
+      const Ansichtsdefinition* view = tabs.TabView(tab);
+      if (view == nullptr || view->editing.get() != &editing) continue;
+      if (tab != tabs.SelectedTab()) m_sheetTabs->SelectSheetTab(tab);
+      return EditSymbolProperties();
+    }
+    return false;
+  };
+  m_fileCommands->takeOverEditingTabs = [this] {
+    const EditTabsTakeOver outcome = m_editTakeOver->TakeOverEditingTabs();
+    RequestRepaint();
+    return EditingTabsOutcome{outcome.cancelled, outcome.projectEditTakenOver};
+  };
   EditingTabHooks& hooks = m_sheetTabs->editingTabs;
   hooks.show = [this](Ansichtsdefinition& view) { showEditingTab(view); };
   hooks.showDrawing = [this] { activateDrawing(nullptr); };
@@ -119,6 +140,10 @@ void Form1::registerDefinitionCommands() {
     m_bindings.bind(name, std::move(run));
   };
   command("Button1Click", [&editing](const CommandSender&) { editing.Button1Click(); });
+  command("Button8Click", [this](const CommandSender&) {
+    m_editTakeOver->Button8Click();
+    RequestRepaint();
+  });
   command("MarkierungzuSymbol1Click", [&editing](const CommandSender&) { editing.MarkierungzuSymbol1Click(); });
   command("NeuesObjekt1Click", [&state](const CommandSender&) { state.NeuesObjekt1Click(); });
   command("Schriftfeldbearbeiten1Click", [this](const CommandSender&) { Schriftfeldbearbeiten1Click(); });

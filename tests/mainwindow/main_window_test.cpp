@@ -260,8 +260,7 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
 }
 
 // The handlers that exist are registered; everything else waits, disabled.
-const std::set<std::string> kUnregistered{
-    "Button8Click", };
+const std::set<std::string> kUnregistered{};
 
 TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheRest) {
   std::set<std::string> unbound;
