@@ -12,6 +12,7 @@
 
 #include "controls/input/t_baum.h"
 #include "library/library_database.h"
+#include "library/library_manager.h"
 #include "model/catalogue_records.h"
 #include "model/editor_observers.h"
 #include "model/editor_state.h"
@@ -20,6 +21,34 @@
 
 namespace kd {
 namespace {
+
+// Every node of the tree in pre-order.
+std::vector<TreeElement*> preorder(const TreeControl& tree) {
+  std::vector<TreeElement*> nodes;
+  for (TreeElement* node = tree.GetWurzel(); node != nullptr;) {
+    nodes.push_back(node);
+    if (node->firstChild != nullptr) {
+      node = node->firstChild;
+      continue;
+    }
+    while (node != nullptr && node->nextSibling == nullptr) node = node->parent;
+    if (node != nullptr) node = node->nextSibling;
+  }
+  return nodes;
+}
+
+// The control's ID search gives what a walk gives, for every ID it holds,
+// from the top and from every first child.
+void expectIndexTrue(TBaum& tree) {
+  const std::vector<TreeElement*> nodes = preorder(tree);
+  for (TreeElement* node : nodes) {
+    for (TreeElement* start : {tree.GetWurzel(), node->firstChild, node->parent != nullptr ? node->parent->firstChild : nullptr}) {
+      if (start == nullptr) continue;
+      ASSERT_EQ(tree.GetZweig(node->id, start), tree.SuchZweig(start, node->id, nullptr, nullptr))
+          << node->name() << " #" << node->id;
+    }
+  }
+}
 
 // Every node in pre-order with its depth, name, ID, look and what it carries.
 std::string shape(const TreeControl& tree) {
@@ -196,6 +225,63 @@ TEST_F(LibraryTreeFillTest, TheControlsTreesEqualTheWalkedOnesAtStartUpRefillAnd
     EXPECT_EQ(shape(controlSymbols), shape(plainSymbols)) << step.id;
     EXPECT_EQ(shape(controlComponents), shape(plainComponents)) << step.id;
   }
+  use(controlSymbols, controlComponents);
+}
+
+// The library manager adds, renames and removes groups and makers in the
+// main trees, and entries are deleted from them: the control's ID search
+// stays true, and a fill from outside afterwards matches the plain store's.
+TEST_F(LibraryTreeFillTest, TheControlsIdSearchStaysTrueThroughManagerEditsAndDeletions) {
+  start();
+  ElementTree dialogSymbols;
+  ElementTree dialogComponents;
+  LibraryManagerState manager(*library);
+  std::vector<MakerRow> makers = manager.fill(dialogSymbols, dialogComponents);
+  const auto named = [](ElementTree& tree, const char* name) -> TreeElement* {
+    for (TreeElement* node : preorder(tree)) {
+      if (std::string(node->name()) == name) return node;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(named(dialogSymbols, "Klein"), nullptr);
+  dialogSymbols.Delete(named(dialogSymbols, "Klein"));  // with "Mini"
+  dialogSymbols.Add(named(dialogSymbols, "Relais"), "Neu", nullptr, 0, true);
+  dialogSymbols.SetDatenName(named(dialogSymbols, "Antriebe"), "Motorik");
+  dialogComponents.Delete(named(dialogComponents, "Servo"));
+  ASSERT_EQ(makers.size(), 2u);
+  makers[0].name = "Werk 2";
+  makers[1].name.clear();  // "Fabrik" goes
+  manager.tag |= kGroupsEdited;
+  EXPECT_TRUE(manager.finish(true, dialogSymbols, dialogComponents, makers));
+  expectIndexTrue(controlSymbols);
+  expectIndexTrue(controlComponents);
+  // The removed groups and maker left no node behind (9 stays as the symbol bearing that ID).
+  const auto withId = [](const TreeControl& tree, std::uint64_t id) {
+    std::vector<TreeElement*> found;
+    for (TreeElement* node : preorder(tree)) {
+      if (node->id == id) found.push_back(node);
+    }
+    return found;
+  };
+  EXPECT_TRUE(withId(controlSymbols, 8).empty());
+  EXPECT_TRUE(withId(controlComponents, 21).empty());
+  EXPECT_TRUE(withId(controlComponents, 31).empty());
+  for (const TreeElement* node : withId(controlSymbols, 9)) EXPECT_NE(node->data, nullptr);
+  EXPECT_FALSE(withId(controlComponents, 30).empty());
+
+  // Entries deleted from the trees as the tree's delete command does.
+  for (std::uint64_t id : {1001u, 1002u, 2003u}) {
+    TBaum& tree = id > 2000 ? controlComponents : controlSymbols;
+    while (TreeElement* node = tree.GetZweig(id, nullptr)) tree.Delete(node);
+    EXPECT_EQ(tree.SuchZweig(tree.GetWurzel(), id, nullptr, nullptr), nullptr);
+  }
+  expectIndexTrue(controlSymbols);
+  expectIndexTrue(controlComponents);
+
+  refill(controlSymbols, controlComponents);
+  refill(plainSymbols, plainComponents);
+  EXPECT_EQ(shape(controlSymbols), shape(plainSymbols));
+  EXPECT_EQ(shape(controlComponents), shape(plainComponents));
   use(controlSymbols, controlComponents);
 }
 
