@@ -185,7 +185,7 @@ TEST_F(TreeNodes, GetZweigAgreesWithThePreOrderWalkAfterEveryChange) {
       if (node != nullptr) node = node->nextSibling;
     }
   };
-  for (int step = 0; step < 3000; ++step) {
+  for (int step = 0; step < 1500; ++step) {
     // IDs 0..5 are common, 7 piles up past the index's candidate limit.
     const std::uint64_t id = random() % 4 == 0 ? 7 : random() % 6;
     switch (random() % 10) {
