@@ -23,6 +23,27 @@ constexpr const char* kNoGroupName = "Keine Zuordnung";
 constexpr int kFavouritesIcon = 3;
 constexpr std::int32_t kTableMissing = 2;
 
+// The library trees take their thousands of nodes without recomputing
+// their extent after each one; once at the end.
+class SuspendedTrees {
+ public:
+  explicit SuspendedTrees(EditorState& editor) : m_trees{editor.BListe, editor.TeilListe} {
+    for (TreeControl* tree : m_trees) {
+      if (tree != nullptr) tree->SetUpdate(false);
+    }
+  }
+  ~SuspendedTrees() {
+    for (TreeControl* tree : m_trees) {
+      if (tree != nullptr) tree->SetUpdate(true);
+    }
+  }
+  SuspendedTrees(const SuspendedTrees&) = delete;
+  SuspendedTrees& operator=(const SuspendedTrees&) = delete;
+
+ private:
+  TreeControl* m_trees[2];
+};
+
 // Numbers in row texts: optional blanks and sign, then decimal digits; a
 // missing text reads 0. Negative values keep their 64-bit pattern.
 std::uint64_t parseNumber(const char* text) {
@@ -208,10 +229,14 @@ void LibraryDatabase::InitLibraryDatabase() {
     createSchema();
     return;
   }
-  loadGroups();
-  loadSymbols();
-  if (!loadComponents()) return;
-  UpgradeComponentGroups();
+  bool loaded;
+  {
+    const SuspendedTrees suspended(m_editor);
+    loadGroups();
+    loadSymbols();
+    loaded = loadComponents();
+  }
+  if (loaded) UpgradeComponentGroups();
 }
 
 void LibraryDatabase::createSchema() {
@@ -359,12 +384,11 @@ bool LibraryDatabase::loadComponents() {
 TreeElement* LibraryDatabase::insertSorted(TreeControl* tree, TreeElement* parent, int position, const char* name,
                                            const void* data, std::uint64_t id, bool copyName) {
   TreeElement* node = tree->Add(parent, name, data, id, copyName);
-  int count = 0;
-  for (TreeElement* child = parent != nullptr ? parent->firstChild : nullptr; child != nullptr;
-       child = child->nextSibling) {
-    ++count;
-  }
-  if (node != nullptr && parent != nullptr && position < count - 1) tree->MoveZweig(node, position, parent);
+  if (node == nullptr || parent == nullptr) return node;
+  // Appended last: it moves only when `position` names an older child.
+  TreeElement* child = parent->firstChild;
+  for (int index = 0; index < position && child != nullptr && child != node; ++index) child = child->nextSibling;
+  if (child != nullptr && child != node) tree->MoveZweig(node, position, parent);
   return node;
 }
 
@@ -470,14 +494,20 @@ void LibraryDatabase::ToggleFavourite(TreeControl* tree, bool remove) {
     ShowDatabaseError(0);
     return;
   }
+  // The record follows the row just written, whether or not the tree has a
+  // favourites branch to show it in: the menu offers by this bit.
+  std::int32_t& flag = symbol != nullptr ? symbol->favourite : component->favourite;
+  if (remove) {
+    flag &= ~1;
+  } else {
+    flag |= 1;
+  }
   TreeElement* favourites = tree->GetZweig(kFavouritesKey, nullptr);
   if (favourites == nullptr) return;
-  std::int32_t& flag = symbol != nullptr ? symbol->favourite : component->favourite;
   if (remove) {
     if (favourites->firstChild != nullptr) {
       if (TreeElement* copy = tree->GetZweig(id, favourites->firstChild)) tree->Delete(copy);
     }
-    flag &= ~1;
     return;
   }
   if (symbol != nullptr) {
@@ -488,7 +518,6 @@ void LibraryDatabase::ToggleFavourite(TreeControl* tree, bool remove) {
                       static_cast<std::uint64_t>(component->libraryGroupId),
                       static_cast<std::uint64_t>(component->manufacturerId));
   }
-  flag |= 1;
 }
 
 std::string DeleteStatement(std::uint8_t table, std::uint64_t id) {
@@ -634,6 +663,7 @@ void LibraryDatabase::reloadLibrary() {
     ShowDatabaseError(0);
     return;
   }
+  const SuspendedTrees suspended(m_editor);
   loadGroups();
   loadSymbols();
   loadComponents();

@@ -504,6 +504,17 @@ void SynchronizeLibrary(LibraryDatabase& library, LoadErrorSink* errors, const s
     return;
   }
 
+  // A library without groups, symbols and components is backed up as its
+  // header and the final END alone: a whole file with nothing to take over.
+  constexpr std::uint8_t kEndTag[4] = {0x99, 'E', 'N', 'D'};
+  if (pass.backup && length == static_cast<long long>(sizeof header + sizeof kEndTag)) {
+    std::uint8_t tag[sizeof kEndTag] = {};
+    if (file.read(tag, sizeof tag) == static_cast<long long>(sizeof tag) && std::memcmp(tag, kEndTag, sizeof tag) == 0) {
+      if (progress != nullptr) progress->setPosition(static_cast<std::uint64_t>(length));
+      return;
+    }
+  }
+
   // One pass over the chunks; true when the file read without damage.
   const auto readChunks = [&](bool apply, LoadErrorReport& report) {
     if (file.seek(sizeof header, FileSeek::Begin) != static_cast<long long>(sizeof header)) return false;

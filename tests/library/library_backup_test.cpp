@@ -281,6 +281,46 @@ TEST_F(LibraryBackupTest, OnlyTheSixRootsGiveTheirGroupAndNameChunksAndTheFinalE
   EXPECT_TRUE(ui.messages().size() == 1u);  // only the question that created the library
 }
 
+// A library just created holds no group records yet: its backup is the header and the final END, which the
+// synchronisation reads as a whole file with nothing in it, not as a damaged one.
+using EmptyLibraryBackupTest = test::LibraryFolderTest;
+
+TEST_F(EmptyLibraryBackupTest, IsReadBackWithoutAReportAndTakesNothingOver) {
+  ASSERT_EQ(database->groups(), nullptr);
+  const std::string file = (std::filesystem::current_path() / "leer.dbs").string();
+  ASSERT_EQ(WriteLibraryBackup(*database, file), BackupError::Written);
+  const Bytes written = readBytes(file);
+  EXPECT_EQ(written, (Bytes{'D', 'B', '0', '1', 0x99, 'E', 'N', 'D'}));
+
+  const std::size_t messages = ui.messages().size();
+  RecordingSink errors;
+  SyncCounters counters;
+  struct Progress final : SyncProgress {
+    void setMaximum(std::uint64_t value) override { maximum = value; }
+    void setPosition(std::uint64_t value) override { position = value; }
+    std::uint64_t maximum = 0, position = 0;
+  } progress;
+  SynchronizeLibrary(*database, &errors, file, &progress, 0, kUserEntriesKey, counters);
+  EXPECT_EQ(ui.messages().size(), messages);
+  EXPECT_EQ(errors.lines, Lines{});
+  EXPECT_EQ(progress.maximum, written.size());
+  EXPECT_EQ(progress.position, written.size());
+  EXPECT_EQ(counters.addedGroups + counters.newSymbols + counters.newerSymbols + counters.newComponents +
+                counters.newerComponents,
+            0);
+  EXPECT_EQ(database->groups(), nullptr);
+  EXPECT_EQ(database->symbols(), nullptr);
+
+  // Only that exact file: the header alone, or the END followed by anything, is still refused as damaged.
+  for (const Bytes& bytes : {Bytes{'D', 'B', '0', '1'}, Bytes{'D', 'B', '0', '1', 0x99, 'E', 'N', 'D', 0x99},
+                             Bytes{'D', 'B', '0', '1', 0x99, 'E', 'N', 'E'}}) {
+    writeBytes(file, bytes);
+    SynchronizeLibrary(*database, &errors, file, nullptr, 0, kUserEntriesKey, counters);
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages().back().text, kDamaged) << bytes.size();
+  }
+}
+
 TEST_F(LibraryBackupTest, RoundTripIntoAnEmptyLibraryKeepsEveryRowByteForByte) {
   fillLibrary();
   const Bytes backup = backupOfLibrary();

@@ -191,6 +191,26 @@ TEST_F(LibraryDatabaseTest, LoadsEntriesIntoGroupsFavouritesAndNoGroup) {
   EXPECT_EQ(query("SELECT Favorit FROM Symbole WHERE ID=1001"), (std::vector<std::string>{"0"}));
 }
 
+TEST_F(LibraryDatabaseTest, FavouriteBitFollowsTheRowWhenTheTreeHasNoFavouritesBranch) {
+  start({IDYES});
+  run("INSERT INTO Symbole VALUES(1001,Taster,200,0,0,0,NULL,NULL)");
+  run("DELETE FROM Gruppen WHERE HauptID=100 AND Art=3");
+  restart();
+  ASSERT_EQ(database->symbolFavourites(), nullptr);
+  ASSERT_EQ(symbols.GetZweig(kFavouritesKey, nullptr), nullptr);
+  const int nodes = symbols.countAll();
+  symbols.setMarked(symbols.GetZweig(1001, nullptr));
+  ASSERT_NE(symbols.GetMarkiert(), nullptr);
+  columns = 1;
+  database->ToggleFavourite(&symbols, false);
+  EXPECT_EQ(query("SELECT Favorit FROM Symbole WHERE ID=1001"), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(database->symbols()->favourite & 1, 1);
+  database->ToggleFavourite(&symbols, true);
+  EXPECT_EQ(query("SELECT Favorit FROM Symbole WHERE ID=1001"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(database->symbols()->favourite & 1, 0);
+  EXPECT_EQ(symbols.countAll(), nodes);  // nothing shown twice
+}
+
 TEST(DeleteStatement, PadsTheTableNameToNineCharacters) {
   EXPECT_EQ(DeleteStatement(kTableGruppen, 12), "DELETE FROM Gruppen   WHERE ID=12");
   EXPECT_EQ(DeleteStatement(kTableSymbole, 18446744073709551615u),

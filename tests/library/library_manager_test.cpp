@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <deque>
 #include <filesystem>
@@ -142,6 +143,22 @@ class LibraryManagerTest : public test::LibraryFolderTest {
     for (Gruppendefinition* group = database->groups(); group != nullptr; group = group->next) text += group->name + ";";
     return text + "\n" + dump(symbols.firstRoot()) + dump(components.firstRoot());
   }
+  // The bytes of every file of the database folder, by name.
+  static std::string tableFiles() {
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path() / "Datenbank")) {
+      paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    std::string text;
+    for (const std::filesystem::path& path : paths) {
+      std::ifstream file(path, std::ios::binary);
+      std::ostringstream bytes;
+      bytes << file.rdbuf();
+      text += path.filename().string() + ":" + bytes.str() + "\n";
+    }
+    return text;
+  }
   static TreeElement* named(const ElementTree& tree, const std::string& name) {
     for (TreeElement* node = tree.firstRoot(); node != nullptr;) {
       if (name == node->name()) return node;
@@ -212,6 +229,8 @@ TEST_F(LibraryManagerTest, CancelAfterAddingRenamingAndDeletingChangesNothing) {
   run("INSERT INTO Symbole VALUES(1001,Taster,200,7,0,1,NULL,NULL)");
   restart();
   const std::string before = everything();
+  const std::string files = tableFiles();
+  const std::uintmax_t logged = logSize();
   LibraryManagerState state(*database);
   std::vector<MakerRow> makers = state.fill(dialogSymbols, dialogComponents);
   prompts.answers = {{true, "Relais"}, {true, "Leuchten"}};
@@ -224,6 +243,8 @@ TEST_F(LibraryManagerTest, CancelAfterAddingRenamingAndDeletingChangesNothing) {
   EXPECT_EQ(dump(dialogSymbols.firstRoot()), "Leuchten\nRelais\n");
   EXPECT_EQ(state.tag, kGroupsEdited);
   EXPECT_FALSE(state.finish(false, dialogSymbols, dialogComponents, makers));
+  EXPECT_EQ(logSize(), logged);
+  EXPECT_EQ(tableFiles(), files);
   EXPECT_EQ(everything(), before);
 }
 

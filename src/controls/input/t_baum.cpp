@@ -67,6 +67,7 @@ TBaum::TBaum(QWidget* parent) : BackImageWidget(CanvasRole::Other, parent) {
 TBaum::~TBaum() {
   DragManager::instance().forget(*this);
   setSuchelement(nullptr);
+  m_byId.clear();
   freeList(m_root);
   m_root = nullptr;
 }
@@ -120,7 +121,13 @@ TreeElement* TBaum::newNode(TreeElement* parent, const char* name, const void* d
     element->id = id;
     element->parent = parent;
     setName(element, slot, name, copyName);
-    m_nodes.emplace(element, std::move(slot));
+    auto placed = m_nodes.emplace(element, std::move(slot)).first;
+    try {
+      indexNode(element, placed->second);
+    } catch (const std::bad_alloc&) {
+      m_nodes.erase(placed);
+      throw;
+    }
     return element;
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -192,7 +199,10 @@ void TBaum::freeNode(TreeElement* element) {
     m_hoverNode = nullptr;
     m_hoverValid = false;
   }
-  m_nodes.erase(element);
+  auto it = m_nodes.find(element);
+  if (it == m_nodes.end()) return;
+  unindexNode(element, it->second);
+  m_nodes.erase(it);
 }
 
 void TBaum::freeSubtree(TreeElement* element) {
@@ -211,6 +221,7 @@ void TBaum::freeList(TreeElement* first) {
 
 void TBaum::Delete(TreeElement* element) {
   if (element == nullptr) {
+    m_byId.clear();  // every node goes: no need to take them out one by one
     freeList(m_root);
     m_root = nullptr;
   } else {
@@ -265,8 +276,73 @@ TreeElement* TBaum::SuchZweig(TreeElement* start, std::uint64_t id, const void* 
   return nullptr;
 }
 
+void TBaum::indexNode(TreeElement* element, NodeSlot& slot) {
+  slot.indexedId = element->id;
+  m_byId[element->id].push_back(element);
+}
+
+void TBaum::unindexNode(const TreeElement* element, const NodeSlot& slot) {
+  auto bucket = m_byId.find(slot.indexedId);
+  if (bucket == m_byId.end()) return;
+  std::vector<TreeElement*>& nodes = bucket->second;
+  auto at = std::find(nodes.begin(), nodes.end(), element);
+  if (at == nodes.end()) return;
+  *at = nodes.back();
+  nodes.pop_back();
+  if (nodes.empty()) m_byId.erase(bucket);
+}
+
+// Whether the element lies in `start`, one of its following siblings or
+// their subtrees.
+bool TBaum::inSearchRange(const TreeElement* element, const TreeElement* start) const {
+  const TreeElement* level = element;
+  while (level != nullptr && level->parent != start->parent) level = level->parent;
+  if (level == nullptr) return false;
+  const TreeElement* first = start->parent != nullptr ? start->parent->firstChild : m_root;
+  if (first == start) return true;
+  for (const TreeElement* sibling = start; sibling != nullptr; sibling = sibling->nextSibling) {
+    if (sibling == level) return true;
+  }
+  return false;
+}
+
+// Pre-order: an ancestor before its descendants; otherwise the order of the
+// two siblings under their deepest common ancestor decides.
+bool TBaum::precedes(const TreeElement* first, const TreeElement* second) {
+  std::vector<const TreeElement*> firstPath;
+  std::vector<const TreeElement*> secondPath;
+  for (const TreeElement* e = first; e != nullptr; e = e->parent) firstPath.push_back(e);
+  for (const TreeElement* e = second; e != nullptr; e = e->parent) secondPath.push_back(e);
+  auto a = firstPath.rbegin();
+  auto b = secondPath.rbegin();
+  while (a != firstPath.rend() && b != secondPath.rend() && *a == *b) {
+    ++a;
+    ++b;
+  }
+  if (a == firstPath.rend()) return b != secondPath.rend();
+  if (b == secondPath.rend()) return false;
+  for (const TreeElement* sibling = *a; sibling != nullptr; sibling = sibling->nextSibling) {
+    if (sibling == *b) return true;
+  }
+  return false;
+}
+
 TreeElement* TBaum::GetZweig(std::uint64_t id, TreeElement* start) const {
-  return SuchZweig(start != nullptr ? start : m_root, id, nullptr, nullptr);
+  // Many nodes sharing one ID, or a start outside this tree: the walk is as
+  // quick and certainly right.
+  constexpr std::size_t kMostCandidates = 32;
+  if (start != nullptr && !contains(start)) return SuchZweig(start, id, nullptr, nullptr);
+  TreeElement* from = start != nullptr ? start : m_root;
+  if (from == nullptr) return nullptr;
+  auto bucket = m_byId.find(id);
+  if (bucket == m_byId.end()) return nullptr;
+  if (bucket->second.size() > kMostCandidates) return SuchZweig(from, id, nullptr, nullptr);
+  TreeElement* found = nullptr;
+  for (TreeElement* candidate : bucket->second) {
+    if (candidate->id != id || !inSearchRange(candidate, from)) continue;
+    if (found == nullptr || precedes(candidate, found)) found = candidate;
+  }
+  return found;
 }
 
 TreeElement* TBaum::GetZweigByData(const void* data) const {
@@ -278,7 +354,15 @@ TreeElement* TBaum::GetZweigByName(const char* name) const {
 }
 
 void TBaum::SetDatenID(TreeElement* element, std::uint64_t id) {
-  if (element != nullptr) element->id = id;
+  if (element == nullptr) return;
+  auto it = m_nodes.find(element);
+  if (it == m_nodes.end()) {
+    element->id = id;
+    return;
+  }
+  unindexNode(element, it->second);
+  element->id = id;
+  indexNode(element, it->second);
 }
 
 void TBaum::SetGenau(TreeElement* element, bool exact) {

@@ -197,6 +197,7 @@ class TBaum : public BackImageWidget, public TreeControl, private SearchContract
  private:
   struct NodeSlot {
     std::unique_ptr<TreeElement> node;
+    std::uint64_t indexedId = 0;  // the ID the node is filed under in m_byId
     int posX = 0;
     int posY = 0;
     bool ownName = false;
@@ -215,6 +216,11 @@ class TBaum : public BackImageWidget, public TreeControl, private SearchContract
   static bool hasName(const TreeElement* element, const NodeSlot& slot);
   const NodeSlot* slotOf(const TreeElement* element) const;
   static TreeElement* preorderNext(TreeElement* element, bool descend);
+  // The ID index behind GetZweig.
+  void indexNode(TreeElement* element, NodeSlot& slot);
+  void unindexNode(const TreeElement* element, const NodeSlot& slot);
+  bool inSearchRange(const TreeElement* element, const TreeElement* start) const;
+  static bool precedes(const TreeElement* first, const TreeElement* second);
 
   // Geometry.
   bool showsImage(const TreeElement* element) const;
@@ -240,6 +246,11 @@ class TBaum : public BackImageWidget, public TreeControl, private SearchContract
   void showSearchResult(TreeElement* result);
 
   std::unordered_map<const TreeElement*, NodeSlot> m_nodes;
+  // Every node by its ID: GetZweig picks the first in pre-order among a few
+  // candidates instead of walking the tree, which keeps filling the library
+  // trees (an ID search per entry) linear. Follows Add, Delete and
+  // SetDatenID.
+  std::unordered_map<std::uint64_t, std::vector<TreeElement*>> m_byId;
   TreeElement* m_root = nullptr;
   TreeElement* m_marked = nullptr;
   TreeElement* m_lastInsert = nullptr;

@@ -1,7 +1,9 @@
 // The tree's node store: adding, inserting, deleting, moving, searching by
 // ID, data and name, names copied or borrowed, and the selection.
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "tree_test_fixture.h"
 
@@ -159,6 +161,87 @@ TEST_F(TreeNodes, GetZweigSearchesStartItsFollowingSiblingsAndAllDescendants) {
   EXPECT_EQ(tree.GetZweigByName(""), nullptr);  // a node without a name never matches
   EXPECT_EQ(tree.GetZweigByName(nullptr), unnamed);  // null looks for the ID -1
   EXPECT_EQ(tree.GetZweigByData(nullptr), unnamed);
+}
+
+// GetZweig answers from the tree's ID index; whatever the nodes went
+// through, it finds what a walk in pre-order from the start finds. IDs
+// repeat (also more often than the index weighs), nodes are inserted at
+// positions, moved, renumbered and deleted with their subtrees.
+TEST_F(TreeNodes, GetZweigAgreesWithThePreOrderWalkAfterEveryChange) {
+  std::mt19937 random(20261215);
+  std::vector<TreeElement*> nodes;
+  const auto pick = [&]() -> TreeElement* {
+    return nodes.empty() ? nullptr : nodes[random() % nodes.size()];
+  };
+  const auto collect = [&] {
+    nodes.clear();
+    for (TreeElement* node = tree.GetWurzel(); node != nullptr;) {
+      nodes.push_back(node);
+      if (node->firstChild != nullptr) {
+        node = node->firstChild;
+        continue;
+      }
+      while (node != nullptr && node->nextSibling == nullptr) node = node->parent;
+      if (node != nullptr) node = node->nextSibling;
+    }
+  };
+  for (int step = 0; step < 1500; ++step) {
+    // IDs 0..5 are common, 7 piles up past the index's candidate limit.
+    const std::uint64_t id = random() % 4 == 0 ? 7 : random() % 6;
+    switch (random() % 10) {
+      case 0:
+      case 1:
+      case 2:
+        tree.Add(random() % 5 == 0 ? nullptr : pick(), "n", nullptr, id, true);
+        break;
+      case 3:
+        tree.Insert(pick(), static_cast<int>(random() % 4), "i", nullptr, id, true);
+        break;
+      case 4:
+        if (random() % 3 == 0) tree.Delete(pick());
+        break;
+      case 5:
+        tree.MoveZweig(pick(), static_cast<int>(random() % 4), random() % 2 == 0 ? nullptr : pick());
+        break;
+      case 6:
+        tree.SetDatenID(pick(), id);
+        break;
+      case 7:
+        if (random() % 4 == 0 && pick() != nullptr) tree.Del(pick(), random() % 2 == 0);
+        break;
+      case 8:
+        if (random() % 200 == 0) tree.Delete(nullptr);
+        break;
+      default:
+        break;
+    }
+    collect();
+    for (int probe = 0; probe < 4; ++probe) {
+      TreeElement* start = random() % 3 == 0 ? nullptr : pick();
+      const std::uint64_t wanted = random() % 4 == 0 ? 7 : random() % 7;
+      ASSERT_EQ(tree.GetZweig(wanted, start),
+                tree.SuchZweig(start != nullptr ? start : tree.GetWurzel(), wanted, nullptr, nullptr))
+          << "step " << step << ", ID " << wanted;
+    }
+  }
+  // A start from another tree is walked from there.
+  TBaum other;
+  TreeElement* foreign = other.Add(nullptr, "f", nullptr, 3, true);
+  other.Add(foreign, "g", nullptr, 4, true);
+  EXPECT_EQ(tree.GetZweig(4, foreign), foreign->firstChild);
+}
+
+TEST_F(TreeNodes, GetZweigFindsANodeUnderTheIdItWasGivenLast) {
+  TreeElement* root = tree.Add(nullptr, "r", nullptr, 1, true);
+  TreeElement* child = tree.Add(root, "c", nullptr, 2, true);
+  tree.SetDatenID(child, 9);
+  EXPECT_EQ(tree.GetZweig(2, nullptr), nullptr);
+  EXPECT_EQ(tree.GetZweig(9, nullptr), child);
+  EXPECT_EQ(tree.GetZweig(9, root), child);
+  tree.Delete(child);
+  EXPECT_EQ(tree.GetZweig(9, nullptr), nullptr);
+  tree.Delete(nullptr);
+  EXPECT_EQ(tree.GetZweig(1, nullptr), nullptr);
 }
 
 TEST_F(TreeNodes, SetMarkiertAcceptsOnlyNodesOfThisTree) {

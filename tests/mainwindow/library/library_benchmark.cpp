@@ -5,6 +5,8 @@
 //   - filling the library manager's trees and maker table,
 //   - a name search through the tree's search contract as the search field
 //     runs it (1,000 random queries).
+// Each figure is given in processor time (what the program itself spent,
+// which other work on a shared machine barely changes) and in wall time.
 // Built with the tests, run on request (no test runs it):
 //   QT_QPA_PLATFORM=offscreen build/tests/mainwindow/library/bin/library_benchmark [runs]
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -39,12 +42,34 @@ double milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-void report(const char* what, std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  const double median = samples[samples.size() / 2];
-  const double p95 = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
-  std::printf("%-44s median %8.3f ms   95th percentile %8.3f ms   (%zu samples)\n", what, median, p95,
-              samples.size());
+double processorMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Processor and wall time of the runs of one measurement.
+struct Samples {
+  std::vector<double> processor;
+  std::vector<double> wall;
+  template <class Work>
+  void measure(Work&& work) {
+    const double processorStart = processorMilliseconds();
+    const Clock::time_point start = Clock::now();
+    work();
+    wall.push_back(milliseconds(Clock::now() - start));
+    processor.push_back(processorMilliseconds() - processorStart);
+  }
+};
+
+void report(const char* what, Samples samples) {
+  for (std::vector<double>* values : {&samples.processor, &samples.wall}) {
+    std::sort(values->begin(), values->end());
+    const double median = (*values)[values->size() / 2];
+    const double p95 = (*values)[std::min(values->size() - 1, values->size() * 95 / 100)];
+    std::printf("%-40s %-9s median %8.3f ms   95th percentile %8.3f ms   (%zu samples)\n", what,
+                values == &samples.wall ? "wall" : "processor", median, p95, values->size());
+  }
 }
 
 bool run(LibraryDatabase& library, const std::string& statement) {
@@ -155,43 +180,32 @@ int benchmark(int runs) {
     if (!library->databaseAvailable() || !generate(*library)) return 1;
     // Loaded as at the next start.
     library = std::make_unique<LibraryDatabase>(editor);
-    const Clock::time_point loadStart = Clock::now();
-    library->LoadDatabaseLibrary(folder.path());
-    std::printf("start-up load (statements and trees)                 %8.3f ms\n",
-                milliseconds(Clock::now() - loadStart));
+    Samples load;
+    load.measure([&] { library->LoadDatabaseLibrary(folder.path()); });
+    report("start-up load (statements and trees)", load);
 
-    std::vector<double> samples;
-    for (int run = 0; run < runs; ++run) {
-      const Clock::time_point start = Clock::now();
-      fillMainTrees(*library, editor);
-      samples.push_back(milliseconds(Clock::now() - start));
-    }
-    report("main trees BListe and TeilListe", samples);
+    Samples fills;
+    for (int run = 0; run < runs; ++run) fills.measure([&] { fillMainTrees(*library, editor); });
+    report("main trees BListe and TeilListe", fills);
 
     TBiblio manager(*library, nullptr, nullptr);
-    samples.clear();
-    for (int run = 0; run < runs; ++run) {
-      const Clock::time_point start = Clock::now();
-      manager.fill();
-      samples.push_back(milliseconds(Clock::now() - start));
-    }
-    report("manager's trees and maker table", samples);
+    Samples managerFills;
+    for (int run = 0; run < runs; ++run) managerFills.measure([&] { manager.fill(); });
+    report("manager's trees and maker table", managerFills);
 
     TSuchfeld search;
     symbolTree.setSuchelement(&search);
     std::mt19937 random(4711);
-    samples.clear();
+    Samples searches;
     int found = 0;
     for (int query = 0; query < 1000; ++query) {
       std::string text = "Symbol " + std::to_string(random() % kSymbols);
       text.resize(7 + random() % (text.size() - 6));
       search.SetText(text);
-      const Clock::time_point start = Clock::now();
-      symbolTree.Suche(0);
-      samples.push_back(milliseconds(Clock::now() - start));
+      searches.measure([&] { symbolTree.Suche(0); });
       found += symbolTree.GetMarkiert() != nullptr ? 1 : 0;
     }
-    report("name search in BListe (1,000 queries)", samples);
+    report("name search in BListe (1,000 queries)", searches);
     if (found == 0) result = 1;
     symbolTree.setSuchelement(nullptr);
   }

@@ -269,9 +269,26 @@ TEST_F(LibraryManagerWindowTest, StartSynchronisesTheChosenBackupAndShowsTheSumm
 }
 
 TEST_F(LibraryManagerWindowTest, DatenbankSichernWritesABackupTheReaderTakesWithoutAReport) {
-  // As at the next start: the lists hold the six roots (a library made in
-  // this run has none in its lists yet, and a backup without any chunk is
-  // refused as cut off).
+  // A library made in this run has no groups in its lists yet: its backup
+  // holds no chunk at all and is read back as empty, not as cut off.
+  ASSERT_EQ(window->library().groups(), nullptr);
+  const std::string empty = path("leer.dbs");
+  openManager([&](TBiblio& biblio) -> int {
+    ui.scriptFileDialog(FileDialogResult{empty, 1});
+    biblio.Button11->onClick(*biblio.Button11);
+    EXPECT_EQ(std::filesystem::file_size(empty), 8u);
+    ui.scriptFileDialog(FileDialogResult{empty, 1});
+    biblio.Button6->onClick(*biblio.Button6);
+    const std::size_t messages = ui.messages().size();
+    biblio.Button7->onClick(*biblio.Button7);
+    EXPECT_EQ(ui.messages().size(), messages + 1);
+    EXPECT_EQ(ui.messages().back().caption, "Summe");
+    EXPECT_EQ(biblio.Fort->value(), 8);
+    EXPECT_EQ(biblio.counters().newSymbols + biblio.counters().newComponents + biblio.counters().addedGroups, 0);
+    return QDialog::Rejected;
+  });
+
+  // As at the next start: the lists hold the six roots.
   window->library().InitLibraryDatabase();
   ASSERT_NE(window->library().groups(), nullptr);
   const std::string target = path("sicher.dbs");
