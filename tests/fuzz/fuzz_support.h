@@ -29,6 +29,13 @@ class PlainTabs : public kd::SheetTabs {
       m_views.erase(m_views.begin() + index);
     }
   }
+  std::unique_ptr<kd::Ansichtsdefinition> TakeTab(int index) override {
+    if (index < 0 || index >= TabCount()) return nullptr;
+    auto view = std::move(m_views[static_cast<std::size_t>(index)]);
+    m_views.erase(m_views.begin() + index);
+    return view;
+  }
+  void SetTabCaption(int /*index*/, std::string /*caption*/) override {}
   int SelectedTab() const override { return -1; }
   void SelectTab(int /*index*/) override {}
 

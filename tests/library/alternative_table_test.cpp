@@ -86,7 +86,8 @@ TEST_F(AlternativeTableTest, FillShowsEveryChoiceAndReadBackKeepsEmptyTexts) {
             (std::vector<Entry>{{2, "M2", 1}, {3, "5kW", 1}, {2, "", 2}, {3, "7kW", 2}}));
 
   // Without choices the second heading is "alternativ Text" and nothing
-  // follows the texts.
+  // follows the texts. The read replaced the list: the record shows the new one.
+  record.altTexts = list;
   FillAlternativTabelle(table, record, false);
   EXPECT_EQ(row(0), (std::vector<std::string>{"original Text", "alternativ Text", "Wahl 2"}));
 }
