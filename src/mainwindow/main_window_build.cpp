@@ -29,16 +29,10 @@
 #include "mainwindow/splitter_bar.h"
 #include "platform/qt/back_image_widget.h"
 #include "platform/qt/qt_text.h"
+#include "mainwindow/tool_images.h"
 
 namespace kd {
 
-namespace {
-
-constexpr int kButtonWidth = 27;
-constexpr int kButtonHeight = 26;
-constexpr int kBarHeight = kButtonHeight + 4;
-
-// A picture of its own for every command: its short glyph on a 20 x 20 image.
 QIcon glyphIcon(const char* glyph) {
   QPixmap pixmap(20, 20);
   pixmap.fill(Qt::transparent);
@@ -53,6 +47,22 @@ QIcon glyphIcon(const char* glyph) {
   }
   return QIcon(pixmap);
 }
+
+QIcon toolImage(int image) {
+  switch (image) {
+    case 12: return glyphIcon("⊙");  // terminal point, as the drawing bar starts
+    case 7: return glyphIcon("−|");  // pin
+    case 36: return glyphIcon("Tb");  // text box, as the drawing bar starts
+    case 8: return glyphIcon("⌖");   // reference point
+    default: return glyphIcon("");
+  }
+}
+
+namespace {
+
+constexpr int kButtonWidth = 27;
+constexpr int kButtonHeight = 26;
+constexpr int kBarHeight = kButtonHeight + 4;
 
 const char* actionGlyph(const char* name) {
   static const std::map<std::string, const char*> kGlyphs{

@@ -25,6 +25,7 @@
 #include "mainwindow/small_windows.h"
 #include "controls/table/icon_tab.h"
 #include "mainwindow/symbol_properties_dialog.h"
+#include "mainwindow/tool_images.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/ui_services.h"
 #include "mainwindow/object_commands.h"
@@ -366,11 +367,20 @@ void Form1::switchGridList(bool fine) {
   Raster->setIndex(kept);
 }
 
+namespace {
+
+void setToolImage(QAction& item, int image) {
+  item.setProperty("image", image);
+  item.setIcon(toolImage(image));
+}
+
+}  // namespace
+
 void Form1::applyEditTools(std::uint8_t mode) {
   if (mode == 0) {
     applyDrawingTools();
-    if (QAction* connect = action("Verbg")) connect->setProperty("image", 12);
-    if (QAction* textBox = action("ToolButton33")) textBox->setProperty("image", 36);
+    if (QAction* connect = action("Verbg")) setToolImage(*connect, 12);
+    if (QAction* textBox = action("ToolButton33")) setToolImage(*textBox, 36);
     SheetEditor& editor = *m_sheetEditor;
     const std::uint8_t tool = editor.editorState().ToolMode;
     if (tool == Tool::Kontakt) editor.AuswahlClick(Tool::Klemmstelle, false);
@@ -381,7 +391,7 @@ void Form1::applyEditTools(std::uint8_t mode) {
     QAction* item = action(name);
     if (item == nullptr) return;
     item->setProperty("tag", tag);
-    item->setProperty("image", image);
+    setToolImage(*item, image);
     item->setToolTip(QString::fromUtf8(hint));
     item->setVisible(visible);
     item->setProperty("wanted", enabled);

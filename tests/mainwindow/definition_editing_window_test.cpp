@@ -24,6 +24,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/sheet_editor.h"
 #include "mainwindow/sheet_tab_bar.h"
+#include "mainwindow/tool_images.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"
 #include "model/stored_record.h"
@@ -190,6 +191,11 @@ TEST_F(DefinitionEditingWindowTest, NewSymbolFromTheTreeMenuOpensASymbolTabThatI
   EXPECT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Kontakt);
   EXPECT_EQ(window.action("Verbg")->toolTip(), QStringLiteral("Neuer Kontakt"));
   EXPECT_FALSE(window.Stiftliste->isEnabled());
+  // The two switched buttons show the pin and reference-point pictures.
+  const auto picture = [](const QIcon& icon) { return icon.pixmap(20, 20).toImage(); };
+  EXPECT_EQ(picture(window.action("Verbg")->icon()), picture(toolImage(7)));
+  EXPECT_EQ(picture(window.action("ToolButton33")->icon()), picture(toolImage(8)));
+  EXPECT_NE(picture(toolImage(7)), picture(toolImage(12)));
 
   // A pin and a line drawn on the view, then a text: the record's numbers.
   drag(300, 300, 300, 400);
@@ -212,6 +218,8 @@ TEST_F(DefinitionEditingWindowTest, NewSymbolFromTheTreeMenuOpensASymbolTabThatI
   window.sheetTabs().SelectSheetTab(drawingTab);
   EXPECT_EQ(window.EditMode, 0);
   EXPECT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Klemmstelle);
+  EXPECT_EQ(picture(window.action("Verbg")->icon()), picture(toolImage(12)));
+  EXPECT_EQ(picture(window.action("ToolButton33")->icon()), picture(toolImage(36)));
   EXPECT_EQ(rasterEntries().size(), 8u);
   EXPECT_TRUE(window.SymTab->isHidden());
   EXPECT_TRUE(window.BLeiste->isHidden());
