@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/symbol_geometry.h"
+#include "library/element_points.h"
 #include "library/library_database.h"
 #include "model/definition_import.h"
 #include "model/graph_data.h"
@@ -59,30 +60,6 @@ int titleBlockPointCount(std::uint8_t kind) {
   }
 }
 
-// Point `index` (0 to 3) of an element: x1/y1, x2/y2, then the shape's
-// third and fourth points.
-std::int32_t& pointX(GraphElement& element, int index) {
-  switch (index) {
-    case 0: return element.x1;
-    case 1: return element.x2;
-    case 2: return element.shape.x3;
-    default: return element.shape.x4;
-  }
-}
-
-std::int32_t& pointY(GraphElement& element, int index) {
-  switch (index) {
-    case 0: return element.y1;
-    case 1: return element.y2;
-    case 2: return element.shape.y3;
-    default: return element.shape.y4;
-  }
-}
-
-bool isTextKind(std::uint8_t kind) {
-  return kind == ElementKind::Text || kind == ElementKind::Titelposition || kind == ElementKind::Wertposition;
-}
-
 // The `number`-th (from 1) NUL-terminated string of a text block; null when
 // the block has fewer.
 const char* nthText(const std::vector<char>& block, std::int32_t number) {
@@ -126,7 +103,7 @@ GraphListNode* appendElement(GraphListNode*& emptyNode, std::unique_ptr<GraphEle
 // The text of a copied text element and the next text number it implies;
 // contacts raise the highest contact number.
 void takeTextAndNumbers(GraphElement& copy, const std::vector<char>& textBlock, Bearbeitungsdefinition& editing) {
-  if (isTextKind(copy.kind)) {
+  if (IsTextElementKind(copy.kind)) {
     copy.ownText.reset();
     const std::int32_t number = copy.text.textNumber;
     if (number > 0 && !textBlock.empty()) {
@@ -153,17 +130,6 @@ struct Box64 {
     any = true;
   }
 };
-
-std::int32_t clamp32(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
-}
-
-template <class Record>
-Record* findById(Record* head, ObjectId id) {
-  while (head != nullptr && head->objectId != id) head = head->next;
-  return head;
-}
 
 Ansichtsdefinition* viewOfTab(const EditorState& state, int tab) {
   return state.Tab != nullptr && tab >= 0 ? state.Tab->TabView(tab) : nullptr;
@@ -211,9 +177,11 @@ BoundingBox CopySymbolToSheet(const Symboldefinition& symbol, Blattdefinition& e
     for (const GraphElement& element : drawing->elements) {
       auto copy = std::make_unique<GraphElement>(element.clone());
       for (int point = 0; point < symbolPointCount(copy->kind); ++point) {
-        pointX(*copy, point) = clamp32(static_cast<std::int64_t>(pointX(*copy, point)) + drawing->field0);
-        pointY(*copy, point) = clamp32(static_cast<std::int64_t>(pointY(*copy, point)) + drawing->field4);
-        box.widen(pointX(*copy, point), pointY(*copy, point));
+        ElementPointX(*copy, point) =
+            ClampToInt32(static_cast<std::int64_t>(ElementPointX(*copy, point)) + drawing->field0);
+        ElementPointY(*copy, point) =
+            ClampToInt32(static_cast<std::int64_t>(ElementPointY(*copy, point)) + drawing->field4);
+        box.widen(ElementPointX(*copy, point), ElementPointY(*copy, point));
       }
       takeTextAndNumbers(*copy, drawing->textBlock, editing);
       // A group member needs its group element before it in the same run.
@@ -230,9 +198,9 @@ BoundingBox CopySymbolToSheet(const Symboldefinition& symbol, Blattdefinition& e
   editing.drawing.node = empty;
   // A drawing without elements has no box of its own.
   if (!box.any) return BoundingBox{0, 0, kNewSymbolSize, kNewSymbolSize};
-  return BoundingBox{clamp32(std::max<std::int64_t>(0, box.left - kEditBoxMargin)),
-                     clamp32(std::max<std::int64_t>(0, box.top - kEditBoxMargin)),
-                     clamp32(box.right + kEditBoxMargin), clamp32(box.bottom + kEditBoxMargin)};
+  return BoundingBox{ClampToInt32(std::max<std::int64_t>(0, box.left - kEditBoxMargin)),
+                     ClampToInt32(std::max<std::int64_t>(0, box.top - kEditBoxMargin)),
+                     ClampToInt32(box.right + kEditBoxMargin), ClampToInt32(box.bottom + kEditBoxMargin)};
 }
 
 void CopySchriftfeldToSheet(const Schriftfelddefinition& titleBlock, const Anlagendefinition& installation,
@@ -256,8 +224,9 @@ void CopySchriftfeldToSheet(const Schriftfelddefinition& titleBlock, const Anlag
   for (const GraphElement& element : titleBlock.elements) {
     auto copy = std::make_unique<GraphElement>(element.clone());
     for (int point = 0; point < titleBlockPointCount(copy->kind); ++point) {
-      pointX(*copy, point) = clamp32(scale(horizontal, pointX(*copy, point)) + installation.marginLeft);
-      pointY(*copy, point) = clamp32(scale(vertical, pointY(*copy, point)));
+      ElementPointX(*copy, point) =
+          ClampToInt32(scale(horizontal, ElementPointX(*copy, point)) + installation.marginLeft);
+      ElementPointY(*copy, point) = ClampToInt32(scale(vertical, ElementPointY(*copy, point)));
     }
     takeTextAndNumbers(*copy, titleBlock.textBlock, editing);
     appendElement(empty, std::move(copy));
@@ -409,9 +378,9 @@ int DefinitionEditing::EditSchriftfeld(Schriftfelddefinition* titleBlock) {
   }
   const Anlagendefinition* first = m_state.project->installations;
   const std::int32_t width = first != nullptr ? first->paperHeight : kLandscapeFallbackWidth;
-  const OpenedSheet opened = openEditSheet(SheetKind::TitleBlockEditing, width,
-                                           clamp32(static_cast<std::int64_t>(titleBlock->height) + kTitleBlockMargin),
-                                           "Schriftfeld bearbeiten");
+  const OpenedSheet opened = openEditSheet(
+      SheetKind::TitleBlockEditing, width,
+      ClampToInt32(static_cast<std::int64_t>(titleBlock->height) + kTitleBlockMargin), "Schriftfeld bearbeiten");
   if (opened.tab < 0) return -1;
   m_view.selectSheetTab(-1);
   m_state.currentInstallation = opened.installation;
@@ -426,10 +395,10 @@ int DefinitionEditing::EditSchriftfeld(Schriftfelddefinition* titleBlock) {
 Symboldefinition* DefinitionEditing::componentSymbol(const Bauteildefinition* component, std::uint8_t origin) {
   if (component == nullptr || component->symbolId == 0) return nullptr;
   if (origin == 1) {
-    return m_state.project != nullptr ? findById(m_state.project->symbols, component->symbolId) : nullptr;
+    return m_state.project != nullptr ? findInListById(m_state.project->symbols, component->symbolId) : nullptr;
   }
   if (library == nullptr) return nullptr;
-  Symboldefinition* symbol = findById(library->symbols(), component->symbolId);
+  Symboldefinition* symbol = findInListById(library->symbols(), component->symbolId);
   if (symbol != nullptr && symbol->drawing == nullptr) library->LoadSymbolFromDatabase(symbol, symbol->objectId);
   return symbol;
 }

@@ -15,6 +15,7 @@
 #include "geometry/model_point.h"
 #include "geometry/symbol_geometry.h"
 #include "library/definition_editing.h"
+#include "library/element_points.h"
 #include "library/library_database.h"
 #include "library/sql_text.h"
 #include "model/definition_import.h"
@@ -39,33 +40,6 @@ constexpr std::int32_t kRightLabelShift = 40;
 constexpr std::uint32_t kRelativeTitleBlock = 0x02;
 constexpr std::int64_t kRelativeSpan = 10000;
 constexpr std::size_t kNameLimit = 39;
-
-bool isTextKind(std::uint8_t kind) {
-  return kind == ElementKind::Text || kind == ElementKind::Titelposition || kind == ElementKind::Wertposition;
-}
-
-std::int32_t& pointX(GraphElement& element, int index) {
-  switch (index) {
-    case 0: return element.x1;
-    case 1: return element.x2;
-    case 2: return element.shape.x3;
-    default: return element.shape.x4;
-  }
-}
-
-std::int32_t& pointY(GraphElement& element, int index) {
-  switch (index) {
-    case 0: return element.y1;
-    case 1: return element.y2;
-    case 2: return element.shape.y3;
-    default: return element.shape.y4;
-  }
-}
-
-std::int32_t clamp32(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
-}
 
 // Points of an element that move with the symbol's origin: lines, circles,
 // texts, contacts and group elements two, curves and rectangles four,
@@ -113,12 +87,6 @@ struct MeasuredBox {
     any = true;
   }
 };
-
-template <class Record>
-Record* findById(Record* head, ObjectId id) {
-  while (head != nullptr && head->objectId != id) head = head->next;
-  return head;
-}
 
 // Every node of the tree whose data is the record.
 std::vector<TreeElement*> nodesOf(const TreeControl& tree, const void* record) {
@@ -213,7 +181,7 @@ void RenumberTextFields(Blattdefinition& sheet, Alternativtextdefinition* altTex
   std::int32_t next = 0;
   for (GraphListNode* node = sheet.graphics; node != nullptr && node->element != nullptr; node = node->next) {
     GraphElement& element = *node->element;
-    if (!isTextKind(element.kind) || element.text.textNumber == 0) continue;
+    if (!IsTextElementKind(element.kind) || element.text.textNumber == 0) continue;
     ++next;
     if (element.text.textNumber != next) changes.push_back({element.text.textNumber, next});
     element.text.textNumber = next;
@@ -243,7 +211,7 @@ std::vector<char> CollectFieldTexts(const GraphListNode* graphics) {
   std::vector<char> block;
   for (const GraphListNode* node = graphics; node != nullptr && node->element != nullptr; node = node->next) {
     const GraphElement& element = *node->element;
-    if (!isTextKind(element.kind) || element.text.textNumber == 0) continue;
+    if (!IsTextElementKind(element.kind) || element.text.textNumber == 0) continue;
     if (element.ownText != nullptr) {
       const char* text = element.ownText.get();
       block.insert(block.end(), text, text + std::strlen(text));
@@ -401,7 +369,7 @@ bool EditTakeOver::TakeOverSymbol(Blattdefinition& editSheet, Bearbeitungsdefini
       case ElementKind::Viereck:
       case ElementKind::Dreieck:
         for (int point = 0; point < (copy.kind == ElementKind::Dreieck ? 3 : 4); ++point) {
-          box.widen(pointX(copy, point), pointY(copy, point), kBoxMargin);
+          box.widen(ElementPointX(copy, point), ElementPointY(copy, point), kBoxMargin);
         }
         break;
       case ElementKind::Text:
@@ -450,16 +418,17 @@ bool EditTakeOver::TakeOverSymbol(Blattdefinition& editSheet, Bearbeitungsdefini
   Label value;
   for (GraphElement& element : drawing->elements) {
     for (int point = 0; point < shiftedPointCount(element.kind); ++point) {
-      pointX(element, point) = clamp32(pointX(element, point) - originX);
-      pointY(element, point) = clamp32(pointY(element, point) - originY);
+      ElementPointX(element, point) = ClampToInt32(ElementPointX(element, point) - originX);
+      ElementPointY(element, point) = ClampToInt32(ElementPointY(element, point) - originY);
     }
     if (element.kind != ElementKind::Titelposition && element.kind != ElementKind::Wertposition) continue;
     Label& label = element.kind == ElementKind::Titelposition ? title : value;
     const std::int32_t shift = element.text.alignment == 1   ? kCentredLabelShift
                                : element.text.alignment == 2 ? kRightLabelShift
                                                              : 0;
-    label = Label{true, clamp32(std::int64_t{element.x1} + shift), clamp32(std::int64_t{element.y1} - kLabelRise),
-                  static_cast<std::int8_t>(element.text.alignment)};
+    label =
+        Label{true, ClampToInt32(std::int64_t{element.x1} + shift), ClampToInt32(std::int64_t{element.y1} - kLabelRise),
+              static_cast<std::int8_t>(element.text.alignment)};
   }
 
   // 8. Text and page-name blocks, origin offset, pens.
@@ -468,8 +437,8 @@ bool EditTakeOver::TakeOverSymbol(Blattdefinition& editSheet, Bearbeitungsdefini
     drawing->pageNames.insert(drawing->pageNames.end(), page.begin(), page.end());
     drawing->pageNames.push_back('\0');
   }
-  drawing->field0 = clamp32(originX);
-  drawing->field4 = clamp32(originY);
+  drawing->field0 = ClampToInt32(originX);
+  drawing->field4 = ClampToInt32(originY);
   drawing->pens = std::exchange(editing.pens, nullptr);
 
   // 9.-10. The definition's fields.
@@ -600,8 +569,9 @@ void EditTakeOver::TakeOverSchriftfeld(Blattdefinition& editSheet, const Anlagen
     GraphElement copy = node->element->clone();
     copy.ownText.reset();
     for (int point = 0; point < titleBlockPointCount(copy.kind); ++point) {
-      pointX(copy, point) = clamp32(scaled(std::int64_t{pointX(copy, point)} - installation.marginLeft, width));
-      pointY(copy, point) = clamp32(scaled(pointY(copy, point), height));
+      ElementPointX(copy, point) =
+          ClampToInt32(scaled(std::int64_t{ElementPointX(copy, point)} - installation.marginLeft, width));
+      ElementPointY(copy, point) = ClampToInt32(scaled(ElementPointY(copy, point), height));
     }
     elements.push_back(std::move(copy));
   }
@@ -622,9 +592,9 @@ bool EditTakeOver::TakeOverBauteil(Blattdefinition& editSheet, Bearbeitungsdefin
     target = state.NewBauteil(&state.project->components, std::string(fixedText(copy->name)).c_str(), true, true,
                               0, 0);
   } else if (editing.origin == 1) {
-    target = state.project != nullptr ? findById(state.project->components, copy->objectId) : nullptr;
+    target = state.project != nullptr ? findInListById(state.project->components, copy->objectId) : nullptr;
   } else {
-    target = library != nullptr ? findById(library->components(), copy->objectId) : nullptr;
+    target = library != nullptr ? findInListById(library->components(), copy->objectId) : nullptr;
   }
   if (target == nullptr) return true;
   const bool refile =
@@ -680,8 +650,8 @@ bool EditTakeOver::commitLibraryComponent(Bauteildefinition& target, Bauteildefi
 void EditTakeOver::importComponentSymbol(const Bauteildefinition& component) {
   EditorState& state = m_state;
   if (state.project == nullptr || component.symbolId == 0 || library == nullptr) return;
-  if (findById(state.project->symbols, component.symbolId) != nullptr) return;
-  Symboldefinition* source = findById(library->symbols(), component.symbolId);
+  if (findInListById(state.project->symbols, component.symbolId) != nullptr) return;
+  Symboldefinition* source = findInListById(library->symbols(), component.symbolId);
   if (source == nullptr) return;
   // The project's copy carries the drawing: a library entry not shown yet has none loaded.
   if (source->drawing == nullptr) library->LoadSymbolFromDatabase(source, source->objectId);

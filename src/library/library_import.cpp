@@ -13,6 +13,7 @@
 #include "model/editor_observers.h"
 #include "model/editor_state.h"
 #include "model/object_id.h"
+#include "model/record_list.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/date_time.h"
 #include "platform/core/ui_services.h"
@@ -31,14 +32,6 @@ double dateFromRow(const char* text) {
   double date;
   std::memcpy(&date, &bits, sizeof date);
   return date;
-}
-
-// The library list's entry of that ID (the editor's lookups would fall back
-// to the project's list while the library's is empty).
-template <typename Record>
-Record* findInList(Record* head, std::uint64_t id) {
-  while (head != nullptr && head->objectId != id) head = head->next;
-  return head;
 }
 
 // A group name as the table holds it: at most 39 bytes.
@@ -156,7 +149,7 @@ std::uint8_t LibraryDatabase::ImportToLibrary(void* record, int* addedGroups, Gr
   if (!isNew) {
     // The stored entry must be in the list before its row changes.
     if (component) {
-      Bauteildefinition* own = findInList(m_components, id);
+      Bauteildefinition* own = findInListById(m_components, id);
       if (own == nullptr) return 0;
       const std::uint8_t columns = kComponentName | kComponentMainId | kComponentGroupId | kComponentMakerId |
                                    kComponentChanged | kComponentData;
@@ -166,7 +159,7 @@ std::uint8_t LibraryDatabase::ImportToLibrary(void* record, int* addedGroups, Gr
         copy->favourite = favourite;
       }
     } else {
-      Symboldefinition* own = findInList(m_symbols, id);
+      Symboldefinition* own = findInListById(m_symbols, id);
       if (own == nullptr) return 0;
       const std::uint8_t columns =
           kSymbolName | kSymbolMainId | kSymbolGroupId | kSymbolChanged | kSymbolSummary | kSymbolData;

@@ -78,4 +78,11 @@ bool unlinkFromList(Record*& head, Record* record) {
   return true;
 }
 
+// The first record of the list with that object ID; null when none has it.
+template <class Record, class Id>
+Record* findInListById(Record* head, Id id) {
+  while (head != nullptr && head->objectId != id) head = head->next;
+  return head;
+}
+
 }  // namespace kd
