@@ -299,7 +299,8 @@ TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheR
                               "Eigenschaften4Click", "Info1Click", "Info2Click"}) {
     EXPECT_GE(calls[handler], 1) << handler;
   }
-  // Registering a handler later enables its items.
+  // Registering a handler later enables its items (while some still wait).
+  if (kUnregistered.empty()) return;
   const std::string later = *kUnregistered.begin();
   window.bindings().bind(later, [](const CommandSender&) {});
   window.refreshBindings();
