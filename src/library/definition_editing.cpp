@@ -90,13 +90,8 @@ GraphListNode* emptyNodeOf(Blattdefinition& sheet) {
 
 // Puts the element into the empty last node and appends a new empty node.
 GraphListNode* appendElement(GraphListNode*& emptyNode, std::unique_ptr<GraphElement> element) {
-  GraphListNode* node = emptyNode;
-  node->element = std::move(element);
+  GraphListNode* node = FillEmptyNode(emptyNode, std::move(element));
   node->selected = 0;
-  auto* empty = new GraphListNode;
-  empty->previous = node;
-  node->next = empty;
-  emptyNode = empty;
   return node;
 }
 

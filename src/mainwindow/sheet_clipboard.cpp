@@ -235,15 +235,9 @@ void pasteGraphics(PasteRun& run, ClipboardContent& content, std::int16_t page, 
       element->text.textNumber = drawing.textCounter++;
     }
     if (element->kind == ElementKind::Kontakt && contactNumbers) element->contact.pinNumber = ++drawing.pinCounter;
-    node->element = std::move(element);
+    FillEmptyNode(drawing.node, std::move(element));
     node->selected = 1;
     undo.RecordInsertDelete(node, false);
-    auto* empty = new GraphListNode;
-    empty->previous = node;
-    empty->next = node->next;
-    if (node->next != nullptr) node->next->previous = empty;
-    node->next = empty;
-    drawing.node = empty;
     ++run.graphics;
   }
 }

@@ -977,15 +977,9 @@ void DragMode::commitCopy(ModelPoint delta) {
     if (kind == ElementKind::Text) element->text.textNumber = drawing.textCounter++;
     if (kind == ElementKind::Tabelle) element->tableData.reset();
     if (kind == ElementKind::Kontakt) element->contact.pinNumber = ++drawing.pinCounter;
-    node->element = std::move(element);
+    FillEmptyNode(drawing.node, std::move(element));
     node->selected = 1;
     undo.RecordInsertDelete(node, false);
-    auto* empty = new GraphListNode;
-    empty->previous = node;
-    empty->next = node->next;
-    if (node->next != nullptr) node->next->previous = empty;
-    node->next = empty;
-    drawing.node = empty;
     source->selected = 0;
     if (source == model.selection.object) selectionCopy = node;
   }

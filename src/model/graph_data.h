@@ -397,6 +397,11 @@ std::vector<GraphElement> decodeElementArray(std::span<const std::uint8_t> bytes
 // followed.
 void freeGraphList(GraphListNode*& first);
 
+// Puts the element into the empty node `emptyNode` (a drawing's buffer
+// node), links a new empty node right after it and moves `emptyNode` on to
+// it. Returns the node that now holds the element.
+GraphListNode* FillEmptyNode(GraphListNode*& emptyNode, std::unique_ptr<GraphElement> element);
+
 // Drawing of a symbol definition (also the project's contact drawings).
 struct GraphDaten : GraphDatenStored {
   using Stored = GraphDatenStored;

@@ -113,6 +113,18 @@ std::vector<GraphElement> decodeElementArray(std::span<const std::uint8_t> bytes
   return elements;
 }
 
+GraphListNode* FillEmptyNode(GraphListNode*& emptyNode, std::unique_ptr<GraphElement> element) {
+  GraphListNode* node = emptyNode;
+  node->element = std::move(element);
+  auto* empty = new GraphListNode;
+  empty->previous = node;
+  empty->next = node->next;
+  if (node->next != nullptr) node->next->previous = empty;
+  node->next = empty;
+  emptyNode = empty;
+  return node;
+}
+
 void freeGraphList(GraphListNode*& first) {
   GraphListNode* node = first;
   first = nullptr;

@@ -334,13 +334,7 @@ GraphElement* EditorState::NewGraphElement(std::uint8_t kind, const char* text, 
       break;
   }
   GraphElement* created = element.get();
-  node->element = std::move(element);
-  auto* empty = new GraphListNode;
-  empty->previous = node;
-  empty->next = node->next;
-  if (node->next != nullptr) node->next->previous = empty;
-  node->next = empty;
-  drawing.node = empty;
+  FillEmptyNode(drawing.node, std::move(element));
   return created;
 }
 
