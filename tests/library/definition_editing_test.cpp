@@ -11,6 +11,7 @@
 #include "model/graph_data.h"
 #include "model/project_records.h"
 #include "model/text_field.h"
+#include "support/symbol_elements.h"
 
 namespace kd {
 namespace {
@@ -64,19 +65,8 @@ TEST(SymbolEditSheetName, NamesTheOriginAndStopsAfterFiftyCharacters) {
   EXPECT_EQ(caption, "Bibliothekssymbol '" + std::string(31, 'X'));
 }
 
-GraphElement element(std::uint8_t kind, std::int32_t x1, std::int32_t y1, std::int32_t x2 = 0, std::int32_t y2 = 0) {
-  GraphElement made;
-  made.kind = kind;
-  made.x1 = x1;
-  made.y1 = y1;
-  made.x2 = x2;
-  made.y2 = y2;
-  made.orMask = 0xFFFFFFFFu;
-  return made;
-}
-
 GraphElement text(std::uint8_t kind, std::int32_t number, std::int32_t x, std::int32_t y) {
-  GraphElement made = element(kind, x, y, x + 100, y + 30);
+  GraphElement made = DrawnElement(kind, x, y, x + 100, y + 30);
   made.text.textNumber = number;
   return made;
 }
@@ -103,7 +93,7 @@ TEST(CopySymbolToSheet, TextsByNumberNextNumbersOriginOffsetAndBox) {
   drawing.elements.push_back(text(ElementKind::Wertposition, 2, 0, 25));
   drawing.elements.push_back(text(ElementKind::Text, 5, -50, -40));
   drawing.elements.push_back(text(ElementKind::Text, 9, 10, 10));  // beyond the block: no text
-  GraphElement pin = element(ElementKind::Kontakt, 60, 0, 80, 0);
+  GraphElement pin = DrawnElement(ElementKind::Kontakt, 60, 0, 80, 0);
   pin.contact.pinNumber = 3;
   drawing.elements.push_back(std::move(pin));
   const std::string block("-K\0Wert\0c\0d\0Spule\0", 19);
@@ -155,13 +145,13 @@ TEST(CopySymbolToSheet, AGroupMemberWithoutItsGroupLosesTheFlag) {
   Symboldefinition symbol;
   symbol.drawing = std::make_unique<GraphDaten>();
   std::vector<GraphElement>& elements = symbol.drawing->elements;
-  elements.push_back(element(ElementKind::Linie, 0, 0, 10, 10));
+  elements.push_back(DrawnElement(ElementKind::Linie, 0, 0, 10, 10));
   elements.back().flags = 2;  // a member with no group before it
-  elements.push_back(element(ElementKind::Gruppenauswahl, 0, 0, 10, 10));
-  elements.push_back(element(ElementKind::Linie, 0, 0, 10, 10));
+  elements.push_back(DrawnElement(ElementKind::Gruppenauswahl, 0, 0, 10, 10));
+  elements.push_back(DrawnElement(ElementKind::Linie, 0, 0, 10, 10));
   elements.back().flags = 2;  // a member of the group above
-  elements.push_back(element(ElementKind::Linie, 0, 0, 10, 10));  // ends the run
-  elements.push_back(element(ElementKind::Linie, 0, 0, 10, 10));
+  elements.push_back(DrawnElement(ElementKind::Linie, 0, 0, 10, 10));  // ends the run
+  elements.push_back(DrawnElement(ElementKind::Linie, 0, 0, 10, 10));
   elements.back().flags = 3;  // fixed, and a member after the run ended
   Blattdefinition sheet;
   Bearbeitungsdefinition editing;
@@ -189,7 +179,7 @@ TEST(CopySchriftfeldToSheet, ARelativeBlockSpansTheSheetBetweenItsMargins) {
   Schriftfelddefinition titleBlock;
   titleBlock.height = 150;
   titleBlock.flags = 2;
-  titleBlock.elements.push_back(element(ElementKind::Linie, 0, 0, 10000, 10000));
+  titleBlock.elements.push_back(DrawnElement(ElementKind::Linie, 0, 0, 10000, 10000));
   // 3333 of 2870 / 1000: 9565.71 tenths, 9565 -> 956.5 rounds up to 957.
   titleBlock.elements.push_back(text(ElementKind::Text, 1, 3333, 5000));
   const std::string block("Titel\0", 6);

@@ -23,4 +23,17 @@ inline GraphElement SymbolBox(std::int32_t halfWidth, std::int32_t halfHeight) {
   return box;
 }
 
+// An element of that kind through two points, drawn in every option state.
+inline GraphElement DrawnElement(std::uint8_t kind, std::int32_t x1, std::int32_t y1, std::int32_t x2 = 0,
+                                 std::int32_t y2 = 0) {
+  GraphElement made;
+  made.kind = kind;
+  made.x1 = x1;
+  made.y1 = y1;
+  made.x2 = x2;
+  made.y2 = y2;
+  made.orMask = 0xFFFFFFFFu;
+  return made;
+}
+
 }  // namespace kd

@@ -34,25 +34,14 @@
 #include "model/text_field.h"
 #include "model/undo_history.h"
 #include "window_library_fixture.h"
+#include "support/symbol_elements.h"
 
 namespace kd {
 namespace {
 
-GraphElement element(std::uint8_t kind, std::int32_t x1, std::int32_t y1, std::int32_t x2 = 0,
-                     std::int32_t y2 = 0) {
-  GraphElement made;
-  made.kind = kind;
-  made.x1 = x1;
-  made.y1 = y1;
-  made.x2 = x2;
-  made.y2 = y2;
-  made.orMask = 0xFFFFFFFFu;
-  return made;
-}
-
 GraphElement textElement(std::uint8_t kind, std::int32_t number, std::int32_t x, std::int32_t y,
                          std::uint8_t alignment = 0) {
-  GraphElement made = element(kind, x, y, x + 100, y + 30);
+  GraphElement made = DrawnElement(kind, x, y, x + 100, y + 30);
   made.text.textNumber = number;
   made.text.alignment = alignment;
   return made;
@@ -80,8 +69,8 @@ class EditTakeOverTest : public test::WindowLibraryTest {
     symbol.drawing = std::make_unique<GraphDaten>();
     GraphDaten& drawing = *symbol.drawing;
     drawing.elements.push_back(textElement(ElementKind::Titelposition, 1, 0, -40));
-    drawing.elements.push_back(element(ElementKind::Linie, -50, 0, 50, 0));
-    GraphElement pin = element(ElementKind::Kontakt, 50, 0, 70, 0);
+    drawing.elements.push_back(DrawnElement(ElementKind::Linie, -50, 0, 50, 0));
+    GraphElement pin = DrawnElement(ElementKind::Kontakt, 50, 0, 70, 0);
     pin.contact.pinNumber = 1;
     drawing.elements.push_back(std::move(pin));
     drawing.textBlock = {'-', 'K', '\0'};
@@ -208,7 +197,7 @@ TEST_F(EditTakeOverTest, APlacedRelaisTakenOverAsNewSymbolSwitchesAloneAndCounts
 
   window->EditSymbol(relais, 0, first);
   ASSERT_EQ(tabs().TabCount(), drawingTabs + 1);
-  append(*editor().currentSheet, element(ElementKind::Linie, -400, 0, 0, 0));
+  append(*editor().currentSheet, DrawnElement(ElementKind::Linie, -400, 0, 0, 0));
   touch();
 
   // Cancel: the tab stays and nothing is written.
@@ -251,7 +240,7 @@ TEST_F(EditTakeOverTest, APlacedRelaisTakenOverAsNewSymbolSwitchesAloneAndCounts
 
   // No: "Relais" itself changes, and every placed instance follows.
   window->EditSymbol(relais, 0, second);
-  append(*editor().currentSheet, element(ElementKind::Linie, 0, 0, 600, 0));
+  append(*editor().currentSheet, DrawnElement(ElementKind::Linie, 0, 0, 600, 0));
   touch();
   ui.scriptAnswer(IDNO);
   clickTakeOver();
@@ -294,8 +283,8 @@ TEST_F(EditTakeOverTest, OriginAndLabelPositionsOfATakenOverDrawing) {
       {"reference point",
        [] {
          std::vector<GraphElement> made;
-         made.push_back(element(ElementKind::Linie, 250, 380, 350, 380));
-         made.push_back(element(ElementKind::Referenz, 300, 400));
+         made.push_back(DrawnElement(ElementKind::Linie, 250, 380, 350, 380));
+         made.push_back(DrawnElement(ElementKind::Referenz, 300, 400));
          made.push_back(textElement(ElementKind::Titelposition, 1, 400, 440, 2));
          made.push_back(textElement(ElementKind::Wertposition, 0, 300, 400));
          return made;
@@ -306,8 +295,8 @@ TEST_F(EditTakeOverTest, OriginAndLabelPositionsOfATakenOverDrawing) {
       {"box centre",
        [] {
          std::vector<GraphElement> made;
-         made.push_back(element(ElementKind::Linie, 100, 100, 200, 300));
-         made.push_back(element(ElementKind::Kontakt, 250, 200, 270, 200));
+         made.push_back(DrawnElement(ElementKind::Linie, 100, 100, 200, 300));
+         made.push_back(DrawnElement(ElementKind::Kontakt, 250, 200, 270, 200));
          made.push_back(textElement(ElementKind::Titelposition, 1, 185, 200, 1));
          made.push_back(textElement(ElementKind::Wertposition, 0, 185, 225));
          return made;
@@ -350,7 +339,7 @@ TEST_F(EditTakeOverTest, TextsAreRenumberedWithTheAltTextsAndPinsThatNameThem) {
     drawing.elements.push_back(textElement(ElementKind::Titelposition, 2, 0, -40));
     drawing.elements.push_back(textElement(ElementKind::Text, 5, 0, 0));
     drawing.elements.push_back(textElement(ElementKind::Wertposition, 9, 0, 40));
-    GraphElement pin = element(ElementKind::Kontakt, 50, 0, 70, 0);
+    GraphElement pin = DrawnElement(ElementKind::Kontakt, 50, 0, 70, 0);
     pin.contact.labelText = 5;
     drawing.elements.push_back(std::move(pin));
     const std::string block("a\0-K\0c\0d\0Spule\0f\0g\0h\0" "24V\0", 25);
@@ -399,7 +388,7 @@ TEST_F(EditTakeOverTest, ALibrarySymbolIsWrittenAndRefiledAndARefusedRowChangesN
   window->EditSymbol(own, 2, nullptr);
   editing().groupKey = static_cast<std::int64_t>(group);
   CopyFixedText("Relais neu", editing().name);
-  append(*editor().currentSheet, element(ElementKind::Linie, 0, 0, 0, 300));
+  append(*editor().currentSheet, DrawnElement(ElementKind::Linie, 0, 0, 0, 300));
   touch();
   clickTakeOver();
   EXPECT_EQ(newMessages(), 0u);
@@ -428,7 +417,7 @@ TEST_F(EditTakeOverTest, ALibrarySymbolIsWrittenAndRefiledAndARefusedRowChangesN
   const int tabCount = tabs().TabCount();
   AddAltText(&own->drawing->altTexts, 7, "Spule B", 1);
   window->EditSymbol(own, 2, nullptr);
-  for (int index = 0; index < 820; ++index) append(*editor().currentSheet, element(ElementKind::Linie, index, 0, index, 50));
+  for (int index = 0; index < 820; ++index) append(*editor().currentSheet, DrawnElement(ElementKind::Linie, index, 0, index, 50));
   append(*editor().currentSheet, textElement(ElementKind::Text, 7, 0, 0));
   CopyFixedText("Zu gross", editing().name);
   touch();
@@ -525,7 +514,7 @@ TEST_F(EditTakeOverTest, ANewSymbolIsMadeOnlyWhenItsPropertiesDialogIsConfirmed)
   const int symbols = projectSymbolCount();
   const int tabCount = tabs().TabCount();
   window->EditSymbol(nullptr, 1, nullptr);
-  append(*editor().currentSheet, element(ElementKind::Linie, 0, 0, 200, 0));
+  append(*editor().currentSheet, DrawnElement(ElementKind::Linie, 0, 0, 200, 0));
   touch();
   window->setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
   clickTakeOver();
@@ -579,7 +568,7 @@ TEST_F(EditTakeOverTest, ARelativeTitleBlockIsScaledWithItsOwnEditSheetWhileAnot
   ASSERT_EQ((installation.paperWidth - installation.marginLeft - installation.marginRight) % 2, 0);
   const std::int32_t middle =
       installation.marginLeft + (installation.paperWidth - installation.marginLeft - installation.marginRight) / 2;
-  append(*editor().currentSheet, element(ElementKind::Linie, middle, 75, installation.marginLeft, 150));
+  append(*editor().currentSheet, DrawnElement(ElementKind::Linie, middle, 75, installation.marginLeft, 150));
   touch();
   window->sheetTabs().SelectSheetTab(drawingTab);
   ASSERT_NE(editor().currentSheet->kind, SheetKind::TitleBlockEditing);
