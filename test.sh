@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test suite with CTest.
-#   ./test.sh           the normal build (build/)
+#   ./test.sh           the test build (build-test/: optimised, line tables only, so it compiles and
+#                       links fast; ./run.sh keeps full debug information in build/)
 #   ./test.sh --asan    a separate build with AddressSanitizer and UBSan (build-asan/)
 # Further arguments go to ctest (for example -R Cp1252).
 set -euo pipefail
 KORDALA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$KORDALA_ROOT/tools/setup.sh"
 
-build_dir="$KORDALA_ROOT/build"
-options=(-DKORDALA_TESTS=ON)
+build_dir="$KORDALA_ROOT/build-test"
+options=(-DKORDALA_TESTS=ON -DKORDALA_DEBUG_INFO=lines)
 if [ "${1:-}" = "--asan" ]; then
   shift
   build_dir="$KORDALA_ROOT/build-asan"
-  options+=(-DKORDALA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  options=(-DKORDALA_TESTS=ON -DKORDALA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKORDALA_DEBUG_INFO=full)
 fi
 
 kordala_install_missing "${kordala_packages[@]}"
@@ -21,4 +22,4 @@ kordala_build "$build_dir" "${options[@]}"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 cd "$build_dir"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "${KORDALA_JOBS:-$(nproc)}" "$@"

@@ -1,3 +1,28 @@
+# Headers precompiled once per target (KORDALA_PCH): the standard headers for every module, Qt's
+# for modules with the QT flag, GoogleTest's for the suites. Qt headers make up most of what a
+# window unit parses, so these cut the compile of the Qt-heavy units the most. A module without Qt
+# gets no Qt header here either, so the rule that it must not see Qt still holds.
+set(KORDALA_PCH_STD <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional>
+    <string> <string_view> <vector>)
+set(KORDALA_PCH_QT <QAction> <QApplication> <QDialog> <QImage> <QKeyEvent> <QLabel> <QMenu>
+    <QMouseEvent> <QPainter> <QPushButton> <QScrollBar> <QTimer> <QWidget>)
+
+# kordala_precompile(TARGET [QT] [TEST])
+function(kordala_precompile target)
+  if(NOT KORDALA_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "QT;TEST" "" "" ${ARGN})
+  set(headers ${KORDALA_PCH_STD})
+  if(ARG_QT)
+    list(APPEND headers ${KORDALA_PCH_QT})
+  endif()
+  if(ARG_TEST)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # kordala_module(NAME [QT] [SOURCES files...] DEPS ...)
 #
 # A static library from the given sources, or from every .cpp of the calling
@@ -25,6 +50,17 @@ function(kordala_module name)
   if(ARG_QT)
     target_link_libraries(${name} ${scope} Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
   endif()
+  if(sources)
+    list(LENGTH sources source_count)
+    # A precompiled header pays off from a few units on.
+    if(source_count GREATER 3)
+      if(ARG_QT)
+        kordala_precompile(${name} QT)
+      else()
+        kordala_precompile(${name})
+      endif()
+    endif()
+  endif()
 endfunction()
 
 # kordala_test_suite(NAME [QT] DEPS ...)
@@ -45,6 +81,14 @@ function(kordala_test_suite name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_compile_definitions(${name} PRIVATE KORDALA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  list(LENGTH sources source_count)
+  if(source_count GREATER 3)
+    if(ARG_QT)
+      kordala_precompile(${name} QT TEST)
+    else()
+      kordala_precompile(${name} TEST)
+    endif()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # Sourced by run.sh and test.sh; does nothing when everything is present.
 kordala_packages=(cmake g++ make qt6-base-dev libgl-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
-                  fonts-liberation ccache)
+                  fonts-liberation ccache mold)
 
 kordala_install_missing() {
   local missing=()
@@ -23,5 +23,6 @@ kordala_build() {
   local build_dir=$1
   shift
   cmake -S "$KORDALA_ROOT" -B "$build_dir" "$@" >/dev/null
-  cmake --build "$build_dir" -j "$(nproc)"
+  # KORDALA_JOBS limits the parallel jobs (default: every core this process may use).
+  cmake --build "$build_dir" -j "${KORDALA_JOBS:-$(nproc)}"
 }
