@@ -317,4 +317,21 @@ bool pinnedKey(const std::vector<ClauseNode>& conditions, const std::vector<Tabl
   return false;
 }
 
+void wantOnlyConditionColumns(const std::vector<ClauseNode>& conditions, std::vector<TableCursor>& cursors) {
+  for (auto& cursor : cursors) {
+    for (auto& value : cursor.values) value.wanted = false;
+    int32_t keyColumn = cursor.table->rowIndex.keyColumn;
+    if (keyColumn >= 0) cursor.values[static_cast<std::size_t>(keyColumn)].wanted = true;
+  }
+  auto want = [&cursors](int32_t table, int32_t column) {
+    if (table < 0 || column < 0 || static_cast<std::size_t>(table) >= cursors.size()) return;
+    auto& values = cursors[static_cast<std::size_t>(table)].values;
+    if (static_cast<std::size_t>(column) < values.size()) values[static_cast<std::size_t>(column)].wanted = true;
+  };
+  for (const auto& node : conditions) {
+    if (node.leftIsColumn) want(node.leftTable, node.leftColumn);
+    if (node.rightIsColumn) want(node.rightTable, node.rightColumn);
+  }
+}
+
 }  // namespace tabulex

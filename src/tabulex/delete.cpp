@@ -26,6 +26,7 @@
 #include "tabulex/conditions.h"
 #include "tabulex/engine.h"
 #include "tabulex/executors.h"
+#include "tabulex/row_filter.h"
 
 namespace tabulex {
 
@@ -104,10 +105,10 @@ bool rowLengthAt(StatementContext& ctx, const OpenTable& table, uint32_t offset,
   return true;
 }
 
-bool matches(std::vector<TableCursor>& cursors, ParsedStatement& statement, bool& continueScan) {
+bool matches(const RowFilter& filter, std::vector<TableCursor>& cursors, ParsedStatement& statement,
+             bool& continueScan) {
   bool evaluated = false;
-  std::size_t index = 0;
-  return evaluateWhere(0, cursors, continueScan, evaluated, index, statement.conditions);
+  return filter.accepts(0, cursors, continueScan, evaluated, statement.conditions);
 }
 
 // Records the decoded row at the window's cursor as removed.
@@ -119,7 +120,7 @@ void removeAtCursor(const OpenTable& table, const std::vector<ColumnValue>& valu
 
 // Every row from the first one, window by window.
 bool collectByScan(StatementContext& ctx, OpenTable& table, std::vector<TableCursor>& cursors,
-                   ParsedStatement& statement, Removals& removals) {
+                   ParsedStatement& statement, const RowFilter& filter, Removals& removals) {
   uint64_t start = 0;
   int32_t row = 1;
   bool lastWindow = false;
@@ -141,7 +142,7 @@ bool collectByScan(StatementContext& ctx, OpenTable& table, std::vector<TableCur
       table.currentRow = row;
       decodeRowAt(table, cursors.front().values);
       bool continueScan = true;
-      if (matches(cursors, statement, continueScan)) {
+      if (matches(filter, cursors, statement, continueScan)) {
         removeAtCursor(table, cursors.front().values, row, removals);
         if (!continueScan) stop = true;  // a primary key matched: no further window is read
       }
@@ -156,7 +157,7 @@ bool collectByScan(StatementContext& ctx, OpenTable& table, std::vector<TableCur
 
 // Only the rows holding the key, within one window from the first of them.
 bool collectByKey(StatementContext& ctx, OpenTable& table, std::vector<TableCursor>& cursors,
-                  ParsedStatement& statement, int64_t key, Removals& removals) {
+                  ParsedStatement& statement, const RowFilter& filter, int64_t key, Removals& removals) {
   uint64_t windowEnd = 0;
   for (int32_t row : table.rowIndex.keys.rowsWithKey(key)) {
     RowStatus status = decodeNextRow(ctx, cursors.front().values, table, row);
@@ -165,7 +166,7 @@ bool collectByKey(StatementContext& ctx, OpenTable& table, std::vector<TableCurs
     uint64_t offset = table.windowStart + table.cursor;
     if (windowEnd != 0 && offset + readU32(table.window.get() + table.cursor) > windowEnd) break;
     bool continueScan = true;
-    if (!matches(cursors, statement, continueScan)) continue;
+    if (!matches(filter, cursors, statement, continueScan)) continue;
     removeAtCursor(table, cursors.front().values, row, removals);
     if (windowEnd == 0) windowEnd = offset + kMaxWindowBytes;
   }
@@ -278,11 +279,13 @@ bool deleteRows(StatementContext& ctx, ParsedStatement& statement) {
   OpenTable& table = *cursors.front().table;
   if (statement.conditions.empty()) return deleteAll(ctx, table);
   if (!resolveConditions(ctx, statement.conditions, cursors)) return false;
+  wantOnlyConditionColumns(statement.conditions, cursors);
+  RowFilter filter(statement.conditions, cursors);
   Removals removals;
   int64_t key = 0;
   bool collected = pinnedKey(statement.conditions, cursors, 0, key)
-                       ? collectByKey(ctx, table, cursors, statement, key, removals)
-                       : collectByScan(ctx, table, cursors, statement, removals);
+                       ? collectByKey(ctx, table, cursors, statement, filter, key, removals)
+                       : collectByScan(ctx, table, cursors, statement, filter, removals);
   if (!collected || !removeRows(ctx, table, removals)) return false;
   return flushPendingRows(ctx, table);
 }

@@ -2,6 +2,8 @@
 #include "tabulex/result_set.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cstring>
 
 namespace tabulex {
@@ -48,10 +50,12 @@ void ResultArena::clear() {
   m_used = 0;
 }
 
-ResultRow::ResultRow(ResultArena& arena, std::size_t columnCount)
-    : m_arena(&arena),
-      m_texts(static_cast<char**>(arena.allocate((columnCount + 1) * sizeof(char*), alignof(char*)))),
-      m_lengths(static_cast<uint32_t*>(arena.allocate(columnCount * sizeof(uint32_t) + 1, alignof(uint32_t)))) {
+ResultRow::ResultRow(ResultArena& arena, std::size_t columnCount) : m_arena(&arena) {
+  // The pointers and the lengths behind them in one piece of the arena.
+  std::size_t pointerBytes = (columnCount + 1) * sizeof(char*);
+  auto* block = static_cast<char*>(arena.allocate(pointerBytes + columnCount * sizeof(uint32_t), alignof(char*)));
+  m_texts = reinterpret_cast<char**>(block);
+  m_lengths = reinterpret_cast<uint32_t*>(block + pointerBytes);
   std::fill(m_texts, m_texts + columnCount + 1, nullptr);
   std::fill(m_lengths, m_lengths + columnCount, 0u);
 }
@@ -80,6 +84,8 @@ void ResultSet::clear() {
   m_namePointers.clear();
   m_rows.clear();
   if (m_rows.capacity() > kKeptRows) m_rows.shrink_to_fit();
+  m_sortScratch.clear();
+  if (m_sortScratch.capacity() > kKeptRows) m_sortScratch.shrink_to_fit();
   m_arena.clear();
   m_cursor = kNoCursor;
   m_current = nullptr;
@@ -96,8 +102,33 @@ void ResultSet::setColumns(const std::vector<std::string>& names) {
 ResultRow& ResultSet::appendRow(std::size_t columnCount) { return m_rows.emplace_back(m_arena, columnCount); }
 
 void ResultSet::sortByKey() {
-  std::stable_sort(m_rows.begin(), m_rows.end(),
-                   [](const ResultRow& first, const ResultRow& second) { return first.sortKey < second.sortKey; });
+  std::size_t rowCount = m_rows.size();
+  if (rowCount < 2) return;
+  // The key with its sign bit flipped orders as an unsigned number exactly as the key does as a signed one.
+  auto unsignedKey = [](const ResultRow& row) { return static_cast<uint64_t>(row.sortKey) ^ (uint64_t{1} << 63); };
+  constexpr int kKeyBytes = 8;
+  std::vector<std::array<std::size_t, 256>> counts(kKeyBytes);
+  for (const ResultRow& row : m_rows) {
+    uint64_t key = unsignedKey(row);
+    for (int byte = 0; byte < kKeyBytes; ++byte) ++counts[byte][(key >> (8 * byte)) & 0xFF];
+  }
+  m_sortScratch.resize(rowCount);
+  ResultRow* from = m_rows.data();
+  ResultRow* to = m_sortScratch.data();
+  bool inScratch = false;
+  // From the lowest byte up; each pass keeps the order of equal bytes, so the whole sort is stable.
+  for (int byte = 0; byte < kKeyBytes; ++byte) {
+    std::array<std::size_t, 256>& slots = counts[byte];
+    if (std::find(slots.begin(), slots.end(), rowCount) != slots.end()) continue;  // every key has this byte
+    std::size_t next = 0;
+    for (std::size_t& slot : slots) next += std::exchange(slot, next);
+    for (std::size_t index = 0; index < rowCount; ++index) {
+      to[slots[(unsignedKey(from[index]) >> (8 * byte)) & 0xFF]++] = from[index];
+    }
+    std::swap(from, to);
+    inScratch = !inScratch;
+  }
+  if (inScratch) m_rows.swap(m_sortScratch);
 }
 
 char** ResultSet::nextRow() {

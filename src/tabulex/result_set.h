@@ -37,6 +37,7 @@ class ResultArena {
 // live in the arena of the result that made the row.
 class ResultRow {
  public:
+  ResultRow() = default;  // an empty slot, only as scratch while rows are ordered
   ResultRow(ResultArena& arena, std::size_t columnCount);
   void setText(std::size_t column, std::string_view bytes);
   void setAbsent(std::size_t column);
@@ -48,9 +49,9 @@ class ResultRow {
   int64_t sortKey = 0;
 
  private:
-  ResultArena* m_arena;
-  char** m_texts;  // column count + 1 entries, the last one null
-  uint32_t* m_lengths;
+  ResultArena* m_arena = nullptr;
+  char** m_texts = nullptr;  // column count + 1 entries, the last one null
+  uint32_t* m_lengths = nullptr;
 };
 
 class ResultSet {
@@ -62,7 +63,8 @@ class ResultSet {
   char** columnNames() { return m_namePointers.data(); }
   // Appends an empty row (every text absent) to be filled in place.
   ResultRow& appendRow(std::size_t columnCount);
-  // Orders the rows by their keys, ascending and stable (rows with equal keys keep their order).
+  // Orders the rows by their keys, ascending and stable (rows with equal keys keep their order), in time
+  // linear in the number of rows: a byte-wise radix sort, which passes over the bytes all keys share.
   void sortByKey();
   // The memory the rows hold (texts, lengths and pointers), for the result cap.
   std::size_t byteSize() const { return m_arena.byteSize() + m_rows.size() * sizeof(ResultRow); }
@@ -88,6 +90,7 @@ class ResultSet {
   std::vector<char*> m_namePointers;
   ResultArena m_arena;
   std::vector<ResultRow> m_rows;
+  std::vector<ResultRow> m_sortScratch;  // kept for the next ordered result, like m_rows
   std::size_t m_cursor = kNoCursor;
   const ResultRow* m_current = nullptr;
 };

@@ -10,9 +10,12 @@
 //
 // Conditions are evaluated as soon as every table they name has a current row, strictly left to right.
 // Rows are produced as texts into the connection's result, which owns them until the next statement.
+#include <optional>
+
 #include "tabulex/conditions.h"
 #include "tabulex/engine.h"
 #include "tabulex/executors.h"
+#include "tabulex/row_filter.h"
 #include "tabulex/text_number.h"
 
 namespace tabulex {
@@ -25,10 +28,12 @@ struct Query {
   ParsedStatement& statement;
   CursorSet cursorSet;
   std::vector<TableCursor>& cursors = cursorSet.cursors;
+  std::optional<RowFilter> filter;  // made once the conditions are resolved
   std::vector<ClauseNode> items;
   int32_t orderColumn = -1;
   uint32_t produced = 0;
   std::string textBuffer;  // the text of one value while it is copied into the result
+  char digits[kDigitsBytes];
 };
 
 bool expandItems(Query& query) {
@@ -102,8 +107,9 @@ std::string formatDate(uint8_t type, int64_t value) {
 }
 
 // The shown text of a present value: plain stored texts are handed out where they lie in the row window,
-// everything else is built in buffer. Valid until the next call or the next read of the window.
-std::string_view columnText(const ColumnValue& value, std::string& buffer) {
+// numbers are written into digits, everything else is built in buffer. Valid until the next call or the next
+// read of the window.
+std::string_view columnText(const ColumnValue& value, std::string& buffer, char (&digits)[kDigitsBytes]) {
   const ColumnRecord& record = value.column->record;
   const auto* data = reinterpret_cast<const char*>(value.data);
   uint8_t key = record.encrypted != 0 ? kScrambleKey : 0;
@@ -124,8 +130,8 @@ std::string_view columnText(const ColumnValue& value, std::string& buffer) {
       buffer = formatDate(record.type, value.value);
       return buffer;
     default:
-      buffer = record.isUnsigned != 0 ? formatUInt64(static_cast<uint64_t>(value.value)) : formatInt64(value.value);
-      return buffer;
+      return record.isUnsigned != 0 ? formatUInt64(static_cast<uint64_t>(value.value), digits)
+                                    : formatInt64(value.value, digits);
   }
 }
 
@@ -148,7 +154,7 @@ bool produceRow(Query& query) {
     if (value.data == nullptr) row.setAbsent(index);
     else if (isPasswordColumn(cursor, item.leftColumn)) row.setText(index, "");
     else if (!value.present) row.setText(index, "");
-    else row.setText(index, columnText(value, query.textBuffer));
+    else row.setText(index, columnText(value, query.textBuffer, query.digits));
   }
   if (query.orderColumn >= 0) row.sortKey = parseInt64(row.text(static_cast<std::size_t>(query.orderColumn)));
   // A result past the cap fails the statement instead of exhausting the host's memory.
@@ -209,8 +215,7 @@ bool joinRows(Query& query, int32_t level) {
       continueScan = false;
     } else if (needEvaluation) {
       bool evaluated = false;
-      std::size_t index = 0;
-      accepted = evaluateWhere(level, query.cursors, continueScan, evaluated, index, query.statement.conditions);
+      accepted = query.filter->accepts(level, query.cursors, continueScan, evaluated, query.statement.conditions);
       needEvaluation = evaluated;
     }
     if (!accepted) continue;
@@ -243,6 +248,14 @@ bool selectRows(StatementContext& ctx, ParsedStatement& statement) {
   for (const auto& item : query.items) names.push_back(item.hasSecond ? item.second : item.first);
   ctx.connection->result.setColumns(names);
   if (!resolveConditions(ctx, statement.conditions, query.cursors)) return false;
+  query.filter.emplace(statement.conditions, query.cursors);
+  wantOnlyConditionColumns(statement.conditions, query.cursors);
+  for (const auto& item : query.items) {
+    if (item.leftIsColumn) {
+      query.cursors[static_cast<std::size_t>(item.leftTable)].values[static_cast<std::size_t>(item.leftColumn)].wanted =
+          true;
+    }
+  }
   if (!joinRows(query, 0)) return false;
   // Ordered once, after the rows were produced (LIMIT already acted): ascending and stable.
   if (query.orderColumn >= 0) ctx.connection->result.sortByKey();

@@ -455,6 +455,10 @@ bool decodeColumns(OpenTable& table, std::vector<ColumnValue>& values) {
       dataLength = fieldLength - 1;
     }
     if (position + 1 + static_cast<uint64_t>(dataLength) > rowLength) return false;
+    if (!value.wanted) {
+      position += 1 + dataLength;
+      continue;
+    }
     value.present = row[position] != 0;
     value.data = row + position + 1;
     value.dataLength = dataLength;

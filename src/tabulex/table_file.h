@@ -137,8 +137,11 @@ struct TableHeader {
 };
 
 // One column of the row being looked at. data points into the table's row window (valid until the window is
-// read again) and is null for a LEFT JOIN table that contributed no row.
+// read again) and is null for a LEFT JOIN table that contributed no row. A statement that reads only some
+// columns clears wanted for the others: decoding leaves those values as they were (a scan of many rows decodes
+// only what its conditions and results look at).
 struct ColumnValue {
+  bool wanted = true;
   bool present = false;
   bool numeric = false;
   bool encrypted = false;

@@ -1,6 +1,8 @@
 // Number and text helpers (see text_number.h).
 #include "tabulex/text_number.h"
 
+#include <utility>
+
 #include "tabulex/engine.h"
 
 namespace tabulex {
@@ -52,27 +54,37 @@ char* formatDigits(char* end, uint64_t value, bool negative) {
 
 }  // namespace
 
-std::string formatInt64(int64_t value) {
-  char digits[24];
+std::string_view formatInt64(int64_t value, char (&digits)[kDigitsBytes]) {
   bool negative = value < 0;
   uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  char* first = formatDigits(digits + sizeof digits, magnitude, negative);
-  return std::string(first, digits + sizeof digits);
+  char* first = formatDigits(digits + kDigitsBytes, magnitude, negative);
+  return std::string_view(first, static_cast<std::size_t>(digits + kDigitsBytes - first));
+}
+
+std::string_view formatUInt64(uint64_t value, char (&digits)[kDigitsBytes]) {
+  char* first = formatDigits(digits + kDigitsBytes, value, false);
+  return std::string_view(first, static_cast<std::size_t>(digits + kDigitsBytes - first));
+}
+
+std::string formatInt64(int64_t value) {
+  char digits[kDigitsBytes];
+  return std::string(formatInt64(value, digits));
 }
 
 std::string formatUInt64(uint64_t value) {
-  char digits[24];
-  char* first = formatDigits(digits + sizeof digits, value, false);
-  return std::string(first, digits + sizeof digits);
+  char digits[kDigitsBytes];
+  return std::string(formatUInt64(value, digits));
 }
 
 bool compareText(std::string_view a, std::string_view b, bool scrambled) {
   char terminator = scrambled ? static_cast<char>(kScrambleKey) : '\0';
-  std::size_t endA = a.find(terminator);
+  // Only the shorter text is searched for its end (a literal, where the other is a stored value padded to its
+  // width): the longer one is equal when it starts with those bytes and ends right behind them.
+  if (a.size() < b.size()) std::swap(a, b);
   std::size_t endB = b.find(terminator);
-  if (endA != std::string_view::npos) a = a.substr(0, endA);
   if (endB != std::string_view::npos) b = b.substr(0, endB);
-  return a == b;
+  if (a.compare(0, b.size(), b) != 0) return false;
+  return a.size() == b.size() || a[b.size()] == terminator;
 }
 
 int32_t findColumn(std::string_view name, const TableHeader& header) {

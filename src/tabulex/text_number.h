@@ -16,6 +16,10 @@ namespace tabulex {
 int64_t parseInt64(std::string_view text, int decimals = 0);
 std::string formatInt64(int64_t value);
 std::string formatUInt64(uint64_t value);
+// The same texts written into a caller's buffer, for the result rows of a large query: a view into digits.
+inline constexpr std::size_t kDigitsBytes = 24;
+std::string_view formatInt64(int64_t value, char (&digits)[kDigitsBytes]);
+std::string_view formatUInt64(uint64_t value, char (&digits)[kDigitsBytes]);
 // Byte-exact equality of two texts that end at a zero byte (the scrambled zero byte, the key, when scrambled)
 // or after their limit (bytes available).
 bool compareText(std::string_view a, std::string_view b, bool scrambled);

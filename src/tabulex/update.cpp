@@ -10,12 +10,14 @@
 // changes its length moves the rest of the file; other rows keep their bytes. A statement refused with 25, or
 // one meeting a damaged row, changes nothing.
 #include <cstring>
+#include <optional>
 
 #include "tabulex/conditions.h"
 #include "tabulex/date_literals.h"
 #include "tabulex/engine.h"
 #include "tabulex/executors.h"
 #include "tabulex/row_codec.h"
+#include "tabulex/row_filter.h"
 #include "tabulex/text_number.h"
 
 namespace tabulex {
@@ -26,6 +28,21 @@ struct Assignment {
   bool assigned = false;
   const ClauseNode* value = nullptr;
 };
+
+struct UpdatePlan {
+  std::vector<Assignment> assignments;
+  int32_t firstTimestamp = -1;
+  // Fixed rows only (see prepareInPlace): per column the presence byte and data bytes its assignment writes,
+  // empty for a kept column; and whether the key column can change.
+  bool inPlace = false;
+  std::vector<std::string> fields;
+  bool changesKey = false;
+  std::optional<RowFilter> filter;  // made once the conditions are resolved
+};
+
+bool givenValue(const Assignment& assignment) {
+  return assignment.assigned && assignment.value->hasSecond && !assignment.value->second.empty();
+}
 
 // The new image of the row at the table's cursor.
 bool buildUpdatedRow(StatementContext& ctx, OpenTable& table, const std::vector<ColumnValue>& values,
@@ -44,7 +61,7 @@ bool buildUpdatedRow(StatementContext& ctx, OpenTable& table, const std::vector<
       row.append(reinterpret_cast<const char*>(old.data), old.dataLength);
       continue;
     }
-    bool given = assignment.assigned && assignment.value->hasSecond && !assignment.value->second.empty();
+    bool given = givenValue(assignment);
     std::string_view text = given ? std::string_view(assignment.value->second) : std::string_view();
     uint32_t dataWidth = record.type == kBlob ? static_cast<uint32_t>(text.size()) : old.dataLength;
     if (record.type == kBlob) row += lowBytes(dataWidth + 1, 4);
@@ -92,10 +109,56 @@ bool rewriteResizedRow(StatementContext& ctx, OpenTable& table, int32_t rowNumbe
   return readRowWindow(ctx, table, rowStart, rowNumber);
 }
 
-struct UpdatePlan {
-  std::vector<Assignment> assignments;
-  int32_t firstTimestamp = -1;
-};
+
+// Fixed rows keep their size, so a matching row is changed where it lies in the window, to exactly the bytes a
+// rebuilt row would hold: each assigned column gets its bytes, made once for the statement; the TIMESTAMP column
+// that is stamped gets the time; a kept column keeps its data and its presence byte becomes 0 or 1. Only the
+// columns the conditions compare and the key column are decoded while scanning.
+void prepareInPlace(const OpenTable& table, ParsedStatement& statement, std::vector<TableCursor>& cursors,
+                    UpdatePlan& plan) {
+  plan.inPlace = true;
+  plan.fields.resize(table.header.columns.size());
+  for (std::size_t index = 0; index < plan.fields.size(); ++index) {
+    const Assignment& assignment = plan.assignments[index];
+    if (!assignment.assigned) continue;
+    const ColumnRecord& record = table.header.columns[index].record;
+    auto dataWidth = static_cast<uint32_t>(record.width - 1);
+    if (givenValue(assignment)) {
+      appendField(plan.fields[index], record, true, encodeValue(record, assignment.value->second, dataWidth));
+    } else {
+      appendField(plan.fields[index], record, false, std::string(dataWidth, '\0'));
+    }
+  }
+  int32_t keyColumn = table.rowIndex.keyColumn;
+  plan.changesKey = keyColumn >= 0 && (plan.assignments[static_cast<std::size_t>(keyColumn)].assigned ||
+                                       keyColumn == plan.firstTimestamp);
+  wantOnlyConditionColumns(statement.conditions, cursors);
+}
+
+void changeInPlace(OpenTable& table, const UpdatePlan& plan) {
+  uint8_t* row = table.window.get() + table.cursor;
+  uint32_t position = 4;
+  for (std::size_t index = 0; index < plan.fields.size(); ++index) {
+    ColumnRecord& record = table.header.columns[index].record;
+    const std::string& field = plan.fields[index];
+    const Assignment& assignment = plan.assignments[index];
+    if (!field.empty()) {
+      if (record.autoIncrement != 0 && record.numeric != 0 && givenValue(assignment) &&
+          raiseAutoIncrement(record, numericFromText(record, assignment.value->second))) {
+        table.headerDirty = true;
+      }
+      std::memcpy(row + position, field.data(), field.size());
+    } else if (static_cast<int32_t>(index) == plan.firstTimestamp) {
+      std::string stamp;
+      appendField(stamp, record, true, lowBytes(currentTimestamp(), static_cast<uint32_t>(record.width - 1)));
+      std::memcpy(row + position, stamp.data(), stamp.size());
+    } else {
+      row[position] = row[position] != 0 ? 1 : 0;
+    }
+    position += static_cast<uint32_t>(record.width);
+  }
+  markPending(table, table.cursor, table.recordSize());
+}
 
 // Rewrites one row if it matches. With apply false only checks that the new row fits, so that a statement
 // refused with 25 leaves the table unchanged. kEnd past the last row.
@@ -107,22 +170,26 @@ RowStatus updateOneRow(StatementContext& ctx, ParsedStatement& statement, std::v
   if (status != RowStatus::kRow) return status;
   bool continueScan = true;
   bool evaluated = false;
-  std::size_t index = 0;
-  if (!evaluateWhere(0, cursors, continueScan, evaluated, index, statement.conditions)) return RowStatus::kRow;
+  if (!plan.filter->accepts(0, cursors, continueScan, evaluated, statement.conditions)) return RowStatus::kRow;
   int64_t oldKey = 0;
   bool oldPresent = keyOf(table, values, oldKey);
   uint32_t oldSize = readU32(table.window.get() + table.cursor);
-  if (!buildUpdatedRow(ctx, table, values, plan.assignments, plan.firstTimestamp, apply, row)) {
-    return RowStatus::kError;
+  if (plan.inPlace) {
+    if (!apply) return RowStatus::kRow;  // a fixed row always fits
+    changeInPlace(table, plan);
+  } else {
+    if (!buildUpdatedRow(ctx, table, values, plan.assignments, plan.firstTimestamp, apply, row)) {
+      return RowStatus::kError;
+    }
+    if (!apply) return RowStatus::kRow;
+    if (row.size() == oldSize) {
+      std::memcpy(table.window.get() + table.cursor, row.data(), row.size());
+      markPending(table, table.cursor, oldSize);
+    } else if (!rewriteResizedRow(ctx, table, rowNumber, oldSize, row)) {
+      return RowStatus::kError;
+    }
   }
-  if (!apply) return RowStatus::kRow;
-  if (row.size() == oldSize) {
-    std::memcpy(table.window.get() + table.cursor, row.data(), row.size());
-    markPending(table, table.cursor, oldSize);
-  } else if (!rewriteResizedRow(ctx, table, rowNumber, oldSize, row)) {
-    return RowStatus::kError;
-  }
-  if (table.rowIndex.valid) {
+  if (table.rowIndex.valid && (!plan.inPlace || plan.changesKey)) {
     decodeRowAt(table, values);  // the new image, at the cursor
     int64_t newKey = 0;
     bool newPresent = keyOf(table, values, newKey);
@@ -169,6 +236,8 @@ bool updateRows(StatementContext& ctx, ParsedStatement& statement) {
     if (table.header.columns[index].record.type == kTimestamp) plan.firstTimestamp = static_cast<int32_t>(index);
   }
   if (!resolveConditions(ctx, statement.conditions, cursors)) return false;
+  plan.filter.emplace(statement.conditions, cursors);
+  if (!table.header.variableRows()) prepareInPlace(table, statement, cursors, plan);
   // A first pass that changes nothing finds a row that would outgrow the window, or damage behind the rows
   // (a table whose index could not be built), before any row is rewritten.
   bool check = growsRows || !table.rowIndex.valid;

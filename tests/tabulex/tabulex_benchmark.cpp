@@ -4,6 +4,13 @@
 // Times are the process's CPU time (user and system, which includes the file writes into the page cache), so
 // that other work on a busy machine does not count. Built on demand (target tabulex_benchmark, needs
 // libsqlite3-dev), never run by the tests.
+//
+//   tabulex_benchmark [runs]   (8 runs unless given; each run builds both tables afresh at both sizes)
+//
+// Printed per size and statement: the medians over the runs of both engines' times, the median and the largest
+// of the per-run ratios (Tabulex / SQLite), how many runs were above 1.0, and every run's ratio; then the growth
+// of each engine's median from 10 000 to 100 000 rows (the factor per 10x rows), and the load average before
+// and after, since the machine the numbers came from may have been busy.
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <time.h>
@@ -140,27 +147,122 @@ Timing runSqlite(int rows, const std::string& folder) {
   return timing;
 }
 
-void printLine(int rows, const char* name, double tabulex, double sqlite) {
-  std::printf("| %7d | %-26s | %12.1f | %12.1f | %6.2f |\n", rows, name, tabulex * 1e6, sqlite * 1e6,
-              sqlite > 0 ? tabulex / sqlite : 0.0);
+struct Measured {
+  double tabulex = 0;
+  double sqlite = 0;
+  double ratio() const { return sqlite > 0 ? tabulex / sqlite : 0.0; }
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-}  // namespace
+// The statements' names and one measurement per run, for one table size.
+struct SizeResults {
+  int rows = 0;
+  std::vector<std::string> names;
+  std::vector<std::vector<Measured>> runs;  // [statement][run]
+};
 
-int main() {
-  std::printf("| %7s | %-26s | %12s | %12s | %6s |\n", "rows", "statement (median)", "Tabulex us", "SQLite us",
-              "ratio");
-  std::printf("|---------|----------------------------|--------------|--------------|--------|\n");
-  for (int rows : {10000, 100000}) {
+SizeResults measureSize(int rows, int runCount) {
+  SizeResults results;
+  results.rows = rows;
+  results.names.push_back("INSERT (one row)");
+  for (const Step& step : steps()) results.names.push_back(step.name);
+  results.runs.resize(results.names.size());
+  for (int run = 0; run < runCount; ++run) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tabulex-bench-XXXXXX").string();
     std::string folder = std::string(::mkdtemp(pattern.data())) + "/";
     Timing tabulex = runTabulex(rows, folder);
     Timing sqlite = runSqlite(rows, folder);
-    printLine(rows, "INSERT (one row)", tabulex.insertTotal / rows, sqlite.insertTotal / rows);
-    for (std::size_t step = 0; step < steps().size(); ++step) {
-      printLine(rows, steps()[step].name, tabulex.stepSeconds[step], sqlite.stepSeconds[step]);
-    }
     std::filesystem::remove_all(folder);
+    results.runs[0].push_back({tabulex.insertTotal / rows, sqlite.insertTotal / rows});
+    for (std::size_t step = 0; step < steps().size(); ++step) {
+      results.runs[step + 1].push_back({tabulex.stepSeconds[step], sqlite.stepSeconds[step]});
+    }
   }
+  return results;
+}
+
+struct Summary {
+  double tabulex = 0;  // medians over the runs, seconds
+  double sqlite = 0;
+};
+
+Summary summarize(const std::vector<Measured>& runs) {
+  std::vector<double> tabulex;
+  std::vector<double> sqlite;
+  for (const Measured& run : runs) {
+    tabulex.push_back(run.tabulex);
+    sqlite.push_back(run.sqlite);
+  }
+  return {median(tabulex), median(sqlite)};
+}
+
+void printSize(const SizeResults& results) {
+  for (std::size_t statement = 0; statement < results.names.size(); ++statement) {
+    const std::vector<Measured>& runs = results.runs[statement];
+    Summary summary = summarize(runs);
+    std::vector<double> ratios;
+    for (const Measured& run : runs) ratios.push_back(run.ratio());
+    auto above = std::count_if(ratios.begin(), ratios.end(), [](double ratio) { return ratio > 1.0; });
+    std::string perRun;
+    for (double ratio : ratios) {
+      char cell[16];
+      std::snprintf(cell, sizeof cell, "%s%.2f", perRun.empty() ? "" : " ", ratio);
+      perRun += cell;
+    }
+    std::printf("| %7d | %-22s | %10.1f | %10.1f | %6.2f | %6.2f | %3ld/%-3zu | %s |\n", results.rows,
+                results.names[statement].c_str(), summary.tabulex * 1e6, summary.sqlite * 1e6, median(ratios),
+                *std::max_element(ratios.begin(), ratios.end()), static_cast<long>(above), ratios.size(),
+                perRun.c_str());
+  }
+}
+
+void printGrowth(const SizeResults& small, const SizeResults& large) {
+  std::printf("\nGrowth of the median from %d to %d rows (per 10x rows):\n\n", small.rows, large.rows);
+  std::printf("| %-22s | %8s | %8s |\n", "statement", "Tabulex", "SQLite");
+  std::printf("|------------------------|----------|----------|\n");
+  for (std::size_t statement = 0; statement < small.names.size(); ++statement) {
+    Summary before = summarize(small.runs[statement]);
+    Summary after = summarize(large.runs[statement]);
+    std::printf("| %-22s | %7.1fx | %7.1fx |\n", small.names[statement].c_str(),
+                before.tabulex > 0 ? after.tabulex / before.tabulex : 0.0,
+                before.sqlite > 0 ? after.sqlite / before.sqlite : 0.0);
+  }
+}
+
+std::string loadAverage() {
+  std::string text;
+  if (FILE* file = std::fopen("/proc/loadavg", "rb")) {
+    char line[128] = {};
+    if (std::fgets(line, sizeof line, file) != nullptr) text = line;
+    std::fclose(file);
+  }
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text.empty() ? "unknown" : text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runCount = argc > 1 ? std::atoi(argv[1]) : 8;
+  if (runCount < 1) {
+    std::fprintf(stderr, "usage: tabulex_benchmark [runs]\n");
+    return 2;
+  }
+  std::string loadBefore = loadAverage();
+  std::vector<SizeResults> sizes;
+  for (int rows : {10000, 100000}) sizes.push_back(measureSize(rows, runCount));
+  std::printf("%d runs; times in microseconds of CPU time, medians over the runs; ratio = Tabulex / SQLite\n\n",
+              runCount);
+  std::printf("| %7s | %-22s | %10s | %10s | %6s | %6s | %7s | %s |\n", "rows", "statement", "Tabulex", "SQLite",
+              "ratio", "max", "> 1.0", "ratio per run");
+  std::printf("|---------|------------------------|------------|------------|--------|--------|---------|---|\n");
+  for (const SizeResults& size : sizes) printSize(size);
+  printGrowth(sizes.front(), sizes.back());
+  std::printf("\nload average before: %s\nload average after:  %s\n", loadBefore.c_str(), loadAverage().c_str());
   return 0;
 }

@@ -1,0 +1,81 @@
+// The compiled WHERE list of a one-table statement (see row_filter.h).
+#include "tabulex/row_filter.h"
+
+#include <cstring>
+
+#include "tabulex/engine.h"
+#include "tabulex/text_number.h"
+
+namespace tabulex {
+
+RowFilter::RowFilter(const std::vector<ClauseNode>& conditions, const std::vector<TableCursor>& cursors) {
+  if (cursors.size() != 1 || conditions.empty()) return;
+  const TableCursor& cursor = cursors.front();
+  // The user table's columns keep to the general evaluation, whatever it decides for them.
+  if (cursor.table->name == kUserTableName) return;
+  for (const ClauseNode& node : conditions) {
+    if (node.orJoined || node.op < kEqual || node.op > kIsNotNullOp) return;
+    if (!node.leftIsColumn || node.leftTable != 0 || node.leftColumn < 0) return;
+    bool nullTest = node.op == kIsNullOp || node.op == kIsNotNullOp;
+    if (!nullTest && (!node.hasSecond || node.rightIsColumn || node.rightTable >= 0)) return;
+    auto column = static_cast<std::size_t>(node.leftColumn);
+    if (column >= cursor.values.size()) return;
+    Test test;
+    test.column = column;
+    test.op = node.op;
+    test.primaryKey = node.op == kEqual && !cursor.left &&
+                      cursor.table->header.columns[column].record.primaryKey != 0;
+    // A text ends at its first end mark, so the literal is cut there once (as compareText cuts it every time).
+    test.terminator = cursor.values[column].encrypted ? static_cast<char>(kScrambleKey) : '\0';
+    test.text = node.second.substr(0, node.second.find(test.terminator));
+    test.value = cursor.values[column].numeric ? node.secondValue : parseInt64(node.second);
+    m_tests.push_back(std::move(test));
+  }
+  m_compiled = true;
+}
+
+bool RowFilter::holds(const Test& test, const ColumnValue& value) const {
+  bool present = value.present && value.data != nullptr;
+  if (test.op == kIsNullOp) return !present;
+  if (test.op == kIsNotNullOp) return present;
+  if (!present) return false;
+  // The literal takes the column's numeric flag, so both sides are numbers or both are texts.
+  std::string_view stored(reinterpret_cast<const char*>(value.data), value.dataLength);
+  if (test.op == kEqual || test.op == kNotEqual) {
+    // The stored text (cut at its own end mark) equals the literal when it starts with the literal's bytes and
+    // ends right behind them.
+    bool equal = value.numeric ? value.value == test.value
+                               : stored.size() >= test.text.size() &&
+                                     std::memcmp(stored.data(), test.text.data(), test.text.size()) == 0 &&
+                                     (stored.size() == test.text.size() || stored[test.text.size()] == test.terminator);
+    return test.op == kEqual ? equal : !equal;
+  }
+  int64_t left = value.numeric ? value.value : parseInt64(stored);
+  switch (test.op) {
+    case kGreater: return left > test.value;
+    case kLess: return left < test.value;
+    case kGreaterEqual: return left >= test.value;
+    case kLessEqual: return left <= test.value;
+    default: return false;
+  }
+}
+
+bool RowFilter::accepts(int32_t level, std::vector<TableCursor>& cursors, bool& continueScan, bool& evaluated,
+                        std::vector<ClauseNode>& conditions) const {
+  if (!m_compiled || level != 0) {
+    std::size_t index = 0;
+    return evaluateWhere(level, cursors, continueScan, evaluated, index, conditions);
+  }
+  // ANDed from the left: the first condition that fails decides, the ones behind it are not looked at.
+  const std::vector<ColumnValue>& values = cursors.front().values;
+  for (std::size_t index = 0; index < m_tests.size(); ++index) {
+    const Test& test = m_tests[index];
+    evaluated = true;
+    conditions[index].evaluationLevel = 0;
+    if (!holds(test, values[test.column])) return false;
+    if (test.primaryKey) continueScan = false;
+  }
+  return true;
+}
+
+}  // namespace tabulex

@@ -1,0 +1,43 @@
+// The WHERE list of a one-table statement in a form made for scanning many rows. The general evaluation
+// (evaluateWhere) walks the clause list and works out both sides of every condition for every row; the common
+// list of ANDed conditions that each compare a column of the table with a literal is decided here from the
+// decoded column directly, with the same outcome, the same primary-key stop and the same evaluated flag. Any
+// other list (OR, groups, joins, a literal on the left, two columns, the user table) goes through evaluateWhere.
+//
+// Built once per statement by SELECT, UPDATE and DELETE after the conditions are resolved; holds no pointer
+// into the clause list, which the caller keeps alive and passes again to every call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tabulex/conditions.h"
+
+namespace tabulex {
+
+class RowFilter {
+ public:
+  RowFilter(const std::vector<ClauseNode>& conditions, const std::vector<TableCursor>& cursors);
+  // What evaluateWhere(level, cursors, continueScan, evaluated, 0, conditions) returns, with the same effects
+  // on continueScan and evaluated.
+  bool accepts(int32_t level, std::vector<TableCursor>& cursors, bool& continueScan, bool& evaluated,
+               std::vector<ClauseNode>& conditions) const;
+  bool isCompiled() const { return m_compiled; }
+
+ private:
+  struct Test {
+    std::size_t column = 0;
+    uint8_t op = 0;
+    bool primaryKey = false;  // an equality that holds ends the scan
+    int64_t value = 0;        // the literal's number: as resolved for a numeric column, else read from its text
+    std::string text;         // the literal as compared (dates converted, scrambled), cut at its end mark
+    char terminator = 0;      // the byte that ends a stored text: zero, scrambled for ENCRYPTED
+  };
+  bool holds(const Test& test, const ColumnValue& value) const;
+
+  bool m_compiled = false;
+  std::vector<Test> m_tests;
+};
+
+}  // namespace tabulex
