@@ -34,6 +34,24 @@ RowFilter::RowFilter(const std::vector<ClauseNode>& conditions, const std::vecto
   m_compiled = true;
 }
 
+namespace {
+
+// Equal bytes; the short texts of a typical condition are compared as two overlapping words, since stored values
+// often share a prefix and differ near their end.
+bool sameBytes(const char* a, const char* b, std::size_t byteCount) {
+  if (byteCount >= 8 && byteCount <= 16) {
+    uint64_t headA, headB, tailA, tailB;
+    std::memcpy(&headA, a, 8);
+    std::memcpy(&headB, b, 8);
+    std::memcpy(&tailA, a + byteCount - 8, 8);
+    std::memcpy(&tailB, b + byteCount - 8, 8);
+    return headA == headB && tailA == tailB;
+  }
+  return std::memcmp(a, b, byteCount) == 0;
+}
+
+}  // namespace
+
 bool RowFilter::holds(const Test& test, const ColumnValue& value) const {
   bool present = value.present && value.data != nullptr;
   if (test.op == kIsNullOp) return !present;
@@ -46,7 +64,7 @@ bool RowFilter::holds(const Test& test, const ColumnValue& value) const {
     // ends right behind them.
     bool equal = value.numeric ? value.value == test.value
                                : stored.size() >= test.text.size() &&
-                                     std::memcmp(stored.data(), test.text.data(), test.text.size()) == 0 &&
+                                     sameBytes(stored.data(), test.text.data(), test.text.size()) &&
                                      (stored.size() == test.text.size() || stored[test.text.size()] == test.terminator);
     return test.op == kEqual ? equal : !equal;
   }

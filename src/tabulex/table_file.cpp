@@ -185,6 +185,14 @@ bool readHeaderFrom(StatementContext& ctx, OpenTable& table, FileHandle file) {
     return ctx.fail(kFileSystem);
   }
   table.header = std::move(header);
+  table.columnOffsets.clear();
+  if (!table.header.variableRows()) {
+    uint32_t offset = 4;  // behind the row length word
+    for (const auto& column : table.header.columns) {
+      table.columnOffsets.push_back(offset);
+      offset += static_cast<uint32_t>(column.record.width);
+    }
+  }
   table.file = std::move(file);
   table.fileSize = static_cast<uint64_t>(info.st_size);
   table.windowValid = false;
@@ -441,6 +449,22 @@ std::vector<ColumnValue> makeValues(const TableHeader& header) {
 namespace {
 bool decodeColumns(OpenTable& table, std::vector<ColumnValue>& values) {
   const uint8_t* row = table.window.get() + table.cursor;
+  const std::vector<ColumnDef>& columns = table.header.columns;
+  if (!table.header.variableRows() && table.columnOffsets.size() == columns.size()) {
+    // A fixed row was found to be exactly as long as the widths say (and complete in the window): every column
+    // lies at its offset, and only the wanted ones are looked at.
+    for (std::size_t index = 0; index < columns.size(); ++index) {
+      ColumnValue& value = values[index];
+      if (!value.wanted) continue;
+      const ColumnRecord& record = columns[index].record;
+      const uint8_t* field = row + table.columnOffsets[index];
+      value.present = field[0] != 0;
+      value.data = field + 1;
+      value.dataLength = static_cast<uint32_t>(record.width - 1);
+      value.value = (record.numeric != 0) ? numericValue(record, value.data, value.dataLength) : 0;
+    }
+    return true;
+  }
   uint32_t rowLength = readU32(row);
   uint32_t position = table.header.variableRows() ? 8 : 4;
   for (std::size_t index = 0; index < table.header.columns.size(); ++index) {

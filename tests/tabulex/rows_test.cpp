@@ -4,9 +4,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
+#include "tabulex/text_number.h"
 #include "tabulex_test_support.h"
 
 namespace tabulex::test {
@@ -103,6 +105,39 @@ TEST_F(RowChanges, UpdateStampsTheFirstTimestampColumnItDoesNotAssign) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_NE(rows[0].substr(0, 12), "2|01.01.2000");
   EXPECT_EQ(rows[0].substr(rows[0].size() - 23), "01.01.2000 00:00:00:000");
+}
+
+// Fixed rows are changed where they lie: the bytes must be exactly those of a rebuilt row, presence bytes of kept
+// columns written as 0 or 1, the key index and the AUTO_INCREMENT counter following the new key.
+TEST_F(RowChanges, UpdateOfFixedRowsWritesTheBytesOfARebuiltRow) {
+  expectRun("CREATE TABLE F (ID INT AUTO_INCREMENT PRIMARY KEY, Name CHAR(4) ENCRYPTED, N INT)");
+  for (const char* values : {"NULL,ab,7", "NULL,cd,8", "NULL,NULL,9"}) {
+    expectRun(std::string("INSERT INTO F VALUES(") + values + ")");
+  }
+  constexpr std::size_t kHeaderLength = 4 + 24 + (32 + 3) + (32 + 5) + (32 + 2);
+  constexpr std::size_t kRowSize = 4 + 5 + 5 + 5;
+  closeTable("F");
+  std::string bytes = readFile(dbPath("F.tfi"));
+  ASSERT_EQ(bytes.size(), kHeaderLength + 3 * kRowSize);
+  bytes[kHeaderLength + kRowSize + 4 + 5] = 2;  // row 2: a presence byte only another writer would leave
+  writeFile(dbPath("F.tfi"), bytes);
+  expectRun("UPDATE F SET ID=50, N=NULL WHERE ID>1");
+  closeTable("F");
+  auto scrambled = [](const char* text) {
+    std::string plain(text, 4);
+    return scrambleText(plain);
+  };
+  auto field = [](int32_t value) { return std::string(1, '\1') + std::string(reinterpret_cast<char*>(&value), 4); };
+  const std::string absent(5, '\0');
+  const std::string length("\x13\0\0\0", 4);
+  std::string expected = bytes.substr(0, kHeaderLength) + length + field(1) + "\1" + scrambled("ab\0\0") + field(7) +
+                         length + field(50) + "\1" + scrambled("cd\0\0") + absent + length + field(50) + absent + absent;
+  uint32_t nextId = 51;
+  std::memcpy(expected.data() + 28 + 28, &nextId, 4);
+  EXPECT_EQ(readFile(dbPath("F.tfi")), expected);
+  EXPECT_EQ(query("SELECT Name, N FROM F WHERE ID=50"), (Rows{"cd|"}));
+  EXPECT_EQ(query("SELECT N FROM F WHERE ID=2"), Rows{});
+  EXPECT_EQ(query("SELECT ID FROM F WHERE Name=ab"), Rows{"1"});
 }
 
 TEST_F(RowChanges, ResizedBlobsKeepEveryOtherRowIntact) {

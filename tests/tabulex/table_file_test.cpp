@@ -274,6 +274,20 @@ TEST(TextNumber, CompareTextEndsScrambledTextsAtTheScrambledZero) {
   // An unscrambled zero byte inside a scrambled text does not end it.
   EXPECT_FALSE(compareText(scrambleText("a") + std::string(1, '\0') + "z", scrambleText("a"), true));
   EXPECT_TRUE(compareText(std::string("ab\0\0", 4), "ab", false));
+  // Either side may be the longer one, and either may lack its end mark.
+  struct Case {
+    std::string a;
+    std::string b;
+    bool equal;
+  };
+  const Case cases[] = {{"ab", std::string("ab\0x", 4), true}, {std::string("ab\0x", 4), "ab", true},
+                        {"ab", "abc", false},                      {"abc", "ab", false},
+                        {std::string("a\0", 2), std::string("a\0\0\0", 4), true},
+                        {"", std::string("\0z", 2), true},          {"Teil12", "Teil13", false},
+                        {std::string("Teil1\0", 6), "Teil1", true}};
+  for (const Case& testCase : cases) {
+    EXPECT_EQ(compareText(testCase.a, testCase.b, false), testCase.equal) << testCase.a << " " << testCase.b;
+  }
   EXPECT_EQ(formatInt64(-9223372036854775807 - 1), "-9223372036854775808");
   EXPECT_EQ(formatUInt64(18446744073709551615u), "18446744073709551615");
 }
