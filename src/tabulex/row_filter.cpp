@@ -50,9 +50,9 @@ bool sameBytes(const char* a, const char* b, std::size_t byteCount) {
   return std::memcmp(a, b, byteCount) == 0;
 }
 
-}  // namespace
-
-bool RowFilter::holds(const Test& test, const ColumnValue& value) const {
+// One condition on the decoded column. Inlined into the scan's loop: it runs once per row and condition.
+template <typename Test>
+inline bool holds(const Test& test, const ColumnValue& value) {
   bool present = value.present && value.data != nullptr;
   if (test.op == kIsNullOp) return !present;
   if (test.op == kIsNotNullOp) return present;
@@ -77,6 +77,8 @@ bool RowFilter::holds(const Test& test, const ColumnValue& value) const {
     default: return false;
   }
 }
+
+}  // namespace
 
 bool RowFilter::accepts(int32_t level, std::vector<TableCursor>& cursors, bool& continueScan, bool& evaluated,
                         std::vector<ClauseNode>& conditions) const {

@@ -34,7 +34,6 @@ class RowFilter {
     std::string text;         // the literal as compared (dates converted, scrambled), cut at its end mark
     char terminator = 0;      // the byte that ends a stored text: zero, scrambled for ENCRYPTED
   };
-  bool holds(const Test& test, const ColumnValue& value) const;
 
   bool m_compiled = false;
   std::vector<Test> m_tests;

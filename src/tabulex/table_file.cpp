@@ -186,7 +186,9 @@ bool readHeaderFrom(StatementContext& ctx, OpenTable& table, FileHandle file) {
   }
   table.header = std::move(header);
   table.columnOffsets.clear();
-  if (!table.header.variableRows()) {
+  bool positiveWidths = std::all_of(table.header.columns.begin(), table.header.columns.end(),
+                                    [](const ColumnDef& column) { return column.record.width > 0; });
+  if (!table.header.variableRows() && positiveWidths) {
     uint32_t offset = 4;  // behind the row length word
     for (const auto& column : table.header.columns) {
       table.columnOffsets.push_back(offset);
@@ -461,7 +463,15 @@ bool decodeColumns(OpenTable& table, std::vector<ColumnValue>& values) {
       value.present = field[0] != 0;
       value.data = field + 1;
       value.dataLength = static_cast<uint32_t>(record.width - 1);
-      value.value = (record.numeric != 0) ? numericValue(record, value.data, value.dataLength) : 0;
+      if (record.numeric == 0) {
+        value.value = 0;
+      } else if (record.type == kInt && record.encrypted == 0 && value.dataLength == 4) {
+        int32_t word;  // the most common column, read here without the general conversion
+        std::memcpy(&word, value.data, 4);
+        value.value = record.isUnsigned != 0 ? static_cast<int64_t>(static_cast<uint32_t>(word)) : word;
+      } else {
+        value.value = numericValue(record, value.data, value.dataLength);
+      }
     }
     return true;
   }

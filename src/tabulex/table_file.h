@@ -191,7 +191,8 @@ struct OpenTable {
   bool pinned = false;  // held by a cursor of the running statement: never evicted meanwhile
   uint64_t stamp = 0;
   RowIndex rowIndex;    // in memory only: built on open, kept current by every change
-  // Fixed rows: where each column's presence byte lies in a row (from the header; empty for variable rows).
+  // Fixed rows: where each column's presence byte lies in a row (from the header; empty for variable rows and
+  // for a header with a column of no width, which only a damaged file has).
   std::vector<uint32_t> columnOffsets;
 
   bool isOpen() const { return file.isOpen(); }

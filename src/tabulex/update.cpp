@@ -109,7 +109,6 @@ bool rewriteResizedRow(StatementContext& ctx, OpenTable& table, int32_t rowNumbe
   return readRowWindow(ctx, table, rowStart, rowNumber);
 }
 
-
 // Fixed rows keep their size, so a matching row is changed where it lies in the window, to exactly the bytes a
 // rebuilt row would hold: each assigned column gets its bytes, made once for the statement; the TIMESTAMP column
 // that is stamped gets the time; a kept column keeps its data and its presence byte becomes 0 or 1. Only the
@@ -237,7 +236,8 @@ bool updateRows(StatementContext& ctx, ParsedStatement& statement) {
   }
   if (!resolveConditions(ctx, statement.conditions, cursors)) return false;
   plan.filter.emplace(statement.conditions, cursors);
-  if (!table.header.variableRows()) prepareInPlace(table, statement, cursors, plan);
+  // Rows at column offsets known from the header: the same layout the decoder relies on.
+  if (!table.columnOffsets.empty() && table.recordSize() > 0) prepareInPlace(table, statement, cursors, plan);
   // A first pass that changes nothing finds a row that would outgrow the window, or damage behind the rows
   // (a table whose index could not be built), before any row is rewritten.
   bool check = growsRows || !table.rowIndex.valid;
