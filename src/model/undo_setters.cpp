@@ -390,7 +390,7 @@ void TUndo::RecordShift(Verbindungsdefinition* connection, std::int32_t bendNumb
   if (connection == nullptr || (dx == 0 && dy == 0)) return;
   if (!beginChange()) return;
   UndoEntry* entry = appendEntry(UndoChangeKind::Shift, nullptr, 0, UndoNotify::None);
-  entry->record = UndoShiftRecord{bendNumber, dx, dy, connection};
+  entry->record = UndoShiftRecord{bendNumber, dx, dy, connection, {}};
   entry->target = &std::get<UndoShiftRecord>(entry->record);
 }
 
