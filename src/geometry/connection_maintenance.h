@@ -98,13 +98,15 @@ void RenewPastedIds(EditorState& state, std::span<SymbolListendefinition* const>
 // Drags bend `bendNumber` (the segment from route point k to k + 1) of a
 // hand route by (dx, dy), the neighbouring bends following along their
 // other segments; the first and last segments keep at least 20 and ends on
-// busbar points stay on the bar, which may shorten the delta. Without
+// busbar points stay on the bar, which may shorten the delta; a drag that
+// would carry a point beyond the 32-bit range moves nothing. Without
 // `preview` the moved points are written; with it nothing changes and, when
 // `previewRoute` is given, the moved route is stored there for the sheet
 // view to draw. `applied` (when given) receives the displacement of the
 // dragged bend after those limits, (0, 0) when nothing moves: that, not the
-// requested delta, is what the caller records with `TUndo::RecordShift`, so
-// that undo puts the route back exactly. True when a route point changed
+// requested delta, is what the caller records with `TUndo::RecordShift`
+// (with the route as it was before, so that undo puts back exactly the
+// points that moved). True when a route point changed
 // (or, in preview, would change).
 bool DragConnectionSegment(EditorState& state, Verbindungsdefinition* connection, std::int32_t bendNumber, bool preview,
                            std::int32_t dy, std::int32_t dx, std::vector<ModelPoint>* previewRoute = nullptr,

@@ -49,9 +49,13 @@ std::int32_t keepDistance(std::int32_t moving, std::int32_t fixed, std::int32_t 
   return delta;
 }
 
-// A coordinate moved by `delta`, saturated at the 32-bit limits.
-std::int32_t shifted(std::int32_t value, std::int32_t delta) {
-  return clampToInt32(std::int64_t{value} + delta);
+// Moves a coordinate by `delta`; false, and the coordinate left as it was,
+// when the result would leave the 32-bit range.
+bool shiftWithin(std::int32_t& value, std::int32_t delta) {
+  const std::int64_t moved = std::int64_t{value} + delta;
+  if (moved != clampToInt32(moved)) return false;
+  value = static_cast<std::int32_t>(moved);
+  return true;
 }
 
 // The axis a neighbour of the bend moves along: across its outer segment's
@@ -197,18 +201,15 @@ std::vector<ModelPoint> movedPoints(EditorState& state, const Verbindungsdefinit
     }
   }
   if (delta[0] == 0 && delta[1] == 0) return {};
-
-  const ModelPoint bendBefore = points[bend];
-  points[bend].x = shifted(points[bend].x, delta[0]);
-  points[bend].y = shifted(points[bend].y, delta[1]);
-  // What the bend really moved (less than the delta where a coordinate
-  // saturated), kept negatable so that undo can replay it backwards.
-  applied = {clampToInt32(std::max<std::int64_t>(std::int64_t{points[bend].x} - bendBefore.x, -kMaxCoordinate)),
-             clampToInt32(std::max<std::int64_t>(std::int64_t{points[bend].y} - bendBefore.y, -kMaxCoordinate))};
-  if (before != Axis::None)
-    coordinate(points[bend - 1], before) = shifted(coordinate(points[bend - 1], before), component(before));
-  if (after != Axis::None)
-    coordinate(points[bend + 1], after) = shifted(coordinate(points[bend + 1], after), component(after));
+  // A drag that would carry a point out of the 32-bit range is refused as
+  // a whole, before anything moves; so is an offset that cannot be negated.
+  if (delta[0] == kMinCoordinate || delta[1] == kMinCoordinate) return {};
+  if (!shiftWithin(points[bend].x, delta[0]) || !shiftWithin(points[bend].y, delta[1]) ||
+      (before != Axis::None && !shiftWithin(coordinate(points[bend - 1], before), component(before))) ||
+      (after != Axis::None && !shiftWithin(coordinate(points[bend + 1], after), component(after)))) {
+    return {};
+  }
+  applied = {delta[0], delta[1]};
   if (endRule && connection.end2Kind == EndKind::Junction && after != Axis::None) {
     points[last] = placeOnJunction(sheet, connection.end2Target, points[last], after);
   }

@@ -790,9 +790,11 @@ void DragMode::commitSegment(ModelPoint delta) {
   const std::int32_t segment = model.selection.part.number;
   undo.Group(true);
   ModelPoint applied{};
+  const std::vector<VerbindungspunktStored> before =
+      connection != nullptr ? routeCoordinates(*connection) : std::vector<VerbindungspunktStored>();
   if (DragConnectionSegment(model, connection, segment, false, delta.y, delta.x, nullptr, &applied)) {
     undo.SetRouteState(&connection->routeState, RouteState::HandRouteMoved);
-    undo.RecordShift(connection, segment, applied.x, applied.y);
+    undo.RecordShift(connection, segment, applied.x, applied.y, before);
     MarkForReroute(model, nullptr, nullptr);
   }
   undo.Group(false);

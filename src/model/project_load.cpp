@@ -25,14 +25,21 @@ struct LoadOutcome {
   std::string messageText;  // UTF-8
 };
 
+constexpr const char* kFileNotOpenedText =
+    "Die Datei konnte nicht ge\xC3\xB6"
+    "ffnet werden";
+constexpr const char* kOpenFailedCaption =
+    "Fehler beim \xC3\xB6"
+    "ffnen des Projekts";
+
 constexpr int kProgressDone = 10001;
 constexpr int kProgressScale = 10000;
 
-void showFailure(const LoadOutcome& outcome) {
+void showFailure(const LoadOutcome& outcome, const std::string& path) {
   UiServices& ui = currentUiServices();
   constexpr unsigned kFlags = MB_OK | MB_ICONWARNING;
   if (!outcome.systemError.empty()) {
-    ui.messageBox(outcome.systemError, "Fehler beim \xC3\xB6" "ffnen des Projekts", kFlags);
+    ui.messageBox(fileErrorMessage(kFileNotOpenedText, path, outcome.systemError), kOpenFailedCaption, kFlags);
   } else if (outcome.versionBelow5) {
     ui.messageBox(kBeforeVersion5Text, "Achtung!", kFlags);
   } else {
@@ -127,14 +134,13 @@ bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique
   FileHandle file;
   if (!file.open(filePath, FileAccess::Read)) {
     outcome.systemError = file.errorText().empty() ? lastSystemErrorText() : file.errorText();
-    if (outcome.systemError.empty()) outcome.systemError = kProjectLoadFailedText;
-    showFailure(outcome);
+    showFailure(outcome, filePath);
     return false;
   }
   ProjectFileHeader header;
   const bool haveLegacyReader = static_cast<bool>(loadLegacyProject);
   if (const std::optional<LoadOutcome> refusal = refusalOf(file, current, haveLegacyReader, header)) {
-    showFailure(*refusal);
+    showFailure(*refusal, filePath);
     return false;
   }
 
@@ -176,16 +182,24 @@ bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique
 
   file.close();
   ShowProgress(kProgressDone);
-  if (outcome.failed) showFailure(outcome);
+  if (outcome.failed) showFailure(outcome, filePath);
   // The error list comes with a failure as well: it says what was lost.
   if (window != nullptr) report.show(*window);
   const bool faulty = outcome.failed || damaged;
   if (current) {
-    // What was read of a faulty file must never replace the complete
-    // original unasked: the project is bound to no file, and saving asks
-    // for a name, proposing the one that was read.
-    proposedProjectPath = faulty && !isTemplate ? filePath : std::string();
-    if (faulty) projectPath.clear();
+    if (project == nullptr) {
+      // The open project went once the header was good; a file that then
+      // yields none must not leave the program without one (empty trees,
+      // commands with nothing behind them): a new project takes its place,
+      // bound to no file and proposing none.
+      NewProject();
+    } else {
+      // What was read of a faulty file must never replace the complete
+      // original unasked: the project is bound to no file, and saving asks
+      // for a name, proposing the one that was read.
+      proposedProjectPath = faulty && !isTemplate ? filePath : std::string();
+      if (faulty) projectPath.clear();
+    }
     finishCurrentProjectLoad(path, faulty);
   }
   return !outcome.failed;

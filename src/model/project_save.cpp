@@ -87,7 +87,10 @@ bool pathExists(const std::string& path) {
 bool isWritable(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return false;
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    errno = EACCES;
+    return false;
+  }
   return ::access(path.c_str(), W_OK) == 0;
 }
 
@@ -142,6 +145,15 @@ struct SavePlan {
   std::string backupPath;
   std::string tempName;
   std::string tempPath;
+  // What a failure concerns, for its message: the file and the system's reason.
+  std::string failedFile;
+  std::string failureReason;
+
+  int fail(int code, const std::string& file, const std::string& reason = lastSystemErrorText()) {
+    failedFile = file;
+    failureReason = reason;
+    return code;
+  }
 };
 
 // Steps before anything is written: the target's state and the backup.
@@ -149,7 +161,7 @@ int prepareSave(const char* path, bool backupsOn, SavePlan& plan) {
   if (path == nullptr || *path == '\0') return SaveCode::NoFileName;
   plan.target = followLinks(path);
   plan.targetExists = pathExists(plan.target);
-  if (plan.targetExists && !isWritable(plan.target)) return SaveCode::NotOverwritable;
+  if (plan.targetExists && !isWritable(plan.target)) return plan.fail(SaveCode::NotOverwritable, plan.target);
   struct stat info {};
   if (plan.targetExists && ::stat(plan.target.c_str(), &info) == 0) {
     plan.targetPermissions = static_cast<int>(info.st_mode & 07777);
@@ -163,7 +175,7 @@ int prepareSave(const char* path, bool backupsOn, SavePlan& plan) {
       const int answer = currentUiServices().messageBox(
           "Die jetzige Backupdatei kann nicht gelöscht werden!\nSoll ohne ein Backup fortgesetzt werden?", "Achtung",
           MB_YESNOCANCEL);
-      if (answer != IDYES) return SaveCode::OldBackupNotDeleted;
+      if (answer != IDYES) return plan.fail(SaveCode::OldBackupNotDeleted, plan.backupPath, systemErrorText(EACCES));
       plan.backup = false;
     }
   }
@@ -177,14 +189,16 @@ int prepareSave(const char* path, bool backupsOn, SavePlan& plan) {
 }
 
 // Replaces the target with the complete temporary file.
-int replaceTarget(const SavePlan& plan) {
+int replaceTarget(SavePlan& plan) {
   if (plan.targetExists && plan.backup) {
     if (pathExists(plan.backupPath) && std::remove(plan.backupPath.c_str()) != 0) {
-      return SaveCode::OldBackupNotDeleted;
+      return plan.fail(SaveCode::OldBackupNotDeleted, plan.backupPath);
     }
-    if (!makeBackup(plan.target, plan.backupPath)) return SaveCode::BackupNotMade;
+    if (!makeBackup(plan.target, plan.backupPath)) return plan.fail(SaveCode::BackupNotMade, plan.backupPath);
   }
-  if (std::rename(plan.tempPath.c_str(), plan.target.c_str()) != 0) return SaveCode::RenameFailed;
+  if (std::rename(plan.tempPath.c_str(), plan.target.c_str()) != 0) {
+    return plan.fail(SaveCode::RenameFailed, plan.target);
+  }
   syncFolder(folderOf(plan.target));
   return SaveCode::Saved;
 }
@@ -197,7 +211,9 @@ bool EditorState::SaveProjectFile(const char* path) {
   if (code == SaveCode::Saved) {
     FileHandle file;
     if (!file.create(plan.tempPath, 0666)) {
-      code = SaveCode::NotCreated;
+      // The temporary file lies beside the target: what the user chose is
+      // what cannot be created there.
+      code = plan.fail(SaveCode::NotCreated, plan.target, file.errorText());
     } else {
       if (plan.targetPermissions >= 0) {
         ::fchmod(file.descriptor(), static_cast<mode_t>(plan.targetPermissions));
@@ -214,6 +230,7 @@ bool EditorState::SaveProjectFile(const char* path) {
       ChunkWriter writer(output);
       code = writeProjectChunks(writer, project.get(), context);
       if (code == SaveCode::Saved && !file.flush()) code = SaveCode::WriteFailed;
+      if (code == SaveCode::WriteFailed) plan.fail(code, plan.target, file.errorText());
       file.close();
       // An incomplete temporary file is of no use to anyone.
       if (code != SaveCode::Saved) std::remove(plan.tempPath.c_str());
@@ -221,8 +238,10 @@ bool EditorState::SaveProjectFile(const char* path) {
   }
   if (code == SaveCode::Saved) code = replaceTarget(plan);
   if (code != SaveCode::Saved) {
-    currentUiServices().messageBox(projectSaveMessage(code, plan.tempName), "Achtung Fehler!",
-                                   MB_OK | MB_ICONWARNING);
+    const std::string text = projectSaveMessage(code, plan.tempName);
+    currentUiServices().messageBox(
+        plan.failedFile.empty() ? text : fileErrorMessage(text, plan.failedFile, plan.failureReason), "Achtung Fehler!",
+        MB_OK | MB_ICONWARNING);
     return false;
   }
   UpdateRecentFiles(path);

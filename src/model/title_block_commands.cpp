@@ -22,6 +22,9 @@ namespace {
 constexpr const char* kOpenFailedCaption =
     "Fehler beim \xC3\xB6"
     "ffnen der Schriftfelddatei";
+constexpr const char* kOpenFailedText =
+    "Die Datei konnte nicht ge\xC3\xB6"
+    "ffnet werden";
 constexpr const char* kErrorCaption = "Achtung Fehler!";
 constexpr const char* kWrongFormatText = "Datenformat der Datei ist nicht korrekt";
 constexpr const char* kWrongVersionText = "Falsche Version der Datendatei";
@@ -72,7 +75,7 @@ bool EditorState::LoadTitleBlockFile(const char* path, std::unique_ptr<Schriftfe
   FreeSchriftfeld(slot);
   FileHandle file;
   if (!file.open(path, FileAccess::Read)) {
-    warn(file.errorText(), kOpenFailedCaption);
+    warn(fileErrorMessage(kOpenFailedText, path, file.errorText()), kOpenFailedCaption);
     return false;
   }
   const TitleBlockFileStatus status = readTitleBlockFile(file, slot);

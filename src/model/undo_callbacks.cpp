@@ -320,12 +320,32 @@ void EditorState::undoGraphNode(GraphListNode* node, bool remove) {
 
 // ------------------------------------------------ compound change records
 
+namespace {
+
+// Puts the points a segment drag moved where they were before it (undo) or
+// after it (redo); a point the route no longer has is passed over.
+void restoreMovedPoints(Verbindungsdefinition& connection, const std::vector<UndoRoutePointMove>& moves, bool undo) {
+  std::uint32_t index = 0;
+  auto move = moves.begin();
+  for (Verbindungspunkt* point = connection.routePoints; point != nullptr && move != moves.end();
+       point = point->next, ++index) {
+    if (move->index != index) continue;
+    point->x = undo ? move->beforeX : move->afterX;
+    point->y = undo ? move->beforeY : move->afterY;
+    ++move;
+  }
+}
+
+}  // namespace
+
 void EditorState::undoShift(const UndoShiftRecord& shift, bool remove) {
   Verbindungsdefinition* connection = shift.connection;
   if (connection == nullptr) return;
   if (connection->routeState == RouteState::RoutedByHand || connection->routeState == RouteState::HandRouteMoved) {
     const std::int32_t sign = remove ? -1 : 1;
-    if (dragConnectionSegment) {
+    if (!shift.moves.empty()) {
+      restoreMovedPoints(*connection, shift.moves, remove);
+    } else if (dragConnectionSegment) {
       dragConnectionSegment(connection, shift.bendNumber, false, sign * shift.dy, sign * shift.dx);
     }
     if (remove && feedsBusbarPoint(*connection)) connection->routeState = RouteState::HandRouteMoved;

@@ -48,6 +48,7 @@ struct SymbolListendefinition;
 struct TextField;
 struct Alternativtextdefinition;
 struct Verbindungsdefinition;
+struct VerbindungspunktStored;
 class StringList;
 struct UndoHistory;
 struct UndoEntry;
@@ -73,6 +74,9 @@ using UndoFreeingScope = std::function<void(bool open)>;
 // to the end of the text (32-bit, wrapping). Null, empty and any other
 // character give 0.
 std::int32_t ParseInteger(const char* text);
+
+// The coordinates of a connection's route points, first to last.
+std::vector<VerbindungspunktStored> routeCoordinates(const Verbindungsdefinition& connection);
 
 class TUndo {
  public:
@@ -179,6 +183,11 @@ class TUndo {
   void RecordInsertDelete(Pfadbeschreibungsdefinition* object, bool deleted);
   void RecordInsertDelete(Spiegelkontaktdefinition* object, bool deleted);
   void RecordShift(Verbindungsdefinition* connection, std::int32_t bendNumber, std::int32_t dx, std::int32_t dy);
+  // The same, for a drag that has just moved points of the route `before`
+  // (its coordinates before the drag, routeCoordinates): the moved points
+  // are kept with the record, and undo and redo restore them exactly.
+  void RecordShift(Verbindungsdefinition* connection, std::int32_t bendNumber, std::int32_t dx, std::int32_t dy,
+                   const std::vector<VerbindungspunktStored>& before);
   void RecordOwnerChange(Blattobjekt* marker, ObjectId installationId, ObjectId sheetId, ObjectId newInstallationId,
                          ObjectId newSheetId, ObjectId newObjectId);
   void RecordFieldBlock(Blattobjekt* terminal, std::int32_t newStripKey, std::int32_t newNumber,

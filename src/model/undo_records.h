@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "model/object_id.h"
 
@@ -111,12 +112,26 @@ enum class UndoNotify : std::uint8_t {
   BusbarId = 3,         // the busbar ID of a busbar point
 };
 
-// One drag of a route segment (change kind 30).
+// One route point a segment drag moved: its place in the route (counted
+// from 0) and its coordinates before and after, sheet units (0.1 mm).
+struct UndoRoutePointMove {
+  std::uint32_t index = 0;
+  std::int32_t beforeX = 0;
+  std::int32_t beforeY = 0;
+  std::int32_t afterX = 0;
+  std::int32_t afterY = 0;
+};
+
+// One drag of a route segment (change kind 30). With `moves`, undo and redo
+// put those points back and forth; replaying the negated offset cannot
+// restore every drag (next to segments of no length the points the offset
+// moves depend on the route it meets). Without them the offset is replayed.
 struct UndoShiftRecord {
   std::int32_t bendNumber = 0;
   std::int32_t dx = 0;                          // horizontal offset, sheet units (0.1 mm)
   std::int32_t dy = 0;                          // vertical offset
   Verbindungsdefinition* connection = nullptr;  // not owned
+  std::vector<UndoRoutePointMove> moves;
 };
 
 // Re-targeting of a cross-reference marker (change kind 36). The marker is

@@ -390,8 +390,32 @@ void TUndo::RecordShift(Verbindungsdefinition* connection, std::int32_t bendNumb
   if (connection == nullptr || (dx == 0 && dy == 0)) return;
   if (!beginChange()) return;
   UndoEntry* entry = appendEntry(UndoChangeKind::Shift, nullptr, 0, UndoNotify::None);
-  entry->record = UndoShiftRecord{bendNumber, dx, dy, connection};
+  entry->record = UndoShiftRecord{bendNumber, dx, dy, connection, {}};
   entry->target = &std::get<UndoShiftRecord>(entry->record);
+}
+
+void TUndo::RecordShift(Verbindungsdefinition* connection, std::int32_t bendNumber, std::int32_t dx, std::int32_t dy,
+                        const std::vector<VerbindungspunktStored>& before) {
+  if (connection == nullptr || (dx == 0 && dy == 0)) return;
+  if (!beginChange()) return;
+  UndoShiftRecord record{bendNumber, dx, dy, connection, {}};
+  std::uint32_t index = 0;
+  for (const Verbindungspunkt* point = connection->routePoints; point != nullptr && index < before.size();
+       point = point->next, ++index) {
+    const VerbindungspunktStored& old = before[index];
+    if (old.x != point->x || old.y != point->y) record.moves.push_back({index, old.x, old.y, point->x, point->y});
+  }
+  UndoEntry* entry = appendEntry(UndoChangeKind::Shift, nullptr, 0, UndoNotify::None);
+  entry->record = std::move(record);
+  entry->target = &std::get<UndoShiftRecord>(entry->record);
+}
+
+std::vector<VerbindungspunktStored> routeCoordinates(const Verbindungsdefinition& connection) {
+  std::vector<VerbindungspunktStored> points;
+  for (const Verbindungspunkt* point = connection.routePoints; point != nullptr; point = point->next) {
+    points.push_back({point->x, point->y});
+  }
+  return points;
 }
 
 void TUndo::RecordOwnerChange(Blattobjekt* marker, ObjectId installationId, ObjectId sheetId,

@@ -64,6 +64,8 @@ bool resolveName(StatementContext& ctx, const std::string& text, const std::vect
   int count = splitQualifiedName(ctx, text, parts);
   if (count == 0) return ctx.fail(kSyntax);
   resolved = ResolvedName{};
+  // A preset (USING) table names a cursor by its place in the list: it must be one of this statement's.
+  if (presetTable >= static_cast<int32_t>(cursors.size())) return ctx.fail(kSyntax);
   if (count == 1) {
     if (presetTable >= 0) {
       resolved.table = presetTable;
@@ -97,6 +99,16 @@ bool resolveName(StatementContext& ctx, const std::string& text, const std::vect
   return ctx.fail(kNoSuchTable);
 }
 
+// A condition on the user table's passwords would answer whether a guess is right, row by row and without the
+// login's refusal: only the login reads that column.
+bool mayCompare(StatementContext& ctx, std::string_view name, const std::vector<TableCursor>& cursors,
+                const ResolvedName& resolved) {
+  if (!resolved.isColumn() || !isPasswordColumn(cursors[static_cast<std::size_t>(resolved.table)], resolved.column)) {
+    return true;
+  }
+  return refusePasswordColumn(ctx, name);
+}
+
 // A right literal compared with a column: dates converted to their decimal form, scrambled for ENCRYPTED.
 void prepareRightLiteral(ClauseNode& condition, const ColumnDef* leftColumn) {
   if (leftColumn != nullptr) {
@@ -117,6 +129,15 @@ void prepareRightLiteral(ClauseNode& condition, const ColumnDef* leftColumn) {
 
 }  // namespace
 
+bool isPasswordColumn(const TableCursor& cursor, int32_t column) {
+  return column == 1 && cursor.table->name == kUserTableName;
+}
+
+bool refusePasswordColumn(StatementContext& ctx, std::string_view name) {
+  return ctx.fail(kUnknownColumn, "Die Kennwortspalte " + std::string(name) +
+                                      " der Tabelle System darf in keiner Bedingung\nund in keinem ORDER BY stehen");
+}
+
 bool resolveItemName(StatementContext& ctx, const std::string& text, const std::vector<TableCursor>& cursors,
                      ResolvedName& resolved) {
   return resolveName(ctx, text, cursors, -1, NameUse::kItem, resolved);
@@ -129,10 +150,14 @@ bool resolveConditions(StatementContext& ctx, std::vector<ClauseNode>& condition
     ResolvedName left;
     ResolvedName right;
     if (!condition.hasFirst) return ctx.fail(kSyntax);
-    if (!resolveName(ctx, condition.first, cursors, condition.leftTable, NameUse::kCondition, left)) return false;
+    if (!resolveName(ctx, condition.first, cursors, condition.leftTable, NameUse::kCondition, left) ||
+        !mayCompare(ctx, condition.first, cursors, left)) {
+      return false;
+    }
     bool nullTest = condition.op == kIsNullOp || condition.op == kIsNotNullOp;
     if (condition.hasSecond) {
-      if (!resolveName(ctx, condition.second, cursors, condition.rightTable, NameUse::kCondition, right)) {
+      if (!resolveName(ctx, condition.second, cursors, condition.rightTable, NameUse::kCondition, right) ||
+          !mayCompare(ctx, condition.second, cursors, right)) {
         return false;
       }
     } else if (!nullTest) {

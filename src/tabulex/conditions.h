@@ -45,6 +45,11 @@ bool openCursors(StatementContext& ctx, const std::vector<ClauseNode>& tables, C
 // table); 0 parts for an empty text, and 0 with code 10 for an empty part or a fourth part.
 int splitQualifiedName(StatementContext& ctx, std::string_view text, std::string_view parts[3]);
 
+// The user table's password column (its second column): a result shows it empty, and no condition or ORDER BY
+// may read it (refusePasswordColumn: code 14 with a detail naming the column).
+bool isPasswordColumn(const TableCursor& cursor, int32_t column);
+bool refusePasswordColumn(StatementContext& ctx, std::string_view name);
+
 struct ResolvedName {
   int32_t table = -1;
   int32_t column = -1;

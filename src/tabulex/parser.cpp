@@ -7,7 +7,7 @@
 //   select      := SELECT item {"," item} FROM tables [WHERE conditions] [ORDER BY name {"," name}]
 //                  [LIMIT number]
 //   item        := ("*" | name | NULL) [AS name]
-//   tables      := table {"," table | [LEFT] JOIN table} [USING "(" name ")"]
+//   tables      := table {"," table | [LEFT] JOIN table} [USING "(" name ")"]   (a second table: SELECT only)
 //   table       := name [AS name]
 //   insert      := INSERT INTO name VALUES "(" value {"," value} ")"
 //   value       := token | NULL
@@ -432,6 +432,9 @@ bool Parser::onToken(std::string token) {
     case State::kSecondText:
       return onSecondText(std::move(token));
     case State::kTableList: {
+      // Only a query joins tables: every other statement works on one table, and a second one would be ignored
+      // (DELETE FROM a, b) or name a cursor the executor never opens (a USING condition).
+      if (m_statement.verb != kSelect && !m_statement.tables.empty()) return fail();
       ClauseNode& table = append(m_statement.tables, &token);
       table.left = m_pendingLeft;
       m_pendingLeft = false;

@@ -6,7 +6,8 @@
 //          |conditions, groups "(" ")"|            |order: first name only, ascending, stable|
 //   codes: 10 no table, malformed name, item or operand without text; 2/3/7 opening or reading a table;
 //          17 (detail) a name in two tables; 18 a qualifier naming two tables (or a table named twice);
-//          19 a qualifier naming no table; 20 a qualified column missing; -1 "*" on a table without columns
+//          19 a qualifier naming no table; 20 a qualified column missing; -1 "*" on a table without columns;
+//          14 (detail) a condition or ORDER BY on the password column of System
 //
 // Conditions are evaluated as soon as every table they name has a current row, strictly left to right.
 // Rows are produced as texts into the connection's result, which owns them until the next statement.
@@ -74,17 +75,23 @@ bool resolveSelectList(Query& query) {
   return true;
 }
 
-void resolveOrder(Query& query) {
-  if (query.statement.order.empty()) return;
+bool resolveOrder(Query& query) {
+  if (query.statement.order.empty()) return true;
   std::string_view parts[3];
   StatementContext scratch(query.ctx.engine, nullptr);  // a malformed order name only disables ordering
-  if (splitQualifiedName(scratch, query.statement.order.front().first, parts) == 0) return;
+  if (splitQualifiedName(scratch, query.statement.order.front().first, parts) == 0) return true;
   for (std::size_t index = 0; index < query.items.size(); ++index) {
-    if (query.items[index].first == parts[0]) {
-      query.orderColumn = static_cast<int32_t>(index);
-      return;
+    const ClauseNode& item = query.items[index];
+    if (item.first != parts[0]) continue;
+    // Sorting by the passwords would rank them against each other.
+    if (item.leftIsColumn &&
+        isPasswordColumn(query.cursors[static_cast<std::size_t>(item.leftTable)], item.leftColumn)) {
+      return refusePasswordColumn(query.ctx, item.first);
     }
+    query.orderColumn = static_cast<int32_t>(index);
+    return true;
   }
+  return true;
 }
 
 // Rearranges the digits of a stored date form (behind its leading 1) into the shown pattern.
@@ -133,11 +140,6 @@ std::string_view columnText(const ColumnValue& value, std::string& buffer, char 
       return record.isUnsigned != 0 ? formatUInt64(static_cast<uint64_t>(value.value), digits)
                                     : formatInt64(value.value, digits);
   }
-}
-
-// The user table's passwords are only ever compared by the login, never handed out.
-bool isPasswordColumn(const TableCursor& cursor, int32_t column) {
-  return column == 1 && cursor.table->name == kUserTableName;
 }
 
 bool produceRow(Query& query) {
@@ -242,8 +244,9 @@ bool selectRows(StatementContext& ctx, ParsedStatement& statement) {
     }
   }
   Query query{ctx, statement};
-  if (!openCursors(ctx, statement.tables, query.cursorSet) || !resolveSelectList(query)) return false;
-  resolveOrder(query);
+  if (!openCursors(ctx, statement.tables, query.cursorSet) || !resolveSelectList(query) || !resolveOrder(query)) {
+    return false;
+  }
   std::vector<std::string> names;
   for (const auto& item : query.items) names.push_back(item.hasSecond ? item.second : item.first);
   ctx.connection->result.setColumns(names);

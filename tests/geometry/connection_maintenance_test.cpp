@@ -658,8 +658,9 @@ TEST_F(ConnectionMaintenance, UndoOfALimitedSegmentDragRestoresTheRouteExactly) 
 }
 
 // Damaged files can put symbols and routes at the ends of the 32-bit range;
-// the sums of a splice and a drag saturate there instead of overflowing.
-TEST_F(ConnectionMaintenance, SplicesAndDragsAtTheEndsOfTheCoordinateRangeSaturate) {
+// the sums of a splice saturate there instead of overflowing, and a drag
+// moves within the range.
+TEST_F(ConnectionMaintenance, SplicesSaturateAndDragsStayWithinTheEndsOfTheCoordinateRange) {
   constexpr std::int32_t kEdge = kMaxCoordinate - 5;
   const End start{EndKind::Pin, 90, 1}, end{EndKind::Pin, 91, 1};
   {
@@ -702,11 +703,6 @@ TEST_F(ConnectionMaintenance, SplicesAndDragsAtTheEndsOfTheCoordinateRangeSatura
        10,
        {10, 0},
        {{0, 0}, {0, 100}, {kMinCoordinate + 10, 100}, {kMinCoordinate + 10, 300}, {kMaxCoordinate, 300}}},
-      {"a drag past the smallest x stops there",
-       {{0, 0}, {0, 100}, {-100, 100}, {-100, 300}, {kMaxCoordinate, 300}},
-       kMinCoordinate,
-       {kMinCoordinate + 100, 0},
-       {{0, 0}, {0, 100}, {kMinCoordinate, 100}, {kMinCoordinate, 300}, {kMaxCoordinate, 300}}},
   };
   ObjectId id = 510;
   for (const Row& row : rows) {
@@ -722,6 +718,14 @@ TEST_F(ConnectionMaintenance, SplicesAndDragsAtTheEndsOfTheCoordinateRangeSatura
     state.Undo();
     EXPECT_EQ(routeOf(*wire), row.route);
   }
+  // A drag past the smallest x once stopped there (saturated); it is refused
+  // now, before anything moves (see segment_drag_test.cpp).
+  const Points nearTheEdge{{0, 0}, {0, 100}, {-100, 100}, {-100, 300}, {kMaxCoordinate, 300}};
+  Verbindungsdefinition* wire = addConnection(id, start, end, kHand, nearTheEdge);
+  ModelPoint applied{1, 1};
+  EXPECT_FALSE(DragConnectionSegment(state, wire, 2, false, 0, kMinCoordinate + 1, nullptr, &applied));
+  EXPECT_EQ(applied, (ModelPoint{0, 0}));
+  EXPECT_EQ(routeOf(*wire), nearTheEdge);
 }
 
 TEST(ConnectionPointCopy, CopiesUpToCountShiftedBehindExistingPoints) {

@@ -448,7 +448,7 @@ TEST_F(LibraryBackupTest, RefusedHeadersAndAMissingFileShowOneMessageAndNoErrorL
       {"older project", {'K', 'D', '0', '9', 0x99, 'E', 'N', 'D'}, kOldVersion, "Achtung!"},
       {"other file", {'P', 'K', 3, 4, 0, 0}, kOldVersion, "Achtung!"},
       {"cut header", {'D', 'B', '0'}, "Fehler beim laden des Datenbank Backups", "Achtung Fehler!"},
-      {"missing", {}, std::strerror(ENOENT), "Fehler beim öffnen des Projekts"},
+      {"missing", {}, "Datei oder Verzeichnis nicht gefunden", "Fehler beim öffnen des Projekts"},
   };
   const std::string before = snapshot(*database, symbols, components);
   for (const auto& c : cases) {

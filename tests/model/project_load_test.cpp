@@ -214,5 +214,37 @@ TEST_F(ProjectLoadTest, UnreadableFileLeavesTheOpenProjectItsPathAndItsHistory) 
   EXPECT_EQ(ui.messages()[1].text, kUnsupportedVersionText);
 }
 
+// A file whose header is good but that yields no project (the first 12
+// bytes of a saved one, or a header alone) freed the open project and left
+// none: empty trees, and saving answered "Programmfehler oder nicht genug
+// Speicher". The program holds a new project instead, bound to no file.
+TEST_F(ProjectLoadTest, AFileThatYieldsNoProjectLeavesANewProject) {
+  const Bytes saved = writeProject(makeFullProject().get());
+  const std::vector<std::pair<std::string, Bytes>> files = {
+      {"zwoelf.kdr", Bytes(saved.begin(), saved.begin() + 12)},
+      {"kopf.kdr", Bytes(saved.begin(), saved.begin() + 4)},
+  };
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    const std::string open = file(saved, "offen.kdr");
+    ASSERT_TRUE(load(open));
+    const std::size_t messagesBefore = ui.messages().size();
+    EXPECT_FALSE(load(file(bytes, name)));
+    EXPECT_EQ(ui.messages().size(), messagesBefore + 1);
+    ASSERT_NE(editor.project, nullptr);
+    ASSERT_NE(editor.project->installations, nullptr);
+    EXPECT_NE(editor.project->installations->sheets, nullptr);
+    EXPECT_EQ(editor.shownProject, editor.project.get());
+    EXPECT_GT(tree.countAll(), 0);
+    EXPECT_EQ(window.caption, "Kordala Neues Projekt");
+    EXPECT_EQ(editor.projectPath, "");
+    EXPECT_EQ(editor.proposedProjectPath, "");
+    const std::string copy = path("kopie_" + name);
+    EXPECT_TRUE(editor.SaveProjectFile(copy.c_str()));
+    EXPECT_EQ(ui.messages().size(), messagesBefore + 1);
+    EXPECT_TRUE(load(copy));
+  }
+}
+
 }  // namespace
 }  // namespace kd::test

@@ -484,7 +484,11 @@ TEST_F(ProjectReaderTest, FileWithoutASoundProjectChunkFailsTheLoad) {
     EXPECT_FALSE(load(bytes));
     ASSERT_EQ(messages().size(), before + 1);
     EXPECT_EQ(messages().back().text, "Fehler beim laden der Projekt-Daten");
-    EXPECT_EQ(editor.project, nullptr);
+    // Such a file once left the program without any project; a new one
+    // takes the place of the one that went.
+    ASSERT_NE(editor.project, nullptr);
+    EXPECT_NE(editor.project->installations, nullptr);
+    EXPECT_EQ(editor.shownProject, editor.project.get());
   }
 }
 
@@ -497,7 +501,10 @@ TEST_F(ProjectReaderTest, UnopenableFileKeepsTheCurrentProject) {
   EXPECT_EQ(messages()[0].caption,
             "Fehler beim \xC3\xB6"
             "ffnen des Projekts");
-  EXPECT_NE(messages()[0].text.find("No such file or directory"), std::string::npos);
+  EXPECT_EQ(messages()[0].text,
+            "Die Datei konnte nicht ge\xC3\xB6"
+            "ffnet werden\nDatei: /nonexistent/plan.kdr\n"
+            "Grund: Datei oder Verzeichnis nicht gefunden");
   EXPECT_EQ(editor.project.get(), before);
   EXPECT_TRUE(window.statusTexts.empty());
 
@@ -507,7 +514,7 @@ TEST_F(ProjectReaderTest, UnopenableFileKeepsTheCurrentProject) {
   EXPECT_EQ(messages()[1].caption,
             "Fehler beim \xC3\xB6"
             "ffnen des Projekts");
-  EXPECT_NE(messages()[1].text.find("Is a directory"), std::string::npos);
+  EXPECT_NE(messages()[1].text.find("\nGrund: Ist ein Verzeichnis"), std::string::npos);
   EXPECT_EQ(editor.project.get(), before);
   EXPECT_TRUE(window.statusTexts.empty());
 }

@@ -163,7 +163,8 @@ TEST_F(ProjectSave, WriteProtectedTargetIsNotTouched) {
   writeText(path("plan.kdr"), "old");
   ASSERT_EQ(chmod(path("plan.kdr").c_str(), 0444), 0);
   EXPECT_FALSE(m_state.SaveProjectFile(path("plan.kdr").c_str()));
-  expectFailure("Die Datei kann nicht überschrieben werden!\n(Schreibschutz oder keine Rechte)");
+  expectFailure("Die Datei kann nicht überschrieben werden!\n(Schreibschutz oder keine Rechte)\nDatei: " +
+                path("plan.kdr") + "\nGrund: Keine Berechtigung");
   EXPECT_EQ(files(), std::set<std::string>{"plan.kdr"});
   EXPECT_EQ(readText(path("plan.kdr")), "old");
 }
@@ -181,7 +182,8 @@ TEST_F(ProjectSave, WriteProtectedBackupAsksWhetherToGoOnWithout) {
   EXPECT_EQ(m_ui.messages()[0].caption, "Achtung");
   EXPECT_EQ(m_ui.messages()[0].flags, MB_YESNOCANCEL);
   EXPECT_EQ(m_ui.messages()[1].text,
-            "Die alte Backup-Datei kann nicht gelöscht werden,\n das Projekt wurde NICHT gespeichert!");
+            "Die alte Backup-Datei kann nicht gelöscht werden,\n das Projekt wurde NICHT gespeichert!\nDatei: " +
+                path("plan.bak") + "\nGrund: Keine Berechtigung");
   EXPECT_EQ(readText(path("plan.kdr")), "old");
   EXPECT_TRUE(m_undo.IsModified(nullptr));
 
@@ -199,7 +201,9 @@ TEST_F(ProjectSave, FailuresBeforeTheRenameLeaveNothingBehind) {
   ScriptedUiServices ui;
   EXPECT_FALSE(m_state.SaveProjectFile(path("missing/plan.kdr").c_str()));
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text, "Die Datei konnte nicht angelegt werden");
+  // The message once named neither the file nor why it could not be made.
+  EXPECT_EQ(ui.messages()[0].text, "Die Datei konnte nicht angelegt werden\nDatei: " + path("missing/plan.kdr") +
+                                       "\nGrund: Datei oder Verzeichnis nicht gefunden");
 
   ScriptedUiServices noProject;
   writeText(path("plan.kdr"), "old");
@@ -224,7 +228,8 @@ TEST_F(ProjectSave, FailedRenameKeepsTheCompleteTemporaryFile) {
   EXPECT_EQ(tempName.size(), 20u);
   EXPECT_EQ(tempName.substr(16), ".kdr");
   expectFailure("Die Temporäre Datendatei:\n" + tempName +
-                "\nkann nicht in den gewollten Dateinamen geändert werden!");
+                "\nkann nicht in den gewollten Dateinamen geändert werden!\nDatei: " + path("plan.kdr") +
+                "\nGrund: Ist ein Verzeichnis");
   EXPECT_EQ(readText(path(tempName)), golden());
   EXPECT_TRUE(fs::is_directory(path("plan.kdr")));
 
@@ -233,8 +238,9 @@ TEST_F(ProjectSave, FailedRenameKeepsTheCompleteTemporaryFile) {
   m_state.settings.block.makeBackup = 1;
   EXPECT_FALSE(m_state.SaveProjectFile(path("plan.kdr").c_str()));
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text,
-            "Es konnte keine Backup-Datei angelegt werden,\n das Projekt wurde NICHT gespeichert!");
+  EXPECT_TRUE(ui.messages()[0].text.starts_with(
+      "Es konnte keine Backup-Datei angelegt werden,\n das Projekt wurde NICHT gespeichert!\nDatei: " +
+      path("plan.bak") + "\nGrund: "));
   EXPECT_TRUE(fs::is_directory(path("plan.kdr")));
 }
 

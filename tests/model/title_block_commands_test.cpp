@@ -110,11 +110,14 @@ TEST_F(TitleBlockCommandsTest, FailedLoadsShowTheirMessageAndLeaveTheSlotEmpty) 
   struct Case {
     const char* name;
     std::string path;
-    const char* text;
+    std::string text;
     const char* caption;
   };
   const Case cases[] = {
-      {"missing file", path("fehlt.kff"), "No such file or directory",
+      {"missing file", path("fehlt.kff"),
+       "Die Datei konnte nicht ge\xC3\xB6"
+       "ffnet werden\nDatei: " +
+           path("fehlt.kff") + "\nGrund: Datei oder Verzeichnis nicht gefunden",
        "Fehler beim \xC3\xB6"
        "ffnen der Schriftfelddatei"},
       {"other format", file({'K', 'D', '1', '6'}, "projekt.kff"), "Datenformat der Datei ist nicht korrekt",
@@ -293,14 +296,17 @@ TEST_F(TitleBlockCommandsTest, FailedFileAssignmentKeepsTheOldTitleBlock) {
   struct Case {
     const char* name;
     std::string path;
-    const char* text;
+    std::string text;
   };
   const Case cases[] = {
-      {"missing file", path("fehlt.kff"), "No such file or directory"},
+      {"missing file", path("fehlt.kff"),
+       "Die Datei konnte nicht ge\xC3\xB6"
+       "ffnet werden\nDatei: " +
+           path("fehlt.kff") + "\nGrund: Datei oder Verzeichnis nicht gefunden"},
       {"file of another kind", file({'K', 'D', '1', '6', 0, 0, 0, 0}, "projekt.kdr"),
        "Datenformat der Datei ist nicht korrekt"},
-      {"damaged file", file({'F', 'u', 's', 's', '0', '2', 'c', 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5},
-                            "kaputt.kff"),
+      {"damaged file",
+       file({'F', 'u', 's', 's', '0', '2', 'c', 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5}, "kaputt.kff"),
        "Fehler beim laden der Schriftfeld-Daten"},
   };
   second->titleBlock = smallTitleBlock();

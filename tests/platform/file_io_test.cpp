@@ -1,7 +1,9 @@
 #include "platform/core/file_io.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,13 +48,33 @@ TEST_F(FileIo, WritesSeeksAndReadsThroughAHandle) {
 TEST_F(FileIo, ReportsTheSystemsErrorText) {
   FileHandle file;
   EXPECT_FALSE(file.open(m_folder + "missing.kdr", FileAccess::Read));
-  EXPECT_EQ(file.errorText(), "No such file or directory");
+  EXPECT_EQ(file.errorText(), "Datei oder Verzeichnis nicht gefunden");
   std::vector<std::uint8_t> bytes;
   std::string error;
   EXPECT_FALSE(readWholeFile(m_folder + "missing.kdr", bytes, &error));
-  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_EQ(error, "Datei oder Verzeichnis nicht gefunden");
   EXPECT_FALSE(writeFileThroughTemp(m_folder + "no/such/folder/x", "x", 1, 0644, &error));
-  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_EQ(error, "Datei oder Verzeichnis nicht gefunden");
+}
+
+// The system's reasons were the locale's English texts in a German program;
+// they are German whatever the locale, and a file error names its file.
+TEST(FileErrorTexts, ReasonsAreGermanAndMessagesNameTheFile) {
+  const std::pair<int, const char*> rows[] = {
+      {ENOENT, "Datei oder Verzeichnis nicht gefunden"},
+      {EACCES, "Keine Berechtigung"},
+      {ENOSPC, "Auf dem Ger\xC3\xA4t ist kein Speicherplatz mehr verf\xC3\xBCgbar"},
+      {EROFS, "Das Dateisystem ist nur lesbar"},
+      {EISDIR, "Ist ein Verzeichnis"},
+      {0, "Unbekannter Fehler"},
+      {4000, "Systemfehler 4000"},
+  };
+  for (const auto& [number, text] : rows) EXPECT_EQ(systemErrorText(number), text) << number;
+  errno = EACCES;
+  EXPECT_EQ(lastSystemErrorText(), "Keine Berechtigung");
+  EXPECT_EQ(fileErrorMessage("Die Datei konnte nicht angelegt werden", "/a/plan.kdr", "Keine Berechtigung"),
+            "Die Datei konnte nicht angelegt werden\nDatei: /a/plan.kdr\nGrund: Keine Berechtigung");
+  EXPECT_EQ(fileErrorMessage("Nicht angelegt", "/a/plan.kdr", ""), "Nicht angelegt\nDatei: /a/plan.kdr");
 }
 
 TEST_F(FileIo, TemporaryFileReplacesTheTargetOnlyOnCommit) {

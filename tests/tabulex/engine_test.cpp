@@ -178,8 +178,10 @@ TEST_F(UserTable, DamagedRefusesEveryLoginAndOnlyAMissingTableOrUserFallsBack) {
 TEST_F(UserTable, PasswordsAreNeverHandedOutButStillChecked) {
   createUsers();
   EXPECT_EQ(query("SELECT * FROM System"), (std::vector<std::string>{"root|", "Gast|"}));
-  EXPECT_EQ(query("SELECT Passwort, Benutzer FROM System ORDER BY Passwort"),
-            (std::vector<std::string>{"|root", "|Gast"}));
+  EXPECT_EQ(query("SELECT Passwort, Benutzer FROM System"), (std::vector<std::string>{"|root", "|Gast"}));
+  // Sorting by the passwords would rank them: refused like a condition on them.
+  EXPECT_FALSE(run("SELECT Passwort, Benutzer FROM System ORDER BY Passwort"));
+  EXPECT_EQ(error(), kUnknownColumn);
   EXPECT_NE(engine->connectUser("Gast", "gast"), 0);
   EXPECT_EQ(engine->connectUser("Gast", ""), 0);
   // Other tables show their second column as ever.

@@ -76,5 +76,72 @@ TEST(Exports, DefaultDatabaseFolderIsDatenbankBesideTheHostProgram) {
   EXPECT_TRUE(std::filesystem::exists(folder.path() + "Datenbank/T.tfi"));
 }
 
+// In a fresh database: the setup lines, then "sql" and "err" for each statement, then the check lines; the
+// host's output lines.
+Lines runStatements(const std::string& setup, const Lines& statements, const std::string& checks) {
+  TempFolder folder;
+  writeFile(folder.path() + "Tabulex.ini", "DB_Pfad \"" + folder.path() + "\"\r\n");
+  std::string script = setup;
+  for (const auto& statement : statements) script += "sql " + statement + "\nerr\n";
+  return runHost(folder.path(), script + checks);
+}
+
+// DELETE and UPDATE with a second table read past the statement's one cursor (the USING condition names the
+// second table) and killed the host; DELETE FROM B, X emptied B and ignored X. A second table is a syntax error
+// now, in every statement but SELECT, and nothing changes.
+TEST(Exports, DeleteAndUpdateWithASecondTableAreSyntaxErrorsThatChangeNothing) {
+  const Lines statements{"DELETE FROM B JOIN X USING (Y)",
+                         "UPDATE B SET ID=1 FROM B JOIN X USING (Y)",
+                         "DELETE FROM B, X",
+                         "DELETE FROM B LEFT JOIN X USING (Y) WHERE ID=2",
+                         "UPDATE B SET ID=1 FROM X",
+                         "DROP TABLE X, B"};
+  Lines output = runStatements(
+      "connect root pokel\nsql CREATE TABLE B (ID INT, Y INT)\nsql CREATE TABLE X (Y INT)\n"
+      "sql INSERT INTO B VALUES(2,7)\nsql INSERT INTO X VALUES(7)\n",
+      statements, "sql SELECT ID, Y FROM B\nrows\nsql SELECT Y FROM X\nrows\n");
+  ASSERT_EQ(output.size(), 5 + 2 * statements.size() + 11) << "the host died";
+  const std::string syntaxError = "10 " + hex("Syntaxerror in der SQL Abfrage:\n");
+  for (std::size_t index = 0; index < statements.size(); ++index) {
+    SCOPED_TRACE(statements[index]);
+    EXPECT_EQ(output[5 + 2 * index], "0");
+    EXPECT_EQ(output[6 + 2 * index].rfind(syntaxError, 0), 0u) << output[6 + 2 * index];
+  }
+  EXPECT_EQ(Lines(output.end() - 11, output.end()), (Lines{"1", "2 1", hex("ID"), hex("Y"), hex("2") + " " + hex("7"),
+                                                           "end", "1", "1 1", hex("Y"), hex("7"), "end"}));
+}
+
+// SELECT Benutzer FROM System WHERE Kennwort=<guess> confirmed a password, without the login's refusal. No
+// condition (of SELECT, UPDATE or DELETE, a USING join included) and no ORDER BY may read that column now; the
+// login still checks it, and other tables' columns of that name work as ever.
+TEST(Exports, NoConditionOrOrderReadsThePasswordColumnButTheLoginChecksIt) {
+  const Lines statements{"SELECT Benutzer FROM System WHERE Kennwort=geheim",
+                         "SELECT Benutzer FROM System WHERE Benutzer=Anna AND Kennwort>a",
+                         "SELECT Benutzer FROM System WHERE ISNULL(Kennwort)",
+                         "SELECT Benutzer FROM System WHERE geheim=Kennwort",
+                         "SELECT Kennwort, Benutzer FROM System ORDER BY Kennwort",
+                         "SELECT Benutzer FROM System JOIN Andere USING (Kennwort)",
+                         "UPDATE System SET Benutzer=Anna WHERE Kennwort=geheim",
+                         "DELETE FROM System WHERE Kennwort=geheim"};
+  Lines output = runStatements(
+      "connect root pokel\nsql CREATE TABLE System (Benutzer CHAR(20), Kennwort CHAR(20) ENCRYPTED)\n"
+      "sql INSERT INTO System VALUES(Anna,geheim)\nsql INSERT INTO System VALUES(Bert,anders)\n"
+      "sql CREATE TABLE Andere (Kennwort CHAR(20))\nsql INSERT INTO Andere VALUES(geheim)\n",
+      statements,
+      "sql SELECT Benutzer FROM System WHERE Benutzer=Bert\nrows\n"
+      "sql SELECT Kennwort FROM Andere WHERE Kennwort=geheim ORDER BY Kennwort\nrows\n"
+      "connect Anna geheim\nconnect Anna falsch\nconnect Bert anders\n");
+  ASSERT_EQ(output.size(), 6 + 2 * statements.size() + 13) << "the host died";
+  for (std::size_t index = 0; index < statements.size(); ++index) {
+    SCOPED_TRACE(statements[index]);
+    EXPECT_EQ(output[6 + 2 * index], "0");
+    EXPECT_EQ(output[7 + 2 * index],
+              "14 " + hex("Die Kennwortspalte Kennwort der Tabelle System darf in keiner Bedingung\n"
+                          "und in keinem ORDER BY stehen"));
+  }
+  EXPECT_EQ(Lines(output.end() - 13, output.end()), (Lines{"1", "1 1", hex("Benutzer"), hex("Bert"), "end", "1", "1 1",
+                                                           hex("Kennwort"), hex("geheim"), "end", "2", "0", "3"}));
+}
+
 }  // namespace
 }  // namespace tabulex::test

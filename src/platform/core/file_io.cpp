@@ -11,10 +11,60 @@
 
 namespace kd {
 
+namespace {
+
+struct ErrorText {
+  int number;
+  const char* text;
+};
+
+// The usual reasons of file operations, worded as the system's German texts.
+constexpr ErrorText kErrorTexts[] = {
+    {ENOENT, "Datei oder Verzeichnis nicht gefunden"},
+    {EACCES, "Keine Berechtigung"},
+    {EPERM, "Die Operation ist nicht erlaubt"},
+    {EROFS, "Das Dateisystem ist nur lesbar"},
+    {ENOSPC, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
+    {EDQUOT, "Der zugewiesene Plattenplatz (Quota) ist überschritten"},
+    {EFBIG, "Die Datei ist zu groß"},
+    {EIO, "Eingabe-/Ausgabefehler"},
+    {EEXIST, "Die Datei existiert bereits"},
+    {EISDIR, "Ist ein Verzeichnis"},
+    {ENOTDIR, "Ist kein Verzeichnis"},
+    {ENAMETOOLONG, "Der Dateiname ist zu lang"},
+    {ELOOP, "Zu viele Ebenen aus symbolischen Links"},
+    {EMFILE, "Zu viele offene Dateien"},
+    {ENFILE, "Zu viele offene Dateien im System"},
+    {EBUSY, "Das Gerät oder die Ressource ist belegt"},
+    {ETXTBSY, "Die Datei wird gerade benutzt"},
+    {EXDEV, "Ungültiger Link über Gerätegrenzen hinweg"},
+    {ENOMEM, "Nicht genügend Hauptspeicher verfügbar"},
+    {EINVAL, "Ungültiges Argument"},
+    {EAGAIN, "Die Ressource ist zur Zeit nicht verfügbar"},
+    {EINTR, "Unterbrochener Systemaufruf"},
+    {ENXIO, "Kein solches Gerät"},
+    {ENODEV, "Kein solches Gerät"},
+    {ESTALE, "Veraltete Dateizugriffsnummer"},
+    {0, "Unbekannter Fehler"},
+};
+
+}  // namespace
+
+std::string systemErrorText(int errorNumber) {
+  for (const ErrorText& entry : kErrorTexts) {
+    if (entry.number == errorNumber) return entry.text;
+  }
+  return "Systemfehler " + std::to_string(errorNumber);
+}
+
 std::string lastSystemErrorText() {
-  char buffer[256];
-  // GNU strerror_r returns the text, which need not be in our buffer.
-  return strerror_r(errno, buffer, sizeof buffer);
+  return systemErrorText(errno);
+}
+
+std::string fileErrorMessage(const std::string& text, const std::string& path, const std::string& reason) {
+  std::string message = text + "\nDatei: " + path;
+  if (!reason.empty()) message += "\nGrund: " + reason;
+  return message;
 }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept : m_fd(other.m_fd), m_errorText(std::move(other.m_errorText)) {

@@ -16,8 +16,14 @@ namespace kd {
 enum class FileAccess { Read, Write, ReadWrite };
 enum class FileSeek { Begin = 0, Current = 1, End = 2 };
 
-// The text of the last system error (errno), as the system words it.
+// The system's reason for an error number, in German whatever the locale
+// (the program speaks German); an unusual number is named by its value.
+std::string systemErrorText(int errorNumber);
+// The reason of the last system error (errno), as systemErrorText.
 std::string lastSystemErrorText();
+// The message of a failed file operation: what failed, then the file and
+// the system's reason (when known) on lines of their own.
+std::string fileErrorMessage(const std::string& text, const std::string& path, const std::string& reason);
 
 // Owns one open file descriptor; closes it when destroyed.
 class FileHandle {
