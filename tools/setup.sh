@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 # Sourced by run.sh and test.sh; does nothing when everything is present.
+# qt6-translations-l10n: Qt's own texts in German; breeze-icon-theme-rcc: the tool pictures (a Qt resource
+# file); libqt6svg6: Qt's plug-ins that draw SVG pictures.
 kordala_packages=(cmake g++ make qt6-base-dev libgl-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
-                  fonts-liberation ccache mold)
+                  fonts-liberation ccache mold qt6-translations-l10n breeze-icon-theme-rcc libqt6svg6)
 
 kordala_install_missing() {
   local missing=()

@@ -58,13 +58,12 @@ const std::array<const char*, 3>& SpiegelKindNames();
 // "W" 2, anything else 0.
 std::uint8_t SpiegelKindOf(const std::string& cell);
 
-// The questions of SetReference (caption "Achtung!").
+// The questions of SetReference (caption "Achtung!"), in UTF-8 as the message box takes them.
 inline constexpr const char* kOwnerDiffersText =
-    "Das Referenz-Symbol hat nicht den gleichen Eigent\xFCmer wie der Kontaktspiegel!\nDer Eigent\xFCmer wird neu "
+    "Das Referenz-Symbol hat nicht den gleichen Eigentümer wie der Kontaktspiegel!\nDer Eigentümer wird neu "
     "gesetzt!";
 inline constexpr const char* kOwnerMissingText =
-    "Das Referenz-Symbol hat noch keinen Eigent\xFCmer!\nDer Eigent\xFCmer des Kontaktspiegels wird \xFC"
-    "bernommen!";
+    "Das Referenz-Symbol hat noch keinen Eigentümer!\nDer Eigentümer des Kontaktspiegels wird übernommen!";
 
 // One table row's entry. In contact-mirror mode `reference` is the
 // reference link of the row; in component-list mode its object ID is the

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/file_io.h"
+#include "platform/core/user_folders.h"
 
 #ifndef KORDALA_DEFAULT_DB_PASSWORD
 #error "KORDALA_DEFAULT_DB_PASSWORD is set by the build"
@@ -125,6 +126,7 @@ void writeSettings(const std::string& path, const Settings& settings) {
     appendString(out, path, false);
   }
   // Failures are not reported: the settings of this run are then lost.
+  makeFolders(folderOf(path), 0700);
   writeFileThroughTemp(path, out.data(), out.size(), 0600);
 }
 
@@ -177,7 +179,9 @@ void Settings::applyDefaults() {
 
 const char* defaultDatabasePassword() { return KORDALA_DEFAULT_DB_PASSWORD; }
 
-std::string settingsFilePath() { return programFolder() + "Kordala.INI"; }
+std::string settingsFilePath() { return userConfigFolder() + "kordala/Kordala.INI"; }
+
+std::string legacySettingsFilePath() { return programFolder() + "Kordala.INI"; }
 
 // A byte-wise bijection (xor, then a rotation); the scrambled terminator is
 // not 0, so the reader unscrambles each byte before it looks for the end.
@@ -209,7 +213,8 @@ void UpdateRecentFiles(StringList& recentFiles, const std::string* path, Setting
   if (path) observer.hideCurrentRecentFile();
 }
 
-void LoadSaveSettings(Settings& settings, bool write, SettingsObserver& observer, const std::string& path) {
+void LoadSaveSettings(Settings& settings, bool write, SettingsObserver& observer, const std::string& path,
+                      const std::string& legacyPath) {
   if (write) {
     writeSettings(path, settings);
     return;
@@ -217,7 +222,13 @@ void LoadSaveSettings(Settings& settings, bool write, SettingsObserver& observer
   // Read into a copy so that a file failing half way leaves nothing of itself
   // behind: the defaults then apply to what the program held before.
   Settings candidate = settings;
-  if (readSettings(path, candidate)) {
+  bool read = readSettings(path, candidate);
+  if (!read && !fileExists(path)) {
+    // An installation's settings beside the program move to the user's folder.
+    read = legacyPath != path && readSettings(legacyPath, candidate);
+    if (read) writeSettings(path, candidate);
+  }
+  if (read) {
     settings = std::move(candidate);
     UpdateRecentFiles(settings.recentFiles, nullptr, observer);
   } else {

@@ -192,14 +192,21 @@ class SettingsObserver {
 // The build's default database password (a build setting, see CMake).
 const char* defaultDatabasePassword();
 
-// The path of the settings file: the program's folder and "Kordala.INI".
+// The path of the settings file: "Kordala.INI" in the user's settings folder
+// (kordala/ in $XDG_CONFIG_HOME or ~/.config/).
 std::string settingsFilePath();
+// Where an installation of the program kept its settings before: beside the
+// program. Read once when the user has none of their own.
+std::string legacySettingsFilePath();
 
 // Reads (write == false) or writes the settings file. Reading never fails: a
-// missing, short or foreign file gives the factory defaults, silently.
-// Writing goes through a temporary file (mode 0600) and reports nothing.
+// missing, short or foreign file gives the factory defaults, silently; when
+// the file is missing, the one at legacyPath is read instead and written at
+// once to the path. Writing makes the file's folder (mode 0700)
+// when missing, goes through a temporary file (mode 0600) and reports nothing.
 void LoadSaveSettings(Settings& settings, bool write, SettingsObserver& observer,
-                      const std::string& path = settingsFilePath());
+                      const std::string& path = settingsFilePath(),
+                      const std::string& legacyPath = legacySettingsFilePath());
 
 // With a path: moves it to the front of the recent projects (entries 0 to 4),
 // dropping the last one when the path is new; paths compare exactly. Entry 5

@@ -1,8 +1,13 @@
 // Reading Tabulex.ini beside the host program: the database folder (DB_Pfad), the statement log (Logdatei)
-// and the fallback login's password (Passwort). Called once by the engine's constructor.
+// and the fallback login's password (Passwort). Called once by the engine's constructor, which also makes
+// a missing database folder.
+#include <errno.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tabulex/engine.h"
@@ -44,6 +49,44 @@ std::string scrambled(std::string_view plain) {
   return result;
 }
 
+bool isFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The user's data folder with a trailing '/': $XDG_DATA_HOME, or ~/.local/share/ when that is unset, empty
+// or not absolute (such values are to be ignored). The home folder is $HOME, else the password entry's.
+std::string userDataFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && data[0] == '/') return std::string(data) + "/";
+  std::string home;
+  if (const char* variable = std::getenv("HOME"); variable != nullptr && *variable != '\0') {
+    home = variable;
+  } else if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+    home = entry->pw_dir;
+  }
+  return home + "/.local/share/";
+}
+
+// Makes the folder and every missing parent with mode 0700 (the library is the user's own); true when it
+// exists as a folder afterwards.
+bool makeFolderPath(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  return isFolder(folder);
+}
+
+// The folder that holds the database folder: its parent, with a trailing '/' ("" for a relative one-level
+// folder, that is the current folder).
+std::string parentFolder(std::string folder) {
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  const std::size_t slash = folder.rfind('/');
+  return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
 }  // namespace
 
 void Engine::loadConfig() {
@@ -78,10 +121,21 @@ void Engine::loadConfig() {
   }
   m_fallbackPasswordScrambled = scrambled(password);
   password.assign(password.size(), '\0');
-  if (logEnabled) {
-    logFile.reset(::open((hostFolder + "ServerLog.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+  // A folder named in Tabulex.ini wins; a "Datenbank" folder that already lies beside the program is kept
+  // (older installations); otherwise the library belongs to the user, in the user's data folder.
+  if (!folder.empty()) {
+    databaseFolder = folder;
+  } else if (isFolder(hostFolder + "Datenbank")) {
+    databaseFolder = hostFolder + "Datenbank/";
+  } else {
+    databaseFolder = userDataFolder() + "kordala/Datenbank/";
   }
-  databaseFolder = folder.empty() ? hostFolder + "Datenbank/" : folder;
+  if (!makeFolderPath(databaseFolder)) {
+    m_folderProblem = "Der Datenbankordner \"" + databaseFolder + "\" konnte nicht angelegt werden.";
+  } else if (logEnabled) {
+    logFile.reset(::open((parentFolder(databaseFolder) + "ServerLog.txt").c_str(),
+                         O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+  }
 }
 
 }  // namespace tabulex

@@ -134,6 +134,7 @@ const char* Engine::errorText() {
   if (connection == nullptr) {
     if (lastError == kOk) lastError = kNotLoggedIn;
     if (lastError == kLoginRefused) return "Benutzername oder Passwort falsch!";
+    if (lastError == kFileSystem && !m_folderProblem.empty()) return m_folderProblem.c_str();
     // A login refused because the user table could not be read says why.
     if (lastError == kTableNotOpened || lastError == kFileSystem) return standardErrorText(lastError).data();
     return "User ist nicht angemeldet";

@@ -71,7 +71,8 @@ struct Connection {
 
 class Engine {
  public:
-  // Reads Tabulex.ini from hostFolder (ending with '/'); the statement log, when enabled, goes there too.
+  // Reads Tabulex.ini from hostFolder (ending with '/') and makes the database folder when it is missing;
+  // the statement log, when enabled, goes beside the database folder.
   explicit Engine(std::string hostFolder);
   ~Engine();
   Engine(const Engine&) = delete;
@@ -106,6 +107,8 @@ class Engine {
   int32_t chooseConnectionId();
 
   std::string m_fallbackPasswordScrambled;
+  // Set when the database folder could not be made: every login is refused with error 7 and this text.
+  std::string m_folderProblem;
   uint32_t m_loginCounter = 0;
   int32_t m_nextId = 1;
   std::vector<std::unique_ptr<Connection>> m_connections;

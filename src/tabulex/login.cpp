@@ -53,6 +53,10 @@ UserTableVerdict askUserTable(Engine& engine, const char* user, const char* pass
 
 int32_t Engine::connectUser(const char* user, const char* password) {
   if (m_loginCounter == UINT32_MAX || user == nullptr || password == nullptr) return 0;
+  if (!m_folderProblem.empty()) {
+    lastError = kFileSystem;  // no table could ever be kept; errorText() names the folder
+    return 0;
+  }
   int8_t errorBefore = lastError;
   int8_t tableCode = kOk;
   UserTableVerdict verdict = askUserTable(*this, user, password, tableCode);

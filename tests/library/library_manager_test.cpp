@@ -1,7 +1,8 @@
 // The library manager's edits and write-back against the real engine: the
 // dialog's trees are plain element trees and its maker table plain rows.
 // The suite's engine logs every INSERT and UPDATE in ServerLog.txt beside
-// the test program; the tests read the lines of the IDs they made.
+// the database folder (in the test's own folder); the tests read the lines
+// of the IDs they made.
 #include "library/library_manager.h"
 
 #include <gtest/gtest.h>
@@ -63,12 +64,8 @@ class ScriptedPrompts final : public LibraryManagerPrompts {
 };
 
 // The statements the engine logged since the offset (texts without length and line end).
-std::string logPath() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string folder(path, length > 0 ? static_cast<std::size_t>(length) : 0);
-  return folder.substr(0, folder.rfind('/') + 1) + "ServerLog.txt";
-}
+// The database folder is "Datenbank/" in the test's current folder; the log lies beside it.
+std::string logPath() { return "ServerLog.txt"; }
 
 std::uintmax_t logSize() {
   std::error_code error;

@@ -293,7 +293,11 @@ TEST_F(ContactMirrorTest, ForeignOwnerAsksOnceAndOkTakesTheSymbolOverOnWriteBack
   ui.scriptAnswer(IDCANCEL);
   SpiegelSetReference(state, table, editor, 1, 0, 0x1234, kOtherContact, kOtherSheet, kInstallation);
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text, kOwnerDiffersText);
+  // The message box takes UTF-8: the question once reached it in Windows-1252 and read "Eigent\xFCmer" as a
+  // broken character; it reads "Eigentümer".
+  EXPECT_EQ(ui.messages()[0].text,
+            "Das Referenz-Symbol hat nicht den gleichen Eigent\xC3\xBCmer wie der Kontaktspiegel!\n"
+            "Der Eigent\xC3\xBCmer wird neu gesetzt!");
   EXPECT_EQ(ui.messages()[0].caption, "Achtung!");
   EXPECT_EQ(ui.messages()[0].flags, MB_OKCANCEL | MB_ICONWARNING);
   EXPECT_EQ(table.GetCell(kSpiegelColOwnerFlag, 1), "");
@@ -304,7 +308,9 @@ TEST_F(ContactMirrorTest, ForeignOwnerAsksOnceAndOkTakesTheSymbolOverOnWriteBack
   ui.scriptAnswer(IDOK);
   SpiegelSetReference(state, table, editor, 2, 0, 0x1234, kFreeContact, kOtherSheet, kInstallation);
   ASSERT_EQ(ui.messages().size(), 2u);
-  EXPECT_EQ(ui.messages()[1].text, kOwnerMissingText);
+  EXPECT_EQ(ui.messages()[1].text,
+            "Das Referenz-Symbol hat noch keinen Eigent\xC3\xBCmer!\n"
+            "Der Eigent\xC3\xBCmer des Kontaktspiegels wird \xC3\xBC" "bernommen!");
   EXPECT_EQ(ui.messages()[1].flags, MB_OKCANCEL);
   EXPECT_EQ(table.GetCell(kSpiegelColOwnerFlag, 2), "1");
   EXPECT_EQ(table.GetZeile(2, nullptr)->Color, kSpiegelOwnerChange);

@@ -214,6 +214,47 @@ TEST_F(SettingsFile, StringsRoundTripAndOverlongOnesCannotShiftTheOthers) {
   EXPECT_EQ(read().string(SettingsString::Password), std::string(238, 'k'));
 }
 
+TEST_F(SettingsFile, LivesInTheUsersSettingsFolderMadePrivately) {
+  // The test environment points $XDG_CONFIG_HOME into this process's own temporary folder.
+  const std::string config = std::getenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(settingsFilePath(), config + "/kordala/Kordala.INI");
+  EXPECT_EQ(legacySettingsFilePath(), programFolder() + "Kordala.INI");
+  const std::string path = m_folder + "/neu/kordala/Kordala.INI";
+  Settings settings;
+  settings.applyDefaults();
+  LoadSaveSettings(settings, true, m_observer, path);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  for (const char* folder : {"/neu", "/neu/kordala"}) {
+    ASSERT_EQ(::stat((m_folder + folder).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+  }
+}
+
+TEST_F(SettingsFile, AnInstallationsFileIsReadOnceAndMovesToTheUsersFolder) {
+  // The file beside the program (m_path here) holds an own user name.
+  Settings old;
+  old.applyDefaults();
+  old.string(SettingsString::User) = "planer";
+  write(old);
+  const Bytes oldBytes = fileBytes();
+  const std::string userPath = m_folder + "/config/kordala/Kordala.INI";
+  Settings settings;
+  LoadSaveSettings(settings, false, m_observer, userPath, m_path);
+  EXPECT_EQ(settings.string(SettingsString::User), "planer");
+  Bytes moved;
+  ASSERT_TRUE(readWholeFile(userPath, moved));
+  EXPECT_EQ(moved, oldBytes);
+  // From now on the user's own file counts; the old one is left as it was.
+  settings.string(SettingsString::User) = "neu";
+  LoadSaveSettings(settings, true, m_observer, userPath, m_path);
+  Settings again;
+  LoadSaveSettings(again, false, m_observer, userPath, m_path);
+  EXPECT_EQ(again.string(SettingsString::User), "neu");
+  EXPECT_EQ(fileBytes(), oldBytes);
+}
+
 TEST(SettingsScrambler, IsAByteBijectionThatHidesTheTerminator) {
   std::vector<bool> seen(256);
   for (int byte = 0; byte < 256; ++byte) {

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -12,14 +13,20 @@
 namespace tabulex::test {
 namespace {
 
+// Where the engine keeps the library when Tabulex.ini names no folder and none lies beside the program.
+std::string userDatabaseFolder() { return std::string(std::getenv("XDG_DATA_HOME")) + "/kordala/Datenbank/"; }
+
 TEST(EngineConfig, ReadsDatabaseFolderAndLogSwitch) {
   TempFolder folder;
-  writeFile(folder.path() + "Tabulex.ini", "\r\n  DB_Pfad   \"/daten/bib/\"\r\nUnsinn\r\nLogdatei 1\r\n");
+  const std::string database = folder.path() + "daten/bib/";
+  writeFile(folder.path() + "Tabulex.ini", "\r\n  DB_Pfad   \"" + database + "\"\r\nUnsinn\r\nLogdatei 1\r\n");
   Engine engine(folder.path());
-  EXPECT_EQ(engine.databaseFolder, "/daten/bib/");
+  EXPECT_EQ(engine.databaseFolder, database);
   EXPECT_TRUE(engine.logEnabled);
   EXPECT_EQ(engine.lastError, kOk);
-  EXPECT_TRUE(std::filesystem::exists(folder.path() + "ServerLog.txt"));
+  // The log lies beside the database folder, not beside the program.
+  EXPECT_TRUE(std::filesystem::exists(folder.path() + "daten/ServerLog.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() + "ServerLog.txt"));
 }
 
 TEST(EngineConfig, FileOf1000BytesIsIgnoredAnd999BytesAreRead) {
@@ -29,19 +36,19 @@ TEST(EngineConfig, FileOf1000BytesIsIgnoredAnd999BytesAreRead) {
   };
   for (Case testCase : {Case{999, true}, Case{1000, false}}) {
     TempFolder folder;
-    std::string text = "DB_Pfad \"/x/\"\r\n";
+    std::string text = "DB_Pfad \"" + folder.path() + "x/\"\r\n";
     text.append(testCase.size - text.size(), ' ');
     writeFile(folder.path() + "Tabulex.ini", text);
     Engine engine(folder.path());
-    EXPECT_EQ(engine.databaseFolder, testCase.read ? "/x/" : folder.path() + "Datenbank/") << testCase.size;
+    EXPECT_EQ(engine.databaseFolder, testCase.read ? folder.path() + "x/" : userDatabaseFolder()) << testCase.size;
   }
 }
 
-TEST(EngineConfig, MissingFileGivesError21AndTheDefaultFolder) {
+TEST(EngineConfig, MissingFileGivesError21AndTheUsersFolder) {
   TempFolder folder;
   Engine engine(folder.path());
   EXPECT_EQ(engine.lastError, kNoDatabasePath);
-  EXPECT_EQ(engine.databaseFolder, folder.path() + "Datenbank/");
+  EXPECT_EQ(engine.databaseFolder, userDatabaseFolder());
   EXPECT_FALSE(engine.logEnabled);
 }
 
@@ -49,8 +56,92 @@ TEST(EngineConfig, KeysAreCaseSensitiveAndValuesNeedQuotes) {
   TempFolder folder;
   writeFile(folder.path() + "Tabulex.ini", "db_pfad \"/a/\"\r\nDB_Pfad /b/\r\nLogdatei 0\r\n");
   Engine engine(folder.path());
-  EXPECT_EQ(engine.databaseFolder, folder.path() + "Datenbank/");
+  EXPECT_EQ(engine.databaseFolder, userDatabaseFolder());
   EXPECT_FALSE(engine.logEnabled);
+}
+
+// Restores one environment variable when the scope ends.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    m_had = std::getenv(name) != nullptr;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedVariable() {
+    if (m_had) {
+      ::setenv(m_name, m_old.c_str(), 1);
+    } else {
+      ::unsetenv(m_name);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* m_name;
+  std::string m_old;
+  bool m_had = false;
+};
+
+TEST(EngineConfig, DefaultFolderIsTheUsersDataFolderMadePrivately) {
+  struct Case {
+    const char* dataHome;  // relative to the test folder; "" empty; nullptr unset
+    bool datenbankBesideProgram;
+    const char* expected;  // relative to the test folder
+    const char* firstMade;  // the outermost folder the engine had to make
+  };
+  const Case cases[] = {
+      {"data", false, "data/kordala/Datenbank/", "data"},
+      {nullptr, false, "home/.local/share/kordala/Datenbank/", "home/.local"},
+      {"", false, "home/.local/share/kordala/Datenbank/", "home/.local"},
+      {"relativ", false, "home/.local/share/kordala/Datenbank/", "home/.local"},  // not absolute: ignored
+      {"data", true, "programm/Datenbank/", nullptr},  // an existing library beside the program is kept
+  };
+  for (const Case& testCase : cases) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() + "programm");
+    std::filesystem::create_directories(folder.path() + "home");
+    if (testCase.datenbankBesideProgram) std::filesystem::create_directory(folder.path() + "programm/Datenbank");
+    std::string dataHome;
+    if (testCase.dataHome != nullptr) {
+      dataHome = *testCase.dataHome == '\0'                      ? std::string()
+                 : std::string(testCase.dataHome) == "relativ" ? std::string("relativ")
+                                                                 : folder.path() + testCase.dataHome;
+    }
+    ScopedVariable data("XDG_DATA_HOME", testCase.dataHome != nullptr ? dataHome.c_str() : nullptr);
+    ScopedVariable home("HOME", (folder.path() + "home").c_str());
+    Engine engine(folder.path() + "programm/");
+    const std::string expected = folder.path() + testCase.expected;
+    EXPECT_EQ(engine.databaseFolder, expected) << testCase.expected;
+    struct stat info {};
+    ASSERT_EQ(::stat(expected.c_str(), &info), 0) << testCase.expected;
+    if (testCase.firstMade == nullptr) continue;
+    // Every folder the engine made is the user's alone.
+    for (std::filesystem::path made = expected; made.string().size() >= (folder.path() + testCase.firstMade).size();
+         made = made.parent_path()) {
+      if (made.filename().empty()) continue;
+      ASSERT_EQ(::stat(made.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
+    EXPECT_NE(engine.connectUser("root", "pokel"), 0);
+  }
+}
+
+TEST(EngineConfig, AFolderThatCannotBeMadeRefusesEveryLoginNamingTheFolder) {
+  TempFolder folder;
+  writeFile(folder.path() + "Datei", "x");
+  const std::string database = folder.path() + "Datei/Datenbank/";
+  writeFile(folder.path() + "Tabulex.ini", "DB_Pfad \"" + database + "\"\r\nLogdatei 1\r\n");
+  Engine engine(folder.path());
+  EXPECT_EQ(engine.connectUser("root", "pokel"), 0);
+  EXPECT_EQ(engine.errorNumber(), kFileSystem);
+  EXPECT_EQ(std::string(engine.errorText()), "Der Datenbankordner \"" + database + "\" konnte nicht angelegt werden.");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() + "ServerLog.txt"));
 }
 
 TEST(EngineLogin, LeavesTheCallersPasswordUntouchedAndIdsAreUnique) {

@@ -1,5 +1,9 @@
 #include "platform/qt/application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include "platform/core/ui_services.h"
 
 namespace kd {
@@ -24,8 +28,25 @@ void showEscapedException(UiServices& services) {
   services.messageBox("Unbekannte Ausnahme.", kApplicationTitle, MB_OK | MB_ICONSTOP);
 }
 
+bool installGermanQtTexts(QCoreApplication& application) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  QLocale::setDefault(german);
+  // Owned by the application; one is enough however often this runs.
+  if (application.findChild<QTranslator*>(QStringLiteral("kordalaQtBaseGerman")) != nullptr) return true;
+  auto* translator = new QTranslator(&application);
+  translator->setObjectName(QStringLiteral("kordalaQtBaseGerman"));
+  if (!translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  return true;
+}
+
 KordalaApplication::KordalaApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(kApplicationTitle);
+  installGermanQtTexts(*this);
 }
 
 bool KordalaApplication::notify(QObject* receiver, QEvent* event) {

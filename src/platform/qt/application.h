@@ -21,8 +21,17 @@ std::string escapedExceptionText(const std::string& message);
 void showEscapedException(UiServices& services, const std::exception& error);
 void showEscapedException(UiServices& services);  // for exceptions of unknown type
 
+// Makes Qt's own texts German whatever the desktop's language: Qt's German
+// translation of its base module (from the Debian package qt6-translations-l10n)
+// and German as the default locale (month and day names of the calendars,
+// the standard buttons, the file, print, font and colour dialogs, the text
+// fields' context menus). False when the translation file is missing; the
+// locale is set all the same.
+bool installGermanQtTexts(QCoreApplication& application);
+
 class KordalaApplication final : public QApplication {
  public:
+  // Also installs the German texts (installGermanQtTexts).
   KordalaApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -6,6 +6,7 @@
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QSpinBox>
+#include <QStringDecoder>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -76,9 +77,16 @@ QStringList toQtNameFilters(const std::string& filter) {
   return result;
 }
 
+QString fromUtf8OrCp1252(std::string_view text) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString decoded = decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  return decoder.hasError() ? fromCp1252(text) : decoded;
+}
+
 int QtUiServices::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
   const ButtonSet set = buttonsFor(flags);
-  QMessageBox box(iconFor(flags), fromUtf8(caption), fromUtf8(text), set.buttons, m_parent);
+  // Callers hand UTF-8; a Windows-1252 text that slipped through still reads right.
+  QMessageBox box(iconFor(flags), fromUtf8OrCp1252(caption), fromUtf8OrCp1252(text), set.buttons, m_parent);
   const unsigned defaultIndex = (flags & MB_DEFMASK) >> 8;
   box.setDefaultButton(set.defaults[defaultIndex < 3 ? defaultIndex : 0]);
   return answerFor(box.exec());

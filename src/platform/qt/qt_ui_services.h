@@ -6,12 +6,18 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <string_view>
 
 #include "platform/core/ui_services.h"
 
 class QListWidget;
 
 namespace kd {
+
+// A message text meant to be UTF-8 that may still carry Windows-1252 bytes
+// (the model's texts): UTF-8 when it is valid UTF-8, else read as
+// Windows-1252, so that no German character ever shows as a broken one.
+QString fromUtf8OrCp1252(std::string_view text);
 
 class QtUiServices final : public UiServices {
  public:

@@ -1,0 +1,18 @@
+// The user's own folders, where the program keeps what belongs to the user
+// (its settings) instead of its own folder. Plain POSIX.
+#pragma once
+
+#include <string>
+
+namespace kd {
+
+// The user's settings folder with a trailing '/': $XDG_CONFIG_HOME, or
+// ~/.config/ when it is unset, empty or not absolute. The home folder is
+// $HOME, else the password entry's.
+std::string userConfigFolder();
+
+// Makes the folder and its missing parents, each with the given mode; true
+// when it is a folder afterwards.
+bool makeFolders(const std::string& folder, unsigned mode);
+
+}  // namespace kd
