@@ -31,7 +31,7 @@
 #include "platform/qt/qt_text_metrics.h"
 #include "render/graph_elements.h"
 #include "render/render_context.h"
-#include "support/engine_folder.h"
+#include "library_folder_fixture.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -60,28 +60,16 @@ struct BarProgress final : SyncProgress {
 
 // A library created at its first load, with the standard area filled the
 // way the start-up fills it: through the creation hook.
-class StandardLibraryTest : public ::testing::Test {
+class StandardLibraryTest : public test::LibraryFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_folder.enter(KORDALA_ENGINE_PATH));
-    editor.settings.string(SettingsString::User) = "root";
-    editor.settings.string(SettingsString::Password) = "pokel";
-    editor.BListe = &symbols;
-    editor.TeilListe = &components;
-    database = std::make_unique<LibraryDatabase>(editor);
-  }
-  void TearDown() override {
-    database.reset();
-    m_folder.leave();
-  }
+  void SetUp() override { prepare(); }
   // The first start: the tables are created (Yes) and filled from `file`.
   void firstStart(const std::string& file) {
     database->libraryCreated = [this, file] {
       ++created;
       FillStandardLibrary(*database, &sink, file, &progress);
     };
-    ui.scriptAnswer(IDYES);
-    database->LoadDatabaseLibrary(m_folder.path());
+    createLibrary();
     ASSERT_TRUE(database->databaseAvailable());
   }
   int rows(const char* statement) {
@@ -97,17 +85,9 @@ class StandardLibraryTest : public ::testing::Test {
     return count;
   }
 
-  test::ScriptedUiServices ui;
-  EditorState editor;
-  ElementTree symbols;
-  ElementTree components;
-  std::unique_ptr<LibraryDatabase> database;
   RecordingSink sink;
   BarProgress progress;
   int created = 0;
-
- private:
-  test::EngineFolder m_folder;
 };
 
 // The ink a symbol's page leaves on a white picture drawn at 1 pixel per 0.1 mm.

@@ -440,7 +440,7 @@ std::vector<SymbolSpec> symbolSpecs() {
     d.dashed(-32, 0, -55, 0);
     d.rect(-76, -11, -55, 11);
     d.text(-75, -9, -56, 9, "FI", 1);
-    d.labels(40, -25);
+    d.labels(55, -25);
   });
 
   // Power.
@@ -571,8 +571,8 @@ std::vector<SymbolSpec> symbolSpecs() {
     d.line(-8, 0, 8, 0);
     d.lead(1, 0, -50, 0, -25, "BN");
     d.lead(2, 0, 50, 0, 25, "BU");
-    d.lead(3, 50, 0, 25, 0, "BK");
-    d.labels(60, -25);
+    d.lead(3, 75, 0, 25, 0, "BK");
+    d.labels(85, -25);
   });
   return specs;
 }
