@@ -43,7 +43,10 @@ class TempFileOutput final : public ChunkOutput {
 
 class BackupWriter {
  public:
-  BackupWriter(LibraryDatabase& library, ChunkWriter& writer) : m_library(library), m_writer(writer) {}
+  // `library` loads the drawings that are not in memory yet; without one
+  // such a symbol is written as SYM and END alone.
+  BackupWriter(const LibraryLists& lists, LibraryDatabase* library, ChunkWriter& writer)
+      : m_lists(lists), m_library(library), m_writer(writer) {}
 
   int write();
 
@@ -71,7 +74,8 @@ class BackupWriter {
   void writeSymbol(Symboldefinition& symbol);
   void writeDrawing(const GraphDaten& drawing);
 
-  LibraryDatabase& m_library;
+  LibraryLists m_lists;
+  LibraryDatabase* m_library;
   ChunkWriter& m_writer;
   int m_error = BackupError::Written;
 };
@@ -93,13 +97,13 @@ bool BackupWriter::chunk(ChunkTag tag, std::span<const std::uint8_t> payload, st
 
 int BackupWriter::write() {
   if (!m_writer.start(kBackupHeader)) return BackupError::WriteFailed;
-  for (const Gruppendefinition* group = m_library.groups(); group != nullptr && ok(); group = group->next) {
+  for (const Gruppendefinition* group = m_lists.groups; group != nullptr && ok(); group = group->next) {
     writeGroup(*group);
   }
-  for (Symboldefinition* symbol = m_library.symbols(); symbol != nullptr && ok(); symbol = symbol->next) {
+  for (Symboldefinition* symbol = m_lists.symbols; symbol != nullptr && ok(); symbol = symbol->next) {
     writeSymbol(*symbol);
   }
-  for (const Bauteildefinition* part = m_library.components(); part != nullptr && ok(); part = part->next) {
+  for (const Bauteildefinition* part = m_lists.components; part != nullptr && ok(); part = part->next) {
     if (record(ChunkTag::BTL, *part)) end();
   }
   end();
@@ -125,7 +129,8 @@ void BackupWriter::writeGroup(const Gruppendefinition& group) {
 }
 
 void BackupWriter::writeSymbol(Symboldefinition& symbol) {
-  if (symbol.drawing == nullptr && m_library.LoadSymbolFromDatabase(&symbol, symbol.objectId) == nullptr) {
+  if (symbol.drawing == nullptr && m_library != nullptr &&
+      m_library->LoadSymbolFromDatabase(&symbol, symbol.objectId) == nullptr) {
     fail(BackupError::DatabaseQuery);
     return;
   }
@@ -184,7 +189,12 @@ std::string backupErrorMessage(int error) {
 
 int writeLibraryBackupStream(LibraryDatabase& library, ChunkOutput& output) {
   ChunkWriter writer(output);
-  return BackupWriter(library, writer).write();
+  return BackupWriter({library.groups(), library.symbols(), library.components()}, &library, writer).write();
+}
+
+int writeLibraryBackupStream(const LibraryLists& lists, ChunkOutput& output) {
+  ChunkWriter writer(output);
+  return BackupWriter(lists, nullptr, writer).write();
 }
 
 int WriteLibraryBackup(LibraryDatabase& library, const std::string& fileName) {

@@ -21,6 +21,9 @@ namespace kd {
 class ChunkOutput;
 class LibraryDatabase;
 class LoadErrorSink;
+struct Bauteildefinition;
+struct Gruppendefinition;
+struct Symboldefinition;
 
 #pragma pack(push, 1)
 // Group record of a backup file (chunk GRP), 28 bytes; the name follows as
@@ -68,6 +71,18 @@ std::string backupErrorMessage(int error);
 // are not in memory yet; the first error stops the writing. A BackupError.
 int writeLibraryBackupStream(LibraryDatabase& library, ChunkOutput& output);
 
+// The three lists a backup holds, in the order they are written.
+struct LibraryLists {
+  const Gruppendefinition* groups = nullptr;
+  Symboldefinition* symbols = nullptr;
+  const Bauteildefinition* components = nullptr;
+};
+
+// The same from lists outside a database (the generator of the shipped
+// standard library): a symbol without a drawing is written as SYM and END
+// alone.
+int writeLibraryBackupStream(const LibraryLists& lists, ChunkOutput& output);
+
 // Writes the backup to `fileName` through a temporary file beside it, which
 // replaces the target only once the last byte was written; on an error an
 // earlier file of that name stays as it was and the error's message is
@@ -111,5 +126,16 @@ std::uint8_t syncQuestionMask(std::uint8_t flags);
 // messages.
 void SynchronizeLibrary(LibraryDatabase& library, LoadErrorSink* errors, const std::string& fileName,
                         SyncProgress* progress, std::uint8_t flags, std::uint64_t mainId, SyncCounters& counters);
+
+// The file of the standard library shipped in the program's folder.
+inline constexpr const char* kStandardLibraryFileName = "Standardbibliothek.dbs";
+
+// Fills the standard area of a library just created from the shipped file:
+// one synchronisation that takes every entry without a question, then the
+// summary ("Summe") once anything was taken over. A missing, refused or
+// damaged file gives the synchronisation's message and leaves the library
+// empty.
+void FillStandardLibrary(LibraryDatabase& library, LoadErrorSink* errors, const std::string& fileName,
+                         SyncProgress* progress);
 
 }  // namespace kd

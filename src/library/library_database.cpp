@@ -245,6 +245,7 @@ void LibraryDatabase::createSchema() {
     return;
   }
   if (ShowDatabaseError(1) != IDYES) return;
+  bool rootsMade = false;
   if (!Sql("CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,HauptID UNSIGNED BIGINT,OwnerID UNSIGNED BIGINT,"
            "ID UNSIGNED BIGINT AUTO_INCREMENT Primary Key)")) {
     ShowDatabaseError(0);
@@ -267,6 +268,7 @@ void LibraryDatabase::createSchema() {
     if (!inserted) {
       ShowDatabaseError(0);
     } else {
+      rootsMade = true;
       AddGroupNode(m_editor.BListe, nullptr, kFavouritesKey, 0, "Favoriten", true);
       AddGroupNode(m_editor.BListe, nullptr, kUserEntriesKey, 0, "Benutzersymbole", false);
       AddGroupNode(m_editor.BListe, nullptr, kStandardEntriesKey, 0, "Standardsymbole", false);
@@ -283,7 +285,9 @@ void LibraryDatabase::createSchema() {
   if (!Sql("CREATE TABLE Bauteile (ID UNSIGNED BIGINT,Name char(40),HauptID UNSIGNED BIGINT,GruppeID UNSIGNED "
            "BIGINT,HerstellerID UNSIGNED BIGINT,Ge\xE4ndert UNSIGNED BIGINT,Favorit TINYINT,Daten BLOB)")) {
     ShowDatabaseError(0);
+    return;
   }
+  if (rootsMade && libraryCreated) libraryCreated();
 }
 
 Gruppendefinition* LibraryDatabase::appendGroup(std::uint64_t id, std::uint64_t ownerId, const char* name,

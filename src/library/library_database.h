@@ -195,6 +195,9 @@ class LibraryDatabase {
   // up: the start-up window shows its "Datenbank initialisieren" labels and
   // lets pending paint events run. Unset: nothing.
   std::function<void()> showStartupProgress;
+  // Called once the three tables and the six roots of a new library were
+  // created (the first start): fills the standard area. Unset: nothing.
+  std::function<void()> libraryCreated;
 
   bool databaseAvailable() const { return m_available; }
   const std::string& productName() const { return m_productName; }

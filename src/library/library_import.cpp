@@ -144,6 +144,16 @@ std::uint8_t LibraryDatabase::ImportToLibrary(void* record, int* addedGroups, Gr
     Gruppendefinition* group = sourceGroups;
     while (group != nullptr && group->id != static_cast<std::uint64_t>(groupId)) group = group->next;
     if (group != nullptr) groupId = static_cast<std::int64_t>(MapGroupId(sourceGroups, group, addedGroups));
+    // The maker too: otherwise the component would name a maker this
+    // library does not have and be filed under "Keine Zuordnung".
+    if (component && part->manufacturerId != 0) {
+      Gruppendefinition* maker = sourceGroups;
+      while (maker != nullptr && (maker->art != kMakerGroup ||
+                                  maker->id != static_cast<std::uint64_t>(part->manufacturerId))) {
+        maker = maker->next;
+      }
+      if (maker != nullptr) part->manufacturerId = static_cast<std::int64_t>(MapGroupId(sourceGroups, maker, nullptr));
+    }
   }
 
   if (!isNew) {

@@ -18,6 +18,7 @@
 
 #include "library/library_backup.h"
 #include "library/library_database.h"
+#include "library/library_manager.h"
 #include "model/catalogue_records.h"
 #include "model/chunk_reader.h"
 #include "model/graph_data.h"
@@ -541,6 +542,18 @@ void SynchronizeLibrary(LibraryDatabase& library, LoadErrorSink* errors, const s
   LoadErrorReport report;
   readChunks(true, report);
   if (errors != nullptr) report.show(*errors);
+}
+
+void FillStandardLibrary(LibraryDatabase& library, LoadErrorSink* errors, const std::string& fileName,
+                         SyncProgress* progress) {
+  SyncCounters counters;
+  SynchronizeLibrary(library, errors, fileName, progress, 0, kStandardEntriesKey, counters);
+  if (counters.addedGroups + counters.newSymbols + counters.newerSymbols + counters.newComponents +
+          counters.newerComponents ==
+      0) {
+    return;
+  }
+  currentUiServices().messageBox(SyncSummary(counters), "Summe", MB_OK);
 }
 
 }  // namespace kd

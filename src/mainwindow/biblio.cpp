@@ -18,28 +18,22 @@
 #include "controls/input/taste.h"
 #include "controls/table/icon_tab.h"
 #include "library/library_database.h"
+#include "platform/core/file_io.h"
 #include "platform/core/ui_services.h"
 
 namespace kd {
 
-// `Fort` follows the bytes read; a file longer than the bar's range moves it
-// in coarser steps.
-class TBiblio::FortProgress final : public SyncProgress {
- public:
-  explicit FortProgress(QProgressBar& bar) : m_bar(bar) {}
-  void setMaximum(std::uint64_t maximum) override {
-    m_shift = 0;
-    while ((maximum >> m_shift) > static_cast<std::uint64_t>(INT_MAX)) ++m_shift;
-    m_bar.setMaximum(static_cast<int>(maximum >> m_shift));
-  }
-  void setPosition(std::uint64_t position) override {
-    m_bar.setValue(static_cast<int>(std::min<std::uint64_t>(position >> m_shift, INT_MAX)));
-  }
+BarSyncProgress::BarSyncProgress(QProgressBar& bar) : m_bar(bar) {}
 
- private:
-  QProgressBar& m_bar;
-  int m_shift = 0;
-};
+void BarSyncProgress::setMaximum(std::uint64_t maximum) {
+  m_shift = 0;
+  while ((maximum >> m_shift) > static_cast<std::uint64_t>(INT_MAX)) ++m_shift;
+  m_bar.setMaximum(static_cast<int>(maximum >> m_shift));
+}
+
+void BarSyncProgress::setPosition(std::uint64_t position) {
+  m_bar.setValue(static_cast<int>(std::min<std::uint64_t>(position >> m_shift, INT_MAX)));
+}
 
 namespace {
 
@@ -120,6 +114,11 @@ TBiblio::TBiblio(LibraryDatabase& library, LoadErrorSink* errors, QWidget* paren
   In1 = new TIn(TabSheet3);
   In1->setObjectName(QStringLiteral("In1"));
   In1->setMinimumHeight(21);
+  // The shipped standard library is offered, so that its symbols can be
+  // taken into the library again.
+  if (const std::string shipped = programFolder() + kStandardLibraryFileName; fileExists(shipped)) {
+    In1->setValue(shipped, false);
+  }
   Button6 = button(TabSheet3, "Button6", "Durchsuchen");
   Def1 = marker(TabSheet3, "Def1", "Gruppen synchronisieren");
   Def1->hide();
@@ -256,7 +255,7 @@ void TBiblio::Button7Click() {
   } else {
     m_counters = SyncCounters{};
     const auto mainId = static_cast<std::uint64_t>(reinterpret_cast<std::intptr_t>(Kat->getIndexZeiger()));
-    FortProgress progress(*Fort);
+    BarSyncProgress progress(*Fort);
     SynchronizeLibrary(m_library, m_errors, In1->text(), &progress, flags,
                        mainId != 0 ? mainId : kStandardEntriesKey, m_counters);
     currentUiServices().messageBox(SyncSummary(m_counters), "Summe", MB_OK);

@@ -31,6 +31,19 @@ class TIn;
 class TMarker;
 class TTaste;
 
+// A progress bar following the bytes a synchronisation read; a file longer
+// than the bar's range moves it in coarser steps.
+class BarSyncProgress final : public SyncProgress {
+ public:
+  explicit BarSyncProgress(QProgressBar& bar);
+  void setMaximum(std::uint64_t maximum) override;
+  void setPosition(std::uint64_t position) override;
+
+ private:
+  QProgressBar& m_bar;
+  int m_shift = 0;
+};
+
 class TBiblio final : public QDialog {
  public:
   // `errors` receives a synchronisation's data errors (may be null).
@@ -92,7 +105,6 @@ class TBiblio final : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  class FortProgress;
 
   LibraryDatabase& m_library;
   LoadErrorSink* m_errors;

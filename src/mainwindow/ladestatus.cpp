@@ -6,15 +6,20 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
 #include <exception>
 
 #include "dialogs/options_dialog.h"
+#include "library/library_backup.h"
 #include "library/library_database.h"
+#include "mainwindow/biblio.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/small_windows.h"
+#include "model/editor_state.h"
 #include "model/settings_file.h"
+#include "platform/core/file_io.h"
 #include "platform/core/ui_services.h"
 
 namespace kd {
@@ -86,6 +91,12 @@ TLadestatus::TLadestatus(Form1& mainWindow, std::string commandLinePath)
   Export1 = overlayLabel(this, "Export1", 120, QColor(0, 0, 0));
   Export2 = overlayLabel(this, "Export2", 117, QColor(11, 93, 193));
 
+  Fortschritt = new QProgressBar(this);
+  Fortschritt->setObjectName(QStringLiteral("Fortschritt"));
+  Fortschritt->setGeometry(20, 139, 491, 14);
+  Fortschritt->setTextVisible(false);
+  Fortschritt->hide();
+
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setSingleShot(true);
@@ -107,8 +118,10 @@ TLadestatus::TLadestatus(Form1& mainWindow, std::string commandLinePath)
   services.bindDatabase = [this] {
     LibraryDatabase& library = m_main.library();
     library.showStartupProgress = [this] { showLabels(); };
+    library.libraryCreated = [this] { fillStandardLibrary(); };
     library.LoadDatabaseLibrary(databaseFolder);
     library.showStartupProgress = nullptr;
+    library.libraryCreated = nullptr;
   };
   services.loadExportPlugin = [this] {
     if (LoadExportPlugin) LoadExportPlugin();
@@ -135,6 +148,17 @@ void TLadestatus::showLabels() {
   Export2->show();
   // The labels must be seen before the work that follows blocks the loop.
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TLadestatus::fillStandardLibrary() {
+  const std::string path =
+      standardLibraryPath.empty() ? programFolder() + kStandardLibraryFileName : standardLibraryPath;
+  Fortschritt->setValue(0);
+  Fortschritt->show();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  BarSyncProgress progress(*Fortschritt);
+  FillStandardLibrary(m_main.library(), m_main.editor().window, path, &progress);
+  Fortschritt->hide();
 }
 
 void TLadestatus::CreateForms() {

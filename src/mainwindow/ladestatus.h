@@ -16,6 +16,7 @@
 #include "mainwindow/startup_steps.h"
 
 class QLabel;
+class QProgressBar;
 class QTimer;
 
 namespace kd {
@@ -35,6 +36,9 @@ class TLadestatus final : public QWidget {
   std::function<void()> createDialogForms;
   // The folder the database engine is loaded from (empty: the program's).
   std::string databaseFolder;
+  // The standard library a new library is filled from (empty: the one in
+  // the program's folder).
+  std::string standardLibraryPath;
   // Loads the export plug-in (its module fills it; unset: nothing). It may
   // show the labels through showLabels().
   std::function<void()> LoadExportPlugin;
@@ -45,12 +49,16 @@ class TLadestatus final : public QWidget {
   void FormActivate() { CreateForms(); }
   void Timer1Timer() { m_steps->Timer1Timer(); }
   void showLabels();
+  // Fills the standard area of the library just created.
+  void fillStandardLibrary();
 
   StartupSteps& steps() { return *m_steps; }
   QLabel* Image1 = nullptr;
   QLabel* Export1 = nullptr;
   QLabel* Export2 = nullptr;
   QTimer* Timer1 = nullptr;
+  // Shown while a new library's standard area is filled.
+  QProgressBar* Fortschritt = nullptr;
 
  protected:
   bool event(QEvent* event) override;

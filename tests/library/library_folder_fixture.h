@@ -21,13 +21,22 @@ namespace kd::test {
 class LibraryFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    prepare();
+    if (HasFatalFailure()) return;
+    createLibrary();
+  }
+  // The folder with the engine and the client, nothing loaded yet.
+  void prepare() {
     ASSERT_TRUE(m_engineFolder.enter(KORDALA_ENGINE_PATH));
     editor.settings.string(SettingsString::User) = "root";
     editor.settings.string(SettingsString::Password) = "pokel";
     editor.BListe = &symbols;
     editor.TeilListe = &components;
-    ui.scriptAnswer(IDYES);  // create the missing library
     database = std::make_unique<LibraryDatabase>(editor);
+  }
+  // The first load, which creates the missing library.
+  void createLibrary() {
+    ui.scriptAnswer(IDYES);
     database->LoadDatabaseLibrary(m_engineFolder.path());
   }
   void TearDown() override {
