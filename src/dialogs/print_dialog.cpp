@@ -99,10 +99,14 @@ void TForm3::prepare(Anlagendefinition* firstInstallation) {
   // the fill that follows leaves it enabled only with two or more
   // installations, whatever mode the last job used.
   Alle->setChecked(true);
+  fillPrinters();
+  EditorState::FillAnlageAuswahl(&m_anlagen, firstInstallation, true, nullptr);
+}
+
+void TForm3::fillPrinters() {
   m_drucker.DelListe(-1);
   for (const std::string& name : m_printers.names()) m_drucker.AddDaten(name, 0, false);
   Drucker->setIndex(m_printers.index());
-  EditorState::FillAnlageAuswahl(&m_anlagen, firstInstallation, true, nullptr);
 }
 
 void TForm3::FormShow() {
@@ -132,7 +136,7 @@ void TForm3::DatumChange() { Seit->setChecked(true); }
 
 void TForm3::SpeedButton1Click() {
   if (m_printers.printer() == nullptr) return;
-  if (m_printers.runSetup(this)) Drucker->setIndex(m_printers.index());
+  if (m_printers.runSetup(this)) fillPrinters();
 }
 
 Druckdefinition TForm3::definition(const Projektdefinition& project) const {

@@ -79,13 +79,17 @@ class TForm3 final : public QDialog {
   void VonChange();
   // A date checks "Änderung seit dem:".
   void DatumChange();
-  // The printer set-up; on OK `Drucker` selects the current printer.
+  // The printer set-up; on OK `Drucker` lists the printers again (a file
+  // chosen there shows in the PDF entry) and selects the current printer.
   void SpeedButton1Click();
 
   // The job's options as the controls stand.
   Druckdefinition definition(const Projektdefinition& project) const;
 
  private:
+  // `Drucker`: every printer, the current one selected.
+  void fillPrinters();
+
   Printers& m_printers;
   TAuswahlChoices m_anlagen;
   TAuswahlChoices m_drucker;

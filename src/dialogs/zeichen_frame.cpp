@@ -127,12 +127,13 @@ void TZeichen::pullCells() {
 
 void TZeichen::activated() { Tab->Set_Eingabefocus(1, -1, kPropertyTable); }
 
-void TZeichen::Zeichen1TabCellChange(TIconTab& sender, int row, int col, std::string& text, int index, bool&) {
+void TZeichen::Zeichen1TabCellChange(TIconTab& sender, int row, int col, std::string& text, int index,
+                                     bool& enabled) {
   pullCells();
   FrameContext context = frameContext();
   TObjekt_Eigenschaften& owner = dialog();
-  kd::Zeichen1TabCellChange(context, sender.GetSelectTab(), row, col, text, index,
-                            [&owner](COLORREF initial) { return owner.Color(initial); });
+  enabled = kd::Zeichen1TabCellChange(context, sender.GetSelectTab(), row, col, text, index,
+                                      [&owner](COLORREF initial) { return owner.Color(initial); });
   pushCells();
 }
 

@@ -14,6 +14,7 @@
 #include "geometry/element_transform.h"
 #include "geometry/model_point.h"
 #include "geometry/symbol_geometry.h"
+#include "model/catalogue_records.h"
 #include "library/definition_editing.h"
 #include "library/element_points.h"
 #include "library/library_database.h"
@@ -527,7 +528,7 @@ bool EditTakeOver::commitLibrarySymbol(Symboldefinition& target, Symboldefinitio
   }
   std::uint8_t mask = kSymbolName | kSymbolChanged | kSymbolSummary | kSymbolData;
   if (groupChanged) mask |= kSymbolGroupId;
-  if (!library->SaveSymbolToDatabase(mask, &staged, false, target.favourite != 0, 0)) return false;
+  if (!library->SaveSymbolToDatabase(mask, &staged, false, IsFavourite(target.favourite), 0)) return false;
   commitSymbol(m_state, target, staged);
   TreeControl* tree = m_state.BListe;
   if (!groupChanged) {
@@ -538,7 +539,7 @@ bool EditTakeOver::commitLibrarySymbol(Symboldefinition& target, Symboldefinitio
   if (refiled && tree != nullptr) {
     const auto group = static_cast<std::uint64_t>(target.libraryGroupId);
     library->AddLibraryEntry(tree, rootWithId(*tree, mainId), false, target.objectId, &target, target.name, group);
-    if (TreeElement* favourites = rootWithId(*tree, kFavouritesKey); target.favourite != 0 && favourites != nullptr) {
+    if (TreeElement* favourites = rootWithId(*tree, kFavouritesKey); IsFavourite(target.favourite) && favourites != nullptr) {
       library->AddLibraryEntry(tree, favourites, true, target.objectId, &target, target.name, group);
     }
   }
@@ -628,7 +629,7 @@ bool EditTakeOver::commitLibraryComponent(Bauteildefinition& target, Bauteildefi
     if (!refiled) library->ShowDatabaseError(0);
   }
   const std::uint8_t mask = kComponentName | kComponentGroupId | kComponentMakerId | kComponentChanged | kComponentData;
-  if (!library->SaveComponentToDatabase(mask, &staged, false, target.favourite != 0, 0)) return false;
+  if (!library->SaveComponentToDatabase(mask, &staged, false, IsFavourite(target.favourite), 0)) return false;
   static_cast<BauteildefinitionStored&>(target) = staged;
   TreeControl* tree = m_state.TeilListe;
   if (!refile) {
@@ -640,7 +641,7 @@ bool EditTakeOver::commitLibraryComponent(Bauteildefinition& target, Bauteildefi
     const auto group = static_cast<std::uint64_t>(target.libraryGroupId);
     const auto maker = static_cast<std::uint64_t>(target.manufacturerId);
     library->AddComponentEntry(rootWithId(*tree, mainId), target.name, false, target.objectId, &target, group, maker);
-    if (TreeElement* favourites = rootWithId(*tree, kFavouritesKey); target.favourite != 0 && favourites != nullptr) {
+    if (TreeElement* favourites = rootWithId(*tree, kFavouritesKey); IsFavourite(target.favourite) && favourites != nullptr) {
       library->AddComponentEntry(favourites, target.name, true, target.objectId, &target, group, maker);
     }
   }

@@ -16,6 +16,7 @@
 #include "mainwindow/dialog_host_impl.h"
 #include "mainwindow/sheet_editor.h"
 #include "mainwindow/small_windows.h"
+#include "platform/core/ui_services.h"
 #include "platform/qt/printers.h"
 #include "platform/qt/qt_text_metrics.h"
 #include "render/printing.h"
@@ -129,6 +130,15 @@ void Form1::Drucken1Click() {
   if (!definition || printer == nullptr) return;
   // The chosen printer stays the program's printer for later jobs.
   m_printers->setIndex(definition->printer);
+  if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) {
+    // The PDF entry chosen before any file: the job asks where to write.
+    FileDialogRequest request;
+    request.filter = "PDF Dateien|*.pdf";
+    request.defaultExtension = "pdf";
+    const std::optional<FileDialogResult> chosen = currentUiServices().saveFileDialog(request);
+    if (!chosen || chosen->path.empty()) return;
+    printer->setOutputFileName(QString::fromUtf8(chosen->path.c_str()));
+  }
   QtPrintDevice device(*printer);
   printSheets(*m_editor, *m_renderer, device, definition->job);
 }

@@ -8,6 +8,7 @@
 #include "geometry/connection_maintenance.h"
 #include "geometry/connection_routing.h"
 #include "geometry/symbol_geometry.h"
+#include "model/catalogue_records.h"
 #include "model/definition_import.h"
 #include "model/fixed_point.h"
 #include "model/project_records.h"
@@ -19,9 +20,6 @@
 namespace kd {
 
 namespace {
-
-// Bit 31 of a component's flags: its data were loaded from the library.
-constexpr std::uint32_t kComponentLoaded = 0x80000000u;
 
 template <class Record>
 Record* findById(Record* head, ObjectId id) {
@@ -430,10 +428,10 @@ void SheetDrop::PListeSelect(DragTree tree, TreeElement* node) {
     Bauteildefinition* component = libraryComponent(node->id);
     // Only a load that succeeded counts: a failed one is tried again at the
     // next selection.
-    if (component != nullptr && (static_cast<std::uint32_t>(component->favourite) & kComponentLoaded) == 0 &&
+    if (component != nullptr && (static_cast<std::uint32_t>(component->favourite) & kLibraryDataLoaded) == 0 &&
         m_host.loadLibraryComponent(component) != nullptr) {
       component->favourite =
-          static_cast<std::int32_t>(static_cast<std::uint32_t>(component->favourite) | kComponentLoaded);
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(component->favourite) | kLibraryDataLoaded);
     }
   }
 }

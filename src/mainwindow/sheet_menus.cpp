@@ -189,10 +189,6 @@ void prepareGraphic(const GraphListNode* node, SheetMenuValues& menu) {
   menu.fixTicks = {fixed, !fixed};
 }
 
-bool isFavourite(std::int32_t favourite) {
-  return (favourite & 1) != 0;
-}
-
 std::uintptr_t dataValue(const void* data) {
   return reinterpret_cast<std::uintptr_t>(data);
 }
@@ -373,7 +369,7 @@ std::array<bool, TreeMenuItem::Count> PopupMenu2Popup(MenuTree tree, const TreeE
     if (librarySymbol || projectSymbol) {
       shown[TreeMenuItem::SymbolBearbeiten] = true;
       if (librarySymbol) {
-        const bool favourite = isFavourite(static_cast<const Symboldefinition*>(marked->data)->favourite);
+        const bool favourite = IsFavourite(static_cast<const Symboldefinition*>(marked->data)->favourite);
         shown[favourite ? TreeMenuItem::AusFavoriten : TreeMenuItem::ZuFavoriten] = true;
       } else {
         shown[TreeMenuItem::InBibliothek] = true;
@@ -388,7 +384,7 @@ std::array<bool, TreeMenuItem::Count> PopupMenu2Popup(MenuTree tree, const TreeE
     }
     if (tree == MenuTree::TeilListe && leafWithData) {
       shown[TreeMenuItem::BauteilBearbeiten] = true;
-      const bool favourite = isFavourite(static_cast<const Bauteildefinition*>(marked->data)->favourite);
+      const bool favourite = IsFavourite(static_cast<const Bauteildefinition*>(marked->data)->favourite);
       shown[favourite ? TreeMenuItem::AusFavoriten : TreeMenuItem::ZuFavoriten] = true;
     } else if (tree == MenuTree::PListe && code == ProjectBranch::Bauteile) {
       shown[TreeMenuItem::BauteilBearbeiten] = true;

@@ -490,9 +490,16 @@ struct Symboldefinition : SymboldefinitionStored {
   Symboldefinition* next = nullptr;
 };
 
+// The flags word `favourite` of a library symbol or component: bit 0 is the
+// favourite flag (the row's Favorit column); bit 31 marks a component whose
+// data were loaded from the library. Only bit 0 says "favourite".
+inline constexpr std::uint32_t kFavouriteFlag = 1u;
+inline constexpr std::uint32_t kLibraryDataLoaded = 0x80000000u;
+inline bool IsFavourite(std::int32_t flags) { return (static_cast<std::uint32_t>(flags) & kFavouriteFlag) != 0; }
+
 struct Bauteildefinition : BauteildefinitionStored {
   using Stored = BauteildefinitionStored;
-  std::int32_t favourite = 0;
+  std::int32_t favourite = 0;  // bit 0 favourite, bit 31 data loaded
   Bauteildefinition* next = nullptr;
 };
 

@@ -5,6 +5,9 @@
 // scripted runner that works the grid's own in-place editor.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
+#include "controls/table/input_fenster.h"
 #include "dialog_test_support.h"
 #include "dialogs/logic/element_grid.h"
 #include "dialogs/logic/properties_dispatch.h"
@@ -14,6 +17,7 @@
 #include "model/stored_record.h"
 #include "platform/core/cp1252.h"
 #include "platform/qt/recording_canvas.h"
+#include "support/real_input.h"
 
 namespace kd {
 namespace {
@@ -204,13 +208,14 @@ TEST_F(ElementGrid, TypedNumbersAreNormalisedAndWideValuesKeepEveryDigit) {
     EXPECT_EQ(tab.GetCell(2, 2, 0), "   4,0");
     type(tab, 0, 3, 1, "12.5");
     EXPECT_EQ(tab.GetCell(1, 3, 0), "  12,5");
+    // Text that is no number changes nothing (it once stored 0,0).
     type(tab, 0, 3, 2, "abc");
-    EXPECT_EQ(tab.GetCell(2, 3, 0), "   0,0");
+    EXPECT_EQ(tab.GetCell(2, 3, 0), "  10,0");
   }));
   EXPECT_EQ(line->element->x1, -12345);
   EXPECT_EQ(line->element->y1, 40);
   EXPECT_EQ(line->element->x2, 125);
-  EXPECT_EQ(line->element->y2, 0);
+  EXPECT_EQ(line->element->y2, 100);
 
   // A text typed into "Text" stays as typed and sets the line count.
   GraphListNode* text = addText("alt", 0, 0);
@@ -228,6 +233,65 @@ TEST_F(ElementGrid, TypedNumbersAreNormalisedAndWideValuesKeepEveryDigit) {
   }));
   EXPECT_STREQ(text->element->ownText.get(), "12.5\r\nb");
   EXPECT_EQ(text->element->text.lineCount, 2);
+}
+
+// The shown dialog worked with the mouse and the keyboard. Wrong: a click
+// on a coordinate cell loaded the editor with the choices of the table that
+// was current before the click (the properties table): "Punkt 2" X offered
+// the pen list of the row with the same number, typed digits were ignored,
+// and choosing "Gepunktet" there wrote the pen list's text into the point
+// (X = 0) and made the line dotted. Right: the editor and its choices
+// belong to the clicked table and cell; a coordinate takes typed numbers,
+// other text changes nothing; the pen list of "Stift" sets the pen only.
+TEST_F(ElementGrid, ClicksAndKeysWorkTheClickedCellOfTheShownDialog) {
+  GraphListNode* line = add(ElementKind::Linie, 100, 200, 300, 400);
+  // A point inside a cell, in the control's coordinates.
+  const auto cellPoint = [](TIconTab& tab, int table, int row, int col) {
+    DeviceRect rect;
+    EXPECT_TRUE(tab.GetZellRect(rect, col, row, tab.GetTabelle(table, false)));
+    constexpr int kFrame = 2;  // the control's edge around its client area
+    return QPoint(rect.left + kFrame + 6, (rect.top + rect.bottom) / 2 + kFrame);
+  };
+  int result = -1;
+  dialog().setRunner([&](TObjekt_Eigenschaften& shown) {
+    return result = test::execWith(shown, [&] {
+      TIconTab& tab = grid(shown);
+      ASSERT_TRUE(test::clickAt(tab, cellPoint(tab, 0, 3, 1)));  // "Punkt 2", X
+      ASSERT_TRUE(tab.EditorOpen);
+      EXPECT_EQ(tab.Editor->editTab(), tab.GetTabelle(0, false));
+      EXPECT_EQ(tab.Editor->inputArt(), InputText);
+      EXPECT_FALSE(tab.Editor->listOpen());
+      test::typeTo(tab, "12.5");
+      test::keyTo(tab, Qt::Key_Return);
+      EXPECT_EQ(tab.GetCell(1, 3, 0), "  12,5");
+      // Return moved on to Y; a word there changes nothing.
+      EXPECT_EQ(tab.Editor->col(), 2);
+      test::typeTo(tab, "abc");
+      test::keyTo(tab, Qt::Key_Return);
+      EXPECT_EQ(tab.GetCell(2, 3, 0), "  40,0");
+      // "Stift": the first click opens the editor, the second the list.
+      const int pen = rowNamed(tab, 1, "Stift");
+      ASSERT_TRUE(test::clickAt(tab, cellPoint(tab, 1, pen, 1)));
+      ASSERT_EQ(tab.Editor->inputArt(), InputList);
+      ASSERT_TRUE(test::clickAt(tab, cellPoint(tab, 1, pen, 1)));
+      const QWidget* shownList = static_cast<InputFenster&>(*tab.Editor).listWindow();
+      auto* list = const_cast<QListWidget*>(qobject_cast<const QListWidget*>(shownList));
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->item(3)->text().toStdString(), "Gepunktet");
+      ASSERT_TRUE(test::clickListLine(*list, 3));
+      EXPECT_FALSE(tab.Editor->listOpen());
+      EXPECT_EQ(tab.GetCell(1, pen, 1), "Gepunktet");
+      EXPECT_EQ(tab.GetCell(1, 3, 0), "  12,5");
+      test::click(*shown.Button1);
+    });
+  });
+  ASSERT_TRUE(edit(SelectionKinds::GraphicElement, line));
+  EXPECT_EQ(result, kModalOk);
+  EXPECT_EQ(line->element->x1, 100);
+  EXPECT_EQ(line->element->y1, 200);
+  EXPECT_EQ(line->element->x2, 125);
+  EXPECT_EQ(line->element->y2, 400);
+  EXPECT_EQ(line->element->penKey, 3);
 }
 
 TEST_F(ElementGrid, DifferentKindsShareOnlyFixedPenAndFillColour) {

@@ -10,6 +10,7 @@
 #include "controls/input/taste.h"
 #include "dialog_test_support.h"
 #include "dialogs/frame_catalogue.h"
+#include "support/real_input.h"
 
 namespace kd {
 namespace {
@@ -96,6 +97,28 @@ TEST_F(ObjektEigenschaften, FocusesTheEnabledFieldOfLowestTabOrder) {
   EXPECT_EQ(focused->objectName(), QString::fromLatin1(test::kValueField));
   form.state().hideAll();
   EXPECT_EQ(form.FocusFirstInput(), nullptr);
+}
+
+// The dialog opens with the focus in a text field. Wrong: the field took
+// every key, Escape included, so Escape never closed the dialog. Right:
+// Escape in a field cancels it, and what was typed is not written back.
+TEST_F(ObjektEigenschaften, EscapeInATextFieldCancelsTheDialog) {
+  const std::string before = first->value.c_str();
+  std::string typed;
+  int result = -1;
+  dialog().setRunner([&](TObjekt_Eigenschaften& open) {
+    return result = test::execWith(open, [&] {
+      TIn* field = open.frame(FrameSlot::Symbol1)->in(test::kValueField);
+      ASSERT_EQ(open.focusWidget(), field);
+      test::typeTo(open, "neu");
+      typed = field->text();
+      test::keyTo(open, Qt::Key_Escape);
+    });
+  });
+  EXPECT_FALSE(edit(1, first));
+  EXPECT_EQ(result, kModalClosed);
+  EXPECT_NE(typed, before);
+  EXPECT_EQ(first->value.c_str(), before);
 }
 
 TEST_F(ObjektEigenschaften, ColourDialogGoesThroughTheUiServices) {

@@ -18,6 +18,7 @@
 #include "dialog_test_support.h"
 #include "model/stored_record.h"
 #include "platform/core/ui_services.h"
+#include "support/real_input.h"
 
 namespace kd {
 namespace {
@@ -121,6 +122,67 @@ TEST_F(TableFrame, FillShowsTheCellBlockAndAnUntouchedGridStaysAsItWas) {
   EXPECT_EQ(encodeStored(element), before);
   EXPECT_EQ(undo().currentStep(), step);
   EXPECT_FALSE(undo().IsModified(nullptr));
+}
+
+// The shown dialog worked with the mouse and keys. Wrong: after one cell
+// was typed the grid fell to a single column over the whole width, and the
+// element reopened showed "Keine Angaben" instead of its cells. Right: an
+// edit keeps the grid and the other cells, and the stored cells show again.
+TEST_F(TableFrame, TypingACellKeepsTheGridAndTheStoredCellsShowAgain) {
+  GraphElement& element = table(3, 2, std::string("a\0b\0c\0d\0e\0f\0", 12));
+  // A point inside a cell of the grid control, in its own coordinates.
+  const auto cellPoint = [](TIconTab& tab, int row, int col) {
+    DeviceRect rect;
+    EXPECT_TRUE(tab.GetZellRect(rect, col, row, tab.GetTabelle(0, false)));
+    constexpr int kFrame = 2;  // the control's edge around its client area
+    return QPoint(rect.left + kFrame + 6, (rect.top + rect.bottom) / 2 + kFrame);
+  };
+  const auto shape = [](TIconTab& tab) {
+    std::vector<int> widths;
+    const Tabdefinition* shown = tab.tableCount() > 0 ? tab.tableAt(0) : nullptr;
+    if (shown == nullptr) return widths;
+    for (int column = 0; column < shown->VisibleCols; ++column) {
+      DeviceRect rect;
+      widths.push_back(tab.GetZellRect(rect, column, 0, tab.tableAt(0)) ? rect.right - rect.left : -1);
+    }
+    return widths;
+  };
+  const auto cells = [](TIconTab& tab) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < 2; ++row) {
+      for (int column = 0; column < 3; ++column) texts.push_back(tab.GetCell(column, row, 0));
+    }
+    return texts;
+  };
+  std::vector<int> before;
+  dialog().setRunner([&](TObjekt_Eigenschaften& shown) {
+    return test::execWith(shown, [&] {
+      TIconTab& tab = *shown.frame(FrameSlot::STab1)->grid("Tab_Liste");
+      before = shape(tab);
+      ASSERT_EQ(before.size(), 3u);
+      EXPECT_EQ(cells(tab), (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
+      ASSERT_TRUE(test::clickAt(tab, cellPoint(tab, 0, 1)));
+      ASSERT_TRUE(tab.EditorOpen);
+      test::typeTo(shown, "neu");
+      test::keyTo(shown, Qt::Key_Return);
+      EXPECT_EQ(shape(tab), before);
+      EXPECT_EQ(cells(tab), (std::vector<std::string>{"a", "neu", "c", "d", "e", "f"}));
+      test::click(*shown.Button1);
+    });
+  });
+  ASSERT_TRUE(open());
+  ASSERT_NE(element.tableData, nullptr);
+  EXPECT_EQ(std::string(element.tableData->cells.text.get(), 14), std::string("a\0neu\0c\0d\0e\0f", 14));
+
+  dialog().setRunner([&](TObjekt_Eigenschaften& shown) {
+    return test::execWith(shown, [&] {
+      TIconTab& tab = *shown.frame(FrameSlot::STab1)->grid("Tab_Liste");
+      EXPECT_EQ(shape(tab), before);
+      EXPECT_EQ(cells(tab), (std::vector<std::string>{"a", "neu", "c", "d", "e", "f"}));
+      test::click(*shown.Button2);
+    });
+  });
+  EXPECT_FALSE(open());
 }
 
 TEST_F(TableFrame, GridSizeFollowsRowsAndColumns) {

@@ -42,6 +42,7 @@ class RecordingPrinters final : public Printers {
   bool runSetup(QWidget* /*parent*/) override {
     ++setupRuns;
     if (setupAnswer) m_current = setupIndex;
+    if (setupAnswer && !setupNames.empty()) m_names = setupNames;
     return setupAnswer;
   }
   QPrinter* printer() override {
@@ -57,6 +58,7 @@ class RecordingPrinters final : public Printers {
   int setupRuns = 0;
   bool setupAnswer = false;  // the set-up dialog's OK
   int setupIndex = 0;        // the printer the set-up leaves current on OK
+  std::vector<std::string> setupNames;  // the list after the set-up's OK (none: unchanged)
   bool hasPrinter = true;
   QString pdfPath;
 

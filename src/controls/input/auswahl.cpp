@@ -371,7 +371,7 @@ void TAuswahl::drawListe() {
   QFont font(fromCp1252(controlFont().name()));
   font.setPixelSize(std::max(1, std::abs(controlFont().height())));
   font.setWeight(QFont::Normal);
-  QListWidget* list = s_block.ensureWindow(font);
+  QListWidget* list = s_block.ensureWindow(font, *this);
   if (!list) return;
   fillLines();
   list->setCurrentRow(getIndex());
@@ -450,7 +450,13 @@ void TAuswahl::keyPressEvent(QKeyEvent* event) {
     if (open) oldIndex = newIndex = highlighted();
     if (key == Qt::Key_Down && newIndex < getCount() - 1) ++newIndex;
     if (key == Qt::Key_Up && newIndex != 0) --newIndex;
-  } else if (key == Qt::Key_Escape && open) {
+  } else if (key == Qt::Key_Escape) {
+    // An open list closes first; otherwise Escape is the window's and
+    // cancels the dialog the field sits in.
+    if (!open) {
+      event->ignore();
+      return;
+    }
     s_block.hide();
   } else if (key > 0 && key < 256) {
     const char typed[2] = {static_cast<char>(key), 0};

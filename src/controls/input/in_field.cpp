@@ -418,6 +418,11 @@ bool TIn::handleChar(int c) {
 }
 
 void TIn::keyPressEvent(QKeyEvent* event) {
+  // Escape is the window's: it cancels the dialog the field sits in.
+  if (event->key() == Qt::Key_Escape) {
+    event->ignore();
+    return;
+  }
   if (handleKey(event->key())) return;
   // The character the key types, as the window system's character message.
   int c = 0;

@@ -67,6 +67,8 @@ void TMarker::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: nextFieldMove(); break;
     case Qt::Key_Space: step(); break;
+    // Escape is the window's: it cancels the dialog the box sits in.
+    case Qt::Key_Escape: event->ignore(); break;
     default: break;
   }
 }

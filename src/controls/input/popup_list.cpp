@@ -58,7 +58,7 @@ void PopupListBlock::removeInstance() {
   if (--instances > 0) return;
   if (hook) qApp->removeEventFilter(hook);
   delete hook;
-  delete list;
+  delete list.data();
   hook = nullptr;
   list = nullptr;
   owner = nullptr;
@@ -66,9 +66,16 @@ void PopupListBlock::removeInstance() {
   instances = 0;
 }
 
-QListWidget* PopupListBlock::ensureWindow(const QFont& font) {
-  if (list) return list;
-  list = new QListWidget;
+QListWidget* PopupListBlock::ensureWindow(const QFont& font, QWidget& opener) {
+  QWidget* window = opener.window();
+  if (list) {
+    if (list->parentWidget() != window) {
+      list->hide();
+      list->setParent(window, list->windowFlags());
+    }
+    return list;
+  }
+  list = new QListWidget(window);
   // A tool-tip window is never activated when shown (a tool window is on some
   // platforms): the control that opened the list keeps activation and focus,
   // so its focus loss does not close the list the moment it opens.
@@ -88,8 +95,10 @@ QListWidget* PopupListBlock::ensureWindow(const QFont& font) {
   list->setMidLineWidth(0);
   list->setFont(font);
   list->setGeometry(0, 0, 1, 1);
-  hook = new PopupListFilter(*this);
-  qApp->installEventFilter(hook);
+  if (hook == nullptr) {
+    hook = new PopupListFilter(*this);
+    qApp->installEventFilter(hook);
+  }
   return list;
 }
 

@@ -36,7 +36,9 @@ struct PopupListBlock {
   static constexpr unsigned kMarker = 0x4B44504Cu;
 
   PopupListFilter* hook = nullptr;
-  QListWidget* list = nullptr;
+  // A window of the opener's window (see ensureWindow), so it goes when
+  // that window goes; the pointer clears itself then.
+  QPointer<QListWidget> list;
   // The control that showed the list last; null while the list is placed.
   QPointer<QWidget> owner;
   unsigned marker = 0;
@@ -48,8 +50,11 @@ struct PopupListBlock {
   void addInstance();
   // The last instance destroys the window and removes the filter.
   void removeInstance();
-  // Creates the window (with the font of its first user) and the filter.
-  QListWidget* ensureWindow(const QFont& font);
+  // Creates the window (with the font of its first user) and the filter,
+  // and makes the list a window of the opener's window: a modal dialog
+  // blocks the mouse for every window outside its own family, so a list of
+  // no window could not be clicked in a dialog.
+  QListWidget* ensureWindow(const QFont& font, QWidget& opener);
   bool isVisible() const;
   void hide();
   int lineHeight() const;

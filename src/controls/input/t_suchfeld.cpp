@@ -343,7 +343,7 @@ void TSuchfeld::AuswahlClick() {
 }
 
 bool TSuchfeld::Draw_Liste() {
-  QListWidget* list = s_block.ensureWindow(font());
+  QListWidget* list = s_block.ensureWindow(font(), *this);
   if (list == nullptr) return false;
   s_block.owner = nullptr;
   list->clear();

@@ -36,6 +36,11 @@ void InputFenster::Set_Input(int row) {
   LineCount = 0;
   ChoiceIndex = -1;
   // The table is the one the caller set: the click's or the Enter walk's.
+  // It becomes the current table before the owner is asked for the cell's
+  // choices, so that an owner reading the current table (GetSelectTab) in
+  // OnGetFilter and OnCellChange answers for this cell, not for the table
+  // current before the click.
+  m_control.CurTab = EditTab;
   m_art = InputText;
   if (m_control.OnGetFilter) {
     Filter_Struct filter;
@@ -149,6 +154,10 @@ void InputFenster::TextChange() {
   while (position < m_control.tableCount() && m_control.tableAt(position) != tab) ++position;
   if (enabled && position < m_control.tableCount())
     m_control.SetCell(static_cast<unsigned>(row), static_cast<unsigned>(Col), value, 0, -1, position);
+  else if (!enabled && m_control.EditorOpen)
+    // A refused value does not stay on show as if the cell held it (the
+    // cell's text is read from the open editor): the stored text returns.
+    revert();
 }
 
 void InputFenster::Input_Show(bool show) {

@@ -40,14 +40,14 @@ bool InputFenster::listOpen() const { return m_listBuilt && s_block.list != null
 
 bool InputFenster::listVisible() const { return listOpen() && s_block.list->isVisible(); }
 
-const QWidget* InputFenster::listWindow() const { return listOpen() ? s_block.list : nullptr; }
+const QWidget* InputFenster::listWindow() const { return listOpen() ? s_block.list.data() : nullptr; }
 
 void InputFenster::Draw_Liste() {
   if (!hasChoiceSource() || EditTab == nullptr) return;
   const Font& controlFont = m_control.TableModel::font();
   QFont font(fromCp1252(controlFont.name()));
   font.setPixelSize(std::max(1, m_control.clientCanvas().textMetrics().cp1252Extent(controlFont, "A").cy));
-  QListWidget* list = s_block.ensureWindow(font);
+  QListWidget* list = s_block.ensureWindow(font, m_control);
   if (s_block.owner != nullptr && s_block.owner != &m_control) s_block.hide();
   list->hide();
   list->clear();

@@ -411,22 +411,44 @@ void ElementGridFormShow(FrameContext& context) {
 
 // ---------------------------------------------------------------- handlers
 
-void Zeichen1TabCellChange(FrameContext& context, int table, int row, int col, std::string& text, int index,
+bool IsGridNumberText(const std::string& text) {
+  std::size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string::npos) return false;
+  const std::size_t end = text.find_last_not_of(' ') + 1;
+  if (text[begin] == '-') ++begin;
+  bool digit = false;
+  bool separator = false;
+  for (std::size_t at = begin; at < end; ++at) {
+    const char c = text[at];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if ((c == ',' || c == '.') && !separator) {
+      separator = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+bool Zeichen1TabCellChange(FrameContext& context, int table, int row, int col, std::string& text, int index,
                            const ColourPicker& chooseColour) {
   ObjectPropertiesState& dialog = context.dialog;
   ElementGridTable* cells = dialog.elementGrid.table(table);
-  if (cells == nullptr) return;
+  if (cells == nullptr) return true;
   const GridRow kind = RowOf(cells->cell(row, 0));
   if (table == kCoordinateTable || table == kPropertyTable) {
     if (index < 0) {
       const bool number = table == kCoordinateTable || kind == GridRow::Angle || kind == GridRow::Width ||
                           kind == GridRow::Height;
-      if (number) text = GridNumberText(ReadGridNumber(text, 1), 6, 1);
-      return;
+      if (!number) return true;
+      if (!IsGridNumberText(text)) return false;
+      text = GridNumberText(ReadGridNumber(text, 1), 6, 1);
+      return true;
     }
-    if (table == kCoordinateTable) return;
+    if (table == kCoordinateTable) return true;
     if (kind == GridRow::Pen) {
-      if (!context.editor.project) return;
+      if (!context.editor.project) return true;
       std::int32_t key = index;
       if (index >= 4) {
         const Stiftdefinition* pen = EditorState::FindStift(GridPenList(context.editor), 0, index);
@@ -453,9 +475,10 @@ void Zeichen1TabCellChange(FrameContext& context, int table, int row, int col, s
     } else if (kind == GridRow::Alignment || kind == GridRow::AlternativeText) {
       cells->setCell(row, 2, std::to_string(index));
     }
-    return;
+    return true;
   }
   if (table == kPageTable && index >= 0) cells->setCell(row, col + 2, std::to_string(index));
+  return true;
 }
 
 GridFilter Zeichen1TabGetFilter(FrameContext& context, int table, int row, int col) {

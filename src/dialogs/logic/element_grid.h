@@ -107,10 +107,15 @@ void WriteBackElementGrid(FrameContext& context, WriteBackResult& result);
 // `Zeichen1TabCellChange`: a committed cell of `table` (the one with the
 // cursor). Normalises typed numbers in `text` and stores the hidden number
 // of a chosen entry (`index` >= 0; -1 for typed text). `chooseColour` runs
-// the dialog's colour dialog (nullopt: cancelled).
+// the dialog's colour dialog (nullopt: cancelled). False when the typed
+// text is refused: a cell read as a number (a coordinate, "Drehung",
+// "Breite", "Höhe") given a text that is no number keeps its value.
 using ColourPicker = std::function<std::optional<COLORREF>(COLORREF initial)>;
-void Zeichen1TabCellChange(FrameContext& context, int table, int row, int col, std::string& text, int index,
+bool Zeichen1TabCellChange(FrameContext& context, int table, int row, int col, std::string& text, int index,
                            const ColourPicker& chooseColour);
+// Whether a typed cell text is a number: blanks around it, an optional
+// leading "-", digits with at most one "," or "." among or after them.
+bool IsGridNumberText(const std::string& text);
 
 // `Zeichen1TabGetFilter`: what a cell offers. A shared list is one of the
 // dialog's lists; a built list belongs to the table control.

@@ -1,5 +1,6 @@
 #include "platform/qt/printers.h"
 
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 
@@ -12,21 +13,38 @@ QtPrinters::QtPrinters() : m_printer(std::make_unique<QPrinter>(QPrinter::HighRe
 QtPrinters::~QtPrinters() = default;
 
 std::vector<std::string> QtPrinters::names() const {
+  noteFile();
   std::vector<std::string> list;
   for (const QString& name : QPrinterInfo::availablePrinterNames()) list.push_back(toCp1252(name));
+  std::string target = kPdfTarget;
+  if (!m_pdfFile.isEmpty()) target += " (" + toCp1252(QFileInfo(m_pdfFile).fileName()) + ")";
+  list.push_back(target);
   return list;
 }
 
+void QtPrinters::noteFile() const {
+  if (!m_printer->outputFileName().isEmpty()) m_pdfFile = m_printer->outputFileName();
+}
+
 int QtPrinters::index() const {
-  if (m_printer->outputFormat() != QPrinter::NativeFormat || !m_printer->outputFileName().isEmpty()) return -1;
   const QStringList list = QPrinterInfo::availablePrinterNames();
+  // A printer writing a file, or Qt's PDF writer where the system has no
+  // printer, is the PDF entry after the system's printers.
+  if (m_printer->outputFormat() != QPrinter::NativeFormat || !m_printer->outputFileName().isEmpty())
+    return static_cast<int>(list.size());
   return static_cast<int>(list.indexOf(m_printer->printerName()));
 }
 
 void QtPrinters::setIndex(int index) {
   const QStringList list = QPrinterInfo::availablePrinterNames();
-  if (index < 0 || index >= list.size()) return;
+  if (index < 0 || index > list.size()) return;
   if (index == this->index()) return;  // keeps the set-up of that printer
+  noteFile();
+  if (index == list.size()) {
+    m_printer->setOutputFormat(QPrinter::PdfFormat);
+    m_printer->setOutputFileName(m_pdfFile);
+    return;
+  }
   m_printer->setOutputFileName(QString());
   m_printer->setOutputFormat(QPrinter::NativeFormat);
   m_printer->setPrinterName(list.at(index));

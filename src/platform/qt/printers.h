@@ -5,8 +5,11 @@
 //
 // The Qt side keeps one QPrinter for the program's whole run: the printer
 // chosen for a job stays the program's printer for later jobs (a program
-// cannot make it the system's default printer). Printer names are
-// Windows-1252 bytes, as the choice lists show them.
+// cannot make it the system's default printer). Its list always ends with
+// the PDF file target, also where the system has no printer: "PDF-Datei",
+// followed by the chosen file's name in brackets once one is chosen (by
+// the set-up dialog, or by the print command when it asks for one).
+// Printer names are Windows-1252 bytes, as the choice lists show them.
 //
 // Owned by the main window; the QPrinter it hands out lives as long as it
 // does. User-interface thread only.
@@ -24,10 +27,11 @@ namespace kd {
 class Printers {
  public:
   virtual ~Printers() = default;
-  // The installed printers' names in the system's order.
+  // The printers' names in the system's order (the Qt side: then the PDF
+  // file target).
   virtual std::vector<std::string> names() const = 0;
   // The position of the current printer in names(); -1 when it is none of
-  // them (none installed, or the set-up dialog chose a file).
+  // them.
   virtual int index() const = 0;
   // Makes the printer at `index` of names() the current one; an index
   // outside the list keeps the printer as it was set up.
@@ -50,8 +54,16 @@ class QtPrinters final : public Printers {
   bool runSetup(QWidget* parent) override;
   QPrinter* printer() override { return m_printer.get(); }
 
+  // The entry of the PDF file target (without a file chosen yet).
+  static constexpr const char* kPdfTarget = "PDF-Datei";
+
  private:
+  // The file the printer writes when it writes one; kept while a system
+  // printer is chosen, so choosing the PDF entry again finds it.
+  void noteFile() const;
+
   std::unique_ptr<QPrinter> m_printer;
+  mutable QString m_pdfFile;
 };
 
 }  // namespace kd
