@@ -119,7 +119,8 @@ void TTaste::paintOn(Canvas& canvas) {
     // form gives one, tells the whole caption) rather than being cut.
     const std::string shown = elided(canvas, m_caption, w - 6);
     DeviceSize extent = canvas.textExtent(shown);
-    int x = extent.cx < w - 6 ? w / 2 - extent.cx / 2 : 3;
+    // Centred when the whole caption fits; a shortened one starts at 3.
+    int x = shown.size() == m_caption.size() && extent.cx < w - 6 ? w / 2 - extent.cx / 2 : 3;
     canvas.brush().setStyle(BrushStyle::Clear);
     canvas.textRect(DeviceRect{3, 3, w - 3, h - 3}, x, h / 2 - extent.cy / 2, shown);
   }
