@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QPushButton>
+#include <algorithm>
 #include <climits>
 
 #include "controls/input/in_field.h"
@@ -14,21 +15,31 @@
 
 namespace kd {
 
+namespace {
+// The designed client area: 289 x 405, the frame slot 374 high above the
+// buttons, which sit 4 pixels below it.
+constexpr int kDialogWidth = 289;
+constexpr int kFrameSlotHeight = 374;
+constexpr int kButtonStrip = 31;
+constexpr int kButtonGap = 4;
+constexpr int kFrameBottomMargin = 4;
+}  // namespace
+
 TObjekt_Eigenschaften::TObjekt_Eigenschaften(EditorState& editor, DialogHost& host, const FrameCatalogue& catalogue,
                                              QWidget* parent)
     : QDialog(parent), m_editor(editor), m_host(host) {
   setObjectName(QStringLiteral("Objekt_Eigenschaften"));
   setWindowTitle(QStringLiteral("Eigenschaften"));
   setWindowFlag(Qt::Tool);
-  setFixedSize(289, 405);
+  setFixedSize(kDialogWidth, kFrameSlotHeight + kButtonStrip);
   Button1 = new QPushButton(QStringLiteral("OK"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(152, 378, 96, 25);
+  Button1->setGeometry(152, kFrameSlotHeight + kButtonGap, 96, 25);
   Button1->setDefault(true);
   Button1->setAutoDefault(true);
   Button2 = new QPushButton(QStringLiteral("Abbruch"), this);
   Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setGeometry(40, 378, 96, 25);
+  Button2->setGeometry(40, kFrameSlotHeight + kButtonGap, 96, 25);
   Button2->setAutoDefault(false);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { done(kModalCancel); });
@@ -66,6 +77,24 @@ void TObjekt_Eigenschaften::pushFrames() {
   for (PropertyFrame* frame : m_frames) {
     if (frame != nullptr) frame->pushState();
   }
+  fitToFrame();
+}
+
+void TObjekt_Eigenschaften::fitToFrame() {
+  // A frame whose shown controls reach below the slot (the placed symbol's
+  // component and release groups) gets the room: the dialog grows and the
+  // buttons move down with the frame's lower edge.
+  int height = kFrameSlotHeight;
+  for (PropertyFrame* frame : m_frames) {
+    if (frame == nullptr || frame->isHidden()) continue;
+    const QRect shown = frame->childrenRect();
+    if (!shown.isEmpty() && shown.bottom() + 1 > kFrameSlotHeight)
+      height = std::max(height, shown.bottom() + 1 + kFrameBottomMargin);
+    frame->resize(frame->width(), height);
+  }
+  setFixedSize(kDialogWidth, height + kButtonStrip);
+  Button1->move(Button1->x(), height + kButtonGap);
+  Button2->move(Button2->x(), height + kButtonGap);
 }
 
 void TObjekt_Eigenschaften::pullFrames() {

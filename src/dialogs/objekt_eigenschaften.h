@@ -1,7 +1,9 @@
 // TObjekt_Eigenschaften: the object-properties dialog ("Eigenschaften",
 // client 289 x 405): "OK" (`Button1`, default) at 152,378, "Abbruch"
 // (`Button2`, result 3) at 40,378, closing gives 2; twenty frame slots at
-// 0,0 (289 x 374), at most one visible; the colour dialog `Color`. The
+// 0,0 (289 x 374), at most one visible; the colour dialog `Color`. A frame
+// whose shown controls need more height (the placed symbol's) makes the
+// dialog taller and moves the buttons below it. The
 // frames registered in its catalogue are made with it (hidden); a slot
 // without a registered frame stays empty and its kinds show nothing.
 //
@@ -72,6 +74,9 @@ class TObjekt_Eigenschaften final : public QDialog, public FrameBinding {
   // their values pushed into the widgets; pulls every frame's widgets back.
   void pushFrames();
   void pullFrames();
+  // Sizes the dialog to the shown frame: 289 x 405, taller when the frame's
+  // shown controls reach below its 374 pixels (pushFrames calls it).
+  void fitToFrame();
 
   // The colour dialog `Color`: the chosen colour, or nullopt when cancelled.
   // The dialog's custom colours are kept between calls of this instance.

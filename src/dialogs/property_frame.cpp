@@ -163,6 +163,8 @@ void PropertyFrame::build(const ControlLayout& layout) {
       table->StdFixedRows = 1;
       table->NeuerDatensatz = true;
       table->AutoBreite = true;
+      // Each column is at least as wide as its title, also while no record fills it.
+      table->MitUeberschrift = true;
       widget = table;
       break;
     }

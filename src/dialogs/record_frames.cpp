@@ -70,6 +70,9 @@ RecordFrame::RecordFrame(TObjekt_Eigenschaften& dialog, const FrameDefinition& d
     m_liste = new TIconTab(this);
     m_liste->setObjectName(QStringLiteral("Liste"));
     m_liste->setGeometry(8, 160, 273, 208);
+    // Each column is at least as wide as its title.
+    m_liste->AutoBreite = true;
+    m_liste->MitUeberschrift = true;
   }
 }
 

@@ -168,14 +168,27 @@ BoundingBox CopySymbolToSheet(const Symboldefinition& symbol, Blattdefinition& e
   const GraphDaten* drawing = symbol.drawing.get();
   Box64 box;
   if (drawing != nullptr && empty != nullptr) {
+    // A drawing that reaches left of or above its margin on the sheet (one
+    // drawn around its origin) is moved right and down as a whole, so that
+    // the sheet, which starts at 0, 0, holds all of it. Taking the edit over
+    // measures the drawing from its reference point or its middle, so the
+    // move does not reach the definition.
+    std::int64_t left = kEditBoxMargin;
+    std::int64_t top = kEditBoxMargin;
+    for (const GraphElement& element : drawing->elements) {
+      for (int point = 0; point < symbolPointCount(element.kind); ++point) {
+        left = std::min<std::int64_t>(left, std::int64_t{ElementPointX(element, point)} + drawing->field0);
+        top = std::min<std::int64_t>(top, std::int64_t{ElementPointY(element, point)} + drawing->field4);
+      }
+    }
+    const std::int64_t shiftX = std::int64_t{drawing->field0} + (kEditBoxMargin - left);
+    const std::int64_t shiftY = std::int64_t{drawing->field4} + (kEditBoxMargin - top);
     bool inGroup = false;
     for (const GraphElement& element : drawing->elements) {
       auto copy = std::make_unique<GraphElement>(element.clone());
       for (int point = 0; point < symbolPointCount(copy->kind); ++point) {
-        ElementPointX(*copy, point) =
-            ClampToInt32(static_cast<std::int64_t>(ElementPointX(*copy, point)) + drawing->field0);
-        ElementPointY(*copy, point) =
-            ClampToInt32(static_cast<std::int64_t>(ElementPointY(*copy, point)) + drawing->field4);
+        ElementPointX(*copy, point) = ClampToInt32(static_cast<std::int64_t>(ElementPointX(*copy, point)) + shiftX);
+        ElementPointY(*copy, point) = ClampToInt32(static_cast<std::int64_t>(ElementPointY(*copy, point)) + shiftY);
         box.widen(ElementPointX(*copy, point), ElementPointY(*copy, point));
       }
       takeTextAndNumbers(*copy, drawing->textBlock, editing);

@@ -76,8 +76,10 @@ std::string SymbolEditSheetName(const Symboldefinition* symbol, std::uint8_t ori
 // text from the text block (an own copy), set the record's next text number
 // and highest contact number and leave its element buffer on the empty node.
 // `CopySymbolToSheet` returns the box of the copied points (origin offset
-// added) widened by 40, never left of or above 0; a drawing without
-// elements gives the new-symbol box 0, 0, 500, 500.
+// added) widened by 40; a drawing that would reach left of or above that
+// margin is moved right and down as a whole until it does not, so the box
+// always holds the whole drawing. A drawing without elements gives the
+// new-symbol box 0, 0, 500, 500.
 BoundingBox CopySymbolToSheet(const Symboldefinition& symbol, Blattdefinition& editSheet,
                               Bearbeitungsdefinition& editing);
 // Scales a relative title block (flag bit 1: coordinates 0 to 10000) over

@@ -31,6 +31,13 @@ inline std::int32_t& ElementPointY(GraphElement& element, int index) {
   }
 }
 
+inline std::int32_t ElementPointX(const GraphElement& element, int index) {
+  return ElementPointX(const_cast<GraphElement&>(element), index);
+}
+inline std::int32_t ElementPointY(const GraphElement& element, int index) {
+  return ElementPointY(const_cast<GraphElement&>(element), index);
+}
+
 // Texts, title positions and value positions: the elements whose text
 // comes from a definition's text block.
 inline bool IsTextElementKind(std::uint8_t kind) {

@@ -20,6 +20,8 @@ ListExportWindow::ListExportWindow(EditorState& state, ManufacturerLookup manufa
   m_table = new TIconTab(this);
   m_table->setObjectName(QStringLiteral("Liste"));
   m_table->AutoBreite = true;
+  // Each column is at least as wide as its title ("Anzahl" over one-digit counts).
+  m_table->MitUeberschrift = true;
   m_logic = std::make_unique<ListExport>(
       state, *m_table, [this](const std::string& path, int kind) { m_table->Export(path, kind); },
       std::move(manufacturer));

@@ -39,6 +39,9 @@ TIconTab* makeTable(QWidget* page, const char* name, int x, int y, int width, in
   auto* table = new TIconTab(page);
   table->setObjectName(QString::fromLatin1(name));
   table->setGeometry(x, y, width, height);
+  // Each column is at least as wide as its title.
+  table->AutoBreite = true;
+  table->MitUeberschrift = true;
   return table;
 }
 

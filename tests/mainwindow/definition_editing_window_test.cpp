@@ -382,6 +382,50 @@ TEST_F(DefinitionEditingWindowTest, TheSheetMenuEditsThePlacedSymbolsDefinition)
   EXPECT_EQ(shown()->editing->startedFrom, placed);
 }
 
+// Regression: a symbol drawn around its origin (as "Schuetz" of the demo
+// project: a body from -40,-60 to 40,60 and pins up to -100 and 100) opened
+// with its left and upper parts at negative sheet coordinates, cut off at the
+// top left of the edit view, which cannot scroll there. The edit view now
+// shows every point of the drawing, and the drawing keeps its shape.
+TEST_F(DefinitionEditingWindowTest, ASymbolDrawnAroundItsOriginOpensWhole) {
+  Symboldefinition* symbol = editor().NewSymbol(&editor().project->symbols, "Schuetz", true, 0, 0, nullptr);
+  symbol->drawing = std::make_unique<GraphDaten>();
+  const std::int32_t points[3][4] = {{-40, -60, 40, 60}, {0, -100, 0, -60}, {0, 100, 0, 60}};
+  for (const auto& point : points) {
+    GraphElement line;
+    line.kind = ElementKind::Linie;
+    line.x1 = point[0];
+    line.y1 = point[1];
+    line.x2 = point[2];
+    line.y2 = point[3];
+    line.orMask = 0xFFFFFFFFu;
+    symbol->drawing->elements.push_back(std::move(line));
+  }
+  SymbolListendefinition* placed =
+      editor().NewPlacedSymbol(editor().project.get(), editor().currentSheet, true, symbol->objectId);
+  editor().MarkSelection(1, true, placed);
+  editor().selection.kind = 1;
+  editor().selection.object = placed;
+  window.resize(830, 619);
+  window.show();
+  QApplication::processEvents();
+  trigger(menuItem(1, QStringLiteral("Symbol bearbeiten")));
+  QApplication::processEvents();
+  ASSERT_NE(shown()->editing, nullptr);
+  const std::vector<const GraphElement*> copied = elementsOf(shown()->sheet);
+  ASSERT_EQ(copied.size(), 3u);
+  const QRect view = window.PaintBox1->rect();
+  for (const GraphElement* line : copied) {
+    for (const QPoint end : {test::sheetPixel(window, line->x1, line->y1), test::sheetPixel(window, line->x2, line->y2)})
+      EXPECT_TRUE(view.contains(end)) << end.x() << "," << end.y() << " outside " << view.width() << "x" << view.height();
+  }
+  // The same shape: the pins 40 above and below the body, the body 80 x 120.
+  EXPECT_EQ(copied[0]->x2 - copied[0]->x1, 80);
+  EXPECT_EQ(copied[0]->y2 - copied[0]->y1, 120);
+  EXPECT_EQ(copied[1]->y1, copied[0]->y1 - 40);
+  EXPECT_EQ(copied[2]->y1, copied[0]->y2 + 40);
+}
+
 TEST_F(DefinitionEditingWindowTest, ALibraryEditDoesNotMakeTheProjectModified) {
   test::showSheetWindow(window);
   QAction* save = window.action("Speichern");

@@ -81,6 +81,9 @@ class TAuswahl final : public InputControl, public PopupListClient {
   NotifyEvent onChange;
 
   void paintOn(Canvas& canvas) override;
+  // The controls' 100 x 21; narrower only down to a short entry and the button.
+  QSize sizeHint() const override { return QSize(kControlWidth, kControlHeight); }
+  QSize minimumSizeHint() const override { return QSize(40, kControlHeight); }
   void setListIndex(int line) override;
 
  protected:

@@ -66,6 +66,8 @@ void TIn::setCaptionWidth(int width) {
 void TIn::setCaptionSize(int size) {
   if (size <= 0 || size == m_captionSize) return;
   m_captionSize = size;
+  // A larger caption may need more room.
+  if (!m_caption.empty()) updateEdge();
   redraw();
 }
 
@@ -266,12 +268,30 @@ void TIn::lostFocus() {
 
 // ---- Painting ----------------------------------------------------------
 
+void TIn::updateEdge() { m_edge = std::min(std::max(m_captionWidth, captionTextWidth()), width() - 4); }
+
+int TIn::captionTextWidth() const {
+  return m_caption.empty() ? 0 : measureText(m_caption, kFontBold, m_captionSize) + 4;
+}
+
+QSize TIn::sizeHint() const {
+  return QSize(std::max(kControlWidth, std::max(m_edge, captionTextWidth()) + 60), kControlHeight);
+}
+
+QSize TIn::minimumSizeHint() const { return QSize(std::max(m_edge, captionTextWidth()) + 24, kControlHeight); }
+
 void TIn::paintOn(Canvas& canvas) {
   const int w = width();
   const int h = height();
   canvas.setClipRect(std::nullopt);
   canvas.pen().setWidth(1);
   canvas.pen().setStyle(PenStyle::Solid);
+  // The caption's room is cleared first: the back image keeps what was drawn
+  // before, and a caption that changed or moved must not show twice.
+  if (m_edge > 0) {
+    canvas.brush().setColor(color());
+    canvas.fillRect(DeviceRect{0, 0, m_edge, h});
+  }
   canvas.brush().setColor(m_info ? kInfoBackground : isEnabled() ? kWhite : kDisabledBackground);
   canvas.fillRect(DeviceRect{m_edge + 1, 1, w - 1, h - 1});
   const COLORREF textColor = isEnabled() || m_info ? kBlack : clGray;

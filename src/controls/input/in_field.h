@@ -47,8 +47,13 @@ class TIn final : public InputControl, public EditCommandTarget {
   int captionSize() const { return m_captionSize; }
   void setCaptionSize(int size);
   // x of the box's left edge: 0 until the caption or its width is set, then
-  // the smaller of captionWidth() and width() - 4 at that moment.
+  // the smaller of captionWidth() and width() - 4 at that moment. A caption
+  // wider than captionWidth() widens the room to its own width, so the
+  // program's fonts never cut a caption the form designed for narrower ones.
   int captionEdge() const { return m_edge; }
+  // The room the caption needs left of the box: its bold text at
+  // captionSize() and the 4 pixels before the box (0 without a caption).
+  int captionTextWidth() const;
   // Typed characters limited to digits, ",", "." and "-" [false].
   bool numeric() const { return m_numeric; }
   void setNumeric(bool on) { m_numeric = on; }
@@ -101,6 +106,9 @@ class TIn final : public InputControl, public EditCommandTarget {
   NotifyEvent onChange;
 
   void paintOn(Canvas& canvas) override;
+  // The caption's room and a box for a few characters, 21 high.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
   // Cut, copy, paste and clear of the context menu (or of other callers).
   void editCommand(EditCommand command, bool lineBreak) override;
 
@@ -121,7 +129,7 @@ class TIn final : public InputControl, public EditCommandTarget {
   int measure(std::string_view s);
   int charUnder(int x);
   void clearSelection();
-  void updateEdge() { m_edge = std::min(m_captionWidth, width() - 4); }
+  void updateEdge();
   // A virtual key; false when the key is not one of the field's.
   bool handleKey(int key);
   // A typed character (Windows-1252, or a control character); true for an edit.

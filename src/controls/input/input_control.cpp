@@ -31,6 +31,18 @@ void InputControl::setColor(COLORREF color) {
   redraw();
 }
 
+int InputControl::measureText(std::string_view text, unsigned style, int pointSize) const {
+  // Measuring changes only the canvas's font, and that is put back.
+  QtCanvas& measuring = const_cast<InputControl*>(this)->canvas();
+  const Font saved = measuring.font();
+  measuring.font().assign(m_font);
+  if (pointSize > 0) measuring.font().setSize(pointSize);
+  measuring.font().setStyle(style);
+  const int width = measuring.textWidth(text);
+  measuring.font().assign(saved);
+  return width;
+}
+
 bool InputControl::tabStop() const { return (focusPolicy() & Qt::TabFocus) != 0; }
 
 void InputControl::setTabStop(bool on) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "platform/core/canvas_types.h"
 #include "platform/core/system_colors.h"
@@ -73,6 +74,10 @@ class InputControl : public BackImageWidget {
 
   // Whether the control holds the input focus, as its focus events told it.
   bool hasInputFocus() const { return m_focused; }
+
+  // The width of a Windows-1252 text in the control's font, with the given
+  // style bits and, when positive, point size (the back image's canvas measures).
+  int measureText(std::string_view text, unsigned style = 0, int pointSize = 0) const;
 
  protected:
   // Focus changes: the flag is set before gotFocus() and cleared before lostFocus().

@@ -79,6 +79,11 @@ void TMarker::mousePressEvent(QMouseEvent* event) {
   step();
 }
 
+QSize TMarker::sizeHint() const {
+  // The caption starts 16 pixels from the box's side and keeps one pixel free.
+  return QSize(16 + measureText(m_caption) + 2, kControlHeight);
+}
+
 void TMarker::paintOn(Canvas& canvas) {
   const int w = width();
   const int h = height();

@@ -44,6 +44,9 @@ class TMarker final : public InputControl {
   NotifyEvent onClick;
 
   void paintOn(Canvas& canvas) override;
+  // The box, its gap and the caption, 21 high.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

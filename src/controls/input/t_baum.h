@@ -60,6 +60,9 @@ class TBaum : public BackImageWidget, public TreeControl, private SearchContract
   static constexpr const char* kPopupComponent = "popupComponent";
 
   explicit TBaum(QWidget* parent = nullptr);
+  // Layouts give a tree a few lines of room; it scrolls the rest.
+  QSize sizeHint() const override { return QSize(160, 160); }
+  QSize minimumSizeHint() const override { return QSize(60, 60); }
   ~TBaum() override;
 
   // TreeControl.

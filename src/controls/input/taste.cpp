@@ -2,11 +2,21 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "platform/qt/qt_text.h"
 
 namespace kd {
 namespace {
+
+// The caption, or as much of it as fits `room` pixels followed by an ellipsis.
+std::string elided(const Canvas& canvas, const std::string& caption, int room) {
+  if (canvas.textWidth(caption) <= room) return caption;
+  static constexpr char kEllipsis = '\x85';  // "..." in Windows-1252
+  std::string shown = caption;
+  while (!shown.empty() && canvas.textWidth(shown + kEllipsis) > room) shown.pop_back();
+  return shown + kEllipsis;
+}
 
 bool isPressKey(const QKeyEvent& event) {
   return event.key() == Qt::Key_Space || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
@@ -71,6 +81,16 @@ void TTaste::lostFocus() {
   redraw();
 }
 
+QSize TTaste::sizeHint() const {
+  const QSize least = minimumSizeHint();
+  return QSize(std::max(75, least.width() + 10), 25);
+}
+
+QSize TTaste::minimumSizeHint() const {
+  // The caption is clipped 3 pixels inside each edge.
+  return QSize(measureText(m_caption) + 8, kControlHeight);
+}
+
 COLORREF TTaste::bevelLight(COLORREF color) {
   auto up = [](int c) { return c + ((c >> 2) ^ 63); };
   return RGB(up(GetRValue(color)), up(GetGValue(color)), up(GetBValue(color)));
@@ -95,10 +115,14 @@ void TTaste::paintOn(Canvas& canvas) {
   if (!m_caption.empty()) {
     canvas.font().assign(controlFont());
     if (!isEnabled()) canvas.font().setColor(clGray);
-    DeviceSize extent = canvas.textExtent(m_caption);
-    int x = extent.cx < w - 6 ? w / 2 - extent.cx / 2 : 3;
+    // A caption wider than the face ends in "..." (its tooltip, where the
+    // form gives one, tells the whole caption) rather than being cut.
+    const std::string shown = elided(canvas, m_caption, w - 6);
+    DeviceSize extent = canvas.textExtent(shown);
+    // Centred when the whole caption fits; a shortened one starts at 3.
+    int x = shown.size() == m_caption.size() && extent.cx < w - 6 ? w / 2 - extent.cx / 2 : 3;
     canvas.brush().setStyle(BrushStyle::Clear);
-    canvas.textRect(DeviceRect{3, 3, w - 3, h - 3}, x, h / 2 - extent.cy / 2, m_caption);
+    canvas.textRect(DeviceRect{3, 3, w - 3, h - 3}, x, h / 2 - extent.cy / 2, shown);
   }
 
   COLORREF light = bevelLight(color());

@@ -26,6 +26,10 @@ class TTaste final : public InputControl {
   NotifyEvent onClick;
 
   void paintOn(Canvas& canvas) override;
+  // Layouts give a button room for its caption: the forms' 75 x 25, wider
+  // for a longer caption; at least the caption between the bevels.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
   // The bevel colours of one ring step, per channel: the light one rises by
   // 63 - c / 4 (never past 255), the dark one falls by a third.

@@ -206,6 +206,9 @@ class TIconTab : public BackImageWidget,
 
   // metrics: the measuring service (fixed metrics in tests).
   explicit TIconTab(QWidget* parent = nullptr, const TextMetrics& metrics = currentTextMetrics());
+  // Layouts give a table a few rows of room; it scrolls the rest.
+  QSize sizeHint() const override { return QSize(200, 160); }
+  QSize minimumSizeHint() const override { return QSize(80, 60); }
   ~TIconTab() override;
 
   using TableModel::font;

@@ -187,8 +187,11 @@ FrameDefinition textBoxFrame() {
   frame.controls = {
       {ControlKind::Memo, "T_Text", "", 8, 8, 273, 120, 0},
       {ControlKind::GroupBox, "Textboxabmessung", "Textboxabmessung", 8, 134, 273, 112, 1},
-      {ControlKind::Choice, "T_Aus", "Textausrichtung", 8, 252, 273, 21, 2},
-      {ControlKind::Choice, "T_Drehung", "Drehung", 8, 276, 273, 21, 3},
+      // The two choices are labelled at their left.
+      {ControlKind::Label, "T_AusLabel", "Textausrichtung", 8, 254, 100, 17, 0},
+      {ControlKind::Choice, "T_Aus", "", 112, 252, 169, 21, 2},
+      {ControlKind::Label, "T_DrehungLabel", "Drehung", 8, 278, 100, 17, 0},
+      {ControlKind::Choice, "T_Drehung", "", 112, 276, 169, 21, 3},
       {ControlKind::Marker, "T_Rahmen", "Rahmen", 8, 302, 88, 21, 4},
       {ControlKind::Marker, "T_Umbruch", "Umbruch", 100, 302, 88, 21, 5},
       {ControlKind::Marker, "T_Anker", "Fixiert", 192, 302, 88, 21, 6},

@@ -496,8 +496,8 @@ FrameDefinition SymbolFrameDefinition() {
       {K::GroupBox, "LO_Schalter3", "Freigaben", 8, 440, 280, 48, 10},
       {K::Marker, "LO_Quer", "Querverweise", 8, 18, 120, 21, 0, 0, -1, "LO_Schalter3"},
       {K::Marker, "LO_Fuse", "Sicherungs\xC3\xBC" "bersicht", 136, 18, 140, 21, 1, 0, -1, "LO_Schalter3"},
-      // The preview fills the frame below the fields; the page tabs sit on its lower edge.
-      {K::Label, "Bild", "", 5, 151, 278, 223, 11},
+      // The preview fills the frame below the fields, above the page tabs.
+      {K::Label, "Bild", "", 5, 151, 278, 202, 11},
       {K::Tabs, "Seiten", "", 5, 353, 278, 20, 12},
   };
   frame.fill = [](FrameContext& context) {

@@ -377,9 +377,10 @@ FrameDefinition TerminalPointFrameDefinition() {
       {K::In, "Klemm_Position", "Position", 8, 62, 160, 21, 3, 0, 0, "Klemm_IndexBox"},
       {K::Marker, "Klemm_Posk", "Korrektur", 176, 62, 90, 21, 4, 0, -1, "Klemm_IndexBox"},
       {K::Label, "Klemm_EbeneLabel", "Ebene", 8, 270, 80, 17, 0},
-      {K::Choice, "Klemm_Ebene", "", 90, 268, 100, 21, 5},
-      {K::GroupBox, "Klemm_PlanBox", "Klemmenplan", 196, 262, 85, 40, 6},
-      {K::Marker, "Klemm_Ziel", "Ziel Wechsel", 4, 16, 78, 21, 0, 0, -1, "Klemm_PlanBox"},
+      {K::Choice, "Klemm_Ebene", "", 90, 268, 94, 21, 5},
+      // Room for the whole "Ziel Wechsel" in the program's font.
+      {K::GroupBox, "Klemm_PlanBox", "Klemmenplan", 188, 266, 93, 38, 6},
+      {K::Marker, "Klemm_Ziel", "Ziel Wechsel", 4, 14, 85, 21, 0, 0, -1, "Klemm_PlanBox"},
       {K::In, "Klemm_Funktion", "Funktion", 8, 306, 273, 21, 7},
       {K::Label, "Klemm_BauteilLabel", "Bauteil", 8, 334, 60, 17, 0},
       {K::In, "Klemm_Bauteil", "", 70, 332, 176, 21, 8},

@@ -3,8 +3,10 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QFont>
 
 #include "platform/core/ui_services.h"
+#include "platform/qt/qt_text_metrics.h"
 
 namespace kd {
 
@@ -47,6 +49,13 @@ bool installGermanQtTexts(QCoreApplication& application) {
 KordalaApplication::KordalaApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(kApplicationTitle);
   installGermanQtTexts(*this);
+  // Every window is laid out for the forms' font, "MS Sans Serif" at 8
+  // points (11 pixels), as the main window uses it; the dialogs, top-level
+  // windows of their own, take it from here rather than from the desktop.
+  registerFaceSubstitutes();
+  QFont formFont(QStringLiteral("MS Sans Serif"));
+  formFont.setPixelSize(11);
+  setFont(formFont);
 }
 
 bool KordalaApplication::notify(QObject* receiver, QEvent* event) {

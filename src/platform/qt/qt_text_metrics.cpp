@@ -11,9 +11,6 @@
 
 namespace kd {
 
-namespace {
-
-// The Windows faces fontconfig has no metric-compatible alias for.
 void registerFaceSubstitutes() {
   static const bool registered = [] {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
@@ -24,6 +21,8 @@ void registerFaceSubstitutes() {
   }();
   (void)registered;
 }
+
+namespace {
 
 constexpr double kInchesPerMetre = 39.37007874015748;
 

@@ -70,6 +70,11 @@ class QtTextMetrics final : public TextMetrics {
 
 // The service canvases measure with unless they are given another: the
 // installed one, else one QtTextMetrics for the display.
+// Maps the Windows faces fontconfig has no metric-compatible alias for
+// ("MS Sans Serif", "Arial", "Times New Roman", "Courier New") to the
+// Liberation faces; once per program, before fonts are made.
+void registerFaceSubstitutes();
+
 const TextMetrics& currentTextMetrics();
 // Installs a service (nullptr: back to the display's). Returns the previous one.
 const TextMetrics* installTextMetrics(const TextMetrics* metrics);

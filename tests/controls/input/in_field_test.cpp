@@ -318,3 +318,37 @@ TEST_F(TInMenuTest, MenuCutAndClearActOnTheSelectionOnlyAndCountAsEdits) {
 
 }  // namespace
 }  // namespace kd
+
+namespace kd {
+namespace {
+
+// Regression: a caption that moved (a wider caption room, a resize that
+// redraws) was drawn at its new place while the old drawing stayed, so the
+// frames showed two overlapping captions. Left of where the caption now
+// begins the field shows only its face colour.
+TEST(TInCaptionPaintTest, AMovedCaptionIsDrawnOnceAtItsNewPlace) {
+  QWidget form;
+  form.resize(300, 40);
+  auto* field = new TIn(&form);
+  field->setCaption("Breite");
+  field->setCaptionWidth(100);
+  field->setGeometry(4, 4, 220, 21);
+  form.show();
+  QApplication::processEvents();
+  const QImage shown = field->grab().toImage();
+  const int captionStart = field->captionEdge() - field->captionTextWidth();
+  ASSERT_GT(captionStart, 10);
+  const QRgb face = shown.pixel(1, 1);
+  for (int x = 0; x < captionStart - 1; ++x) {
+    for (int y = 0; y < shown.height(); ++y) ASSERT_EQ(shown.pixel(x, y), face) << x << "," << y;
+  }
+  // The caption itself is there, once.
+  bool inked = false;
+  for (int x = captionStart; x < field->captionEdge() && !inked; ++x) {
+    for (int y = 0; y < shown.height(); ++y) inked = inked || shown.pixel(x, y) != face;
+  }
+  EXPECT_TRUE(inked);
+}
+
+}  // namespace
+}  // namespace kd

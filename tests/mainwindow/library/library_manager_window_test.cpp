@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QProgressBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -312,6 +315,102 @@ TEST_F(LibraryManagerWindowTest, DatenbankSichernWritesABackupTheReaderTakesWith
     EXPECT_EQ(biblio.counters().newSymbols + biblio.counters().newComponents + biblio.counters().addedGroups, 0);
     return QDialog::Rejected;
   });
+}
+
+// Presses a control of the shown manager where a person sees it: the widget
+// under the control's middle must be the control itself.
+void pressWhereShown(QWidget& control) {
+  ASSERT_GT(control.width(), 8) << control.objectName().toStdString();
+  ASSERT_GT(control.height(), 8) << control.objectName().toStdString();
+  const QPoint middle = control.rect().center();
+  QWidget* under = QApplication::widgetAt(control.mapToGlobal(middle));
+  ASSERT_EQ(under, &control) << control.objectName().toStdString() << " is covered or not shown";
+  QTest::mouseClick(under, Qt::LeftButton, {}, middle);
+  QApplication::processEvents();
+}
+
+void showPage(TBiblio& biblio, int page) {
+  QTabBar* bar = biblio.PageControl1->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+  QApplication::processEvents();
+  ASSERT_EQ(biblio.PageControl1->currentIndex(), page);
+}
+
+// Clicks a node of a shown tree on its label.
+void clickNode(TBaum& tree, TreeElement* node) {
+  ASSERT_NE(node, nullptr);
+  tree.repaint();
+  const QPoint label(tree.posX(node) + 4, tree.posY(node) + tree.textRowHeight() / 2);
+  QTest::mouseClick(&tree, Qt::LeftButton, {}, label);
+  QApplication::processEvents();
+}
+
+// Regression: the program's own buttons had no size hint, so the pages'
+// layouts gave "Hinzufügen", "Löschen", "Umbenennen", "Durchsuchen",
+// "Start", "Datenbank sichern", "OK" and "Abbruch" 0 x 0 pixels: the window
+// showed none of them. Each is now pressed with the mouse where it is shown,
+// and groups, a synchronisation, a backup and OK work through them.
+TEST_F(LibraryManagerWindowTest, EveryButtonIsShownAndWorksWithTheMouse) {
+  const std::string backup = path("b.dbs");
+  writeSecondLibraryBackup(ui, backup);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string target = path("sicher.dbs");
+  openManager([&](TBiblio& biblio) -> int {
+    biblio.show();
+    QApplication::processEvents();
+    // Symbol groups: add, rename and delete one, then add the one kept.
+    showPage(biblio, 0);
+    promptAnswers = {"Relais"};
+    pressWhereShown(*biblio.Button2);
+    TreeElement* relais = biblio.Liste->GetZweigByName("Relais");
+    clickNode(*biblio.Liste, relais);
+    EXPECT_EQ(biblio.Liste->GetMarkiert(), relais);
+    promptAnswers = {"Schalter"};
+    pressWhereShown(*biblio.Button4);
+    EXPECT_EQ(biblio.Liste->GetZweigByName("Relais"), nullptr);
+    clickNode(*biblio.Liste, biblio.Liste->GetZweigByName("Schalter"));
+    pressWhereShown(*biblio.Button1);
+    EXPECT_EQ(biblio.Liste->GetZweigByName("Schalter"), nullptr);
+    promptAnswers = {"Klemmen"};
+    pressWhereShown(*biblio.Button2);
+    // Component groups.
+    showPage(biblio, 1);
+    promptAnswers = {"Sensoren"};
+    pressWhereShown(*biblio.Button8);
+    for (TTaste* button : {biblio.Button9, biblio.Button10}) {
+      EXPECT_GT(button->width(), 8);
+      EXPECT_EQ(QApplication::widgetAt(button->mapToGlobal(button->rect().center())), button);
+    }
+    // Synchronisation with the backup chosen through "Durchsuchen", no questions.
+    showPage(biblio, 2);
+    ui.scriptFileDialog(FileDialogResult{backup, 1});
+    pressWhereShown(*biblio.Button6);
+    EXPECT_EQ(biblio.In1->text(), backup);
+    pressWhereShown(*biblio.Def2);
+    pressWhereShown(*biblio.Def3);
+    EXPECT_FALSE(biblio.Def2->isChecked());
+    EXPECT_FALSE(biblio.Def3->isChecked());
+    const std::size_t messages = ui.messages().size();
+    pressWhereShown(*biblio.Button7);
+    EXPECT_EQ(biblio.counters().newSymbols, 1);
+    EXPECT_EQ(biblio.counters().newComponents, 1);
+    EXPECT_EQ(ui.messages().size(), messages + 1);
+    // Backup.
+    showPage(biblio, 3);
+    ui.scriptFileDialog(FileDialogResult{target, 1});
+    pressWhereShown(*biblio.Button11);
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_GT(biblio.Button5->width(), 8);
+    EXPECT_EQ(QApplication::widgetAt(biblio.Button5->mapToGlobal(biblio.Button5->rect().center())), biblio.Button5);
+    pressWhereShown(*biblio.Button3);
+    return biblio.result();
+  });
+  EXPECT_EQ(window->LibraryChangeCounter, 1);
+  const std::string rows = groupRows();
+  EXPECT_NE(rows.find("|Klemmen|0|"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("|Sensoren|0|"), std::string::npos) << rows;
+  EXPECT_EQ(rows.find("Relais"), std::string::npos) << rows;
+  EXPECT_EQ(rows.find("Schalter"), std::string::npos) << rows;
 }
 
 }  // namespace
