@@ -90,9 +90,8 @@ Form1::Form1(QWidget* parent)
   m_drawServices.undo = m_editor->undoHistory.get();
   wireListTables();
   m_ownLayers = std::make_unique<SheetContentLayerSet>(*m_editor, m_drawServices);
-  m_renderer = std::make_unique<SheetRenderer>(*m_editor, m_drawServices, m_ownLayers.get());
-  m_renderer->view().alphaBlend = true;
-  wireRendererMessages();
+  m_ownLayers->setTitleCounters(&m_titleCounters);
+  useContentLayers(m_ownLayers.get());
 
   wireEditorState();
   // The model's geometry, once, as soon as the editor state and the symbol
@@ -261,7 +260,9 @@ void Form1::TabChange() {
 }
 
 void Form1::repaintSheet() {
-  // Every tab change ends here: the view's context follows the current sheet.
+  // Every tab change ends here: the view's context follows the current
+  // sheet, and nothing of the sheet left stays hovered or outlined.
+  if (m_sheetEditor) m_sheetEditor->forgetHover();
   EditorState& state = *m_editor;
   ViewContext.project = state.project.get();
   ViewContext.anlage = state.currentInstallation;
@@ -278,6 +279,10 @@ void Form1::PopupMenu3Popup() {
       item->setEnabled(menu.closeInstallation);
     }
   }
+}
+
+void Form1::leavingSheet() {
+  if (m_sheetEditor) m_sheetEditor->leaveSheet();
 }
 
 void Form1::setViewScroll(int x, int y) {
@@ -392,6 +397,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 void Form1::useContentLayers(SheetContentLayers* layers) {
   m_renderer = std::make_unique<SheetRenderer>(*m_editor, m_drawServices, layers);
   m_renderer->view().alphaBlend = true;
+  // View, print and picture export all render through this renderer.
+  m_renderer->view().titleCounters = &m_titleCounters;
   wireRendererMessages();
 }
 

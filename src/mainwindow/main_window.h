@@ -39,6 +39,7 @@
 #include "platform/core/deferred_messages.h"
 #include "render/graph_elements.h"
 #include "render/render_context.h"
+#include "render/text_codes.h"
 
 class QAction;
 class QDialog;
@@ -70,6 +71,7 @@ class TPfadDialog;
 class TTextAbfrage;
 class TTitel;
 class SheetContentLayers;
+class SheetContentLayerSet;
 class SheetDrop;
 class SheetDropHost;
 class SheetEditor;
@@ -168,6 +170,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   int shownSymbolPage() const override;
   void setItemWanted(const char* name, bool wanted) override;
   void repaintSheet() override;
+  void leavingSheet() override;
   int SaveProjectAs(bool asTemplate) override;
   // The error list "Fehler in den Daten" (`TErrliste`), shown modally.
   void showLoadErrors(const StringList& lines) override;
@@ -421,6 +424,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // `TForm1::Export`: the command of the plug-in's items for export index
   // `index`; `TPExport` is made on first use and kept.
   void Export(int index);
+  // Hands out the running numbers of every drawing sheet of the project.
+  void numberRunningCodes();
   ExportPlugin* exportPlugin() const { return m_exportPlugin.get(); }
   TPExport* pExport() const { return m_pExport; }
 
@@ -468,7 +473,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   std::unique_ptr<EditorState> m_editor;
   std::unique_ptr<SheetTabCommands> m_sheetTabs;
   ElementDrawServices m_drawServices;
-  std::unique_ptr<SheetContentLayers> m_ownLayers;
+  std::unique_ptr<SheetContentLayerSet> m_ownLayers;
   std::unique_ptr<SheetRenderer> m_renderer;
   std::unique_ptr<Printers> m_printers;
   TForm3* m_printForm = nullptr;  // child of the window
@@ -499,6 +504,11 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   bool m_layoutReady = false;
   bool m_repaintQueued = false;
   int m_renderCount = 0;
+  // Renders the sheet after a resize that no render of the layout followed.
+  QTimer* m_resizeRender = nullptr;
+  // The running numbers "%C" of placed-symbol titles, by title text; every
+  // render of a sheet (view, print, picture) sets them back to 0 first.
+  TitleCounters m_titleCounters;
 
   // The list tables on sheets (main_window_lists.cpp): drawn and readied
   // through the program's list hooks in every drawing pass; what their lists

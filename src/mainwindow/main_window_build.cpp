@@ -320,9 +320,21 @@ void Form1::buildMenus() {
 
 void Form1::buildCentralArea() {
   QWidget* client = centralWidget();
-  PaintBox1 = new BackImageWidget(CanvasRole::SheetView, client);
+  // The sheet is rendered into the back image as the off-screen sheet
+  // (black wires, red selection); only the previews over it use the view's
+  // own colours.
+  PaintBox1 = new BackImageWidget(CanvasRole::OffscreenSheet, CanvasRole::SheetView, client);
   PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
   PaintBox1->canvas().font().setName("Times New Roman");
+  // A resize keeps pixels rendered for the old size (also the resize Qt
+  // delivers when the view, laid out while hidden, is first shown): the
+  // sheet is rendered again once the resizes of one pass are over. The
+  // window's own layout ends with a render, which makes this one needless.
+  m_resizeRender = new QTimer(this);
+  m_resizeRender->setSingleShot(true);
+  m_resizeRender->setInterval(0);
+  connect(m_resizeRender, &QTimer::timeout, this, [this] { PaintBox1Paint(nullptr); });
+  PaintBox1->setResizeHandler([this] { m_resizeRender->start(); });
 
   Hor = new QScrollBar(Qt::Horizontal, client);
   Ver = new QScrollBar(Qt::Vertical, client);

@@ -11,6 +11,9 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/sheet_menus.h"
 #include "mainwindow/small_windows.h"
+#include "model/project_records.h"
+#include "render/render_context.h"
+#include "render/sheet_content_layers.h"
 
 namespace kd {
 
@@ -32,11 +35,31 @@ void Form1::LoadExportPlugin(const std::string& folder, const std::function<void
 
 void Form1::Export(int index) {
   if (m_exportPlugin == nullptr) return;
+  numberRunningCodes();
   if (m_pExport == nullptr) m_pExport = new TPExport(this);
   m_exportPlugin->Export(index, *m_pExport->Liste, [this] {
     CentreOnWindow(*m_pExport, this);
     return runDialog(*m_pExport) == QDialog::Accepted;
   });
+}
+
+// The plug-in reads the running numbers ("%C") the placed symbols carry,
+// which a render writes. A sheet not drawn since its symbols were placed
+// gets them here, from the window's table by the same rules as a render of
+// that sheet, so the export reads what view and print show.
+void Form1::numberRunningCodes() {
+  Projektdefinition* project = m_editor->project.get();
+  if (project == nullptr || m_ownLayers == nullptr) return;
+  for (Anlagendefinition* installation = project->installations; installation != nullptr;
+       installation = installation->next) {
+    for (Blattdefinition* sheet = installation->sheets; sheet != nullptr; sheet = sheet->next) {
+      if (!isDrawingSheetKind(sheet->kind)) continue;
+      RenderContext context;
+      InitRenderContext(&context, nullptr, sheet, installation, project);
+      for (auto& counter : m_titleCounters) counter.second = 0;
+      m_ownLayers->numberPlacedSymbols(context);
+    }
+  }
 }
 
 }  // namespace kd

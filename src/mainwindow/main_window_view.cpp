@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "controls/input/auswahl.h"
@@ -150,6 +151,7 @@ void Form1::VerChange() {
 
 void Form1::PaintBox1Paint(QObject* sender) {
   if (sender == nullptr && !m_renderer->isRendering()) {
+    m_resizeRender->stop();
     EditorState& state = *m_editor;
     RenderContext context = ViewContext;
     context.canvas = &PaintBox1->canvas();

@@ -258,7 +258,21 @@ void SheetEditor::cancelTool() {
   m_dragMode->cancel();
   m_s.Dragging = false;
   m_s.IgnoreUntilUp = true;
+  // The repaint renders the back image only; what a construction, a rubber
+  // band or a drag left on the preview layer goes with the cancel.
+  clearPreviewLayer();
   m_surface.repaint();
+}
+
+void SheetEditor::leaveSheet() {
+  if (hasSheet() && (m_s.ConnectState != 0 || m_s.ClickCount != 0 || m_s.Dragging)) cancelTool();
+}
+
+void SheetEditor::forgetHover() {
+  clearHover();
+  if (m_s.LastHoverShown != nullptr) m_surface.showStatusText(1, "Kein Objekt");
+  m_s.LastHoverShown = nullptr;
+  m_s.HoverMarkShown = false;
 }
 
 void SheetEditor::PaintBox1MouseDown(const EditorEvent& event) {

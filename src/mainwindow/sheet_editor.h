@@ -275,6 +275,15 @@ class SheetEditor {
   // the default cursor. The tool stays.
   void cancelTool();
 
+  // --- another sheet shown ---
+  // The sheet shown is about to change (it is still current): a connection
+  // being drawn, construction clicks or a drag on it are cancelled, so that
+  // no click on the next sheet goes on with them.
+  void leaveSheet();
+  // Another sheet is shown: the hover of the sheet left, its outline and
+  // its status text go.
+  void forgetHover();
+
   // --- delete (sheet_delete.cpp) ---
   // `TForm1::DeleteExecute`: removes the selected placed symbols, sheet
   // objects, graphic elements and connections of the current sheet in one

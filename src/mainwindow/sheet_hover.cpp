@@ -64,7 +64,9 @@ std::array<ModelPoint, 3> markerTriangle(std::int32_t x, std::int32_t y, bool ta
   return points;
 }
 
-bool isTargetMarker(const Blattobjekt& object) { return object.crossReference.direction == 0; }
+// The direction byte is set for a "Ziel" marker (the tool and the
+// properties frame write 1 for it) and clear for a "Start" marker.
+bool isTargetMarker(const Blattobjekt& object) { return object.crossReference.direction != 0; }
 
 const Symboldefinition* definitionOf(const EditorState& state, const SymbolListendefinition& placed) {
   if (state.project == nullptr) return nullptr;
@@ -222,14 +224,7 @@ class HoverSearch {
     for (SymbolListendefinition* placed = m_state.currentSheet->placedSymbols;
          placed != nullptr && m_hover.kind == HoverKinds::None; placed = placed->next) {
       if (symbolLabels(*placed)) break;
-      const DevicePoint a = m_view.map(static_cast<std::int64_t>(placed->x) + placed->bounds[0],
-                                       static_cast<std::int64_t>(placed->y) + placed->bounds[1]);
-      const DevicePoint b = m_view.map(static_cast<std::int64_t>(placed->x) + placed->bounds[2],
-                                       static_cast<std::int64_t>(placed->y) + placed->bounds[3]);
-      if (m_event.x < std::min(a.x, b.x) || m_event.x > std::max(a.x, b.x) || m_event.y < std::min(a.y, b.y) ||
-          m_event.y > std::max(a.y, b.y)) {
-        continue;
-      }
+      if (!inSymbolBox(*placed)) continue;
       const Symboldefinition* definition = definitionOf(m_state, *placed);
       if (definition == nullptr || definition->drawing == nullptr || definition->drawing->elements.empty()) {
         m_hover.object = placed;
@@ -243,6 +238,43 @@ class HoverSearch {
       m_hover.object = fallback;
       m_hover.kind = HoverKinds::PlacedSymbol;
     }
+    preferMarkedSymbol();
+  }
+
+  // The mouse pixel inside the symbol's box, borders included.
+  bool inSymbolBox(const SymbolListendefinition& placed) const {
+    const DevicePoint a = m_view.map(static_cast<std::int64_t>(placed.x) + placed.bounds[0],
+                                     static_cast<std::int64_t>(placed.y) + placed.bounds[1]);
+    const DevicePoint b = m_view.map(static_cast<std::int64_t>(placed.x) + placed.bounds[2],
+                                     static_cast<std::int64_t>(placed.y) + placed.bounds[3]);
+    return m_event.x >= std::min(a.x, b.x) && m_event.x <= std::max(a.x, b.x) && m_event.y >= std::min(a.y, b.y) &&
+           m_event.y <= std::max(a.y, b.y);
+  }
+
+  // Pasted copies lie over their originals and are the selection. Of the
+  // symbols under the mouse a marked one is hovered before an unmarked one
+  // earlier in the list, so that a press and a drag take what is shown
+  // selected instead of the original beneath it.
+  void preferMarkedSymbol() {
+    if (m_hover.kind != HoverKinds::PlacedSymbol) return;
+    auto* hovered = static_cast<SymbolListendefinition*>(m_hover.object);
+    if (hovered->selected != 0) return;
+    const ObjectPart part = m_hover.part;
+    const bool pinHit = m_pinOrTerminalHit;
+    for (SymbolListendefinition* placed = hovered->next; placed != nullptr; placed = placed->next) {
+      if (placed->selected == 0 || !inSymbolBox(*placed)) continue;
+      const Symboldefinition* definition = definitionOf(m_state, *placed);
+      m_hover.kind = HoverKinds::PlacedSymbol;
+      m_hover.object = placed;
+      m_hover.part = ObjectPart{};
+      m_pinOrTerminalHit = false;
+      if (definition == nullptr || definition->drawing == nullptr || definition->drawing->elements.empty()) return;
+      if (symbolElements(*placed, *definition->drawing)) return;
+    }
+    m_hover.kind = HoverKinds::PlacedSymbol;
+    m_hover.object = hovered;
+    m_hover.part = part;
+    m_pinOrTerminalHit = pinHit;
   }
 
   std::string sheetObjectLabel(Blattobjekt& object) {

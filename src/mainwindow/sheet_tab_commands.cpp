@@ -34,6 +34,11 @@ std::string neededSheetsQuestion(std::uint8_t kind, int needed) {
   return text + " nötig.\nSollen alle nötigen Blätter erzeugt werden?";
 }
 
+// `SelectionKind` values that name an object on a sheet: a placed symbol,
+// a connection, a sheet object, a text label, a graphic element, the resize
+// frame. (Tree selections name catalogue records and stay.)
+bool isSheetSelection(std::uint8_t kind) { return kind == 1 || kind == 2 || (kind >= 4 && kind <= 6) || kind == 23; }
+
 }  // namespace
 
 SheetTabCommands::SheetTabCommands(EditorState& state, SheetView& view) : m_state(state), m_view(view) {}
@@ -41,6 +46,17 @@ SheetTabCommands::SheetTabCommands(EditorState& state, SheetView& view) : m_stat
 void SheetTabCommands::TabChange() {
   EditorState& state = m_state;
   SheetTabs* tabs = state.Tab;
+  // What was hovered or pressed on the sheet left is no object of the sheet
+  // shown next: a click without a move, or a command on the selection
+  // object, must not reach it.
+  state.hover.kind = 0;
+  state.hover.object = nullptr;
+  state.hover.part = ObjectPart{};
+  if (isSheetSelection(state.selection.kind)) {
+    state.selection.kind = 0;
+    state.selection.object = nullptr;
+    state.selection.part = ObjectPart{};
+  }
   if (tabs == nullptr || tabs->TabCount() == 0 || tabs->SelectedTab() < 0) {
     // No tab left: the window's own element buffer, and the layout follows
     // the missing sheet.
@@ -119,6 +135,7 @@ void SheetTabCommands::SelectSheetTab(int index) {
   // The record of the tab shown: the tab bar may already have moved its
   // selection when it reports a change.
   if (Ansichtsdefinition* view = state.shownView) {
+    m_view.leavingSheet();
     view->scrollX = m_view.viewScrollX();
     view->scrollY = m_view.viewScrollY();
     view->zoom = m_view.viewZoom();

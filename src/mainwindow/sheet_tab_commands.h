@@ -41,6 +41,9 @@ class SheetView {
   virtual void setItemWanted(const char* name, bool wanted) = 0;
   // Renders the current sheet anew and shows it.
   virtual void repaintSheet() = 0;
+  // The tab shown is left (its sheet is still current): the editor ends
+  // what it holds unfinished on that sheet.
+  virtual void leavingSheet() {}
 };
 
 // The editing tabs' share of the tab switch, filled by the definition

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,9 +13,11 @@
 #include <unistd.h>
 
 #include "controls/table/icon_tab.h"
+#include "geometry/geometry_test_support.h"
 #include "lists/export_plugin_binding.h"
 #include "lists/project_export_window.h"
 #include "mainwindow/main_window.h"
+#include "model/project_records.h"
 #include "platform/core/dynamic_library.h"
 #include "support/scripted_ui_services.h"
 
@@ -89,6 +92,39 @@ TEST_F(ExportPluginWindowTest, CaptionsBecomeItemsOfTheExportMenu) {
   EXPECT_EQ(ui.fileDialogs()[0].filter, "Text|*.txt");
   EXPECT_EQ(steer.function<int (*)()>("kd_test_export_index")(), 1);
   EXPECT_EQ(steer.function<int (*)()>("kd_test_project_count")(), 2);
+}
+
+// Regression: the plug-in read "-S-1" for every symbol of a sheet not drawn
+// since its symbols were placed: nothing had handed out their running
+// numbers ("%C"). Before the export runs, every sheet's symbols carry the
+// numbers a render of it would show.
+TEST_F(ExportPluginWindowTest, TheExportReadsTheRunningNumbersOfEverySheet) {
+  EditorState& state = window.editor();
+  Symboldefinition* definition = test::addDefinition(*state.project, 4242);
+  std::memcpy(definition->defaultTitle, "-S%C", 5);
+  Blattdefinition* hidden = state.NewBlatt(state.project.get(), state.project->installations, false, true,
+                                           SheetKind::Schaltplan);
+  SymbolListendefinition* first = test::addPlaced(*hidden, 4242, 500, 500);
+  SymbolListendefinition* second = test::addPlaced(*hidden, 4242, 900, 500);
+  for (SymbolListendefinition* placed : {first, second}) {
+    SetTextField(&placed->title, "-S%C");
+    placed->counter = -1;  // as placed, never drawn
+  }
+  install("A\rtail");
+  window.LoadExportPlugin(folder());
+  QAction* exportMenu = window.findItem(QStringLiteral("Export1"));
+  ASSERT_NE(exportMenu, nullptr);
+  ui.scriptFileDialog(FileDialogResult{folder() + "ziel.txt", 1});
+  window.setDialogRunner([](QDialog& dialog) {
+    auto* list = dynamic_cast<TPExport*>(&dialog);
+    if (list == nullptr) return 0;
+    list->StartClick();
+    return static_cast<int>(QDialog::Accepted);
+  });
+  exportMenu->menu()->actions().front()->trigger();
+  EXPECT_EQ(steer.function<int (*)()>("kd_test_export_index")(), 0);
+  EXPECT_EQ(first->counter, 1);
+  EXPECT_EQ(second->counter, 2);
 }
 
 TEST_F(ExportPluginWindowTest, WithoutAPluginTheExportMenuStaysHidden) {

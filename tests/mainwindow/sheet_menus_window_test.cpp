@@ -141,6 +141,33 @@ TEST_F(SheetMenusWindowTest, MenuOnASymbolAndAReferenceTool) {
   EXPECT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Auswahl);
 }
 
+// Regression: a marker placed as "Ziel" was called "Verweis Start" in the
+// status bar while its frame showed "Ziel" (the tool wrote direction 1 for
+// "Ziel", the hover read 0 as "Ziel"). The mouse over each marker placed
+// from the menu now names the direction it was placed with.
+TEST_F(SheetMenusWindowTest, AMarkerIsNamedAsItWasPlaced) {
+  showWindow();
+  struct Case {
+    const char* item;
+    std::int32_t x;
+    std::int32_t hoverX;  // inside the triangle: a "Ziel" marker points back
+    const char* status;
+  };
+  const Case cases[] = {{"Start", 2000, 2012, "Verweis Start"}, {"Ziel", 2400, 2388, "Verweis Ziel"}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.item);
+    QMenu* menu = rightClick(pixelOf(row.x, 1500));
+    QAction* item = find(menu, QString::fromUtf8(row.item));
+    ASSERT_NE(item, nullptr);
+    menu->hide();
+    item->trigger();
+    QTest::mouseClick(window.PaintBox1, Qt::LeftButton, Qt::NoModifier, pixelOf(row.x, 1500));
+    QTest::mouseMove(window.PaintBox1, pixelOf(200, 200));
+    QTest::mouseMove(window.PaintBox1, pixelOf(row.hoverX, 1500));
+    EXPECT_EQ(window.statusPanels[1]->text().toStdString(), row.status);
+  }
+}
+
 TEST_F(SheetMenusWindowTest, TextAlignmentAndFixingFromTheMenu) {
   EditorState& state = window.editor();
   GraphListNode* text = test::addGraphic(*state.currentSheet, test::makeText({400, 400}, {800, 500}, 0), false);

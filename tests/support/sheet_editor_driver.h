@@ -290,12 +290,12 @@ class SheetEditorFixture {
     startMarker = state.NewBlattobjekt(sheet, SheetObjectType::CrossReference, true, nullptr);
     startMarker->x = 900;
     startMarker->y = 300;
-    startMarker->crossReference.direction = 1;
+    startMarker->crossReference.direction = 0;
     SetTextField(&startMarker->label, "");
     targetMarker = state.NewBlattobjekt(sheet, SheetObjectType::CrossReference, true, nullptr);
     targetMarker->x = 900;
     targetMarker->y = 500;
-    targetMarker->crossReference.direction = 0;
+    targetMarker->crossReference.direction = 1;  // "Ziel"
     SetTextField(&targetMarker->label, "");
 
     mirror = state.NewBlattobjekt(sheet, SheetObjectType::ContactMirror, true, nullptr);

@@ -6,11 +6,13 @@
 
 namespace kd {
 
-BackImageWidget::BackImageWidget(CanvasRole role, QWidget* parent)
+BackImageWidget::BackImageWidget(CanvasRole role, QWidget* parent) : BackImageWidget(role, role, parent) {}
+
+BackImageWidget::BackImageWidget(CanvasRole backRole, CanvasRole layerRole, QWidget* parent)
     : QWidget(parent),
-      m_canvas(nullptr, role, displayPixelsPerInch()),
-      m_previewCanvas(nullptr, role, displayPixelsPerInch()),
-      m_xorCanvas(nullptr, role, displayPixelsPerInch()) {
+      m_canvas(nullptr, backRole, displayPixelsPerInch()),
+      m_previewCanvas(nullptr, layerRole, displayPixelsPerInch()),
+      m_xorCanvas(nullptr, layerRole, displayPixelsPerInch()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   // Drawing outside paint events becomes visible with the next repaint;
   // Qt merges the requests.
@@ -115,6 +117,7 @@ void BackImageWidget::resizeEvent(QResizeEvent* event) {
   if (event->size() == m_back.size()) return;
   allocate(event->size());
   backImageResized();
+  if (m_resized) m_resized();
   update();
 }
 

@@ -13,10 +13,12 @@
 // Owns the three images and their canvases. The canvases stay the same
 // objects for the widget's life (render contexts may keep pointers to them);
 // a resize gives them new images, copies what fits of the old back image and
-// calls backImageResized(), where a subclass redraws.
+// calls backImageResized(), where a subclass redraws, and then the resize
+// handler, where an owner that draws the widget from outside does.
 #pragma once
 
 #include <QImage>
+#include <functional>
 #include <QWidget>
 
 #include "platform/qt/qt_canvas.h"
@@ -26,8 +28,13 @@ namespace kd {
 class BackImageWidget : public QWidget {
  public:
   // role: what the back image's canvas draws for (sheet view, variant
-  // picker, other); its pixels per inch are the display's.
+  // picker, other); its pixels per inch are the display's. The preview and
+  // XOR layers take the same role.
   explicit BackImageWidget(CanvasRole role, QWidget* parent = nullptr);
+  // The back image and the two layers with roles of their own: the sheet
+  // view keeps the rendered sheet as the off-screen sheet and draws its
+  // previews in the view's own colours.
+  BackImageWidget(CanvasRole backRole, CanvasRole layerRole, QWidget* parent = nullptr);
   ~BackImageWidget() override;
 
   QtCanvas& canvas() { return m_canvas; }
@@ -45,6 +52,10 @@ class BackImageWidget : public QWidget {
   // The back image's colour after a resize, before backImageResized draws.
   QColor backgroundColor() const { return m_background; }
   void setBackgroundColor(const QColor& color);
+  // Called after every resize that gave the back image a new size (also the
+  // one Qt delivers when a widget laid out while hidden is first shown): the
+  // kept pixels were drawn for the old size.
+  void setResizeHandler(std::function<void()> handler) { m_resized = std::move(handler); }
 
  protected:
   // Called after a resize gave the back image its new size.
@@ -65,6 +76,7 @@ class BackImageWidget : public QWidget {
   QColor m_background = Qt::white;
   bool m_previewUsed = false;
   bool m_xorUsed = false;
+  std::function<void()> m_resized;
 };
 
 }  // namespace kd
