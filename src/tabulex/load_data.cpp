@@ -79,8 +79,12 @@ bool loadDataInfile(StatementContext& ctx, const std::string& fileName, const st
   if (table == nullptr) return false;
   FileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.isOpen()) {
-    return ctx.fail(kFileNotReadable,
-                    std::string("Datei nicht vorhanden oder keine Berechtigung zum öffnen"_t1252) + "\n" + fileName);
+    // Appended piece by piece: GCC 12 takes the inlined copy of a concatenated temporary for an
+    // out-of-bounds write (-Warray-bounds) in some inlining contexts.
+    std::string message("Datei nicht vorhanden oder keine Berechtigung zum öffnen"_t1252);
+    message += '\n';
+    message += fileName;
+    return ctx.fail(kFileNotReadable, message);
   }
   uint64_t lastId = ctx.connection->lastId;
   RecordReader reader(ctx, tableName, table->header.columns.size());

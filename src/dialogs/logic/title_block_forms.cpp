@@ -42,10 +42,11 @@ void NewTitleBlockForm::FormShow(const EditorState::TitleBlockChoices& targets) 
     } else if (!target.name.empty()) {
       m_captions.push_back(target.name);
     } else {
-      std::string caption = kUnnamedInstallation;
+      // Numbered in place: GCC 12 took the move of a local string into the vector for an
+      // out-of-bounds copy (-Warray-bounds).
+      m_captions.emplace_back(kUnnamedInstallation);
       ++unnamed;
-      if (unnamed <= 9) caption[kUnnamedCountPlace] = static_cast<char>('0' + unnamed);
-      m_captions.push_back(std::move(caption));
+      if (unnamed <= 9) m_captions.back()[kUnnamedCountPlace] = static_cast<char>('0' + unnamed);
     }
   }
   anlage = 0;
