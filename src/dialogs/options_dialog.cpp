@@ -323,6 +323,20 @@ std::vector<std::string> installedFontFamilies() {
   return names;
 }
 
+void TForm4::accept() {
+  if (const std::optional<OptionRangeError> error = FindOptionOutOfRange(values())) {
+    currentUiServices().messageBox(error->message, "Option", MB_OK | MB_ICONWARNING);
+    if (TIn* field = entry(error->field)) {
+      for (int page = 0; page < PageControl1->count(); ++page) {
+        if (PageControl1->widget(page)->isAncestorOf(field)) PageControl1->setCurrentIndex(page);
+      }
+      field->setFocus(Qt::OtherFocusReason);
+    }
+    return;
+  }
+  QDialog::accept();
+}
+
 void Option1Click(EditorState& state, DialogHost& host, TForm4& form, const std::vector<std::string>& fonts) {
   form.useGridList(host.gridChoice());
   OptionsValues values = LoadOptions(state.settings);

@@ -80,6 +80,11 @@ class TForm4 final : public QDialog {
   // The controls' contents as they stand.
   OptionsValues values() const;
 
+  // "OK": refused with a message naming the allowed range while a number
+  // does not fit its field (that field is shown and focused); the dialog
+  // stays open.
+  void accept() override;
+
   // Runs the format rule (every showing).
   void FormShow() { FormatChange(); }
   // The fixed formats write and disable `Breite` and `Hoehe`;

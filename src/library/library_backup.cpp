@@ -9,9 +9,11 @@
 
 #include "library/library_backup.h"
 #include "library/library_database.h"
+#include "library/sql_text.h"
 #include "model/catalogue_records.h"
 #include "model/chunk_writer.h"
 #include "model/graph_data.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/file_io.h"
 #include "platform/core/ui_services.h"
 
@@ -44,9 +46,11 @@ class TempFileOutput final : public ChunkOutput {
 class BackupWriter {
  public:
   // `library` loads the drawings that are not in memory yet; without one
-  // such a symbol is written as SYM and END alone.
-  BackupWriter(const LibraryLists& lists, LibraryDatabase* library, ChunkWriter& writer)
-      : m_lists(lists), m_library(library), m_writer(writer) {}
+  // such a symbol is written as SYM and END alone. A symbol whose drawing
+  // cannot be read is left out and named in `leftOut` (when given).
+  BackupWriter(const LibraryLists& lists, LibraryDatabase* library, ChunkWriter& writer,
+               std::vector<std::string>* leftOut)
+      : m_lists(lists), m_library(library), m_writer(writer), m_leftOut(leftOut) {}
 
   int write();
 
@@ -77,6 +81,7 @@ class BackupWriter {
   LibraryLists m_lists;
   LibraryDatabase* m_library;
   ChunkWriter& m_writer;
+  std::vector<std::string>* m_leftOut;
   int m_error = BackupError::Written;
 };
 
@@ -130,8 +135,12 @@ void BackupWriter::writeGroup(const Gruppendefinition& group) {
 
 void BackupWriter::writeSymbol(Symboldefinition& symbol) {
   if (symbol.drawing == nullptr && m_library != nullptr &&
-      m_library->LoadSymbolFromDatabase(&symbol, symbol.objectId) == nullptr) {
-    fail(BackupError::DatabaseQuery);
+      m_library->LoadSymbolFromDatabase(&symbol, symbol.objectId, false) == nullptr) {
+    // Its row stays in the library, where it can be deleted; the summary names it.
+    if (m_leftOut != nullptr) {
+      m_leftOut->push_back("Symbol \"" + cp1252::toUtf8(std::string_view(symbol.name, FieldLength(symbol.name, sizeof symbol.name))) +
+                           "\" (ID " + std::to_string(symbol.objectId) + ")");
+    }
     return;
   }
   if (!record(ChunkTag::SYM, symbol)) return;
@@ -187,18 +196,26 @@ std::string backupErrorMessage(int error) {
   }
 }
 
-int writeLibraryBackupStream(LibraryDatabase& library, ChunkOutput& output) {
+int writeLibraryBackupStream(LibraryDatabase& library, ChunkOutput& output, std::vector<std::string>* leftOut) {
   ChunkWriter writer(output);
-  return BackupWriter({library.groups(), library.symbols(), library.components()}, &library, writer).write();
+  return BackupWriter({library.groups(), library.symbols(), library.components()}, &library, writer, leftOut)
+      .write();
 }
 
 int writeLibraryBackupStream(const LibraryLists& lists, ChunkOutput& output) {
   ChunkWriter writer(output);
-  return BackupWriter(lists, nullptr, writer).write();
+  return BackupWriter(lists, nullptr, writer, nullptr).write();
+}
+
+std::string backupLeftOutMessage(const std::vector<std::string>& leftOut) {
+  std::string text = "Die Datenbank wurde gesichert.\nDiese Einträge sind beschädigt und fehlen in der Sicherung:";
+  for (const std::string& line : leftOut) text += "\n" + line;
+  return text;
 }
 
 int WriteLibraryBackup(LibraryDatabase& library, const std::string& fileName) {
   int error = BackupError::Written;
+  std::vector<std::string> leftOut;
   if (fileName.empty()) {
     error = BackupError::NoFileName;
   } else {
@@ -207,7 +224,7 @@ int WriteLibraryBackup(LibraryDatabase& library, const std::string& fileName) {
       error = BackupError::NotCreated;
     } else {
       TempFileOutput output(file);
-      error = writeLibraryBackupStream(library, output);
+      error = writeLibraryBackupStream(library, output, &leftOut);
       // Only a whole backup replaces the file; otherwise the temporary file
       // goes and an earlier backup stays.
       if (error == BackupError::Written && !file.commit()) error = BackupError::WriteFailed;
@@ -215,6 +232,8 @@ int WriteLibraryBackup(LibraryDatabase& library, const std::string& fileName) {
   }
   if (error != BackupError::Written) {
     currentUiServices().messageBox(backupErrorMessage(error), "Achtung Fehler!", MB_OK | MB_ICONWARNING);
+  } else if (!leftOut.empty()) {
+    currentUiServices().messageBox(backupLeftOutMessage(leftOut), "Datenbank sichern", MB_OK | MB_ICONWARNING);
   }
   return error;
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/stored_record.h"
 
@@ -69,7 +70,14 @@ std::string backupErrorMessage(int error);
 
 // Writes "DB01" and the library's chunks to `output`, loading drawings that
 // are not in memory yet; the first error stops the writing. A BackupError.
-int writeLibraryBackupStream(LibraryDatabase& library, ChunkOutput& output);
+// A symbol whose stored drawing cannot be read (damaged or of an unknown
+// version) is left out, without a message, so that one damaged row does not
+// stop every backup; `leftOut` (when given) gets one line for each.
+int writeLibraryBackupStream(LibraryDatabase& library, ChunkOutput& output,
+                             std::vector<std::string>* leftOut = nullptr);
+
+// The summary of a backup that left entries out (UTF-8): one line per entry.
+std::string backupLeftOutMessage(const std::vector<std::string>& leftOut);
 
 // The three lists a backup holds, in the order they are written.
 struct LibraryLists {
@@ -86,7 +94,9 @@ int writeLibraryBackupStream(const LibraryLists& lists, ChunkOutput& output);
 // Writes the backup to `fileName` through a temporary file beside it, which
 // replaces the target only once the last byte was written; on an error an
 // earlier file of that name stays as it was and the error's message is
-// shown (caption "Achtung Fehler!"). Returns the BackupError.
+// shown (caption "Achtung Fehler!"). A backup that left damaged entries out
+// shows backupLeftOutMessage (caption "Datenbank sichern"). Returns the
+// BackupError.
 int WriteLibraryBackup(LibraryDatabase& library, const std::string& fileName);
 
 // The library manager's counters of one synchronisation.

@@ -96,7 +96,28 @@ void freeRecordList(Record*& head) {
 
 const char* kComponentRootNames[3] = {"Favoriten", "Benutzerbauteile", "Standardbauteile"};
 
+// The start-up's three loads.
+constexpr const char* kSelectGroups = "SELECT Gruppe,HauptID,OwnerID,ID,Art FROM Gruppen";
+constexpr const char* kSelectSymbols = "SELECT Name,HauptID,GruppeID,ID,Symbol,Favorit,Ge\xE4ndert FROM Symbole";
+constexpr const char* kSelectComponents =
+    "SELECT Name,HauptID,GruppeID,HerstellerID,ID,Favorit,Ge\xE4ndert FROM Bauteile";
+
 }  // namespace
+
+const char* CreateTableStatement(LibraryTable table) {
+  switch (table) {
+    case kTableGruppen:
+      return "CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,HauptID UNSIGNED BIGINT,OwnerID UNSIGNED BIGINT,"
+             "ID UNSIGNED BIGINT AUTO_INCREMENT Primary Key)";
+    case kTableSymbole:
+      return "CREATE TABLE Symbole (ID UNSIGNED BIGINT,Name char(40),HauptID UNSIGNED BIGINT,GruppeID UNSIGNED "
+             "BIGINT,Ge\xE4ndert UNSIGNED BIGINT,Favorit TINYINT,Symbol BLOB,Daten BLOB)";
+    case kTableBauteile:
+      return "CREATE TABLE Bauteile (ID UNSIGNED BIGINT,Name char(40),HauptID UNSIGNED BIGINT,GruppeID UNSIGNED "
+             "BIGINT,HerstellerID UNSIGNED BIGINT,Ge\xE4ndert UNSIGNED BIGINT,Favorit TINYINT,Daten BLOB)";
+  }
+  return "";
+}
 
 LibraryDatabase::LibraryDatabase(EditorState& editor) : m_editor(editor) {
   m_editor.librarySymbols = &m_symbols;
@@ -225,18 +246,27 @@ void LibraryDatabase::InitLibraryDatabase() {
     ShowDatabaseError(0);
     return;
   }
-  if (!Sql("SELECT Gruppe,HauptID,OwnerID,ID,Art FROM Gruppen")) {
-    createSchema();
-    return;
+  bool groupsRead = Sql(kSelectGroups);
+  bool groupsDamaged = false;
+  if (!groupsRead) {
+    if (!tableFileDamaged()) {
+      createSchema();
+      return;
+    }
+    groupsRead = OfferSetAside(kTableGruppen) && Sql(kSelectGroups);
+    groupsDamaged = !groupsRead;
   }
   bool loaded;
   {
     const SuspendedTrees suspended(m_editor);
-    loadGroups();
+    // A damaged group table left as it is still shows every symbol and component, under "Keine Zuordnung".
+    if (groupsRead) loadGroups();
+    else clearTrees();
     loadSymbols();
     loaded = loadComponents();
   }
-  if (loaded) UpgradeComponentGroups();
+  // The upgrade reads the group table: not while it is damaged.
+  if (loaded && !groupsDamaged) UpgradeComponentGroups();
 }
 
 void LibraryDatabase::createSchema() {
@@ -246,8 +276,7 @@ void LibraryDatabase::createSchema() {
   }
   if (ShowDatabaseError(1) != IDYES) return;
   bool rootsMade = false;
-  if (!Sql("CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,HauptID UNSIGNED BIGINT,OwnerID UNSIGNED BIGINT,"
-           "ID UNSIGNED BIGINT AUTO_INCREMENT Primary Key)")) {
+  if (!Sql(CreateTableStatement(kTableGruppen))) {
     ShowDatabaseError(0);
   } else {
     static const char* const kRoots[6] = {
@@ -277,13 +306,11 @@ void LibraryDatabase::createSchema() {
       AddGroupNode(m_editor.TeilListe, nullptr, kStandardEntriesKey, 0, "Standardbauteile", false);
     }
   }
-  if (!Sql("CREATE TABLE Symbole (ID UNSIGNED BIGINT,Name char(40),HauptID UNSIGNED BIGINT,GruppeID UNSIGNED "
-           "BIGINT,Ge\xE4ndert UNSIGNED BIGINT,Favorit TINYINT,Symbol BLOB,Daten BLOB)")) {
+  if (!Sql(CreateTableStatement(kTableSymbole))) {
     ShowDatabaseError(0);
     return;
   }
-  if (!Sql("CREATE TABLE Bauteile (ID UNSIGNED BIGINT,Name char(40),HauptID UNSIGNED BIGINT,GruppeID UNSIGNED "
-           "BIGINT,HerstellerID UNSIGNED BIGINT,Ge\xE4ndert UNSIGNED BIGINT,Favorit TINYINT,Daten BLOB)")) {
+  if (!Sql(CreateTableStatement(kTableBauteile))) {
     ShowDatabaseError(0);
     return;
   }
@@ -310,13 +337,17 @@ Gruppendefinition* LibraryDatabase::findGroup(std::uint64_t id, bool skipSelfOwn
   return nullptr;
 }
 
-void LibraryDatabase::loadGroups() {
+void LibraryDatabase::clearTrees() {
   for (TreeControl* tree : {m_editor.BListe, m_editor.TeilListe}) {
     if (tree == nullptr) continue;
     tree->Delete(nullptr);
     tree->Add(nullptr, kNoGroupName, nullptr, kNoGroupId, true);
   }
   m_symbolFavourites = m_componentFavourites = nullptr;
+}
+
+void LibraryDatabase::loadGroups() {
+  clearTrees();
   // Rows are copied before anything else runs: no statement is sent while they are read.
   while (char** row = NextRow()) {
     if (row[0] == nullptr) continue;
@@ -334,10 +365,7 @@ void LibraryDatabase::loadGroups() {
 }
 
 void LibraryDatabase::loadSymbols() {
-  if (!Sql("SELECT Name,HauptID,GruppeID,ID,Symbol,Favorit,Ge\xE4ndert FROM Symbole")) {
-    ShowDatabaseError(0);
-    return;
-  }
+  if (!Sql(kSelectSymbols) && !(damagedTableSetAside(kTableSymbole) && Sql(kSelectSymbols))) return;
   TreeControl* tree = m_editor.BListe;
   while (char** row = NextRow()) {
     if (row[0] == nullptr) continue;
@@ -359,10 +387,7 @@ void LibraryDatabase::loadSymbols() {
 }
 
 bool LibraryDatabase::loadComponents() {
-  if (!Sql("SELECT Name,HauptID,GruppeID,HerstellerID,ID,Favorit,Ge\xE4ndert FROM Bauteile")) {
-    ShowDatabaseError(0);
-    return false;
-  }
+  if (!Sql(kSelectComponents) && !(damagedTableSetAside(kTableBauteile) && Sql(kSelectComponents))) return false;
   TreeControl* tree = m_editor.TeilListe;
   while (char** row = NextRow()) {
     if (row[0] == nullptr) continue;
@@ -396,13 +421,39 @@ TreeElement* LibraryDatabase::insertSorted(TreeControl* tree, TreeElement* paren
   return node;
 }
 
+// Group nodes carry no data; maker nodes (and entries) do. A group node of
+// the branch is one whose path up to `parent` passes no maker, so a
+// component filed directly under a branch never goes into another maker's
+// group of the same ID.
+TreeElement* LibraryDatabase::groupNodeBelow(TreeControl* tree, TreeElement* parent, std::uint64_t id) const {
+  if (parent == nullptr || parent->firstChild == nullptr) return nullptr;
+  const auto ownBranch = [parent](const TreeElement* node) {
+    for (const TreeElement* above = node->parent; above != nullptr && above != parent; above = above->parent) {
+      if (above->data != nullptr) return false;
+    }
+    return true;
+  };
+  TreeElement* found = tree->GetZweig(id, parent->firstChild);
+  if (found == nullptr || ownBranch(found)) return found;
+  // Rare: the first node of that ID lies below a maker; walk the branch's own group nodes.
+  std::vector<TreeElement*> pending{parent->firstChild};
+  while (!pending.empty()) {
+    TreeElement* node = pending.back();
+    pending.pop_back();
+    for (; node != nullptr; node = node->nextSibling) {
+      if (node->id == id && node->data == nullptr) return node;
+      if (node->data == nullptr && node->firstChild != nullptr) pending.push_back(node->firstChild);
+    }
+  }
+  return nullptr;
+}
+
 TreeElement* LibraryDatabase::AddGroupNode(TreeControl* tree, TreeElement* parent, std::uint64_t key,
                                            std::uint64_t ownerId, const char* name, bool open) {
   if (tree == nullptr) return nullptr;
   TreeElement* target = parent;
   if (ownerId != 0) {
-    target = nullptr;
-    if (parent != nullptr && parent->firstChild != nullptr) target = tree->GetZweig(ownerId, parent->firstChild);
+    target = groupNodeBelow(tree, parent, ownerId);
     if (target == nullptr) {
       Gruppendefinition* owner = findGroup(ownerId, true);
       // Owners that form a cycle would recurse forever: a chain deeper than the group list is cut there and
@@ -437,14 +488,16 @@ TreeElement* LibraryDatabase::AddGroupNode(TreeControl* tree, TreeElement* paren
 TreeElement* LibraryDatabase::AddLibraryEntry(TreeControl* tree, TreeElement* parent, bool open, std::uint64_t id,
                                               const void* record, const char* name, std::uint64_t groupId) {
   if (tree == nullptr || record == nullptr || id == 0) return nullptr;
-  TreeElement* group = nullptr;
-  if (parent != nullptr && parent->firstChild != nullptr) group = tree->GetZweig(groupId, parent->firstChild);
+  TreeElement* group = groupNodeBelow(tree, parent, groupId);
   if (group == nullptr && parent != nullptr) {
     if (Gruppendefinition* definition = findGroup(groupId, false)) {
       group = AddGroupNode(tree, parent, definition->id, definition->ownerId, definition->name.c_str(), open);
     }
   }
-  if (group == nullptr) group = tree->GetZweig(kNoGroupId, nullptr);
+  // A group the library does not know files the entry under the branch the caller named (favourites, user or
+  // standard area), where it is found again and, after a restart, filed the same way; "Keine Zuordnung" takes
+  // only entries without a branch.
+  if (group == nullptr) group = parent != nullptr ? parent : tree->GetZweig(kNoGroupId, nullptr);
   if (group != nullptr && group->firstChild != nullptr && name != nullptr) {
     int position = 0;
     for (TreeElement* child = group->firstChild; child != nullptr; child = child->nextSibling) {
@@ -473,7 +526,7 @@ TreeElement* LibraryDatabase::AddComponentEntry(TreeElement* parent, const char*
     if (Gruppendefinition* group = findGroup(makerId, false)) {
       maker = tree->Add(parent, group->name.c_str(), group, group->id, false);
     } else {
-      maker = tree->GetZweig(kNoGroupId, nullptr);
+      maker = parent;  // no known maker: filed under the branch itself, as an entry without a group
     }
   }
   AddLibraryEntry(tree, maker, open, id, record, name, groupId);
@@ -663,7 +716,7 @@ void LibraryDatabase::reloadLibrary() {
   m_symbolFavourites = m_componentFavourites = nullptr;
   freeLists();
   m_groupCount = 0;
-  if (!Sql("SELECT Gruppe,HauptID,OwnerID,ID,Art FROM Gruppen")) {
+  if (!Sql(kSelectGroups)) {
     ShowDatabaseError(0);
     return;
   }

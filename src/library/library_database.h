@@ -85,6 +85,9 @@ std::string BuildSymbolBlob(const Symboldefinition& symbol);
 // The 48-byte summary of column Symbol.
 std::string BuildSymbolSummary(const Symboldefinition& symbol);
 
+// The CREATE TABLE statement of the table, as a new library sends it.
+const char* CreateTableStatement(LibraryTable table);
+
 // The statement that deletes row `id` of the table (empty for an unknown table).
 std::string DeleteStatement(std::uint8_t table, std::uint64_t id);
 
@@ -107,8 +110,14 @@ class LibraryDatabase {
 
   TreeElement* AddGroupNode(TreeControl* tree, TreeElement* parent, std::uint64_t key, std::uint64_t ownerId,
                             const char* name, bool open);
+  // The entry goes under its group's node below `parent` (the group's node
+  // is made when missing); an unknown group files it directly under
+  // `parent`, and without a parent under "Keine Zuordnung". Returns the
+  // node it went under.
   TreeElement* AddLibraryEntry(TreeControl* tree, TreeElement* parent, bool open, std::uint64_t id,
                                const void* record, const char* name, std::uint64_t groupId);
+  // As AddLibraryEntry below the maker's node under `parent`; an unknown
+  // maker files the component as if `parent` were its maker's node.
   TreeElement* AddComponentEntry(TreeElement* parent, const char* name, bool open, std::uint64_t id,
                                  Bauteildefinition* record, std::uint64_t groupId, std::uint64_t makerId);
   // The favourites command of the library trees' menu on the selected node
@@ -119,8 +128,9 @@ class LibraryDatabase {
   // or damaged BLOB (then the record keeps the drawing it had). Every part
   // is bounded by the length the engine returned, never by a length word
   // inside the BLOB; without the engine's row lengths every BLOB counts as
-  // damaged.
-  Symboldefinition* LoadSymbolFromDatabase(Symboldefinition* symbol, std::uint64_t id);
+  // damaged. `report` false: an unreadable BLOB shows no message (the
+  // caller reports it).
+  Symboldefinition* LoadSymbolFromDatabase(Symboldefinition* symbol, std::uint64_t id, bool report = true);
   // A row the engine refuses (a symbol of more than about 800 elements
   // exceeds its row limit) gives message 0 and false; the stored row stays.
   bool SaveSymbolToDatabase(std::uint8_t mask, Symboldefinition* symbol, bool insert, bool favourite,
@@ -219,11 +229,16 @@ class LibraryDatabase {
 
   bool bindEntryPoints();
   void createSchema();
+  // Empties both trees but for their "Keine Zuordnung" node.
+  void clearTrees();
   void loadGroups();
   void loadSymbols();
   bool loadComponents();
   Gruppendefinition* appendGroup(std::uint64_t id, std::uint64_t ownerId, const char* name, std::uint8_t art);
   Gruppendefinition* findGroup(std::uint64_t id, bool skipSelfOwned) const;
+  // The node of group `id` in the branch below `parent`, outside its maker
+  // nodes' branches; null when there is none.
+  TreeElement* groupNodeBelow(TreeControl* tree, TreeElement* parent, std::uint64_t id) const;
   TreeElement* insertSorted(TreeControl* tree, TreeElement* parent, int position, const char* name,
                             const void* data, std::uint64_t id, bool copyName);
   std::uint64_t mapGroup(Gruppendefinition* sourceGroups, Gruppendefinition* group, int* addedGroups,
@@ -232,6 +247,26 @@ class LibraryDatabase {
   void remapReferences(std::uint64_t missing);
   void reloadLibrary();
   void freeLists();
+  // A damaged table file (library_damage.cpp). Whether the last statement
+  // failed on a damaged table file (engine error 7).
+  bool tableFileDamaged() const;
+  // After a failed load of `table`: a damaged file is offered to be set
+  // aside (OfferSetAside); any other failure shows message 0. True when a
+  // new table took the damaged one's place.
+  bool damagedTableSetAside(LibraryTable table);
+  // Names the damaged file and what the user can do: restore the table from
+  // a backup with the library manager's synchronisation, or set the file
+  // aside. On "Ja" the file is renamed with the suffix ".defekt" (never
+  // deleted; its key-index files too), a new table of the same layout is
+  // made and every row that can still be read before the damage is copied
+  // into it; a message says how many and where the damaged file is. True
+  // when the new table is in place.
+  bool OfferSetAside(LibraryTable table);
+  // The database folder as the engine finds it: "DB_Pfad" of Tabulex.ini
+  // beside the program, else its folder "Datenbank".
+  std::string databaseFolder() const;
+  // The number of leading rows of `table` the engine reads without an error.
+  std::uint32_t readableRows(const char* table);
   // The write-back's steps (library_manager.cpp).
   void relinkGroups(const std::vector<Gruppendefinition*>& groups);
   Gruppendefinition* writeBackGroup(Gruppendefinition* group, const std::string& name, std::uint8_t art,

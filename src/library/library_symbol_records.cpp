@@ -218,7 +218,11 @@ std::string BuildSymbolBlob(const Symboldefinition& symbol) {
   return blob;
 }
 
-Symboldefinition* LibraryDatabase::LoadSymbolFromDatabase(Symboldefinition* symbol, std::uint64_t id) {
+Symboldefinition* LibraryDatabase::LoadSymbolFromDatabase(Symboldefinition* symbol, std::uint64_t id, bool report) {
+  const auto unreadable = [&](unsigned code) -> Symboldefinition* {
+    if (report) ShowDatabaseError(code);
+    return nullptr;
+  };
   if (!databaseAvailable()) {
     ShowDatabaseError(3);
     return symbol;
@@ -227,31 +231,19 @@ Symboldefinition* LibraryDatabase::LoadSymbolFromDatabase(Symboldefinition* symb
   const StoredBlob stored = SelectDaten(kTableSymbole, id);
   if (!stored.present) return symbol;
   // Without the engine's length nothing can be read safely: the BLOB counts as damaged.
-  if (!stored.bounded) {
-    ShowDatabaseError(5);
-    return nullptr;
-  }
+  if (!stored.bounded) return unreadable(5);
   const std::string_view data = stored.bytes;
   int version = 0;
   if (data.substr(0, 4) == "Ver1") version = 1;
   if (data.substr(0, 4) == "Ver2") version = 2;
-  if (version == 0 && data.size() >= 4) {
-    ShowDatabaseError(4);
-    return nullptr;
-  }
-  if (data.size() < kHeaderSize) {
-    ShowDatabaseError(5);
-    return nullptr;
-  }
+  if (version == 0 && data.size() >= 4) return unreadable(4);
+  if (data.size() < kHeaderSize) return unreadable(5);
   std::int32_t lengths[2];
   std::memcpy(lengths, data.data() + 4, sizeof lengths);
   if (lengths[0] != lengths[1] || lengths[0] < static_cast<std::int32_t>(kDrawingHeaderSize)) {
     return symbol;
   }
-  if (static_cast<std::size_t>(lengths[0]) > data.size()) {
-    ShowDatabaseError(5);
-    return nullptr;
-  }
+  if (static_cast<std::size_t>(lengths[0]) > data.size()) return unreadable(5);
   // Read into a drawing of its own: a damaged BLOB leaves the record's drawing as it was.
   bool read = false;
   auto drawing = std::make_unique<GraphDaten>();
@@ -261,10 +253,7 @@ Symboldefinition* LibraryDatabase::LoadSymbolFromDatabase(Symboldefinition* symb
   } catch (const std::bad_alloc&) {
     read = false;
   }
-  if (!read) {
-    ShowDatabaseError(5);
-    return nullptr;
-  }
+  if (!read) return unreadable(5);
   symbol->drawing = std::move(drawing);
   return symbol;
 }

@@ -82,7 +82,9 @@ void Form1::wireSheetDrop() {
     const DragTree tree = sender.name == "BListe"      ? DragTree::BListe
                           : sender.name == "TeilListe" ? DragTree::TeilListe
                                                        : DragTree::PListe;
-    m_sheetDrop->PListeSelect(tree, static_cast<TreeElement*>(sender.detail));
+    const TBaum* source = tree == DragTree::BListe ? BListe : tree == DragTree::TeilListe ? TeilListe : PListe;
+    m_sheetDrop->PListeSelect(tree, static_cast<TreeElement*>(sender.detail),
+                              source == nullptr || !source->selectingByRightButton());
   });
 }
 

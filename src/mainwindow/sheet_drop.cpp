@@ -418,9 +418,9 @@ void SheetDrop::PaintBox1DragDrop(DragTree source, std::int32_t x, std::int32_t 
 
 // --- tree selection ---
 
-void SheetDrop::PListeSelect(DragTree tree, TreeElement* node) {
+void SheetDrop::PListeSelect(DragTree tree, TreeElement* node, bool loadEntry) {
   m_drag.DropOrientation = 0;
-  if (node == nullptr || node->data == nullptr) return;
+  if (node == nullptr || node->data == nullptr || !loadEntry) return;
   if (tree == DragTree::BListe) {
     Symboldefinition* symbol = librarySymbol(node->id);
     if (symbol != nullptr && !symbol->drawing) m_host.loadLibrarySymbol(symbol);

@@ -98,8 +98,11 @@ class SheetDrop {
   bool PaintBox1DragOver(DragTree source, std::int32_t x, std::int32_t y, DragPhase phase, bool nullSender = false);
   // `TForm1::PaintBox1DragDrop` at the view pixel (x, y).
   void PaintBox1DragDrop(DragTree source, std::int32_t x, std::int32_t y, const DropKeys& keys);
-  // `TForm1::PListeSelect`: the OnSelect of the three trees.
-  void PListeSelect(DragTree tree, TreeElement* node);
+  // `TForm1::PListeSelect`: the OnSelect of the three trees. A library
+  // entry's record is loaded unless `loadEntry` is false (a right-button
+  // selection for the tree's menu: the menu opens without the load, so an
+  // entry whose record cannot be read can still be deleted from it).
+  void PListeSelect(DragTree tree, TreeElement* node, bool loadEntry = true);
 
   // The model point of a drag at the view pixel: cut toward zero and, except
   // on a component-editing sheet, snapped (x onto the current paths while

@@ -203,11 +203,13 @@ bool joinRows(Query& query, int32_t level) {
   bool producedHere = false;
   for (cursor.currentRow = 1; continueScan && static_cast<uint32_t>(cursor.currentRow) < cursor.endRow;
        ++cursor.currentRow) {
+    // Before the row is read: a statement never reads past its LIMIT (a damaged row behind the rows asked for
+    // does not fail it).
+    if (limitReached(query)) break;
     RowStatus status = decodeNextRow(query.ctx, cursor.values, *cursor.table, cursor.currentRow);
     if (status == RowStatus::kError) return false;
     bool noRow = status == RowStatus::kEnd;
     if (noRow && !(cursor.left && !producedHere)) break;
-    if (limitReached(query)) break;
     bool accepted = true;
     if (noRow) {
       for (auto& value : cursor.values) {

@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,44 @@ TEST(OptionsValues, NumbersAreReadWithTheirDecimals) {
                                 : std::string(row.field) == "Titelsize" ? settings.block.titleTextHeight
                                                                         : settings.block.databasePort;
     EXPECT_EQ(stored, row.stored) << row.field << " " << row.text;
+  }
+}
+
+// Regression: a number too large for its 32-bit field was stored as its low 32 bits (250200250 mm became
+// -179296479,6 mm). Such a value is found with a message naming the field's range, and nothing is stored;
+// the bounds themselves fit.
+TEST(OptionsValues, NumbersOutsideTheirFieldAreFoundAndNothingIsStored) {
+  struct Case {
+    const char* field;
+    const char* text;
+    const char* range;  // null: fits
+  };
+  const Case cases[] = {
+      {"Oben", "250200250", "von -214748364,8 bis 214748364,7"}, {"Oben", "214748364,8", "von -214748364,8"},
+      {"Oben", "214748364,7", nullptr},                          {"Oben", "-214748364,8", nullptr},
+      {"SMS_y", "-214748364,9", "bis 214748364,7"},              {"Breite", "99999999999999999999", "bis"},
+      {"Pfade", "2147483648", "von -2147483648 bis 2147483647"}, {"Port", "2147483647", nullptr},
+      {"Titelsize", "-2147483649", "von -2147483648 bis 2147483647"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.field) + " " + row.text);
+    Settings settings = defaults();
+    const Settings before = settings;
+    OptionsValues values = shown(settings);
+    values.entries[row.field] = row.text;
+    values.markers["Maus"] = !values.markers["Maus"];
+    const std::optional<OptionRangeError> error = FindOptionOutOfRange(values);
+    ApplyOptions(values, settings);
+    if (row.range == nullptr) {
+      EXPECT_FALSE(error.has_value());
+      EXPECT_NE(settings.block.reverseMouseWheel, before.block.reverseMouseWheel);
+      continue;
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->field, row.field);
+    EXPECT_NE(error->message.find(row.range), std::string::npos) << error->message;
+    EXPECT_NE(error->message.find(row.text), std::string::npos) << error->message;
+    EXPECT_EQ(std::memcmp(&settings.block, &before.block, sizeof before.block), 0);
   }
 }
 

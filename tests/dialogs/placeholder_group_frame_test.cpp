@@ -20,6 +20,7 @@
 #include "model/catalogue_records.h"
 #include "model/record_list.h"
 #include "model/stored_record.h"
+#include "support/scratch_folder.h"
 
 namespace kd::test {
 namespace {
@@ -75,7 +76,7 @@ class PlaceholderGroupFrame : public DialogFixture {
     return all;
   }
   std::string path(const std::string& name) {
-    files.push_back((fs::temp_directory_path() / ("kd_stextliste_" + std::to_string(::getpid()) + "_" + name)).string());
+    files.push_back((scratch / name).string());
     return files.back();
   }
   static std::string read(const std::string& path) {
@@ -85,6 +86,7 @@ class PlaceholderGroupFrame : public DialogFixture {
 
   static constexpr std::uint8_t kSelectionPlaceholderGroup = 22;
   Platzhaltergruppendefinition* group = nullptr;
+  test::ScratchFolder scratch{"kd_stextliste"};
   std::vector<std::string> files;
 };
 

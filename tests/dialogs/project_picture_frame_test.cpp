@@ -19,6 +19,7 @@
 #include "dialog_test_support.h"
 #include "model/jpeg_picture.h"
 #include "platform/core/jpeg_codec.h"
+#include "support/scratch_folder.h"
 
 namespace kd {
 namespace {
@@ -81,7 +82,8 @@ class ProjectPictureFrame : public test::DialogFixture {
   Bilddefinition* picture = nullptr;
 
  private:
-  fs::path m_folder = fs::temp_directory_path() / ("kd_grafik_" + std::to_string(::getpid()));
+  test::ScratchFolder m_scratch{"kd_grafik"};
+  fs::path m_folder = m_scratch.path();
 };
 
 TEST_F(ProjectPictureFrame, ALongNameIsCutWithoutAnUndoStep) {

@@ -19,6 +19,7 @@
 #include "model/stored_record.h"
 #include "platform/core/ui_services.h"
 #include "support/real_input.h"
+#include "support/scratch_folder.h"
 
 namespace kd {
 namespace {
@@ -79,19 +80,20 @@ class TableFrame : public test::DialogFixture {
   }
 
   std::string file(const std::string& name, const std::string& bytes) {
-    fs::path path = fs::temp_directory_path() / ("kd_stab_" + std::to_string(::getpid()) + "_" + name);
+    fs::path path = m_scratch / name;
     std::ofstream(path, std::ios::binary) << bytes;
     m_files.push_back(path);
     return path.string();
   }
   std::string pathFor(const std::string& name) {
-    fs::path path = fs::temp_directory_path() / ("kd_stab_" + std::to_string(::getpid()) + "_" + name);
+    fs::path path = m_scratch / name;
     m_files.push_back(path);
     return path.string();
   }
 
  private:
   GraphListNode m_node;
+  test::ScratchFolder m_scratch{"kd_stab"};
   std::vector<fs::path> m_files;
 };
 

@@ -19,6 +19,7 @@
 
 #include "../model/project_writer_support.h"
 #include "library/library_database.h"
+#include "library/sql_text.h"
 #include "library_folder_fixture.h"
 #include "model/catalogue_records.h"
 #include "model/chunk_writer.h"
@@ -691,15 +692,57 @@ TEST_F(LibraryBackupTest, WriterFailuresAreReportedAndLeaveAnEarlierBackupIntact
     ++filesAfter;
   EXPECT_EQ(filesAfter, files);  // no temporary file left behind
 
-  // A drawing not in memory is loaded first; a stored drawing that cannot be read stops the backup.
+  // A drawing not in memory is loaded first; a stored drawing of an unknown version is left out (and named in
+  // the summary) instead of stopping the backup.
   symbol->drawing.reset();
   EXPECT_EQ(WriteLibraryBackup(*database, path("a.dbs")), BackupError::Written);
   ASSERT_NE(symbol->drawing, nullptr);
   EXPECT_EQ(symbol->drawing->elements.size(), 3u);
   symbol->drawing.reset();
   ASSERT_TRUE(database->Sql("UPDATE Symbole SET Daten=\"Ver9\" WHERE ID=9001"));
-  EXPECT_EQ(WriteLibraryBackup(*database, path("a.dbs")), BackupError::DatabaseQuery);
-  EXPECT_EQ(lastMessage(), "Fehler beim Abfragen der Datenbank");
+  EXPECT_EQ(WriteLibraryBackup(*database, path("a.dbs")), BackupError::Written);
+  EXPECT_EQ(lastMessage(), backupLeftOutMessage({"Symbol \"Symbol 1\" (ID 9001)"}));
+}
+
+// Regression: a symbol whose stored drawing is damaged (its Daten claims 2,000 bytes and holds 72) stopped
+// every backup with "Fehler beim Abfragen der Datenbank". The backup writes every other entry, leaves the
+// damaged one out without a message box of its own, and names it in its summary; what it wrote reads back
+// into another library.
+TEST_F(LibraryBackupTest, ADamagedSymbolIsLeftOutAndNamedWhileTheOthersAreWritten) {
+  fillLibrary();
+  std::string damaged = "Ver2";
+  const std::int32_t claimed = 2000;
+  damaged.append(reinterpret_cast<const char*>(&claimed), 4);
+  damaged.append(reinterpret_cast<const char*>(&claimed), 4);
+  damaged.resize(72, '\x11');
+  const std::string update = "UPDATE Symbole SET Daten=" + QuotedSqlText(damaged) + " WHERE ID=9002";
+  ASSERT_TRUE(database->Sql(update, static_cast<std::int32_t>(update.size())));
+  for (Symboldefinition* symbol = database->symbols(); symbol != nullptr; symbol = symbol->next) {
+    symbol->drawing.reset();  // as after a start: drawings are read when used
+  }
+  const std::size_t messages = ui.messages().size();
+  MemoryChunkOutput output;
+  std::vector<std::string> leftOut;
+  EXPECT_EQ(writeLibraryBackupStream(*database, output, &leftOut), BackupError::Written);
+  EXPECT_EQ(leftOut, (std::vector<std::string>{"Symbol \"Symbol 2\" (ID 9002)"}));
+  EXPECT_EQ(ui.messages().size(), messages);
+  std::size_t symbolChunks = 0;
+  for (const test::ReadChunk& chunk : test::readChunks(output.bytes())) symbolChunks += chunk.tag == "SYM" ? 1 : 0;
+  EXPECT_EQ(symbolChunks, 2u);
+
+  const std::string file = path("b.dbs");
+  EXPECT_EQ(WriteLibraryBackup(*database, file), BackupError::Written);
+  ASSERT_EQ(ui.messages().size(), messages + 1);
+  EXPECT_EQ(ui.messages().back().text,
+            "Die Datenbank wurde gesichert.\nDiese Einträge sind beschädigt und fehlen in der Sicherung:\n"
+            "Symbol \"Symbol 2\" (ID 9002)");
+  EXPECT_EQ(ui.messages().back().caption, "Datenbank sichern");
+
+  SecondLibrary other(ui);
+  SyncCounters counters;
+  SynchronizeLibrary(*other.database, nullptr, file, nullptr, 0, kStandardEntriesKey, counters);
+  EXPECT_EQ(counters.newSymbols, 2);
+  EXPECT_EQ(counters.newComponents, 2);
 }
 
 }  // namespace

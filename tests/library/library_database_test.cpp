@@ -9,6 +9,8 @@
 #include <cstring>
 #include <functional>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,14 +43,16 @@ class LibraryDatabaseTest : public ::testing::Test {
     database->showStartupProgress = [this] { ++progressShown; };
     database->LoadDatabaseLibrary(m_engineFolder.path());
   }
-  // A second run of the program on the same database.
-  void restart() {
+  // A second run of the program on the same database; `meanwhile` runs
+  // while no engine holds the tables.
+  void restart(const std::function<void()>& meanwhile = {}, std::vector<int> answers = {}) {
     database.reset();
     symbols.Delete(nullptr);
     components.Delete(nullptr);
+    if (meanwhile) meanwhile();
     std::filesystem::remove(m_engineFolder.path() + "libtabulex.so");
     std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_engineFolder.path() + "libtabulex.so");
-    start();
+    start(std::move(answers));
   }
   void run(const std::string& statement) {
     ASSERT_TRUE(database->Sql(statement)) << statement;
@@ -173,8 +177,10 @@ TEST_F(LibraryDatabaseTest, LoadsEntriesIntoGroupsFavouritesAndNoGroup) {
   run("INSERT INTO Symbole VALUES(1002,Lampe,300,999,0,0,NULL,NULL)");
   run("INSERT INTO Symbole VALUES(1003,Relais,777,7,0,0,NULL,NULL)");
   restart();
+  // Only an entry without a root goes under "Keine Zuordnung"; one of an unknown group stays in its area.
   TreeElement* noGroup = symbols.firstRoot();
-  EXPECT_EQ(children(noGroup, symbols), (std::vector<std::string>{"Lampe", "Relais"}));
+  EXPECT_EQ(children(noGroup, symbols), (std::vector<std::string>{"Relais"}));
+  EXPECT_EQ(children(symbols.GetZweig(300, nullptr), symbols), (std::vector<std::string>{"Lampe"}));
   TreeElement* user = symbols.GetZweig(200, nullptr);
   EXPECT_EQ(children(user, symbols), (std::vector<std::string>{"Schalter"}));
   EXPECT_EQ(children(user->firstChild, symbols), (std::vector<std::string>{"Taster"}));
@@ -253,8 +259,11 @@ TEST_F(LibraryDatabaseTest, StartUpTakesSummaryGroupIdAndChangeDateFromTheRow) {
   ASSERT_NE(loaded->next->next, nullptr);
   EXPECT_STREQ(loaded->next->next->defaultTitle, "");
   EXPECT_EQ(loaded->next->next->titleX, 0);
-  // Group 12 does not exist and a NULL group names none: both land under "Keine Zuordnung".
-  EXPECT_EQ(children(symbols.firstRoot(), symbols), (std::vector<std::string>{"Kurz", "Ohne", "Sicherung"}));
+  // Group 12 does not exist and a NULL group names none: both land directly under their root (300), not
+  // under "Keine Zuordnung", which keeps only entries without a root.
+  EXPECT_EQ(children(symbols.GetZweig(kStandardEntriesKey, nullptr), symbols),
+            (std::vector<std::string>{"Kurz", "Ohne", "Sicherung"}));
+  EXPECT_EQ(children(symbols.firstRoot(), symbols), std::vector<std::string>{});
 }
 
 TEST_F(LibraryDatabaseTest, GroupsWhoseOwnersFormACycleStillLoad) {
@@ -365,17 +374,17 @@ TEST_F(LibraryDatabaseTest, ComponentsHangUnderTheirMakerAndNestedGroupsFollowOw
   restart();
   TreeElement* user = components.GetZweig(200, nullptr);
   ASSERT_NE(user, nullptr);
-  EXPECT_EQ(children(user, components), (std::vector<std::string>{"Werk"}));
-  TreeElement* maker = user->firstChild;
+  EXPECT_EQ(children(user, components), (std::vector<std::string>{"Antriebe", "Werk"}));
+  TreeElement* maker = user->firstChild->nextSibling;
   EXPECT_EQ(maker->id, 30u);
   EXPECT_FALSE(maker->region);
   EXPECT_EQ(children(maker, components), (std::vector<std::string>{"Antriebe"}));
   EXPECT_EQ(children(maker->firstChild, components), (std::vector<std::string>{"Motoren"}));
   EXPECT_EQ(children(maker->firstChild->firstChild, components), (std::vector<std::string>{"Amotor", "Zmotor"}));
-  // A maker ID that names no group files the component and its group branch under "Keine Zuordnung".
-  EXPECT_EQ(children(components.firstRoot(), components), (std::vector<std::string>{"Antriebe"}));
-  EXPECT_EQ(children(components.firstRoot()->firstChild->firstChild, components),
-            (std::vector<std::string>{"Ohne"}));
+  // A maker ID that names no group files the component and its own group branch directly under its root,
+  // not into the branch of another maker with that group, nor under "Keine Zuordnung".
+  EXPECT_EQ(children(user->firstChild->firstChild, components), (std::vector<std::string>{"Ohne"}));
+  EXPECT_EQ(children(components.firstRoot(), components), std::vector<std::string>{});
   TreeElement* favourites = database->componentFavourites();
   EXPECT_EQ(children(favourites, components), (std::vector<std::string>{"Werk"}));
   EXPECT_TRUE(favourites->firstChild->firstChild->open);
@@ -421,6 +430,160 @@ TEST_F(LibraryDatabaseTest, UpgradeRenamesTwoMisnamedRoots) {
   columns = 2;
   EXPECT_EQ(query("SELECT Gruppe,HauptID FROM Gruppen WHERE Art=4"),
             (std::vector<std::string>{"Favoriten|100", "Benutzerbauteile|200", "Standardbauteile|300"}));
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Sets the row-length word of row `row` (from 1) of a table file to 0xFFFFFFFF; returns the damaged bytes.
+std::string damageRow(const std::string& path, int row) {
+  std::string bytes = fileText(path);
+  std::uint32_t offset = 0;
+  std::memcpy(&offset, bytes.data(), 4);  // the header's length: the first row's offset
+  for (int skipped = 1; skipped < row; ++skipped) {
+    std::uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + offset, 4);
+    offset += length;
+  }
+  EXPECT_LT(offset + 4, bytes.size());
+  std::memset(bytes.data() + offset, 0xFF, 4);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  return bytes;
+}
+
+std::vector<std::string> symbolNames(const Symboldefinition* symbol) {
+  std::vector<std::string> names;
+  for (; symbol != nullptr; symbol = symbol->next) names.emplace_back(symbol->name);
+  return names;
+}
+
+// Regression: a damaged Symbole row hid the whole table with "Fehler beim Zugriff auf die Datenbank! Fehler im
+// Datenbank-Dateisystem", naming no table. The message names the table file and both ways out; "Nein" changes
+// nothing, "Ja" renames the file to ".defekt" (the bytes kept) and copies the rows before the damage, BLOBs and
+// all, into a new table, and says how many and where the damaged file is.
+TEST_F(LibraryDatabaseTest, ADamagedTableNamesItsFileAndSettingItAsideKeepsTheReadableRows) {
+  start({IDYES});
+  for (int index = 1; index <= 5; ++index) {
+    const std::string number = std::to_string(index);
+    const std::string blob = std::string("Ver2\0\\\"", 7) + number;
+    const std::string insert = "INSERT INTO Symbole VALUES(90" + number + ",Symbol" + number +
+                               ",300,NULL,\"4711\",0,NULL," + QuotedSqlText(blob) + ")";
+    ASSERT_TRUE(database->Sql(insert, static_cast<std::int32_t>(insert.size())));
+  }
+  run("INSERT INTO Bauteile VALUES(55,Motor,200,0,0,0,0,NULL)");
+  const std::string table = std::filesystem::absolute("Datenbank/Symbole.tfi").lexically_normal().string();
+  std::string damaged;
+  std::size_t messages = ui.messages().size();
+  restart([&] { damaged = damageRow("Datenbank/Symbole.tfi", 3); }, {IDNO});
+  ASSERT_EQ(ui.messages().size(), messages + 1);
+  const test::RecordedMessageBox& question = ui.messages().back();
+  EXPECT_NE(question.text.find(table), std::string::npos) << question.text;
+  EXPECT_NE(question.text.find("Symbole"), std::string::npos);
+  EXPECT_NE(question.text.find("Synchronisation der Bibliotheksverwaltung"), std::string::npos);
+  EXPECT_NE(question.text.find("beiseitelegen"), std::string::npos);
+  EXPECT_EQ(question.flags & MB_YESNO, MB_YESNO);
+  // Nothing changed; the components still load.
+  EXPECT_EQ(database->symbols(), nullptr);
+  EXPECT_NE(database->components(), nullptr);
+  EXPECT_EQ(fileText("Datenbank/Symbole.tfi"), damaged);
+  EXPECT_FALSE(std::filesystem::exists("Datenbank/Symbole.tfi.defekt"));
+
+  messages = ui.messages().size();
+  restart({}, {IDYES});
+  ASSERT_EQ(ui.messages().size(), messages + 2);
+  const std::string& report = ui.messages().back().text;
+  EXPECT_NE(report.find("2 Zeilen"), std::string::npos) << report;
+  EXPECT_NE(report.find(table + ".defekt"), std::string::npos) << report;
+  EXPECT_EQ(fileText("Datenbank/Symbole.tfi.defekt"), damaged);
+  EXPECT_EQ(symbolNames(database->symbols()), (std::vector<std::string>{"Symbol1", "Symbol2"}));
+  EXPECT_EQ(children(symbols.GetZweig(kStandardEntriesKey, nullptr), symbols),
+            (std::vector<std::string>{"Symbol1", "Symbol2"}));
+  columns = 2;
+  EXPECT_EQ(query("SELECT ID,Ge\xE4ndert FROM Symbole"), (std::vector<std::string>{"901|4711", "902|4711"}));
+  const LibraryDatabase::StoredBlob blob = database->SelectDaten(kTableSymbole, 902);
+  ASSERT_TRUE(blob.present && blob.bounded);
+  EXPECT_EQ(blob.bytes, std::string_view(std::string("Ver2\0\\\"2", 8)));
+
+  // The next start finds a sound table.
+  messages = ui.messages().size();
+  restart();
+  EXPECT_EQ(ui.messages().size(), messages);
+  EXPECT_EQ(symbolNames(database->symbols()), (std::vector<std::string>{"Symbol1", "Symbol2"}));
+}
+
+// Regression: a damaged Gruppen emptied both trees. Left as it is, the symbols and components still show
+// (under "Keine Zuordnung"); set aside, the roots and groups before the damage are kept and the key index is
+// made anew.
+TEST_F(LibraryDatabaseTest, ADamagedGroupTableStillShowsTheEntriesAndKeepsTheGroupsBeforeTheDamage) {
+  start({IDYES});
+  run("INSERT INTO Gruppen VALUES(Relais,0,0,0,7)");
+  run("INSERT INTO Gruppen VALUES(Lampen,0,0,0,8)");
+  run("INSERT INTO Symbole VALUES(901,Schuetz,300,7,0,0,NULL,NULL)");
+  run("INSERT INTO Bauteile VALUES(55,Motor,200,0,0,0,0,NULL)");
+  std::size_t messages = ui.messages().size();
+  restart([&] { damageRow("Datenbank/Gruppen.tfi", 8); }, {IDNO});
+  ASSERT_EQ(ui.messages().size(), messages + 1);
+  EXPECT_NE(ui.messages().back().text.find("Gruppen.tfi"), std::string::npos);
+  EXPECT_EQ(children(symbols.firstRoot(), symbols), (std::vector<std::string>{"Schuetz"}));
+  EXPECT_EQ(children(components.firstRoot(), components), (std::vector<std::string>{"Motor"}));
+
+  messages = ui.messages().size();
+  restart({}, {IDYES});
+  ASSERT_EQ(ui.messages().size(), messages + 2);
+  EXPECT_NE(ui.messages().back().text.find("7 Zeilen"), std::string::npos) << ui.messages().back().text;
+  EXPECT_TRUE(std::filesystem::exists("Datenbank/Gruppen.tfi.defekt"));
+  columns = 2;
+  EXPECT_EQ(query("SELECT ID,Gruppe FROM Gruppen WHERE ID>5"), (std::vector<std::string>{"6|Standardbauteile", "7|Relais"}));
+  TreeElement* entry = symbols.GetZweig(901, nullptr);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->parent->id, 7u);
+  EXPECT_EQ(entry->parent->parent->id, kStandardEntriesKey);
+  // The new table takes rows under its key again.
+  run("INSERT INTO Gruppen VALUES(Lampen,0,0,0,8)");
+  messages = ui.messages().size();
+  restart();
+  EXPECT_EQ(ui.messages().size(), messages);
+  EXPECT_EQ(query("SELECT ID,Gruppe FROM Gruppen WHERE ID>6"), (std::vector<std::string>{"7|Relais", "8|Lampen"}));
+}
+
+// Regression: a favourite whose group is unknown was added a second time under "Keine Zuordnung", the
+// favourites stayed empty and removing found nothing. It is filed directly under the favourites, also after a
+// restart, and removing takes that copy away.
+TEST_F(LibraryDatabaseTest, AFavouriteWithoutAKnownGroupIsFiledUnderTheFavourites) {
+  start({IDYES});
+  run("INSERT INTO Symbole VALUES(901,Ohne,200,NULL,0,0,NULL,NULL)");
+  run("INSERT INTO Symbole VALUES(902,Fremd,200,77,0,0,NULL,NULL)");
+  run("INSERT INTO Bauteile VALUES(55,Motor,300,NULL,NULL,0,0,NULL)");
+  restart();
+  for (std::uint64_t id : {901u, 902u}) {
+    symbols.setMarked(symbols.GetZweig(id, symbols.GetZweig(kUserEntriesKey, nullptr)));
+    database->ToggleFavourite(&symbols, false);
+  }
+  components.setMarked(components.GetZweig(55, nullptr));
+  database->ToggleFavourite(&components, false);
+  const auto check = [&] {
+    EXPECT_EQ(children(database->symbolFavourites(), symbols), (std::vector<std::string>{"Fremd", "Ohne"}));
+    EXPECT_EQ(children(symbols.GetZweig(kUserEntriesKey, nullptr), symbols),
+              (std::vector<std::string>{"Fremd", "Ohne"}));
+    EXPECT_EQ(children(database->componentFavourites(), components), (std::vector<std::string>{"Motor"}));
+    EXPECT_EQ(children(components.GetZweig(kStandardEntriesKey, nullptr), components),
+              (std::vector<std::string>{"Motor"}));
+    EXPECT_EQ(children(symbols.firstRoot(), symbols), std::vector<std::string>{});
+    EXPECT_EQ(children(components.firstRoot(), components), std::vector<std::string>{});
+  };
+  check();
+  restart();
+  check();
+  symbols.setMarked(symbols.GetZweig(901, database->symbolFavourites()));
+  database->ToggleFavourite(&symbols, true);
+  components.setMarked(components.GetZweig(55, nullptr));
+  database->ToggleFavourite(&components, true);
+  EXPECT_EQ(children(database->symbolFavourites(), symbols), (std::vector<std::string>{"Fremd"}));
+  EXPECT_EQ(children(database->componentFavourites(), components), std::vector<std::string>{});
+  columns = 2;
+  EXPECT_EQ(query("SELECT ID,Favorit FROM Symbole"), (std::vector<std::string>{"901|0", "902|1"}));
 }
 
 }  // namespace

@@ -362,9 +362,17 @@ TEST_F(LibraryManagerTest, MakerRowsAreReadWholeAndTheComponentTreeFollowsRename
   const std::string afterOk = dump(unfiled->firstChild);
   EXPECT_EQ(afterOk, "Antriebe*\n  Motor\n  Motor\n");
 
-  // The next start files them the same way.
+  // The next start files it in its own area (its maker is gone): under its group directly below its root, and
+  // again below the favourites.
   restart();
-  EXPECT_EQ(dump(components.GetZweig(kNoGroupId, nullptr)->firstChild), afterOk);
+  EXPECT_EQ(dump(components.GetZweig(kNoGroupId, nullptr)->firstChild), "");
+  const TreeElement* user = components.GetZweig(kUserEntriesKey, nullptr);
+  ASSERT_NE(user, nullptr);
+  const TreeElement* motor = components.GetZweig(601, user->firstChild);
+  ASSERT_NE(motor, nullptr);
+  EXPECT_EQ(motor->parent->id, 20u);
+  EXPECT_EQ(motor->parent->parent, user);
+  EXPECT_EQ(dump(database->componentFavourites()->firstChild), "Antriebe*\n  Motor\n");
   EXPECT_STREQ(components.GetZweig(33, nullptr)->name(), "Gamma GmbH");
 }
 
@@ -391,8 +399,11 @@ TEST_F(LibraryManagerTest, DeletingAGroupAlsoShownAsFavouriteRemovesBothNodesAnd
   EXPECT_EQ(afterOk, "Taster\nTaster\n");
   EXPECT_EQ(dump(symbols.GetZweig(kUserEntriesKey, nullptr)->firstChild), "Lampen*\n  Leuchte\n");
 
+  // The next start files it in its own area, directly below its root and the favourites.
   restart();
-  EXPECT_EQ(dump(symbols.firstRoot()->firstChild), afterOk);
+  EXPECT_EQ(dump(symbols.firstRoot()->firstChild), "");
+  EXPECT_EQ(dump(symbols.GetZweig(kUserEntriesKey, nullptr)->firstChild), "Lampen*\n  Leuchte\nTaster\n");
+  EXPECT_EQ(dump(database->symbolFavourites()->firstChild), "Taster\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "support/scripted_ui_services.h"
+#include "support/scratch_folder.h"
 
 namespace kd {
 namespace {
@@ -43,7 +44,8 @@ class DbfTableTest : public ::testing::Test {
   test::ScriptedUiServices ui;
 
  private:
-  fs::path m_path = fs::temp_directory_path() / ("kd_dbf_" + std::to_string(::getpid()) + ".dbf");
+  test::ScratchFolder m_scratch{"kd_dbf"};
+  fs::path m_path = m_scratch / "tabelle.dbf";
 };
 
 // The fixture holds _SKZ C(10), _OPHIST C(8), _COMMENT C(16) and _VALUE

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/file_io.h"
+#include "support/scratch_folder.h"
 
 namespace kd::test {
 
@@ -43,8 +44,7 @@ inline std::string dxfEntities(const DxfGroups& entities) {
 class TempDxfFile {
  public:
   explicit TempDxfFile(const std::string& content) {
-    static int counter = 0;
-    m_path = ::testing::TempDir() + "kd_dxf_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + ".dxf";
+    m_path = (m_scratch / "zeichnung.dxf").string();
     EXPECT_TRUE(writeFileThroughTemp(m_path, content.data(), content.size(), 0644));
   }
   ~TempDxfFile() { std::remove(m_path.c_str()); }
@@ -53,6 +53,7 @@ class TempDxfFile {
   const std::string& path() const { return m_path; }
 
  private:
+  test::ScratchFolder m_scratch{"kd_dxf"};
   std::string m_path;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/core/dynamic_library.h"
 #include "platform/core/text_metrics.h"
 #include "support/scripted_ui_services.h"
+#include "support/scratch_folder.h"
 
 namespace kd {
 namespace {
@@ -163,8 +164,8 @@ class ExportPluginTest : public ::testing::Test {
 
  private:
   // A folder per test: a plug-in the loader still holds is never met again by path.
-  static inline int s_folders = 0;
-  fs::path m_folder = fs::temp_directory_path() / ("kd_export_" + std::to_string(::getpid()) + "_" + std::to_string(++s_folders));
+  test::ScratchFolder m_scratch{"kd_export"};
+  fs::path m_folder = m_scratch.path();
   std::string m_program = "program";
 };
 

@@ -21,6 +21,7 @@
 #include "model/text_field.h"
 #include "platform/core/ui_services.h"
 #include "support/scripted_ui_services.h"
+#include "support/scratch_folder.h"
 
 namespace kd {
 namespace {
@@ -35,7 +36,7 @@ std::string readFile(const fs::path& path) {
 class ListExportTest : public ::testing::Test {
  protected:
   ListExportTest() {
-    folder = fs::temp_directory_path() / ("kd_list_export_" + std::to_string(::getpid()));
+    folder = m_scratch.path();
     fs::create_directories(folder);
     state.project = std::make_unique<Projektdefinition>();
     auto* installation = appendToList(state.project->installations, new Anlagendefinition);
@@ -57,6 +58,7 @@ class ListExportTest : public ::testing::Test {
 
   test::ScriptedUiServices ui;
   EditorState state;
+  test::ScratchFolder m_scratch{"kd_list_export"};
   fs::path folder;
   // The window's table control; "Export" writes through its Export.
   TIconTab table;

@@ -13,6 +13,7 @@
 #include "controls/table/table_model.h"
 #include "platform/core/text_metrics.h"
 #include "support/scripted_ui_services.h"
+#include "support/scratch_folder.h"
 
 namespace kd {
 namespace {
@@ -106,8 +107,9 @@ class Step7ImportTest : public ::testing::Test {
   bool confirm = true;
   PlaceholderListImport import;
 
- private:
-  fs::path m_folder = fs::temp_directory_path() / ("kd_step7_" + std::to_string(::getpid()));
+ protected:
+  test::ScratchFolder m_scratch{"kd_step7"};
+  fs::path m_folder = m_scratch.path();
 };
 
 TEST_F(Step7ImportTest, SymbolListTakesInputsAndOutputsByTheColumnChoice) {
@@ -160,7 +162,7 @@ TEST_F(Step7ImportTest, OneTableIsOfferedWithoutAChoice) {
 // else leaves the table empty.
 TEST_F(Step7ImportTest, UnsafeOrMissingIdsImportNothing) {
   for (const char* id : {"../x", "a/b", "", "..", "00003"}) {
-    fs::remove_all(fs::temp_directory_path() / ("kd_step7_" + std::to_string(::getpid())));
+    for (const auto& entry : fs::directory_iterator(m_folder)) fs::remove_all(entry.path());
     const std::string s7p = project({{"Symbole", id}});
     EXPECT_EQ(load(s7p, 1), Pairs{}) << id;
   }

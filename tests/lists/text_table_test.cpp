@@ -7,6 +7,7 @@
 #include <string>
 
 #include <unistd.h>
+#include "support/scratch_folder.h"
 
 namespace kd {
 namespace {
@@ -22,7 +23,8 @@ class TextTableTest : public ::testing::Test {
   ~TextTableTest() override { fs::remove(m_path); }
 
  private:
-  fs::path m_path = fs::temp_directory_path() / ("kd_text_table_" + std::to_string(::getpid()) + ".txt");
+  test::ScratchFolder m_scratch{"kd_text_table"};
+  fs::path m_path = m_scratch / "tabelle.txt";
 };
 
 std::string cell(const TextTableRows& table, int row, int column) {

@@ -20,6 +20,7 @@
 #include "model/project_records.h"
 #include "platform/core/dynamic_library.h"
 #include "support/scripted_ui_services.h"
+#include "support/scratch_folder.h"
 
 namespace kd {
 namespace {
@@ -48,8 +49,8 @@ class ExportPluginWindowTest : public ::testing::Test {
 
  private:
   // A folder per test: a plug-in the loader still holds is never met again by path.
-  static inline int s_folders = 0;
-  fs::path m_folder = fs::temp_directory_path() / ("kd_export_window_" + std::to_string(::getpid()) + "_" + std::to_string(++s_folders));
+  test::ScratchFolder m_scratch{"kd_export_window"};
+  fs::path m_folder = m_scratch.path();
 };
 
 TEST_F(ExportPluginWindowTest, CaptionsBecomeItemsOfTheExportMenu) {

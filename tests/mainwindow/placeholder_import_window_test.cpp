@@ -22,6 +22,7 @@
 #include "model/catalogue_records.h"
 #include "model/project_records.h"
 #include "support/scripted_ui_services.h"
+#include "support/scratch_folder.h"
 
 namespace kd {
 namespace {
@@ -77,7 +78,8 @@ class PlaceholderImportWindow : public ::testing::Test {
   int shownRows = 0;
 
  private:
-  fs::path m_folder = fs::temp_directory_path() / ("kd_placeholder_import_" + std::to_string(::getpid()));
+  test::ScratchFolder m_scratch{"kd_placeholder_import"};
+  fs::path m_folder = m_scratch.path();
 };
 
 TEST_F(PlaceholderImportWindow, TextFileFillsTheGroup) {

@@ -565,7 +565,9 @@ void TBaum::evButton(Button button, QPoint at) {
     return;
   }
   m_marked = node;
+  m_selectingByRightButton = button == Button::RightDown;
   if (m_onSelect) m_onSelect(*this, node);
+  m_selectingByRightButton = false;
   invalidate();
 }
 

@@ -161,6 +161,9 @@ class TBaum : public BackImageWidget, public TreeControl, private SearchContract
   TreeElement* hoverNode() const { return m_hoverNode; }
   bool hoverValid() const { return m_hoverValid; }
   bool dragPending() const { return m_dragPending; }
+  // True while OnSelect runs for a press of the right button, which marks
+  // the node for the pop-up menu that opens on its release.
+  bool selectingByRightButton() const { return m_selectingByRightButton; }
   // Position from the last painting: line x + 10 and row top; 0 before.
   int posX(const TreeElement* element) const;
   int posY(const TreeElement* element) const;
@@ -291,6 +294,7 @@ class TBaum : public BackImageWidget, public TreeControl, private SearchContract
   bool m_hasFocus = false;
   bool m_dirty = true;
   bool m_dragPending = false;
+  bool m_selectingByRightButton = false;
   QPoint m_dragStart;
 
   static bool s_focusClick;

@@ -166,13 +166,13 @@ std::string percentEncode(std::string_view utf8) {
   return out;
 }
 
-}  // namespace
-
-std::string exportText(const Tabdefinition& tab, int kind) {
-  const char separator = separatorOf(kind);
-  const bool grouped = kind >= 4 && kind <= 6;
+// Lines of the visible columns, fields separated by `separator`; with
+// `quoted`, a field holding the separator, a double quote or a line break is
+// put in double quotes with its quotes doubled, so that it stays one field.
+std::string joinedText(const Tabdefinition& tab, char separator, bool grouped, bool quoted) {
   const std::size_t cellCount = tab.Cells.count();
   const std::size_t cols = static_cast<std::size_t>(std::max(tab.RealCols, 0));
+  const char special[] = {separator, '"', '\r', '\n', '\0'};
   std::string out;
   for (int row = 0; row < tab.Rows; ++row) {
     const std::size_t first = static_cast<std::size_t>(row) * cols;
@@ -182,18 +182,35 @@ std::string exportText(const Tabdefinition& tab, int kind) {
       const std::size_t index = first + static_cast<std::size_t>(col);
       if (index >= cellCount) break;
       if (col > 0) out += separator;
-      if (col < groupLevel)
+      if (col < groupLevel) {
         out += ' ';
-      else
-        out += tab.Cells[index];
+        continue;
+      }
+      const std::string& cell = tab.Cells[index];
+      if (!quoted || cell.find_first_of(special) == std::string::npos) {
+        out += cell;
+        continue;
+      }
+      out += '"';
+      for (char c : cell) {
+        if (c == '"') out += '"';
+        out += c;
+      }
+      out += '"';
     }
     out += "\r\n";
   }
   return out;
 }
 
+}  // namespace
+
+std::string exportText(const Tabdefinition& tab, int kind) {
+  return joinedText(tab, separatorOf(kind), kind >= 4 && kind <= 6, true);
+}
+
 std::string tableCopyText(const Tabdefinition& tab) {
-  std::string text = exportText(tab, 1);
+  std::string text = joinedText(tab, '\t', false, false);
   if (text.size() >= 2) text.resize(text.size() - 2);
   return text;
 }

@@ -18,11 +18,13 @@ namespace kd {
 // columns only, separated by TAB (kinds 1, 4), ";" (2, 5) or "#" (3, 6 and
 // any other kind); kinds 4-6 write one space for the columns a row's
 // GroupLevel covers; CR LF after each line. A cell list that ends inside a
-// row closes that line at its last cell. Nothing is quoted or escaped.
+// row closes that line at its last cell. A cell holding the separator, a
+// double quote, CR or LF is written in double quotes with its quotes
+// doubled, as spreadsheets read such a file.
 std::string exportText(const Tabdefinition& tab, int kind);
 
 // The plain-text copy: all rows with cells, visible columns, TAB between
-// fields, CR LF between rows (none after the last); no grouping.
+// fields, CR LF between rows (none after the last); no grouping, no quoting.
 std::string tableCopyText(const Tabdefinition& tab);
 
 // The HTML clipboard header with its fixed offsets and 0 for the end

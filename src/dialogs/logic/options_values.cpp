@@ -1,10 +1,12 @@
 #include "dialogs/logic/options_values.h"
 
 #include <cstring>
+#include <limits>
 
 #include "geometry/graphic_groups.h"
 #include "model/fixed_point.h"
 #include "model/project_records.h"
+#include "platform/core/cp1252.h"
 
 namespace kd {
 
@@ -85,8 +87,15 @@ std::string entryOf(const OptionsValues& values, const char* name) {
   return found != values.entries.end() ? found->second : std::string();
 }
 
-// The low 32 bits, as the block's fields keep them.
-std::int32_t low32(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+constexpr std::int64_t kFieldMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kFieldMax = std::numeric_limits<std::int32_t>::max();
+
+bool fitsField(std::int64_t value) { return value >= kFieldMin && value <= kFieldMax; }
+
+std::string rangeMessage(const std::string& text, const std::string& lowest, const std::string& highest) {
+  return "Der Wert \"" + cp1252::toUtf8(text) + "\" liegt außerhalb des erlaubten Bereichs von " + lowest +
+         " bis " + highest + ".";
+}
 
 }  // namespace
 
@@ -162,10 +171,33 @@ std::optional<FormatSize> FixedFormatSize(int format) {
   }
 }
 
+std::optional<OptionRangeError> FindOptionOutOfRange(const OptionsValues& values) {
+  for (const auto& [name, field] : kLengths) {
+    const std::string text = entryOf(values, name);
+    if (!fitsField(ParseFixedPoint(text.c_str(), 1))) {
+      return OptionRangeError{name, rangeMessage(text, FormatLength(static_cast<std::int32_t>(kFieldMin)),
+                                                 FormatLength(static_cast<std::int32_t>(kFieldMax)))};
+    }
+  }
+  for (const auto& [name, field] : kIntegers) {
+    const std::string text = entryOf(values, name);
+    if (!fitsField(ParseFixedPoint(text.c_str(), 0))) {
+      return OptionRangeError{name, rangeMessage(text, std::to_string(kFieldMin), std::to_string(kFieldMax))};
+    }
+  }
+  return std::nullopt;
+}
+
 bool ApplyOptions(const OptionsValues& values, Settings& settings) {
+  // A value that does not fit would be stored as its low 32 bits: nothing is stored then.
+  if (FindOptionOutOfRange(values)) return false;
   Einstellungsblock& block = settings.block;
-  for (const auto& [name, field] : kLengths) block.*field = low32(ParseFixedPoint(entryOf(values, name).c_str(), 1));
-  for (const auto& [name, field] : kIntegers) block.*field = low32(ParseFixedPoint(entryOf(values, name).c_str(), 0));
+  for (const auto& [name, field] : kLengths) {
+    block.*field = static_cast<std::int32_t>(ParseFixedPoint(entryOf(values, name).c_str(), 1));
+  }
+  for (const auto& [name, field] : kIntegers) {
+    block.*field = static_cast<std::int32_t>(ParseFixedPoint(entryOf(values, name).c_str(), 0));
+  }
   // A grid list without a selection keeps the stored grid.
   if (values.raster >= 0) block.gridIndex = values.raster;
   for (const auto& [name, field] : kMarkers) {

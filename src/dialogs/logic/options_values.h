@@ -83,8 +83,19 @@ struct FormatSize {
 };
 std::optional<FormatSize> FixedFormatSize(int format);
 
+// The first numeric entry (in the read-back order) whose value does not fit
+// its 32-bit field: the control's name and the message that names the
+// allowed range ("-214748364,8" to "214748364,7" mm for lengths). The
+// dialog refuses "OK" with it, so that nothing is stored.
+struct OptionRangeError {
+  std::string field;
+  std::string message;  // UTF-8
+};
+std::optional<OptionRangeError> FindOptionOutOfRange(const OptionsValues& values);
+
 // Writes the controls' contents into the settings (the read-back after
-// "OK"): numbers through ParseFixedPoint (lengths with one decimal, whole
+// "OK"); stores nothing and returns false while FindOptionOutOfRange finds
+// an entry. Numbers through ParseFixedPoint (lengths with one decimal, whole
 // numbers with none; an empty or non-numeric text stores 0), the strings
 // (an empty text stores none; the spare string is dropped), the font name
 // (none for the standard font in any letter case). A colour is stored only

@@ -10,16 +10,26 @@
 
 namespace kd {
 
-std::string userConfigFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return std::string(config) + "/";
+namespace {
+
+// The folder named by an absolute XDG variable, else `fallback` below the home folder ($HOME, else the
+// password entry's); with a trailing '/'.
+std::string xdgFolder(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  if (value != nullptr && value[0] == '/') return std::string(value) + "/";
   const char* home = std::getenv("HOME");
   std::string folder = home != nullptr ? home : "";
   if (folder.empty()) {
     if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) folder = entry->pw_dir;
   }
-  return folder + "/.config/";
+  return folder + fallback;
 }
+
+}  // namespace
+
+std::string userConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", "/.config/"); }
+
+std::string userDataFolder() { return xdgFolder("XDG_DATA_HOME", "/.local/share/"); }
 
 bool makeFolders(const std::string& folder, unsigned mode) {
   std::error_code error;

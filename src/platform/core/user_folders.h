@@ -11,6 +11,10 @@ namespace kd {
 // $HOME, else the password entry's.
 std::string userConfigFolder();
 
+// The user's data folder with a trailing '/': $XDG_DATA_HOME, or
+// ~/.local/share/ by the same rule (the engine's library folder lies below it).
+std::string userDataFolder();
+
 // Makes the folder and its missing parents, each with the given mode; true
 // when it is a folder afterwards.
 bool makeFolders(const std::string& folder, unsigned mode);

@@ -19,6 +19,7 @@
 #include "platform/core/date_time.h"
 #include "platform/qt/qt_text.h"
 #include "render/printing.h"
+#include "support/scratch_folder.h"
 
 namespace kd::test {
 namespace {
@@ -32,16 +33,12 @@ std::string readFile(const std::filesystem::path& path) {
 
 class IconTabExportTest : public IconTabTest {
  protected:
-  IconTabExportTest() {
-    folder = std::filesystem::temp_directory_path() /
-             ("kordala_export_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(folder);
-  }
-  ~IconTabExportTest() override { std::filesystem::remove_all(folder); }
-
   void fillSample() { fill({{"A", "B"}, {"x", "y"}, {"x", "z"}}); }
 
-  std::filesystem::path folder;
+  // Its own folder: one named after an object's address could be another
+  // test process's at the same time.
+  ScratchFolder scratch{"kordala_export"};
+  const std::filesystem::path& folder = scratch.path();
 };
 
 TEST_F(IconTabExportTest, ExportWritesTheTableBytesOfEachKind) {
@@ -72,13 +69,41 @@ TEST_F(IconTabExportTest, ExportWritesTheTableBytesOfEachKind) {
   EXPECT_TRUE(ui.messages().empty());
 }
 
-TEST_F(IconTabExportTest, ExportKeepsSeparatorsHidesHiddenColumnsAndClosesShortLists) {
+// Regression: a value holding the separator was written as it is, so
+// "a;b" split into two columns. A value holding the separator, a double
+// quote or a line break is quoted, its quotes doubled; other separators and
+// a single quote need nothing.
+TEST_F(IconTabExportTest, ExportQuotesValuesThatWouldSplitHidesHiddenColumnsAndClosesShortLists) {
   tab.SetTabelle(3, 3, 2, 0);
   const char* texts[3][3] = {{"A", "B", "geheim"}, {"a;b", "c", "h1"}, {"d", "e", "h2"}};
   for (unsigned row = 0; row < 3; ++row)
     for (unsigned col = 0; col < 3; ++col) tab.SetCell(row, col, texts[row][col]);
   tab.FEndUpdate(false);
-  EXPECT_EQ(exportText(*tab.CurTab, 2), "A;B\r\na;b;c\r\nd;e\r\n");
+  EXPECT_EQ(exportText(*tab.CurTab, 2), "A;B\r\n\"a;b\";c\r\nd;e\r\n");
+  EXPECT_EQ(exportText(*tab.CurTab, 1), "A\tB\r\na;b\tc\r\nd\te\r\n");
+
+  struct Case {
+    const char* value;
+    int kind;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"ABC-1;'x", 2, "\"ABC-1;'x\""},        {"ABC-1'x", 2, "ABC-1'x"},
+      {"5\" Rohr", 2, "\"5\"\" Rohr\""},     {"a\tb", 1, "\"a\tb\""},
+      {"a\tb", 3, "a\tb"},                   {"1#2", 3, "\"1#2\""},
+      {"Zeile 1\r\nZeile 2", 1, "\"Zeile 1\r\nZeile 2\""}, {"a\nb", 2, "\"a\nb\""},
+      {"", 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    fill({{"A", "B"}, {c.value, "z"}});
+    const char separator = c.kind == 1 ? '\t' : c.kind == 2 ? ';' : '#';
+    EXPECT_EQ(exportText(*tab.CurTab, c.kind),
+              std::string("A") + separator + "B\r\n" + c.written + separator + "z\r\n");
+  }
+  // The clipboard's plain-text copy stays as shown.
+  fill({{"A", "B"}, {"a\tb", "\"z\""}});
+  EXPECT_EQ(tableCopyText(*tab.CurTab), "A\tB\r\na\tb\t\"z\"");
 
   // The cell list ends inside row 1: that line closes after its last cell.
   fill({{"A", "B"}, {"x", "y"}, {"x", "z"}});
