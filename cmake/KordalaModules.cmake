@@ -21,6 +21,13 @@ function(kordala_precompile target)
     list(APPEND headers <gtest/gtest.h>)
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
+  # GCC 12 inlines std::string's copies differently when <string> comes precompiled and then reports
+  # out-of-bounds memcpy inside char_traits for ordinary concatenations and moves (the same units
+  # compile without the warning when the header is parsed). Only these memcpy checks are turned off,
+  # and only where the precompiled header is used with that compiler.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
 endfunction()
 
 # kordala_module(NAME [QT] [SOURCES files...] DEPS ...)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTabBar>
+#include <QTest>
 #include <QTabWidget>
 #include <cstring>
 #include <functional>
@@ -15,10 +17,12 @@
 #include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
 #include "controls/input/marker.h"
+#include "controls/input/taste.h"
 #include "mainwindow/dialog_host_impl.h"
 #include "mainwindow/ladestatus.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/small_windows.h"
+#include "support/real_click.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -182,6 +186,72 @@ TEST_F(OptionsDialogWindowTest, FontListFromTheFamiliesWithTheStoredFontSelected
   Option1Click(window.editor(), window.dialogHost(), form, {"Arial", "@Gothic", "Zeta", "Arial", "", "Bodoni"});
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(settings().string(SettingsString::DefaultFont), "Zeta");
+}
+
+// Types `text` into the entry as a person does: a click into it, End, the
+// old text removed with Backspace, then the keys.
+void typeInto(TIn* field, const std::string& text) {
+  ASSERT_EQ(test::clickCentre(field), field);
+  QTest::keyClick(field, Qt::Key_End);
+  for (std::size_t count = field->text().size(); count > 0; --count) QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClicks(field, QString::fromStdString(text));
+  ASSERT_EQ(field->text(), text);
+}
+
+// Regression: a number too large for its field was stored as its low 32
+// bits (250200250 mm became -179296479,6 mm). "OK" now refuses it with a
+// message naming the allowed range, the dialog stays open and nothing is
+// stored; a value that fits is stored as before.
+TEST_F(OptionsDialogWindowTest, NumbersTooLargeForTheirFieldAreRefusedWithTheRange) {
+  const Settings before = settings();
+  struct Case {
+    const char* field;
+    int page;
+    const char* text;
+    const char* range;
+  };
+  const Case cases[] = {
+      {"Oben", 1, "250200250", "-214748364,8 bis 214748364,7"},
+      {"SMS_x", 2, "-214748364,9", "-214748364,8 bis 214748364,7"},
+      {"Pfade", 1, "99999999999999999999999", "-2147483648 bis 2147483647"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const std::size_t messages = ui.messages().size();
+    script = [&](TForm4& form) {
+      form.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+      QTabBar* tabs = form.PageControl1->tabBar();
+      ASSERT_EQ(test::clickAt(tabs, tabs->tabRect(c.page).center()), tabs);
+      ASSERT_EQ(form.PageControl1->currentIndex(), c.page);
+      typeInto(form.entry(c.field), c.text);
+      EXPECT_EQ(test::clickCentre(form.Button1), form.Button1);
+      ASSERT_EQ(ui.messages().size(), messages + 1);
+      EXPECT_NE(ui.messages().back().text.find(c.range), std::string::npos) << ui.messages().back().text;
+      EXPECT_NE(ui.messages().back().text.find(c.text), std::string::npos);
+      EXPECT_TRUE(form.isVisible());
+      EXPECT_EQ(form.result(), QDialog::Rejected);
+      EXPECT_EQ(test::clickCentre(form.Button2), form.Button2);
+      EXPECT_FALSE(form.isVisible());
+    };
+    triggerOption();
+    EXPECT_EQ(std::memcmp(&settings().block, &before.block, sizeof before.block), 0);
+  }
+
+  // The largest length that fits is stored.
+  script = [&](TForm4& form) {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTabBar* tabs = form.PageControl1->tabBar();
+    ASSERT_EQ(test::clickAt(tabs, tabs->tabRect(1).center()), tabs);
+    typeInto(form.entry("Oben"), "214748364,7");
+    EXPECT_EQ(test::clickCentre(form.Button1), form.Button1);
+    EXPECT_FALSE(form.isVisible());
+  };
+  const std::size_t messages = ui.messages().size();
+  triggerOption();
+  EXPECT_EQ(ui.messages().size(), messages);
+  EXPECT_EQ(settings().block.marginTop, 2147483647);
 }
 
 }  // namespace

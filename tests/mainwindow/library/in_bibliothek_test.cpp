@@ -4,6 +4,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +18,8 @@
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
+#include "library/sql_text.h"
+#include "support/real_click.h"
 #include "support/scripted_ui_services.h"
 #include "window_library_fixture.h"
 
@@ -52,6 +57,75 @@ class InBibliothekTest : public test::WindowLibraryTest {
     while (entry != nullptr && entry->objectId != id) entry = entry->next;
     return entry;
   }
+  // --- as a person does it, with the window on screen ---
+
+  // Shows the tree's page of the window (a click on its tab) as painted.
+  void showTree(TBaum* tree) {
+    if (!window->isVisible()) {
+      window->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QTabBar* tabs = window->PageControl1->tabBar();
+    const int page = tree == window->PListe ? 0 : tree == window->BListe ? 1 : 2;
+    ASSERT_EQ(test::clickAt(tabs, tabs->tabRect(page).center()), tabs);
+    ASSERT_EQ(window->PageControl1->currentIndex(), page);
+    tree->repaint();
+  }
+  QPoint rowPoint(TBaum* tree, const TreeElement* node, int x) {
+    return QPoint(tree->posX(node) + x, tree->posY(node) + tree->textRowHeight() / 2);
+  }
+  // Opens the closed branches above the node with clicks on their boxes.
+  void reveal(TBaum* tree, TreeElement* node) {
+    std::vector<TreeElement*> above;
+    for (TreeElement* branch = node->parent; branch != nullptr; branch = branch->parent) above.push_back(branch);
+    for (auto branch = above.rbegin(); branch != above.rend(); ++branch) {
+      if ((*branch)->open) continue;
+      ASSERT_EQ(test::clickAt(tree, rowPoint(tree, *branch, 2)), tree);
+      tree->repaint();
+      ASSERT_TRUE((*branch)->open) << (*branch)->name();
+    }
+  }
+  // A right click on the node, then a click on the item of the menu that opens (and on `subItem` of the
+  // submenu that item opens).
+  void pickFromMenu(TBaum* tree, TreeElement* node, const QString& item, const QString& subItem = {}) {
+    reveal(tree, node);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(test::clickAt(tree, rowPoint(tree, node, 24), Qt::RightButton), tree);
+    ASSERT_EQ(tree->GetMarkiert(), node);
+    QMenu* menu = window->popupMenu(2);
+    QTRY_VERIFY(menu->isVisible());
+    QMenu* shown = menu;
+    for (const QString& caption : {item, subItem}) {
+      if (caption.isEmpty()) break;
+      QAction* chosen = nullptr;
+      for (QAction* action : shown->actions()) {
+        if (action->isVisible() && action->text() == caption) chosen = action;
+      }
+      ASSERT_NE(chosen, nullptr) << caption.toStdString();
+      ASSERT_EQ(test::clickAt(shown, shown->actionGeometry(chosen).center()), shown) << caption.toStdString();
+      if (chosen->menu() != nullptr) {
+        shown = chosen->menu();
+        QTRY_VERIFY(shown->isVisible());
+      }
+    }
+    QTRY_VERIFY(!menu->isVisible());
+  }
+  // The library as at the next start of the program.
+  void restartLibrary() {
+    window->library().FreeLibrary();
+    window->library().InitLibraryDatabase();
+    window->BListe->repaint();
+    window->TeilListe->repaint();
+  }
+  static std::vector<std::uint64_t> childIds(const TreeElement* parent) {
+    std::vector<std::uint64_t> ids;
+    for (const TreeElement* child = parent != nullptr ? parent->firstChild : nullptr; child != nullptr;
+         child = child->nextSibling) {
+      ids.push_back(child->id);
+    }
+    return ids;
+  }
+
   std::string single(const std::string& statement) {
     if (!window->library().Sql(statement)) return "failed";
     char** row = window->library().NextRow();
@@ -185,6 +259,108 @@ TEST_F(InBibliothekTest, LibraryTreeMenuAddsAndRemovesAFavourite) {
   remove->trigger();
   EXPECT_EQ(own->favourite & 1, 0);
   EXPECT_EQ(single("SELECT Favorit FROM Symbole WHERE ID=" + id), "0");
+}
+
+// Regression: an entry without a group put "In Bibliothek" into the user area appeared under "Keine
+// Zuordnung"; "Zu den Favoriten hinzufügen" added a second copy there and left "Favoriten" empty, and "Aus den
+// Favoriten entfernen" removed nothing. Each lands under the branch its command names, also after a restart,
+// and removing takes the favourite copy away.
+TEST_F(InBibliothekTest, AnEntryWithoutAGroupLandsInItsAreaAndItsFavouritesAsTheMenuSays) {
+  Symboldefinition* symbol = projectSymbol("Lampe", 2);
+  symbol->libraryGroupId = -1;
+  const ObjectId id = symbol->objectId;
+  showTree(window->PListe);
+  pickFromMenu(window->PListe, window->PListe->GetZweig(id, nullptr), QStringLiteral("In Bibliothek"),
+               QStringLiteral("Benutzerbereich"));
+  Symboldefinition* own = inLibrary(id);
+  ASSERT_NE(own, nullptr);
+  TreeElement* user = window->BListe->GetZweig(kUserEntriesKey, nullptr);
+  TreeElement* favourites = window->BListe->GetZweig(kFavouritesKey, nullptr);
+  ASSERT_NE(user, nullptr);
+  ASSERT_NE(favourites, nullptr);
+  EXPECT_EQ(childIds(user), std::vector<std::uint64_t>{id});
+  // A library just created has no "Keine Zuordnung" node until the next start.
+  if (TreeElement* unfiled = window->BListe->GetZweig(kNoGroupId, nullptr)) {
+    EXPECT_EQ(childIds(unfiled), std::vector<std::uint64_t>{});
+  }
+
+  showTree(window->BListe);
+  pickFromMenu(window->BListe, window->BListe->GetZweig(id, user), QStringLiteral("Zu den Favoriten hinzufügen"));
+  EXPECT_EQ(single("SELECT Favorit FROM Symbole WHERE ID=" + std::to_string(id)), "1");
+  EXPECT_EQ(childIds(favourites), std::vector<std::uint64_t>{id});
+  EXPECT_EQ(childIds(user), std::vector<std::uint64_t>{id});
+
+  restartLibrary();
+  favourites = window->library().symbolFavourites();
+  user = window->BListe->GetZweig(kUserEntriesKey, nullptr);
+  ASSERT_NE(favourites, nullptr);
+  EXPECT_EQ(childIds(favourites), std::vector<std::uint64_t>{id});
+  EXPECT_EQ(childIds(user), std::vector<std::uint64_t>{id});
+  pickFromMenu(window->BListe, window->BListe->GetZweig(id, favourites),
+               QStringLiteral("Aus den Favoriten entfernen"));
+  EXPECT_EQ(single("SELECT Favorit FROM Symbole WHERE ID=" + std::to_string(id)), "0");
+  EXPECT_EQ(childIds(favourites), std::vector<std::uint64_t>{});
+  EXPECT_EQ(childIds(user), std::vector<std::uint64_t>{id});
+}
+
+// The same for a component without maker and group put into the standard area.
+TEST_F(InBibliothekTest, AComponentWithoutMakerOrGroupLandsInTheStandardArea) {
+  EditorState& editor = window->editor();
+  Bauteildefinition* part = editor.NewBauteil(&editor.project->components, "Klemme", true, true, 0, 0);
+  ASSERT_NE(part, nullptr);
+  part->libraryGroupId = -1;
+  const ObjectId id = part->objectId;
+  showTree(window->PListe);
+  pickFromMenu(window->PListe, window->PListe->GetZweig(id, nullptr), QStringLiteral("In Bibliothek"),
+               QStringLiteral("Standardbereich"));
+  EXPECT_EQ(single("SELECT HauptID FROM Bauteile WHERE ID=" + std::to_string(id)), "300");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(childIds(window->TeilListe->GetZweig(kStandardEntriesKey, nullptr)), std::vector<std::uint64_t>{id});
+    EXPECT_EQ(childIds(window->TeilListe->GetZweig(kNoGroupId, nullptr)), std::vector<std::uint64_t>{});
+    restartLibrary();
+  }
+}
+
+// Regression: a right click on an entry whose stored drawing is damaged selected it, retried the load and
+// showed the error box, which swallowed the tree's menu, so "Löschen" could not be reached. The menu opens
+// without loading the entry, and "Löschen" removes it; a left click still loads (and reports) as before.
+TEST_F(InBibliothekTest, TheMenuOfADamagedEntryOpensWithoutLoadingItAndDeletesIt) {
+  Symboldefinition* symbol = projectSymbol("Defekt", 2);
+  const ObjectId id = symbol->objectId;
+  pick(window->PListe, QStringLiteral("Benutzerbereich"));
+  std::string damaged = "Ver2";
+  const std::int32_t claimed = 2000;
+  damaged.append(reinterpret_cast<const char*>(&claimed), 4);
+  damaged.append(reinterpret_cast<const char*>(&claimed), 4);
+  damaged.resize(72, '\x11');
+  const std::string update = "UPDATE Symbole SET Daten=" + QuotedSqlText(damaged) + " WHERE ID=" + std::to_string(id);
+  ASSERT_TRUE(window->library().Sql(update, static_cast<std::int32_t>(update.size())));
+  restartLibrary();
+  showTree(window->BListe);
+  TreeElement* entry = window->BListe->GetZweig(id, window->BListe->GetZweig(kUserEntriesKey, nullptr));
+  ASSERT_NE(entry, nullptr);
+
+  const std::size_t messages = ui.messages().size();
+  reveal(window->BListe, entry);
+  ASSERT_EQ(test::clickAt(window->BListe, rowPoint(window->BListe, entry, 24), Qt::RightButton), window->BListe);
+  QMenu* menu = window->popupMenu(2);
+  QTRY_VERIFY(menu->isVisible());
+  EXPECT_EQ(ui.messages().size(), messages);  // nothing loaded, no error box
+  QTest::keyClick(menu, Qt::Key_Escape);
+  QTRY_VERIFY(!menu->isVisible());
+
+  // A left click loads the entry, which reports the damage.
+  ASSERT_EQ(test::clickAt(window->BListe, rowPoint(window->BListe, entry, 24)), window->BListe);
+  ASSERT_EQ(ui.messages().size(), messages + 1);
+  EXPECT_EQ(ui.messages().back().text, "Fehler im Datenformat des Symbols!\nLaden des Symbols ist nicht möglich!");
+
+  ui.scriptAnswer(IDYES);  // "Löschen" asks first
+  pickFromMenu(window->BListe, entry, QStringLiteral("Löschen"));
+  EXPECT_EQ(single("SELECT Name FROM Symbole WHERE ID=" + std::to_string(id)), "none");
+  EXPECT_EQ(window->BListe->GetZweig(id, nullptr), nullptr);
+  EXPECT_EQ(inLibrary(id), nullptr);
+  EXPECT_EQ(ui.unusedAnswers(), 0u);
 }
 
 }  // namespace
