@@ -251,7 +251,7 @@ void thermalBend(Drawing& d, int x, int y1, int y2, int width) {
 
 // --- the symbols ---
 
-struct SymbolSpec {
+struct SymbolEntry {
   const char* name;   // UTF-8
   int group;          // index into kSymbolGroups
   const char* title;  // designation template, empty for none
@@ -295,11 +295,11 @@ void contactor(Drawing& d) {
   d.labels(30, -25);
 }
 
-std::vector<SymbolSpec> symbolSpecs() {
-  std::vector<SymbolSpec> specs;
+std::vector<SymbolEntry> symbolEntries() {
+  std::vector<SymbolEntry> entries;
   const auto add = [&](const char* name, int group, const char* title, std::uint32_t flags,
                        std::function<void(Drawing&)> draw) {
-    specs.push_back(SymbolSpec{name, group, title, flags, std::move(draw)});
+    entries.push_back(SymbolEntry{name, group, title, flags, std::move(draw)});
   };
   // Contacts and switches.
   add("Schließer", kContacts, "-K%C", kCross, [](Drawing& d) {
@@ -574,10 +574,10 @@ std::vector<SymbolSpec> symbolSpecs() {
     d.lead(3, 75, 0, 25, 0, "BK");
     d.labels(85, -25);
   });
-  return specs;
+  return entries;
 }
 
-struct ComponentSpec {
+struct ComponentEntry {
   const char* name;
   int group;
   const char* type;
@@ -587,7 +587,7 @@ struct ComponentSpec {
   std::int32_t width, height, depth;
 };
 
-const ComponentSpec kComponentSpecs[] = {
+const ComponentEntry kComponentEntries[] = {
     {"Schütz 4 kW 24 V DC", 0, "AC-3 4 kW, Spule 24 V DC, 1 Schließer", "STD-1001", "Schütz", 0, 450, 850, 900},
     {"Motorschutzschalter 1,0 - 1,6 A", 1, "Einstellbereich 1,0 - 1,6 A", "STD-2001", "Motorschutzschalter", 0, 450,
      900, 950},
@@ -635,39 +635,39 @@ StandardLibrary::StandardLibrary() {
   addGroup(maker, "Allgemein", kMakerGroup);
 
   int symbolIndex = 0;
-  for (const SymbolSpec& spec : symbolSpecs()) {
+  for (const SymbolEntry& entry : symbolEntries()) {
     Drawing drawing;
-    spec.draw(drawing);
+    entry.draw(drawing);
     auto* symbol = new Symboldefinition;
-    copyName(spec.name, symbol->name);
-    CopyFixedText(spec.title, symbol->defaultTitle);
+    copyName(entry.name, symbol->name);
+    CopyFixedText(entry.title, symbol->defaultTitle);
     symbol->titleX = drawing.titleX();
     symbol->titleY = drawing.titleY();
     symbol->valueX = drawing.titleX();
     symbol->valueY = drawing.titleY() + 40;
     symbol->objectId = symbolId(symbolIndex++);
-    symbol->libraryGroupId = static_cast<std::int64_t>(symbolGroups[static_cast<std::size_t>(spec.group)]);
+    symbol->libraryGroupId = static_cast<std::int64_t>(symbolGroups[static_cast<std::size_t>(entry.group)]);
     symbol->changeDate = kStandardLibraryDate;
-    symbol->flags = spec.flags;
+    symbol->flags = entry.flags;
     symbol->drawing = drawing.take();
     appendToList(m_symbols, symbol);
   }
 
   int componentIndex = 0;
-  for (const ComponentSpec& spec : kComponentSpecs) {
+  for (const ComponentEntry& entry : kComponentEntries) {
     auto* component = new Bauteildefinition;
     component->objectId = componentId(componentIndex++);
-    component->libraryGroupId = static_cast<std::int64_t>(componentGroups[static_cast<std::size_t>(spec.group)]);
+    component->libraryGroupId = static_cast<std::int64_t>(componentGroups[static_cast<std::size_t>(entry.group)]);
     component->manufacturerId = static_cast<std::int64_t>(maker);
-    component->width = spec.width;
-    component->height = spec.height;
-    component->depth = spec.depth;
-    copyName(spec.name, component->name);
-    copyName(spec.type, component->type);
-    copyName(spec.internal, component->internalNumber);
-    const Symboldefinition* shown = symbol(cp1252::fromUtf8(spec.symbol));
+    component->width = entry.width;
+    component->height = entry.height;
+    component->depth = entry.depth;
+    copyName(entry.name, component->name);
+    copyName(entry.type, component->type);
+    copyName(entry.internal, component->internalNumber);
+    const Symboldefinition* shown = symbol(cp1252::fromUtf8(entry.symbol));
     component->symbolId = shown != nullptr ? shown->objectId : 0;
-    component->symbolPage = spec.page;
+    component->symbolPage = entry.page;
     component->changeDate = kStandardLibraryDate;
     appendToList(m_components, component);
   }
