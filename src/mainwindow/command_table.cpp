@@ -87,7 +87,7 @@ constexpr std::array kToolBar2{
     ToolSpec{K::Action, "ToolButtonRedo", "", "", 0, 0, "↷", 0, "Redo"},
     ToolSpec{K::Separator, "ToolButton2c", "", ""},
     ToolSpec{K::Label, "Label1", "Stift", ""},
-    ToolSpec{K::Choice, "Stiftliste", "Stiftliste", "", 0, 0, "", 120},
+    ToolSpec{K::Choice, "Stiftliste", "Stiftliste", "", 0, 0, "", 100},
     ToolSpec{K::Button, "ToolButton7", "Neuer Stift", "ToolButton7Click", 0, 0, "St"},
     ToolSpec{K::Separator, "ToolButton2d", "", ""},
     ToolSpec{K::Button, "ToolButton10", "Vergrößern/Verkleinern", "AuswahlClick", C, 0, "🔍"},

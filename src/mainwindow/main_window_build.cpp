@@ -134,12 +134,14 @@ QToolBar* Form1::buildToolBar(const ToolBarSpec& row) {
         item->setIcon(glyphIcon(tool.glyph));
         if ((tool.flags & kItemGrouped) != 0) toolGroup->addAction(item);
         bar->addAction(item);
+        bar->widgetForAction(item)->setFixedSize(kButtonWidth, kButtonHeight);
         break;
       }
       case ToolKind::Action: {
         QAction* target = action(tool.action);
         if (*tool.text == '\0') {
           bar->addAction(target);
+          bar->widgetForAction(target)->setFixedSize(kButtonWidth, kButtonHeight);
           break;
         }
         // A button with a hint of its own over an action: it follows the
@@ -152,6 +154,7 @@ QToolBar* Form1::buildToolBar(const ToolBarSpec& row) {
         connect(target, &QAction::changed, proxy, [proxy, target] { proxy->setEnabled(target->isEnabled()); });
         connect(proxy, &QAction::triggered, target, [target] { target->trigger(); });
         bar->addAction(proxy);
+        bar->widgetForAction(proxy)->setFixedSize(kButtonWidth, kButtonHeight);
         break;
       }
       case ToolKind::Separator:
@@ -189,6 +192,12 @@ QToolBar* Form1::buildToolBar(const ToolBarSpec& row) {
       case ToolKind::Bevel:
         break;
     }
+  }
+  // A separator before nothing but hidden commands ("Link") would take room
+  // and part nothing.
+  const QList<QAction*> items = bar->actions();
+  for (auto item = items.rbegin(); item != items.rend() && ((*item)->isSeparator() || !(*item)->isVisible()); ++item) {
+    if ((*item)->isSeparator()) (*item)->setVisible(false);
   }
   return bar;
 }

@@ -38,7 +38,9 @@ FrameLayout layoutFrame(int clientWidth, int clientHeight, float splitRatio, con
   ViewRect& pc = out.pageControl;
   pc.left = truncToInt(p + 5);
   pc.width = truncToInt(w - p);
-  pc.top = sizes.toolBar3Top;
+  // The panel starts below the second tool bar, which spans the window:
+  // beside the panel it had no room for all of its commands.
+  pc.top = sizes.toolBar3Top + sizes.toolBar3Height;
 
   out.search.width = sizes.searchWidth;
   out.search.height = sizes.searchHeight;
@@ -46,7 +48,7 @@ FrameLayout layoutFrame(int clientWidth, int clientHeight, float splitRatio, con
 
   pc.height = h - sizes.statusBarHeight - pc.top - sizes.searchHeight + 2;
 
-  out.toolBar3 = {0, sizes.toolBar3Top, pc.left, sizes.toolBar3Height};
+  out.toolBar3 = {0, sizes.toolBar3Top, w, sizes.toolBar3Height};
   out.paintTop = sizes.toolBar3Top + sizes.toolBar3Height;
   out.verTop = out.paintTop + 1;
 

@@ -259,6 +259,39 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
   EXPECT_EQ(window.PageControl1->count(), 3);
 }
 
+// Regression: at the start size the terminal-strip choice, "Neue
+// Klemmleiste" and "Fixierung aktivieren" lay behind the tool bars' "»"
+// extension. Every command of the three tool bars is shown, whole, inside
+// the window, with the program's fonts.
+TEST_F(MainWindowTest, EveryToolBarCommandIsShownAtTheStartSize) {
+  showWindow();
+  ASSERT_EQ(window.size(), QSize(830, 619));
+  for (QToolBar* bar : {window.ToolBar1, window.ToolBar2, window.ToolBar3}) {
+    SCOPED_TRACE(bar->objectName().toStdString());
+    ASSERT_TRUE(bar->isVisible());
+    for (QAction* item : bar->actions()) {
+      if (!item->isVisible()) continue;  // hidden commands ("Link", "Neue Aderbeschriftung")
+      QWidget* shown = bar->widgetForAction(item);
+      ASSERT_NE(shown, nullptr);
+      const std::string name =
+          item->isSeparator() ? "separator" : (item->objectName() + " " + item->toolTip()).toStdString();
+      EXPECT_TRUE(shown->isVisible()) << name;
+      const QRect place(shown->mapTo(&window, QPoint(0, 0)), shown->size());
+      EXPECT_TRUE(window.rect().contains(place)) << name;
+      // Along the bar: nothing cut off at its end.
+      const QRect inBar(shown->mapTo(bar, QPoint(0, 0)), shown->size());
+      if (bar->orientation() == Qt::Horizontal) {
+        EXPECT_LE(inBar.right(), bar->rect().right()) << name;
+      } else {
+        EXPECT_LE(inBar.bottom(), bar->rect().bottom()) << name;
+      }
+    }
+    for (auto* extension : bar->findChildren<QWidget*>(QStringLiteral("qt_toolbar_ext_button"))) {
+      EXPECT_FALSE(extension->isVisible());
+    }
+  }
+}
+
 // The handlers that exist are registered; everything else waits, disabled.
 const std::set<std::string> kUnregistered{};
 

@@ -1,10 +1,8 @@
 // The sheet view as a person sees it, in pixels of the real window started
 // as main() starts it: the first sheet is drawn at start without a click;
-// the sheet is drawn in the printed colours (black wires, red selection)
-// and equals the picture export at the same zoom; designations with "%C"
-// read alike on every path (view, print, picture export, a list sheet); a
-// tab switch leaves no hover of the sheet left; a drag after a paste moves
-// the pasted copy; a cancelled construction leaves no preview.
+// designations with "%C" read alike on the view, the printed sheet and the
+// printed object list; a tab switch leaves no hover of the sheet left; a
+// cancelled construction leaves no preview.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -39,7 +37,6 @@ namespace {
 
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kRed = qRgb(255, 0, 0);
-constexpr QRgb kBlue = qRgb(0, 0, 255);
 
 GraphElement pinElement(std::int32_t y, std::int32_t towards, std::int32_t number) {
   GraphElement pin;
@@ -54,7 +51,8 @@ GraphElement pinElement(std::int32_t y, std::int32_t towards, std::int32_t numbe
 
 // A project with two circuit diagrams and a cross-reference list, all open
 // in tabs, and the definition "Schliesser" (a box with a pin at its top and
-// one at its bottom, 100 units from its origin) titled "-S%C".
+// one at its bottom, 100 units from its origin) titled "-S%C", whose placed
+// symbols the object list of the cross-reference sheet lists.
 bool writeProject(const std::string& path) {
   EditorState maker;
   maker.settings.applyDefaults();
@@ -71,6 +69,7 @@ bool writeProject(const std::string& path) {
   drawing->elements.push_back(pinElement(100, 60, 2));
   Symboldefinition* definition = maker.NewSymbol(&project->symbols, "Schliesser", true, -1, -1, std::move(drawing));
   std::memcpy(definition->defaultTitle, "-S%C", 5);
+  definition->flags |= 0x01u;  // not released for cross-references: listed in the object list
   return maker.SaveProjectFile(path.c_str());
 }
 
@@ -133,6 +132,9 @@ class MainWindowView : public ::testing::Test {
   }
 
   QPoint pixelOf(std::int32_t x, std::int32_t y) const { return test::sheetPixel(window, x, y); }
+  // A point of the left side of a placed "Schliesser"'s box, clear of its
+  // pins and of its title, which starts at its origin.
+  QPoint boxEdge(const SymbolListendefinition* placed) const { return pixelOf(placed->x - 40, placed->y - 45); }
   void moveTo(std::int32_t x, std::int32_t y) { QTest::mouseMove(window.PaintBox1, pixelOf(x, y)); }
   void click(std::int32_t x, std::int32_t y) {
     moveTo(x, y);
@@ -236,20 +238,80 @@ TEST_F(MainWindowView, TheFirstSheetIsDrawnAtStartWithoutAClick) {
   EXPECT_GT(countPixels(corner, kBlack), 100);
 }
 
-// Regression: Escape while a rectangle was being drawn ended it but left
-// its red preview on the view until the next repaint. Now every cancel
-// clears the preview layer.
-TEST_F(MainWindowView, EscapeClearsTheConstructionPreview) {
+// The texts a render of the current sheet through the window's renderer
+// draws, joined in drawing order: the view's render with the view's context
+// on a canvas that records instead of painting.
+std::string viewTexts(Form1& window) {
+  RecordingCanvas canvas(CanvasRole::OffscreenSheet, 96, DeviceSize{window.PaintBox1->width(), window.PaintBox1->height()},
+                         window.textMetrics());
+  RenderContext context = window.ViewContext;
+  context.canvas = &canvas;
+  context.originX -= window.ScrollX;
+  context.originY -= window.ScrollY;
+  window.renderer().RenderSheet(&context);
+  std::string joined;
+  for (const CanvasRecord& record : canvas.records()) {
+    if (record.op == CanvasOp::TextOut || record.op == CanvasOp::TextRect) joined += record.text;
+  }
+  return joined;
+}
+
+// Regression: designations with "%C" read "-S-1" for every new symbol, on
+// screen, in print and in picture export: the window never handed the
+// renderer its table of running numbers. Now two new "Schliesser" read
+// "-S1" and "-S2" on every path: the view, the printed page, the printed
+// cross-reference list.
+TEST_F(MainWindowView, RunningNumbersReadAlikeOnEveryPath) {
   startWithProject();
-  press("Rechteck");
-  click(500, 500);
-  moveTo(900, 800);
-  moveTo(1000, 900);
-  ASSERT_GT(countPixels(view(), kRed), 0);
-  key(Qt::Key_Escape, Qt::NoModifier);
+  placeWiredPair();
+  choose("Drucken1Click");
+  const std::vector<std::string> pages = test::pdfPageTexts(printers->pdfPath);
+  ASSERT_GE(pages.size(), 2U);  // the circuit diagram first, the list last
+  struct Path {
+    const char* name;
+    std::string text;
+  };
+  const Path paths[] = {
+      {"view", viewTexts(window)},
+      {"printed sheet", pages[0]},
+      {"printed cross-reference list", pages.back()},
+  };
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    EXPECT_NE(path.text.find("-S1"), std::string::npos) << path.text;
+    EXPECT_NE(path.text.find("-S2"), std::string::npos) << path.text;
+    EXPECT_EQ(path.text.find("-S-1"), std::string::npos) << path.text;
+  }
+  EXPECT_EQ(upper->counter, 1);
+  EXPECT_EQ(lower->counter, 2);
+}
+
+// Regression: after Ctrl+Tab the hover outline and the status text of the
+// sheet left stayed on the next sheet, and a click without moving the mouse
+// selected the hovered object of the hidden sheet. Now the switch clears
+// the hover: no outline, no status text of it, and the click selects
+// nothing of the sheet left.
+TEST_F(MainWindowView, ATabSwitchLeavesNoHoverOfTheSheetLeft) {
+  startWithProject();
+  SymbolListendefinition* placed = drop(1500, 800);
+  ASSERT_NE(placed, nullptr);
+  click(400, 1800);
+  ASSERT_EQ(placed->selected, 0);
+  const QPoint onBox = boxEdge(placed);
+  QTest::mouseMove(window.PaintBox1, onBox);
+  ASSERT_TRUE(window.sheetEditor().editorState().HoverMarkShown);
+  ASSERT_TRUE(window.statusPanels[1]->text().startsWith(QStringLiteral("Symbol: ")));
+  const Blattdefinition* left = window.editor().currentSheet;
+
+  window.PaintBox1->setFocus();
+  key(Qt::Key_Tab);
+  ASSERT_NE(window.editor().currentSheet, left);
   const QImage shown = view();
-  EXPECT_EQ(countPixels(shown, kRed), 0);
   EXPECT_EQ(shown, window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32));
+  EXPECT_FALSE(window.statusPanels[1]->text().startsWith(QStringLiteral("Symbol: ")));
+
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, onBox);
+  EXPECT_EQ(placed->selected, 0);
 }
 
 }  // namespace

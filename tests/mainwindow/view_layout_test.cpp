@@ -51,16 +51,17 @@ TEST(FrameLayout, PlacesPanelSearchTabsStatusAndProgress) {
   const ControlSizes sizes = typicalSizes();
   const FrameLayout frame = layoutFrame(800, 600, 2.0F, sizes);
   // p = 400: the panel from 405, as wide as the client right of the border.
-  const int panelHeight = 600 - 19 - 30 - 25 + 2;
-  EXPECT_EQ(frame.pageControl, (ViewRect{405, 30, 400, panelHeight}));
+  // The panel below the second tool bar, which spans the client.
+  const int panelHeight = 600 - 19 - 60 - 25 + 2;
+  EXPECT_EQ(frame.pageControl, (ViewRect{405, 60, 400, panelHeight}));
   EXPECT_EQ(frame.search, (ViewRect{405 + 200 - 80, 600 - 19 - 24, 155, 25}));
-  EXPECT_EQ(frame.toolBar3, (ViewRect{0, 30, 405, 30}));
+  EXPECT_EQ(frame.toolBar3, (ViewRect{0, 30, 800, 30}));
   EXPECT_EQ(frame.paintTop, 60);
   EXPECT_EQ(frame.verTop, 61);
   EXPECT_EQ(frame.verLeft, 405 - 16 - 5);
   EXPECT_EQ(frame.statusBar, (ViewRect{0, 581, 800, 19}));
   EXPECT_EQ(frame.tab, (ViewRect{29, 557, 405 - 29, 24}));
-  EXPECT_EQ(frame.splitter, (ViewRect{400, 60, 5, 30 + panelHeight - 60}));
+  EXPECT_EQ(frame.splitter, (ViewRect{400, 60, 5, panelHeight}));
   EXPECT_EQ(frame.progress, (ViewRect{0, 580, 800, 20}));
 }
 
