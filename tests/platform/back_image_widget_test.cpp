@@ -92,5 +92,57 @@ TEST(BackImageWidget, ResizeKeepsCanvasesAndContent) {
   EXPECT_EQ(shownPixel(widget, 70, 45), qRgb(0, 0, 255));
 }
 
+// The images are kept at the largest size the widget had: shrinking and
+// growing again within it reuses their pixels. Wrong would be what was drawn
+// outside the smaller size showing again, overlay marks that survive the
+// resize, or a copy of the back image taken before changing under its
+// holder; right: the strips that come back are the background, the overlays
+// are clear, and a copy keeps the pixels it had.
+TEST(BackImageWidget, GrowingBackWithinTheKeptSizeShowsBackgroundAndClearOverlays) {
+  CountingWidget widget;
+  widget.resize(80, 60);
+  widget.show();
+  Canvas& canvas = widget.canvas();
+  canvas.pen().setStyle(PenStyle::Clear);
+  canvas.brush().setColor(kRed);
+  canvas.fillRect(DeviceRect{0, 0, 80, 60});
+  widget.previewCanvas().brush().setColor(RGB(0, 255, 0));
+  widget.previewCanvas().fillRect(DeviceRect{60, 40, 70, 50});
+  widget.xorCanvas().pen().setColor(kWhite);
+  widget.xorCanvas().moveTo(0, 55);
+  widget.xorCanvas().lineTo(80, 55);
+  const QImage copied = widget.backImage();
+
+  widget.resize(50, 30);
+  widget.grab();
+  canvas.brush().setColor(kBlue);
+  canvas.fillRect(DeviceRect{0, 0, 10, 10});
+  widget.resize(80, 60);
+  const QImage shown = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+  const struct {
+    QPoint at;
+    QRgb colour;
+  } cases[] = {
+      {{5, 5}, qRgb(0, 0, 255)},        // drawn at the small size
+      {{20, 20}, qRgb(255, 0, 0)},      // kept from before
+      {{65, 45}, qRgb(255, 255, 255)},  // came back: background, no preview
+      {{10, 55}, qRgb(255, 255, 255)},  // came back: background, no XOR line
+      {{65, 10}, qRgb(255, 255, 255)},
+  };
+  for (const auto& probe : cases) {
+    EXPECT_EQ(shown.pixel(probe.at), probe.colour) << probe.at.x() << "," << probe.at.y();
+    EXPECT_EQ(widget.backImage().pixel(probe.at), probe.colour) << probe.at.x() << "," << probe.at.y();
+  }
+  EXPECT_EQ(copied.size(), QSize(80, 60));
+  EXPECT_EQ(copied.pixel(5, 5), qRgb(255, 0, 0));
+  EXPECT_EQ(copied.pixel(65, 45), qRgb(255, 0, 0));
+  // Growing beyond the kept size keeps what was drawn as well.
+  widget.resize(120, 90);
+  widget.grab();
+  EXPECT_EQ(widget.backImage().pixel(5, 5), qRgb(0, 0, 255));
+  EXPECT_EQ(widget.backImage().pixel(100, 80), qRgb(255, 255, 255));
+}
+
 }  // namespace
 }  // namespace kd

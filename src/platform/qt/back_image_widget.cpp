@@ -3,6 +3,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <algorithm>
+#include <cstdint>
+#include <new>
 
 namespace kd {
 
@@ -59,7 +62,8 @@ QImage BackImageWidget::composedImage() {
 
 void BackImageWidget::clearPreview() {
   m_previewCanvas.flush();
-  m_preview.fill(Qt::transparent);
+  // Nothing drawn since the last clearing: it is clear already.
+  if (m_previewUsed) m_preview.fill(Qt::transparent);
   m_previewUsed = false;
   update();
 }
@@ -74,27 +78,87 @@ void BackImageWidget::clearPreview(const QRect& rect) {
 
 void BackImageWidget::clearXorLayer() {
   m_xorCanvas.flush();
-  m_xor.fill(Qt::black);
+  if (m_xorUsed) m_xor.fill(Qt::black);
   m_xorUsed = false;
   update();
 }
 
 void BackImageWidget::setBackgroundColor(const QColor& color) { m_background = color; }
 
+struct BackImageWidget::PixelStore {
+  std::unique_ptr<std::uint32_t[]> pixels;
+  QSize size;
+};
+
+namespace {
+
+void releaseStore(void* holder) { delete static_cast<std::shared_ptr<void>*>(holder); }
+
+// Fills the part of `image` outside its top-left `kept` rectangle.
+void fillOutside(QImage& image, QSize kept, const QColor& fill) {
+  const int width = image.width();
+  const int height = image.height();
+  const int keptWidth = std::min(kept.width(), width);
+  const int keptHeight = std::min(kept.height(), height);
+  if (keptWidth >= width && keptHeight >= height) return;
+  QPainter painter(&image);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  if (keptWidth < width) painter.fillRect(QRect(keptWidth, 0, width - keptWidth, keptHeight), fill);
+  if (keptHeight < height) painter.fillRect(QRect(0, keptHeight, width, height - keptHeight), fill);
+}
+
+}  // namespace
+
+void BackImageWidget::resizeLayer(Layer& layer, QSize size, QImage::Format format, const QColor& fill, bool keep) {
+  const PixelStore* store = layer.store.get();
+  // The view is reused only while nothing else holds it: a copy made by a
+  // caller (or a view that was drawn on while copied, and so detached) must
+  // not see the store change under it.
+  const bool ownView = store != nullptr && !layer.image.isNull() && layer.image.isDetached() &&
+                       layer.image.constBits() == reinterpret_cast<const uchar*>(store->pixels.get());
+  const bool fits = store != nullptr && size.width() <= store->size.width() && size.height() <= store->size.height();
+  const QImage old = std::move(layer.image);
+  layer.image = QImage();
+  const QSize oldSize = keep ? old.size() : QSize(0, 0);
+  if (!ownView || !fits) {
+    QSize capacity = size;
+    if (store != nullptr) capacity = capacity.expandedTo(store->size);
+    auto fresh = std::make_shared<PixelStore>();
+    fresh->pixels.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(capacity.width()) *
+                                                        static_cast<std::size_t>(capacity.height())]);
+    if (!fresh->pixels) {
+      layer.store.reset();
+      return;
+    }
+    fresh->size = capacity;
+    layer.store = std::move(fresh);
+  }
+  PixelStore& target = *layer.store;
+  layer.image = QImage(reinterpret_cast<uchar*>(target.pixels.get()), size.width(), size.height(),
+                       static_cast<qsizetype>(target.size.width()) * 4, format, releaseStore,
+                       new std::shared_ptr<void>(layer.store));
+  if (!ownView || !fits) {
+    if (!oldSize.isEmpty() && !old.isNull()) {
+      QPainter painter(&layer.image);
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.drawImage(0, 0, old);
+    }
+  }
+  fillOutside(layer.image, oldSize, fill);
+}
+
 void BackImageWidget::allocate(QSize size) {
   const QSize imageSize = size.expandedTo(QSize(1, 1));
   flushAll();
-  QImage back(imageSize, QImage::Format_RGB32);
-  back.fill(m_background);
-  if (!m_back.isNull()) {
-    QPainter painter(&back);
-    painter.drawImage(0, 0, m_back);
-  }
-  m_back = back;
-  m_preview = QImage(imageSize, QImage::Format_ARGB32_Premultiplied);
-  m_preview.fill(Qt::transparent);
-  m_xor = QImage(imageSize, QImage::Format_RGB32);
-  m_xor.fill(Qt::black);
+  // Detach the canvases while their images change.
+  m_canvas.setImage(nullptr);
+  m_previewCanvas.setImage(nullptr);
+  m_xorCanvas.setImage(nullptr);
+  resizeLayer(m_backLayer, imageSize, QImage::Format_RGB32, m_background, true);
+  // The overlays hold nothing after a resize; one that held nothing before
+  // is clear already where it was visible.
+  resizeLayer(m_previewLayer, imageSize, QImage::Format_ARGB32_Premultiplied, Qt::transparent, !m_previewUsed);
+  resizeLayer(m_xorLayer, imageSize, QImage::Format_RGB32, Qt::black, !m_xorUsed);
   m_canvas.setImage(&m_back);
   m_previewCanvas.setImage(&m_preview);
   m_xorCanvas.setImage(&m_xor);

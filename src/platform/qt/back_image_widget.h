@@ -12,14 +12,19 @@
 //
 // Owns the three images and their canvases. The canvases stay the same
 // objects for the widget's life (render contexts may keep pointers to them);
-// a resize gives them new images, copies what fits of the old back image and
-// calls backImageResized(), where a subclass redraws, and then the resize
-// handler, where an owner that draws the widget from outside does.
+// a resize gives them images of the new size, keeps what fits of the old
+// back image and calls backImageResized(), where a subclass redraws, and
+// then the resize handler, where an owner that draws the widget from outside
+// does. Each image is the visible corner of a pixel store kept at the
+// largest size the widget has had: a resize within it (a zoom that shows or
+// hides the scroll bars) allocates nothing and fills only the strips that
+// come into view, and an overlay that holds nothing is not filled again.
 #pragma once
 
 #include <QImage>
-#include <functional>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 #include "platform/qt/qt_canvas.h"
 
@@ -64,12 +69,27 @@ class BackImageWidget : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Pixels of one image at the largest size needed, shared with the images
+  // that show a corner of them (and with their copies, which keep it alive).
+  struct PixelStore;
+  // One image of the widget: its store and the view of the visible corner.
+  struct Layer {
+    std::shared_ptr<PixelStore> store;
+    QImage image;
+  };
+  // Gives `layer` the new size, keeping the pixels of the old size that fit
+  // (when `keep`) and filling the rest with `fill`; a layer whose view was
+  // copied out gets a fresh store, so that the copy keeps its pixels.
+  static void resizeLayer(Layer& layer, QSize size, QImage::Format format, const QColor& fill, bool keep);
   void allocate(QSize size);
   void flushAll();
 
-  QImage m_back;
-  QImage m_preview;
-  QImage m_xor;
+  Layer m_backLayer;
+  Layer m_previewLayer;
+  Layer m_xorLayer;
+  QImage& m_back = m_backLayer.image;
+  QImage& m_preview = m_previewLayer.image;
+  QImage& m_xor = m_xorLayer.image;
   QtCanvas m_canvas;
   QtCanvas m_previewCanvas;
   QtCanvas m_xorCanvas;
