@@ -35,7 +35,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/qt/back_image_widget.h"
 #include "../sheet_window_support.h"
-#include "support/engine_folder.h"
+#include "window_library_fixture.h"
 #include "support/pdf_text.h"
 #include "support/recording_printers.h"
 #include "support/scripted_ui_services.h"
@@ -97,27 +97,19 @@ struct PlacedPin {
   ModelPoint at;
 };
 
-class StandardSymbolsWindowTest : public ::testing::Test {
+class StandardSymbolsWindowTest : public test::WindowLibraryTest {
  protected:
+  // The first start fills the standard area from the shipped file.
+  void libraryCreated() override {
+    FillStandardLibrary(window->library(), nullptr, KORDALA_STANDARD_LIBRARY, nullptr);
+  }
   void SetUp() override {
-    ASSERT_TRUE(m_engineFolder.enter(KORDALA_ENGINE_PATH));
-    window = std::make_unique<Form1>();
-    EditorState& editor = window->editor();
-    editor.settings.applyDefaults();
-    editor.settings.string(SettingsString::User) = "root";
-    editor.settings.string(SettingsString::Password) = "pokel";
-    editor.NewProject();
+    WindowLibraryTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     // One sheet in A3 landscape holds every symbol.
+    EditorState& editor = window->editor();
     editor.project->installations->paperWidth = 2970;
     editor.project->installations->paperHeight = 4200;
-    // The first start: the tables are created (Yes) and filled from the shipped file.
-    LibraryDatabase& library = window->library();
-    library.libraryCreated = [&library] { FillStandardLibrary(library, nullptr, KORDALA_STANDARD_LIBRARY, nullptr); };
-    ui.scriptAnswer(IDYES);
-    library.LoadDatabaseLibrary(m_engineFolder.path());
-    library.libraryCreated = nullptr;
-    ASSERT_TRUE(library.databaseAvailable());
-
     auto fake = std::make_unique<test::RecordingPrinters>(std::vector<std::string>{"Laser"}, 0);
     printers = fake.get();
     printers->pdfPath = m_output.filePath(QStringLiteral("standardsymbole.pdf"));
@@ -130,10 +122,6 @@ class StandardSymbolsWindowTest : public ::testing::Test {
       return form->result();
     });
     test::showSheetWindow(*window);
-  }
-  void TearDown() override {
-    window.reset();
-    m_engineFolder.leave();
   }
 
   // The widget the screen shows at `local` of `widget`; the test fails when
@@ -233,12 +221,9 @@ class StandardSymbolsWindowTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  test::ScriptedUiServices ui;
-  std::unique_ptr<Form1> window;
   test::RecordingPrinters* printers = nullptr;
 
  private:
-  test::EngineFolder m_engineFolder;
   QTemporaryDir m_output;
 };
 
