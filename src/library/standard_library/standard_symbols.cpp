@@ -228,11 +228,15 @@ void sensingActuator(Drawing& d, int from, const char* letter) {
   d.rect(-57, -11, -35, 11);
   d.text(-56, -9, -36, 9, letter, 1);
 }
-// A coil box with its two pins A1 and A2.
+// A coil box with its two pins A1 and A2; the designation clear of the box.
 void coil(Drawing& d) {
   d.rect(-25, -15, 25, 15);
   d.lead(1, 0, -50, 0, -15, "A1");
   d.lead(2, 0, 50, 0, 15, "A2");
+}
+void labelledCoil(Drawing& d) {
+  coil(d);
+  d.labels(35, -25);
 }
 // Three make contacts 5 mm apart, joined by a dashed line; pins 1 to 6.
 void threePoles(Drawing& d, bool crosses, int firstPin) {
@@ -292,7 +296,7 @@ void contactor(Drawing& d) {
   makeContact(d, 0, 9, 10, "13", "14");
   d.page(3, "Hilfsöffner");
   breakContact(d, 0, 11, 12, "21", "22");
-  d.labels(30, -25);
+  d.labels(35, -25);
 }
 
 std::vector<SymbolEntry> symbolEntries() {
@@ -368,18 +372,19 @@ std::vector<SymbolEntry> symbolEntries() {
   });
 
   // Coils and relays.
-  add("Schützspule", kCoils, "-Q%C", kCross, coil);
-  add("Hilfsschützspule", kCoils, "-K%C", kCross, coil);
+  add("Schützspule", kCoils, "-Q%C", kCross, labelledCoil);
+  add("Hilfsschützspule", kCoils, "-K%C", kCross, labelledCoil);
   add("Zeitrelais anzugsverzögert", kCoils, "-K%C", kCross, [](Drawing& d) {
     coil(d);
     d.rect(-50, -15, -25, 15);
     d.line(-50, -15, -25, 15);
     d.line(-50, 15, -25, -15);
-    d.labels(30, -25);
+    d.labels(35, -25);
   });
   add("Zeitrelais abfallverzögert", kCoils, "-K%C", kCross, [](Drawing& d) {
     coil(d);
     d.rect(-50, -15, -25, 15, kBlackFill);
+    d.labels(35, -25);
   });
   add("Schütz", kCoils, "-Q%C", kCross, contactor);
   add("Hauptkontakte 3-polig", kPower, "-Q%C", kCross, [](Drawing& d) {
@@ -470,7 +475,7 @@ std::vector<SymbolEntry> symbolEntries() {
     d.lead(4, 25, 100, 25, 39, "2U2");
     d.labels(40, -25);
   });
-  add("Netzgerät", kPower, "-G%C", kCross, [](Drawing& d) {
+  add("Netzgerät", kPower, "-T%C", kCross, [](Drawing& d) {
     d.rect(-50, -40, 50, 40);
     d.line(-50, 40, 50, -40);
     d.text(-46, -36, -6, -6, "~", 1);
@@ -520,11 +525,12 @@ std::vector<SymbolEntry> symbolEntries() {
   });
 
   // PLC channels: a box with the channel's kind and address; the address
-  // can be chosen among alternative texts.
+  // can be chosen among alternative texts. A controller processes signals:
+  // letter K, as a relay.
   const auto channel = [&](const char* name, const char* kind, const char* address, bool input,
                            std::initializer_list<const char*> more) {
     std::vector<const char*> others(more);
-    add(name, kPlc, "-A%C", kCross, [kind, address, input, others](Drawing& d) {
+    add(name, kPlc, "-K%C", kCross, [kind, address, input, others](Drawing& d) {
       d.rect(-50, -25, 50, 25);
       d.text(-46, -21, 0, -1, kind, 0);
       const int addressText = d.text(-46, 1, 46, 21, address, 0, kFromAlternatives);
@@ -562,8 +568,9 @@ std::vector<SymbolEntry> symbolEntries() {
     d.lead(1, 0, 50, 0, 12, "");
   });
   add("Kabelkennzeichnung", kGeneral, "-W%C", 0, [](Drawing& d) {
+    // The designation right of the stroke, not on it.
     d.line(-60, 15, 60, -15);
-    d.labels(30, -45);
+    d.labels(70, -40);
   });
   add("Näherungsschalter induktiv", kGeneral, "-B%C", kCross, [](Drawing& d) {
     d.rect(-25, -25, 25, 25);
@@ -572,7 +579,8 @@ std::vector<SymbolEntry> symbolEntries() {
     d.lead(1, 0, -50, 0, -25, "BN");
     d.lead(2, 0, 50, 0, 25, "BU");
     d.lead(3, 75, 0, 25, 0, "BK");
-    d.labels(85, -25);
+    // Below the output lead, where a wire to BK does not cross it.
+    d.labels(30, 20);
   });
   return entries;
 }

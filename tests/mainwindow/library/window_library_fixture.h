@@ -29,9 +29,14 @@ class WindowLibraryTest : public ::testing::Test {
     editor.settings.string(SettingsString::Password) = "pokel";
     editor.NewProject();
     ui.scriptAnswer(IDYES);  // the library's tables are created
+    window->library().libraryCreated = [this] { libraryCreated(); };
     window->library().LoadDatabaseLibrary(m_engineFolder.path());
+    window->library().libraryCreated = nullptr;
     ASSERT_TRUE(window->library().databaseAvailable());
   }
+  // Right after the tables were created, before the trees are filled (as
+  // the start-up fills the standard area there).
+  virtual void libraryCreated() {}
   void TearDown() override {
     window.reset();
     m_engineFolder.leave();
