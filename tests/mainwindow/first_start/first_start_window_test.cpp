@@ -30,6 +30,7 @@
 #include "platform/core/ui_services.h"
 #include "platform/qt/qt_ui_services.h"
 #include "support/real_click.h"
+#include "support/scoped_variable.h"
 
 namespace kd {
 namespace {
@@ -100,36 +101,6 @@ class ModalAnswerer {
   std::vector<std::string> m_boxes;
   std::vector<std::string> m_forms;
 };
-
-// One environment variable for the test's length.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : m_name(name) {
-    const char* old = std::getenv(name);
-    m_had = old != nullptr;
-    if (m_had) m_old = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (m_had) {
-      ::setenv(m_name, m_old.c_str(), 1);
-    } else {
-      ::unsetenv(m_name);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* m_name;
-  std::string m_old;
-  bool m_had = false;
-};
-
 std::vector<std::string> rootNames(const TBaum& tree) {
   std::vector<std::string> names;
   for (const TreeElement* node = tree.GetWurzel(); node != nullptr; node = node->nextSibling) {
@@ -219,9 +190,9 @@ class FirstStartTest : public ::testing::Test {
 };
 
 TEST_F(FirstStartTest, MakesTheLibraryInTheUsersFolderAsksOnceAndLeavesTheProgramFolderAlone) {
-  ScopedVariable homeVariable("HOME", home().c_str());
-  ScopedVariable data("XDG_DATA_HOME", nullptr);
-  ScopedVariable config("XDG_CONFIG_HOME", nullptr);
+  test::ScopedVariable homeVariable("HOME", home().c_str());
+  test::ScopedVariable data("XDG_DATA_HOME", nullptr);
+  test::ScopedVariable config("XDG_CONFIG_HOME", nullptr);
   const std::string database = home() + "/.local/share/kordala/Datenbank/";
   {
     ModalAnswerer answerer({QStringLiteral("Ja"), QStringLiteral("OK")});
@@ -282,9 +253,9 @@ TEST_F(FirstStartTest, AFolderThatCannotBeMadeIsNamedAndTheProgramRunsWithoutALi
   // HOME is a file: the database folder's path runs through it.
   const std::string file = m_folder + "datei";
   std::ofstream(file) << "x";
-  ScopedVariable homeVariable("HOME", file.c_str());
-  ScopedVariable data("XDG_DATA_HOME", nullptr);
-  ScopedVariable config("XDG_CONFIG_HOME", (m_folder + "config").c_str());
+  test::ScopedVariable homeVariable("HOME", file.c_str());
+  test::ScopedVariable data("XDG_DATA_HOME", nullptr);
+  test::ScopedVariable config("XDG_CONFIG_HOME", (m_folder + "config").c_str());
   ModalAnswerer answerer({QStringLiteral("OK")});
   std::unique_ptr<Form1> window = start();
   EXPECT_EQ(answerer.boxes(), std::vector<std::string>{"Fehler: Fehler beim Zugriff auf die Datenbank!\nDer Datenbankordner \"" +
