@@ -62,6 +62,7 @@ struct ActionSpec {
   const char* shortcut;  // portable key-sequence text, "" for none
   bool enabled;          // at start
   const char* handler;
+  const char* picture = "";  // see tool_images.h
 };
 
 // An entry of a menu. `depth` 1 puts it into the submenu of the last entry
@@ -95,7 +96,7 @@ struct ToolSpec {
   const char* handler;  // OnClick of a button, OnChange of a choice; "" none
   unsigned flags = 0;
   int tag = 0;
-  const char* glyph = "";  // the short picture text of a button
+  const char* picture = "";  // a button's picture (tool_images.h); an action's button shows the action's
   int width = 0;           // separators with their own width; choices
   const char* action = "";
 };
@@ -114,6 +115,11 @@ std::span<const ToolSpec> editingBarTools();
 std::span<const MenuSpec> mainMenus();
 // `PopupMenu1` (sheet view), `PopupMenu2` (trees), `PopupMenu3` (sheet tabs).
 std::span<const MenuSpec> contextMenus();
+
+// The pictures of menu items by the handler they call: the commands that
+// have a tool button show its picture in the menus too (items of an action
+// show the action's). Null when the item has none.
+const char* menuPicture(std::string_view handler);
 
 // The grid choices of `Raster` on drawing sheets.
 std::span<const char* const> gridChoices();

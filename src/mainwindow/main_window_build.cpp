@@ -33,45 +33,11 @@
 
 namespace kd {
 
-QIcon glyphIcon(const char* glyph) {
-  QPixmap pixmap(20, 20);
-  pixmap.fill(Qt::transparent);
-  if (glyph != nullptr && *glyph != '\0') {
-    QPainter painter(&pixmap);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(13);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(0, 0, 128));
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromUtf8(glyph));
-  }
-  return QIcon(pixmap);
-}
-
-QIcon toolImage(int image) {
-  switch (image) {
-    case 12: return glyphIcon("⊙");  // terminal point, as the drawing bar starts
-    case 7: return glyphIcon("−|");  // pin
-    case 36: return glyphIcon("Tb");  // text box, as the drawing bar starts
-    case 8: return glyphIcon("⌖");   // reference point
-    default: return glyphIcon("");
-  }
-}
-
 namespace {
 
 constexpr int kButtonWidth = 27;
 constexpr int kButtonHeight = 26;
 constexpr int kBarHeight = kButtonHeight + 4;
-
-const char* actionGlyph(const char* name) {
-  static const std::map<std::string, const char*> kGlyphs{
-      {"Speichern", "S"}, {"Rueckgaengig", "↶"}, {"Redo", "↷"}, {"Kopieren", "⎘"}, {"Paste", "⎀"},
-      {"Cut", "✂"},       {"Delete", "✕"},      {"Group", "G"}, {"UnGroup", "U"},
-  };
-  const auto found = kGlyphs.find(name);
-  return found != kGlyphs.end() ? found->second : "";
-}
 
 }  // namespace
 
@@ -113,7 +79,7 @@ void Form1::buildActions() {
     QAction* item = makeItem(row.name, QString::fromUtf8(row.caption), row.handler,
                              row.enabled ? 0U : kItemDisabled, 0);
     item->setToolTip(QString::fromUtf8(row.hint));
-    item->setIcon(glyphIcon(actionGlyph(row.name)));
+    item->setIcon(commandPicture(row.picture));
     if (*row.shortcut != '\0') item->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
     item->setShortcutContext(Qt::WindowShortcut);
     addAction(item);
@@ -131,7 +97,7 @@ QToolBar* Form1::buildToolBar(const ToolBarSpec& row) {
       case ToolKind::Button: {
         QAction* item = makeItem(tool.name, QString::fromUtf8(tool.text), tool.handler, tool.flags, tool.tag);
         item->setToolTip(QString::fromUtf8(tool.text));
-        item->setIcon(glyphIcon(tool.glyph));
+        item->setIcon(commandPicture(tool.picture));
         if ((tool.flags & kItemGrouped) != 0) toolGroup->addAction(item);
         bar->addAction(item);
         bar->widgetForAction(item)->setFixedSize(kButtonWidth, kButtonHeight);
@@ -233,10 +199,11 @@ void Form1::buildEditingBar() {
                             : makeItem(tool.name, QString::fromUtf8(tool.text), tool.handler, tool.flags, tool.tag);
         if (*tool.action == '\0') {
           item->setToolTip(QString::fromUtf8(tool.text));
-          item->setIcon(glyphIcon(tool.glyph));
+          item->setIcon(commandPicture(tool.picture));
         }
         auto* button = new QToolButton(BLeiste);
         button->setAutoRaise(true);
+        button->setIconSize(QSize(20, 20));
         button->setDefaultAction(item);
         button->setFixedSize(kButtonWidth, kButtonHeight);
         child = button;
@@ -303,6 +270,7 @@ void Form1::fillMenu(QMenu* menu, const MenuSpec& row) {
     QAction* item = makeItem(entry.name, QString::fromUtf8(entry.caption), entry.handler, entry.flags, entry.tag);
     item->setStatusTip(QString::fromUtf8(entry.hint));
     item->setToolTip(QString::fromUtf8(entry.hint));
+    if (const char* picture = menuPicture(entry.handler)) item->setIcon(commandPicture(picture));
     // A command without any handler (filled at run time, or not yet
     // designed) is never a silent no-op: it stays disabled.
     if (*entry.handler == '\0') item->setProperty("noHandler", true);

@@ -9,6 +9,7 @@
 
 #include "tabulex/text_1252.h"
 #include "tabulex_test_support.h"
+#include "support/scoped_variable.h"
 
 namespace tabulex::test {
 namespace {
@@ -60,33 +61,7 @@ TEST(EngineConfig, KeysAreCaseSensitiveAndValuesNeedQuotes) {
   EXPECT_FALSE(engine.logEnabled);
 }
 
-// Restores one environment variable when the scope ends.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    m_had = std::getenv(name) != nullptr;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (m_had) {
-      ::setenv(m_name, m_old.c_str(), 1);
-    } else {
-      ::unsetenv(m_name);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* m_name;
-  std::string m_old;
-  bool m_had = false;
-};
+using kd::test::ScopedVariable;
 
 TEST(EngineConfig, DefaultFolderIsTheUsersDataFolderMadePrivately) {
   struct Case {

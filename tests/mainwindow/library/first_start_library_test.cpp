@@ -1,0 +1,68 @@
+// The first start with a real engine: the start-up window's step
+// "Datenbank initialisieren" creates the library and fills its standard
+// area from the shipped file, under one progress bar and with one summary.
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+#include <memory>
+#include <string>
+
+#include "controls/input/t_baum.h"
+#include "library/library_database.h"
+#include "mainwindow/ladestatus.h"
+#include "mainwindow/main_window.h"
+#include "model/editor_observers.h"
+#include "model/editor_state.h"
+#include "support/engine_folder.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+int childCount(const TreeElement* node) {
+  int count = 0;
+  for (const TreeElement* child = node->firstChild; child != nullptr; child = child->nextSibling) ++count;
+  return count;
+}
+
+TEST(FirstStartLibrary, TheNewLibraryShowsTheStandardGroupsAfterOneProgressBarAndOneSummary) {
+  test::EngineFolder folder;
+  ASSERT_TRUE(folder.enter(KORDALA_ENGINE_PATH));
+  {
+    test::ScriptedUiServices ui;
+    Form1 window;
+    window.settingsPath = folder.path() + "Kordala.INI";
+    window.editor().settings.applyDefaults();
+    TLadestatus startup(window, "");
+    startup.databaseFolder = folder.path();
+    startup.standardLibraryPath = KORDALA_STANDARD_LIBRARY;
+    startup.show();
+    startup.FormActivate();
+    ui.scriptAnswer(IDYES);  // "Die Systemtabellen existieren nicht! Sollen sie angelegt werden?"
+    for (int tick = 0; tick < 2; ++tick) startup.Timer1Timer();
+    startup.Timer1->stop();
+
+    ASSERT_EQ(ui.messages().size(), 2U);
+    EXPECT_EQ(ui.messages()[0].text, "Die Systemtabellen existieren nicht!\nSollen sie angelegt werden?");
+    EXPECT_EQ(ui.messages()[1].caption, "Summe");
+    EXPECT_EQ(ui.unusedAnswers(), 0U);
+    // The bar went to its end and is gone again.
+    EXPECT_GT(startup.Fortschritt->maximum(), 0);
+    EXPECT_EQ(startup.Fortschritt->value(), startup.Fortschritt->maximum());
+    EXPECT_FALSE(startup.Fortschritt->isVisible());
+
+    // "Standardsymbole" shows the eight groups, "Standardbauteile" the
+    // components under their groups.
+    const TreeElement* symbols = window.BListe->GetZweig(kStandardEntriesKey, nullptr);
+    ASSERT_NE(symbols, nullptr);
+    EXPECT_EQ(childCount(symbols), 8);
+    EXPECT_STREQ(symbols->firstChild->name(), "Allgemein");
+    const TreeElement* components = window.TeilListe->GetZweig(kStandardEntriesKey, nullptr);
+    ASSERT_NE(components, nullptr);
+    EXPECT_GE(childCount(components), 1);
+  }
+  folder.leave();
+}
+
+}  // namespace
+}  // namespace kd

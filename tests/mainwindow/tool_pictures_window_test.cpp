@@ -1,0 +1,167 @@
+// Every command shows its own picture: the tool buttons of the three bars and of the editing bar, and the menu
+// items of commands that have one. They once showed letters ("N", "Ö", "Dr") or empty boxes where the font lacked
+// the glyph.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mainwindow/command_table.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/tool_images.h"
+#include "support/scripted_ui_services.h"
+
+namespace kd {
+namespace {
+
+// The pixels of the image that differ from its top-left corner's (the background).
+int drawnPixels(const QImage& image) {
+  const QRgb background = image.pixel(0, 0);
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) != background ? 1 : 0;
+  }
+  return count;
+}
+
+// The pixels a picture covers (not fully transparent).
+int coveredPixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+  }
+  return count;
+}
+
+// The picture of every action and button of the tables, by the item's name.
+std::map<std::string, std::string_view> tablePictures() {
+  std::map<std::string, std::string_view> pictures;
+  for (const ActionSpec& row : mainActions()) pictures.emplace(row.name, row.picture);
+  for (const ToolBarSpec& bar : mainToolBars()) {
+    for (const ToolSpec& tool : bar.tools) {
+      if (tool.kind == ToolKind::Button) pictures.emplace(tool.name, tool.picture);
+    }
+  }
+  for (const ToolSpec& tool : editingBarTools()) {
+    if (tool.kind == ToolKind::Button) pictures.emplace(tool.name, tool.picture);
+  }
+  return pictures;
+}
+
+class ToolPicturesWindowTest : public ::testing::Test {
+ protected:
+  ToolPicturesWindowTest() {
+    window.resize(1200, 700);
+    window.show();
+    // The editing bar shows while a definition is edited; here it is shown on its own to be looked at.
+    window.BLeiste->show();
+    for (QWidget* child : window.BLeiste->findChildren<QWidget*>()) child->show();
+  }
+
+  test::ScriptedUiServices ui;
+  Form1 window;
+};
+
+TEST_F(ToolPicturesWindowTest, EveryToolButtonShowsAPictureOfItsOwn) {
+  const std::map<std::string, std::string_view> pictures = tablePictures();
+  std::map<std::string, QImage> pictureOfHint;  // one picture per command
+  int buttons = 0;
+  auto look = [&](QToolButton* button, const std::string& where) {
+    QAction* item = button->defaultAction();
+    if (item == nullptr || !item->isVisible()) return;
+    ++buttons;
+    SCOPED_TRACE(where + " " + item->objectName().toStdString() + " " + item->toolTip().toStdString());
+    EXPECT_FALSE(item->icon().isNull());
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);  // the picture, never a caption
+    EXPECT_EQ(button->iconSize(), QSize(20, 20));
+    // The picture is the command's drawing from the tables (a file of ours or of the Breeze set).
+    const QVariant proxyOf = item->property("proxyOf");
+    const std::string name = proxyOf.isValid() ? proxyOf.toString().toStdString() : item->objectName().toStdString();
+    ASSERT_EQ(pictures.count(name), 1u);
+    EXPECT_EQ(item->icon().pixmap(20, 20).toImage(), commandPicture(pictures.at(name)).pixmap(20, 20).toImage());
+    // On screen: the button's own pixels show it.
+    const QImage shown = button->grab().toImage();
+    EXPECT_GT(drawnPixels(shown), 40);
+    const QImage picture = item->icon().pixmap(20, 20).toImage();
+    EXPECT_GT(coveredPixels(picture), 30);
+    // The same hint is the same command (the editing bar repeats "Drehen"); other commands differ.
+    const std::string hint = item->toolTip().toStdString();
+    for (const auto& [otherHint, otherPicture] : pictureOfHint) {
+      const bool sameCommand = otherHint == hint || (otherHint.find("peich") != std::string::npos &&
+                                                     hint.find("peich") != std::string::npos);
+      if (!sameCommand) {
+        EXPECT_NE(picture, otherPicture) << "same picture as " << otherHint;
+      }
+    }
+    pictureOfHint.emplace(hint, picture);
+  };
+  for (QToolBar* bar : {window.ToolBar1, window.ToolBar2, window.ToolBar3}) {
+    for (QAction* item : bar->actions()) {
+      if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(item))) look(button, bar->objectName().toStdString());
+    }
+  }
+  for (QToolButton* button : window.BLeiste->findChildren<QToolButton*>()) look(button, "BLeiste");
+  EXPECT_GE(buttons, 45);
+}
+
+TEST_F(ToolPicturesWindowTest, MenuItemsOfCommandsWithPicturesShowThemSmall) {
+  std::vector<QMenu*> menus;
+  for (QAction* entry : window.menuBar()->actions()) {
+    if (entry->menu() != nullptr) menus.push_back(entry->menu());
+  }
+  for (int number = 1; number <= 3; ++number) menus.push_back(window.popupMenu(number));
+  std::set<QAction*> actions;  // the items of actions show the action's picture
+  for (const ActionSpec& row : mainActions()) actions.insert(window.action(row.name));
+  int withPicture = 0;
+  while (!menus.empty()) {
+    QMenu* menu = menus.back();
+    menus.pop_back();
+    for (QAction* item : menu->actions()) {
+      if (item->menu() != nullptr) menus.push_back(item->menu());
+      const std::string handler = item->property("handler").toByteArray().toStdString();
+      if (menuPicture(handler) == nullptr && actions.count(item) == 0) continue;
+      SCOPED_TRACE(item->text().toStdString());
+      ++withPicture;
+      ASSERT_FALSE(item->icon().isNull());
+      const QPixmap small = item->icon().pixmap(16, 16);
+      EXPECT_EQ(small.size(), QSize(16, 16));
+      EXPECT_GT(coveredPixels(small.toImage()), 20);
+    }
+  }
+  // "Neu" / "Projekt", "Projekt öffnen", "Drucken", "Speichern", the edit actions, "Potential", "Leitung" ...
+  EXPECT_GE(withPicture, 20);
+}
+
+TEST(ToolPictures, EveryPictureIsThereWithAndWithoutTheBreezeSet) {
+  ASSERT_TRUE(registerBreezePictures());
+  // Without the Breeze resource file every command still gets a drawing of ours.
+  for (const auto& [item, name] : tablePictures()) {
+    SCOPED_TRACE(item + " " + std::string(name));
+    for (bool breeze : {true, false}) {
+      const QStringList files = pictureFiles(name, breeze);
+      ASSERT_FALSE(files.isEmpty());
+      for (const QString& file : files) {
+        const QImage image(file);
+        EXPECT_FALSE(image.isNull()) << file.toStdString();
+      }
+      if (!breeze) {
+        EXPECT_TRUE(files.front().startsWith(":/kordala/pictures/")) << files.front().toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(pictureFiles("breeze:edit-copy", true),
+            (QStringList{":/breeze/actions/16/edit-copy.svg", ":/breeze/actions/22/edit-copy.svg"}));
+  EXPECT_EQ(pictureFiles("breeze:edit-copy", false), QStringList{":/kordala/pictures/befehl.svg"});
+  EXPECT_TRUE(pictureFiles("", true).isEmpty());
+  EXPECT_TRUE(commandPicture("").isNull());
+}
+
+}  // namespace
+}  // namespace kd
