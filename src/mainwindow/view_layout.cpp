@@ -37,7 +37,9 @@ FrameLayout layoutFrame(int clientWidth, int clientHeight, float splitRatio, con
 
   ViewRect& pc = out.pageControl;
   pc.left = truncToInt(p + 5);
-  pc.width = truncToInt(w - p);
+  // Up to the client's right edge: as wide as w - p, the panel ended 5
+  // pixels outside the window, its right border and tab scroller unseen.
+  pc.width = std::max(0, w - pc.left);
   // The panel starts below the second tool bar, which spans the window:
   // beside the panel it had no room for all of its commands.
   pc.top = sizes.toolBar3Top + sizes.toolBar3Height;
@@ -46,7 +48,9 @@ FrameLayout layoutFrame(int clientWidth, int clientHeight, float splitRatio, con
   out.search.height = sizes.searchHeight;
   out.search.left = std::max(pc.left + pc.width / 2 - 80, pc.left);
 
-  pc.height = h - sizes.statusBarHeight - pc.top - sizes.searchHeight + 2;
+  // The search field sits between the panel and the status bar; the panel
+  // once reached 2 pixels into it.
+  pc.height = h - sizes.statusBarHeight - pc.top - sizes.searchHeight;
 
   out.toolBar3 = {0, sizes.toolBar3Top, w, sizes.toolBar3Height};
   out.paintTop = sizes.toolBar3Top + sizes.toolBar3Height;
@@ -56,7 +60,9 @@ FrameLayout layoutFrame(int clientWidth, int clientHeight, float splitRatio, con
   out.tab.top = h - sizes.statusBarHeight - sizes.tabHeight;
   out.tab.height = sizes.tabHeight;
   out.tab.left = 0;
-  out.search.top = out.tab.top;
+  // On the status bar, not at the top of the sheet tabs: a field higher than
+  // the tabs reached into the status bar.
+  out.search.top = h - sizes.statusBarHeight - sizes.searchHeight;
 
   out.splitter = {pc.left - 5, out.paintTop, 5, pc.top + pc.height - out.paintTop};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QTabWidget>
@@ -23,6 +24,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/small_windows.h"
 #include "support/real_click.h"
+#include "support/real_input.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -121,6 +123,51 @@ TEST_F(OptionsDialogWindowTest, FilledFromTheSettingsAndWrittenBackOnOk) {
   };
   triggerOption();
   EXPECT_EQ(shown, 2);
+}
+
+// The dialog run modally, as the program runs it, and worked with the mouse
+// and keys. Wrong: the shared drop-down of a choice was a window of its own
+// that the modal dialog blocked, so clicking "3,5mm" under "Rasterfang" left
+// the list open and chose nothing; Escape in a field was swallowed. Right: a
+// click on a line chooses it; Escape first closes an open list, then cancels.
+TEST_F(OptionsDialogWindowTest, TheShownDialogTakesTheMouseAndEscape) {
+  settings().block.gridIndex = 1;
+  window.setDialogRunner([&](QDialog& dialog) {
+    auto* form = dynamic_cast<TForm4*>(&dialog);
+    if (form == nullptr) return 0;
+    ++shown;
+    return test::execWith(dialog, [&] { script(*form); });
+  });
+  script = [&](TForm4& form) {
+    ASSERT_TRUE(test::click(*form.Raster));
+    QListWidget* list = TAuswahl::sharedList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->item(3)->text().toStdString(), "3,5mm");
+    ASSERT_TRUE(test::clickListLine(*list, 3));
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(form.Raster->getIndex(), 3);
+    test::click(*form.Button1);
+  };
+  triggerOption();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(settings().block.gridIndex, 3);
+
+  script = [&](TForm4& form) {
+    ASSERT_TRUE(test::click(*form.Raster));
+    QListWidget* list = TAuswahl::sharedList();
+    ASSERT_TRUE(list != nullptr && list->isVisible());
+    test::keyTo(form, Qt::Key_Down);
+    test::keyTo(form, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(form.isVisible());
+    // The field keeps the focus; now Escape is the dialog's.
+    test::keyTo(form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+  };
+  triggerOption();
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(settings().block.gridIndex, 3);
 }
 
 TEST_F(OptionsDialogWindowTest, ColourRepaintsOnceAndCancelLeavesEverythingAsItWas) {

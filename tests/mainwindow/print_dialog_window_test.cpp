@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,7 +20,9 @@
 #include "controls/input/auswahl.h"
 #include "controls/input/date_time_field.h"
 #include "controls/input/in_field.h"
+#include "controls/input/taste.h"
 #include "mainwindow/main_window.h"
+#include "support/real_input.h"
 #include "support/recording_printers.h"
 #include "support/scripted_ui_services.h"
 
@@ -193,6 +196,77 @@ TEST_F(PrintDialogWindowTest, PrintsTheChosenRangeOnTheChosenPrinter) {
   EXPECT_EQ(ui.messages().back().text, "Der Drucker konnte nicht geöffnet werden!");
   EXPECT_EQ(state.project->printedDate, printed);
   EXPECT_FALSE(state.undoHistory->IsModified(nullptr));
+}
+
+// Wrong: a PDF file chosen in the printer set-up ("...") printed but the
+// printer list did not show it (the list was not filled again, and the
+// current printer lay outside it). Right: the list is filled again after
+// the set-up, and the current printer is selected in it.
+TEST_F(PrintDialogWindowTest, AFileChosenInTheSetUpShowsInTheList) {
+  printers->setupAnswer = true;
+  printers->setupNames = {"Laser", "Tinte", "PDF-Datei (blaetter.pdf)"};
+  printers->setupIndex = 2;
+  window.setDialogRunner([this](QDialog& dialog) {
+    auto* form = dynamic_cast<TForm3*>(&dialog);
+    if (form == nullptr) return 0;
+    ++shown;
+    return test::execWith(dialog, [this, form] { script(*form); });
+  });
+  script = [&](TForm3& form) {
+    ASSERT_TRUE(test::click(*form.SpeedButton1));
+    EXPECT_EQ(printers->setupRuns, 1);
+    EXPECT_EQ(entries(*form.Drucker), printers->setupNames);
+    EXPECT_EQ(form.Drucker->getIndex(), 2);
+    EXPECT_EQ(*form.Drucker->getIndexString(), "PDF-Datei (blaetter.pdf)");
+    test::click(*form.Button2);
+  };
+  triggerDrucken();
+  EXPECT_EQ(shown, 1);
+}
+
+// The program's own printers, whatever this machine has installed. Wrong:
+// without a system printer the list was empty, and a PDF file could be
+// printed only through the set-up. Right: the list always ends with the
+// PDF file target; chosen with the mouse, the job asks for the file and
+// writes it.
+TEST(PrintDialogWindowPdfTarget, ThePdfEntryIsAlwaysOfferedAndAsksForItsFile) {
+  test::ScriptedUiServices ui;
+  QTemporaryDir folder;
+  Form1 window;
+  EditorState& state = window.editor();
+  state.settings.applyDefaults();
+  state.NewProject();
+  state.NewBlatt(state.project.get(), state.project->installations, false, true, SheetKind::Schaltplan);
+  const QString path = folder.filePath(QStringLiteral("ausdruck.pdf"));
+  ui.scriptFileDialog(FileDialogResult{path.toStdString(), 1});
+  int shown = 0;
+  window.setDialogRunner([&](QDialog& dialog) {
+    auto* form = dynamic_cast<TForm3*>(&dialog);
+    if (form == nullptr) return 0;
+    ++shown;
+    return test::execWith(dialog, [&] {
+      const int count = form->Drucker->getCount();
+      ASSERT_GE(count, 1);
+      const int last = count - 1;
+      EXPECT_EQ(*form->Drucker->getString(last), "PDF-Datei");
+      ASSERT_TRUE(test::click(*form->Drucker));
+      QListWidget* list = TAuswahl::sharedList();
+      ASSERT_TRUE(list != nullptr && list->isVisible());
+      ASSERT_TRUE(test::clickListLine(*list, last));
+      EXPECT_EQ(form->Drucker->getIndex(), last);
+      test::click(*form->Button1);
+    });
+  });
+  for (QAction* item : window.items()) {
+    if (item->property("handler").toByteArray() == "Drucken1Click") {
+      item->trigger();
+      break;
+    }
+  }
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(ui.fileDialogs().size(), 1u);
+  EXPECT_EQ(ui.fileDialogs()[0].filter, "PDF Dateien|*.pdf");
+  EXPECT_EQ(test::pdfPageCount(path), 2);
 }
 
 TEST_F(PrintDialogWindowTest, ChangeSinceTheLastPrintTakesTheProjectsDate) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QListWidget>
 
 #include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
@@ -13,6 +15,7 @@
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
 #include "mainwindow/main_window.h"
+#include "support/real_input.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -71,6 +74,52 @@ TEST_F(RecordFramesWindow, NewSheetTakesTheFramesDefaults) {
   EXPECT_EQ(std::string(installation->lastSheet->name), expected);
   EXPECT_EQ(installation->lastSheet->kind, SheetKind::Schaltplan);
   EXPECT_EQ(state.undoHistory->groupDepth(), 0);
+}
+
+// "Blatt einfügen" run modally and worked with the mouse. Wrong: the
+// strip list of a new "Klemmenplan" was a window that the modal dialog
+// blocked, so no strip could be clicked and the sheet came without one.
+// Right: the strip clicked in the list is the new sheet's.
+TEST_F(RecordFramesWindow, ANewTerminalPlanMadeWithTheMouseKeepsItsStrip) {
+  EditorState& state = window.editor();
+  Anlagendefinition* installation = state.project->installations;
+  ASSERT_NE(installation, nullptr);
+  Klemmendefinition* strip = state.NewKlemme(installation, "X1", false, false);
+  ASSERT_NE(strip, nullptr);
+  window.setDialogRunner([&](QDialog& dialog) {
+    FrameSlot slot;
+    PropertyFrame* frame = shownFrame(dialog, &slot);
+    if (frame == nullptr || slot != FrameSlot::Blatt1) return 0;
+    auto& properties = static_cast<TObjekt_Eigenschaften&>(dialog);
+    return test::execWith(dialog, [&] {
+      // The kind from its list: "Klemmenplan" is entry 4.
+      QComboBox* kinds = frame->combo("Blatt_Art");
+      ASSERT_TRUE(test::click(*kinds));
+      QAbstractItemView* shownKinds = kinds->view();
+      ASSERT_TRUE(shownKinds->isVisible());
+      const QRect item = shownKinds->visualRect(shownKinds->model()->index(SheetKind::Klemmenplan, 0));
+      ASSERT_TRUE(test::clickAt(*shownKinds->viewport(), item.center()));
+      ASSERT_EQ(kinds->currentIndex(), SheetKind::Klemmenplan);
+      // The strip from the shared drop-down: "Keine Zuordnung", then the strips.
+      TAuswahl* strips = frame->choice("Blatt_Zusatz");
+      ASSERT_TRUE(strips->isEnabled());
+      ASSERT_TRUE(test::click(*strips));
+      QListWidget* list = TAuswahl::sharedList();
+      ASSERT_TRUE(list != nullptr && list->isVisible());
+      const QList<QListWidgetItem*> found = list->findItems(QStringLiteral("X1"), Qt::MatchExactly);
+      ASSERT_EQ(found.size(), 1);
+      const int line = list->row(found.front());
+      ASSERT_TRUE(test::clickListLine(*list, line));
+      EXPECT_EQ(strips->getIndex(), line);
+      test::click(*properties.Button1);
+    });
+  });
+  trigger("Blatteinfgen1Click");
+  const Blattdefinition* plan = installation->lastSheet;
+  ASSERT_NE(plan, nullptr);
+  EXPECT_EQ(plan->kind, SheetKind::Klemmenplan);
+  const std::int64_t kept = plan->kindOption;
+  EXPECT_EQ(kept, static_cast<std::int64_t>(strip->key));
 }
 
 TEST_F(RecordFramesWindow, NewWireTypeWithAPenMadeFromItsFrame) {

@@ -50,11 +50,16 @@ TEST(FrameLayout, WidenedWindowKeepsTheBorderProportional) {
 TEST(FrameLayout, PlacesPanelSearchTabsStatusAndProgress) {
   const ControlSizes sizes = typicalSizes();
   const FrameLayout frame = layoutFrame(800, 600, 2.0F, sizes);
-  // p = 400: the panel from 405, as wide as the client right of the border.
-  // The panel below the second tool bar, which spans the client.
-  const int panelHeight = 600 - 19 - 60 - 25 + 2;
-  EXPECT_EQ(frame.pageControl, (ViewRect{405, 60, 400, panelHeight}));
-  EXPECT_EQ(frame.search, (ViewRect{405 + 200 - 80, 600 - 19 - 24, 155, 25}));
+  // p = 400: the panel from 405 up to the client's right edge (not 5
+  // pixels beyond it), below the second tool bar, which spans the client, and
+  // down to the search field, which stands on the status bar (not at the top
+  // of the lower sheet tabs, reaching into the status bar).
+  const int panelHeight = 600 - 19 - 60 - 25;
+  EXPECT_EQ(frame.pageControl, (ViewRect{405, 60, 395, panelHeight}));
+  EXPECT_EQ(frame.pageControl.right(), 800);
+  EXPECT_EQ(frame.search, (ViewRect{405 + 197 - 80, 600 - 19 - 25, 155, 25}));
+  EXPECT_EQ(frame.search.top, frame.pageControl.bottom());
+  EXPECT_EQ(frame.search.bottom(), frame.statusBar.top);
   EXPECT_EQ(frame.toolBar3, (ViewRect{0, 30, 800, 30}));
   EXPECT_EQ(frame.paintTop, 60);
   EXPECT_EQ(frame.verTop, 61);

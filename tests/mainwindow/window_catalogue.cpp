@@ -5,9 +5,11 @@
 #include <QDialog>
 #include <QTimer>
 #include <QWidget>
+#include <cstring>
 #include <optional>
 
 #include "dialogs/frame_catalogue.h"
+#include "dialogs/logic/properties_dispatch.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
 #include "dialogs/text_abfrage.h"
@@ -164,18 +166,28 @@ SymbolListendefinition* placeSchuetz(EditorState& editor) {
   return placed;
 }
 
-// A frame shown in a properties dialog of the main window's, as its
-// constructor lays it out (for the frames of objects the bench has none of).
-WindowRow frameRow(FrameSlot slot) {
-  return WindowRow{std::string("Eigenschaften ") + frameName(slot), [slot](WindowBench& bench, const InspectWindow& inspect) {
-                     Form1& window = bench.window();
-                     TObjekt_Eigenschaften dialog(window.editor(), window.dialogHost(), standardFrameCatalogue(), &window);
-                     dialog.state().showOnly(slot);
-                     dialog.pushFrames();
-                     showSettled(dialog);
-                     inspect(dialog);
-                     return true;
-                   }};
+// A graphic element of `kind` drawn on the current sheet as the drawing
+// tools make it (into the sheet's empty last node), from (400, 300) to
+// (1400, 900), and selected.
+GraphListNode* drawElement(EditorState& editor, std::uint8_t kind) {
+  GraphListNode* node = editor.drawing.node;
+  editor.drawing.points[0][0] = 400;
+  editor.drawing.points[0][1] = 300;
+  editor.drawing.points[1][0] = 1400;
+  editor.drawing.points[1][1] = 900;
+  if (editor.NewGraphElement(kind, kind == ElementKind::Text ? "Text" : nullptr, 0) == nullptr) return nullptr;
+  editor.selection.kind = SelectionKinds::GraphicElement;
+  editor.selection.object = node;
+  editor.selection.graphics = 1;
+  return node;
+}
+
+// A frame of a graphic element drawn by `draw` (which fills what its tool's
+// frame would), opened through the sheet menu's "Eigenschaften".
+WindowRow elementRow(FrameSlot slot, std::uint8_t kind, std::function<void(EditorState&, GraphElement&)> fill) {
+  return selectionRow(std::string("Eigenschaften ") + frameName(slot), slot, [kind, fill](EditorState& editor) {
+    if (GraphListNode* node = drawElement(editor, kind); node != nullptr && fill) fill(editor, *node->element);
+  });
 }
 
 // A window the program makes and fills itself before its modal run, made
@@ -207,6 +219,14 @@ WindowRow keptRow(const char* name, std::function<QWidget*(Form1& window)> find)
 const std::vector<WindowRow>& windowRows() {
   static const std::vector<WindowRow> rows = [] {
     std::vector<WindowRow> made;
+    // The main window itself, at the size it opens with.
+    made.push_back(WindowRow{"Hauptfenster", [](WindowBench& bench, const InspectWindow& inspect) {
+                               Form1& window = bench.window();
+                               showSettled(window);
+                               inspect(window);
+                               window.hide();
+                               return true;
+                             }});
     made.push_back(menuRow("Projekteigenschaften", "Eigenschaften4Click"));
     made.push_back(menuRow("Projektinfo", "Info2Click"));
     made.push_back(menuRow("Info", "Info1Click"));
@@ -276,7 +296,10 @@ const std::vector<WindowRow>& windowRows() {
     made.push_back(madeRow("Benutzerma\xC3\x9F" "e",
                            [](Form1& window) -> std::unique_ptr<QWidget> { return std::make_unique<TUserdat>(&window); }));
     // The properties dialog's frames.
-    made.push_back(frameRow(FrameSlot::Anlage1));
+    made.push_back(selectionRow("Eigenschaften Anlage1", FrameSlot::Anlage1, [](EditorState& editor) {
+      editor.selection.kind = SelectionKinds::Installation;
+      editor.selection.object = editor.currentInstallation;
+    }));
     made.push_back(newRecordRow(FrameSlot::Blatt1, "Blatteinfgen1Click"));
     made.push_back(newRecordRow(FrameSlot::Potential1, "ToolButton3Click"));
     made.push_back(newRecordRow(FrameSlot::Leitung1, "NeueLeitung1Click"));
@@ -284,9 +307,19 @@ const std::vector<WindowRow>& windowRows() {
     made.push_back(newRecordRow(FrameSlot::SSchiene1, "NeueSammelschine1Click"));
     made.push_back(newRecordRow(FrameSlot::Stift1, "ToolButton7Click"));
     made.push_back(newRecordRow(FrameSlot::STextListe1, "Textersetzungsliste1Click"));
-    made.push_back(frameRow(FrameSlot::SBauteil1));
-    made.push_back(frameRow(FrameSlot::SOwner1));
-    made.push_back(frameRow(FrameSlot::Grafik1));
+    made.push_back(selectionRow("Eigenschaften SBauteil1", FrameSlot::SBauteil1, [](EditorState& editor) {
+      editor.selection.kind = SelectionKinds::Component;
+      editor.selection.object =
+          editor.NewBauteil(&editor.project->components, "Motorschutz", false, true, 0, 0);
+    }));
+    made.push_back(selectionRow("Eigenschaften SOwner1", FrameSlot::SOwner1, [](EditorState& editor) {
+      editor.selection.kind = SelectionKinds::Owner;
+      editor.selection.object = placeSchuetz(editor);
+    }));
+    made.push_back(selectionRow("Eigenschaften Grafik1", FrameSlot::Grafik1, [](EditorState& editor) {
+      editor.selection.kind = SelectionKinds::ProjectPicture;
+      editor.selection.object = editor.NewBild(editor.project.get(), "Logo");
+    }));
     made.push_back(selectionRow("Eigenschaften Symbol1", FrameSlot::Symbol1, [](EditorState& editor) {
       editor.selection.kind = 1;
       editor.selection.object = placeSchuetz(editor);
@@ -296,10 +329,27 @@ const std::vector<WindowRow>& windowRows() {
       editor.selection.kind = 3;
       editor.selection.object = editor.project->symbols;
     }));
-    made.push_back(frameRow(FrameSlot::Zeichen1));
-    made.push_back(frameRow(FrameSlot::Bild1));
-    made.push_back(frameRow(FrameSlot::Textbox1));
-    made.push_back(frameRow(FrameSlot::STab1));
+    made.push_back(elementRow(FrameSlot::Zeichen1, ElementKind::Linie, nullptr));
+    made.push_back(elementRow(FrameSlot::Bild1, ElementKind::Bild, [](EditorState& editor, GraphElement& element) {
+      element.picture.pictureNumber = editor.NewBild(editor.project.get(), "Logo")->number;
+      element.picture.frame = 1;
+    }));
+    made.push_back(elementRow(FrameSlot::Textbox1, ElementKind::Textbox, [](EditorState&, GraphElement& element) {
+      element.textBox.fontSize = 8;
+      element.textBox.frame = 1;
+      element.lines = std::make_unique<StringList>();
+      element.lines->setText("Hauptstromkreis\r\nSteuerstromkreis");
+    }));
+    made.push_back(elementRow(FrameSlot::STab1, ElementKind::Tabelle, [](EditorState&, GraphElement& element) {
+      element.table.columns = 3;
+      element.table.rows = 2;
+      element.table.autoWidth = 1;
+      const std::string cells("Klemme\0Ziel\0Farbe\0X1:1\0-K1:A1\0braun\0", 36);
+      element.tableData = std::make_unique<TableData>();
+      element.tableData->cells.text = std::make_unique<char[]>(cells.size());
+      std::memcpy(element.tableData->cells.text.get(), cells.data(), cells.size());
+      element.tableData->cells.length = static_cast<std::int32_t>(cells.size() - 1);
+    }));
     made.push_back(selectionRow("Eigenschaften SVerbindung1", FrameSlot::SVerbindung1, [](EditorState& editor) {
       editor.selection.kind = 2;
       editor.selection.object = appendToList(editor.currentSheet->connections, new Verbindungsdefinition);
