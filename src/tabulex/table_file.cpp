@@ -361,7 +361,11 @@ RowStatus locateFixedRow(StatementContext& ctx, OpenTable& table, int32_t rowNum
   if (!inWindow) {
     if (!flushPendingRows(ctx, table)) return RowStatus::kError;
     if (offset >= dataSize(table)) return RowStatus::kEnd;
-    uint32_t byteLimit = readsInSequence(table, rowNumber) ? kMaxWindowBytes : std::max(recordSize, kJumpWindowBytes);
+    // A row that begins in the window or right behind it continues a walk, also when a scan passed over the
+    // rows before it without locating them.
+    bool continues = readsInSequence(table, rowNumber) ||
+                     (table.windowValid && offset >= table.windowStart && offset <= table.windowStart + table.windowBytes);
+    uint32_t byteLimit = continues ? kMaxWindowBytes : std::max(recordSize, kJumpWindowBytes);
     if (!readRowWindow(ctx, table, offset, rowNumber, byteLimit)) return RowStatus::kError;
     if (table.windowBytes < recordSize) return RowStatus::kEnd;
   }
@@ -448,6 +452,21 @@ std::vector<ColumnValue> makeValues(const TableHeader& header) {
   return values;
 }
 
+void decodeFixedField(const ColumnRecord& record, const uint8_t* field, ColumnValue& value) {
+  value.present = field[0] != 0;
+  value.data = field + 1;
+  value.dataLength = static_cast<uint32_t>(record.width - 1);
+  if (record.numeric == 0) {
+    value.value = 0;
+  } else if (record.type == kInt && record.encrypted == 0 && value.dataLength == 4) {
+    int32_t word;  // the most common column, read here without the general conversion
+    std::memcpy(&word, value.data, 4);
+    value.value = record.isUnsigned != 0 ? static_cast<int64_t>(static_cast<uint32_t>(word)) : word;
+  } else {
+    value.value = numericValue(record, value.data, value.dataLength);
+  }
+}
+
 namespace {
 bool decodeColumns(OpenTable& table, std::vector<ColumnValue>& values) {
   const uint8_t* row = table.window.get() + table.cursor;
@@ -456,22 +475,7 @@ bool decodeColumns(OpenTable& table, std::vector<ColumnValue>& values) {
     // A fixed row was found to be exactly as long as the widths say (and complete in the window): every column
     // lies at its offset, and only the wanted ones are looked at.
     for (std::size_t index = 0; index < columns.size(); ++index) {
-      ColumnValue& value = values[index];
-      if (!value.wanted) continue;
-      const ColumnRecord& record = columns[index].record;
-      const uint8_t* field = row + table.columnOffsets[index];
-      value.present = field[0] != 0;
-      value.data = field + 1;
-      value.dataLength = static_cast<uint32_t>(record.width - 1);
-      if (record.numeric == 0) {
-        value.value = 0;
-      } else if (record.type == kInt && record.encrypted == 0 && value.dataLength == 4) {
-        int32_t word;  // the most common column, read here without the general conversion
-        std::memcpy(&word, value.data, 4);
-        value.value = record.isUnsigned != 0 ? static_cast<int64_t>(static_cast<uint32_t>(word)) : word;
-      } else {
-        value.value = numericValue(record, value.data, value.dataLength);
-      }
+      if (values[index].wanted) decodeFixedField(columns[index].record, row + table.columnOffsets[index], values[index]);
     }
     return true;
   }

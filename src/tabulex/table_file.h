@@ -231,6 +231,8 @@ RowStatus decodeNextRow(StatementContext& ctx, std::vector<ColumnValue>& values,
 RowStatus locateRow(StatementContext& ctx, OpenTable& table, int32_t rowNumber);
 // Decodes the row at table.cursor.
 void decodeRowAt(OpenTable& table, std::vector<ColumnValue>& values);
+// Decodes one column of a fixed row from its presence byte at field (a table with column offsets).
+void decodeFixedField(const ColumnRecord& record, const uint8_t* field, ColumnValue& value);
 std::vector<ColumnValue> makeValues(const TableHeader& header);
 bool shiftFileTail(StatementContext& ctx, uint64_t offset, int descriptor, int64_t delta);
 bool shiftWindowBytes(uint32_t position, OpenTable& table, int64_t delta);
