@@ -56,7 +56,9 @@ uint32_t numericBytes(uint8_t type) {
   }
 }
 
-int64_t numericValue(const ColumnRecord& record, const uint8_t* data, uint32_t dataLength) {
+}  // namespace
+
+int64_t storedNumber(const ColumnRecord& record, const uint8_t* data, uint32_t dataLength) {
   uint32_t byteCount = std::min(numericBytes(record.type), dataLength);
   uint64_t raw = 0;
   // Every scan decodes every numeric column of every row: the usual widths are read as one word each.
@@ -79,15 +81,6 @@ int64_t numericValue(const ColumnRecord& record, const uint8_t* data, uint32_t d
   return static_cast<int64_t>(raw);
 }
 
-}  // namespace
-
-uint32_t readU32(const uint8_t* bytes) {
-  uint32_t value;
-  std::memcpy(&value, bytes, 4);
-  return value;
-}
-
-void writeU32(uint8_t* bytes, uint32_t value) { std::memcpy(bytes, &value, 4); }
 
 int32_t typeWidth(uint8_t type) {
   static constexpr int32_t kWidths[] = {2, 3, -1, 5, 9, 5, 9, 9, 5, 5, 9, 0, 2, -1};
@@ -452,21 +445,6 @@ std::vector<ColumnValue> makeValues(const TableHeader& header) {
   return values;
 }
 
-void decodeFixedField(const ColumnRecord& record, const uint8_t* field, ColumnValue& value) {
-  value.present = field[0] != 0;
-  value.data = field + 1;
-  value.dataLength = static_cast<uint32_t>(record.width - 1);
-  if (record.numeric == 0) {
-    value.value = 0;
-  } else if (record.type == kInt && record.encrypted == 0 && value.dataLength == 4) {
-    int32_t word;  // the most common column, read here without the general conversion
-    std::memcpy(&word, value.data, 4);
-    value.value = record.isUnsigned != 0 ? static_cast<int64_t>(static_cast<uint32_t>(word)) : word;
-  } else {
-    value.value = numericValue(record, value.data, value.dataLength);
-  }
-}
-
 namespace {
 bool decodeColumns(OpenTable& table, std::vector<ColumnValue>& values) {
   const uint8_t* row = table.window.get() + table.cursor;
@@ -500,7 +478,7 @@ bool decodeColumns(OpenTable& table, std::vector<ColumnValue>& values) {
     value.present = row[position] != 0;
     value.data = row + position + 1;
     value.dataLength = dataLength;
-    value.value = (record.numeric != 0) ? numericValue(record, value.data, dataLength) : 0;
+    value.value = (record.numeric != 0) ? storedNumber(record, value.data, dataLength) : 0;
     position += 1 + dataLength;
   }
   return true;
