@@ -81,7 +81,6 @@ int64_t storedNumber(const ColumnRecord& record, const uint8_t* data, uint32_t d
   return static_cast<int64_t>(raw);
 }
 
-
 int32_t typeWidth(uint8_t type) {
   static constexpr int32_t kWidths[] = {2, 3, -1, 5, 9, 5, 9, 9, 5, 5, 9, 0, 2, -1};
   return type < 14 ? kWidths[type] : -1;
@@ -356,8 +355,8 @@ RowStatus locateFixedRow(StatementContext& ctx, OpenTable& table, int32_t rowNum
     if (offset >= dataSize(table)) return RowStatus::kEnd;
     // A row that begins in the window or right behind it continues a walk, also when a scan passed over the
     // rows before it without locating them.
-    bool continues = readsInSequence(table, rowNumber) ||
-                     (table.windowValid && offset >= table.windowStart && offset <= table.windowStart + table.windowBytes);
+    bool continues = readsInSequence(table, rowNumber) || (table.windowValid && offset >= table.windowStart &&
+                                                           offset <= table.windowStart + table.windowBytes);
     uint32_t byteLimit = continues ? kMaxWindowBytes : std::max(recordSize, kJumpWindowBytes);
     if (!readRowWindow(ctx, table, offset, rowNumber, byteLimit)) return RowStatus::kError;
     if (table.windowBytes < recordSize) return RowStatus::kEnd;
@@ -453,7 +452,8 @@ bool decodeColumns(OpenTable& table, std::vector<ColumnValue>& values) {
     // A fixed row was found to be exactly as long as the widths say (and complete in the window): every column
     // lies at its offset, and only the wanted ones are looked at.
     for (std::size_t index = 0; index < columns.size(); ++index) {
-      if (values[index].wanted) decodeFixedField(columns[index].record, row + table.columnOffsets[index], values[index]);
+      if (!values[index].wanted) continue;
+      decodeFixedField(columns[index].record, row + table.columnOffsets[index], values[index]);
     }
     return true;
   }

@@ -135,9 +135,8 @@ TEST_F(RowFilterTest, ScansThatPassOverRejectedRowsPickTheRowsTheGeneralEvaluati
   closeTable("Viele");
   const std::string image = readFile(dbPath("Viele.tfi"));
   const char* const wheres[] = {
-      "name=t7",       "name=t7 AND g=2", "g=3 AND name!=t3", "g>2 AND n<=2000", "g<1",
-      "ISNULL(g)",     "code=c1 AND g>=3", "name=zzz",         "n>4990",          "g!=4 AND code!=c2",
-      "name=t49 AND n>1", "g<=4",
+      "name=t7",  "name=t7 AND g=2", "g=3 AND name!=t3",  "g>2 AND n<=2000", "g<1",              "ISNULL(g)",
+      "name=zzz", "n>4990",          "code=c1 AND g>=3",  "g<=4",            "g!=4 AND code!=c2", "name=t49 AND n>1",
   };
   for (const char* where : wheres) {
     SCOPED_TRACE(where);
@@ -160,7 +159,9 @@ TEST_F(RowFilterTest, ScansThatPassOverRejectedRowsPickTheRowsTheGeneralEvaluati
 // every row reports it; rows before it that a LIMIT asks for are still returned.
 TEST_F(RowFilterTest, ADamagedRowAmongPassedOverRowsFailsTheScan) {
   expectRun("CREATE TABLE Kaputt (n INT, name CHAR(20))");
-  for (int n = 1; n <= 3000; ++n) expectRun("INSERT INTO Kaputt VALUES(" + std::to_string(n) + ",x" + std::to_string(n) + ")");
+  for (int n = 1; n <= 3000; ++n) {
+    expectRun("INSERT INTO Kaputt VALUES(" + std::to_string(n) + ",x" + std::to_string(n) + ")");
+  }
   closeTable("Kaputt");
   std::string image = readFile(dbPath("Kaputt.tfi"));
   uint32_t headerLength = 0;
@@ -175,5 +176,6 @@ TEST_F(RowFilterTest, ADamagedRowAmongPassedOverRowsFailsTheScan) {
   }
   EXPECT_EQ(query("SELECT n FROM Kaputt WHERE name=x2400 LIMIT 1"), Rows{"2400"});
 }
+
 }  // namespace
 }  // namespace tabulex::test
