@@ -138,6 +138,12 @@ bool collectByScan(StatementContext& ctx, OpenTable& table, std::vector<TableCur
         break;
       }
       rowSeen = true;
+      if (int32_t next = filter.skipRejectedRows(table, row); next != row) {
+        // Fixed rows: the rejected ones are passed over whole.
+        offset += static_cast<uint32_t>(next - row) * length;
+        row = next;
+        continue;
+      }
       table.cursor = offset;
       table.currentRow = row;
       decodeRowAt(table, cursors.front().values);
@@ -181,6 +187,8 @@ bool compactRows(StatementContext& ctx, int descriptor, uint64_t base, uint64_t 
                  const std::vector<RemovedRun>& runs, uint64_t& write) {
   write = runs.front().offset;
   uint64_t read = write;
+  // Removed rows at the end of the file are cut off, never read.
+  if (runs.back().offset + runs.back().length >= dataEnd) dataEnd = std::min(dataEnd, runs.back().offset);
   std::span<uint8_t> buffer = ctx.engine.moveBuffer(dataEnd - std::min(dataEnd, read + runs.front().length));
   std::size_t next = 0;
   for (;;) {

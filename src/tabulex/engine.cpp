@@ -90,7 +90,10 @@ std::span<uint8_t> Engine::moveBuffer(std::size_t byteCount) {
     // Grown in steps of at least 64 KB, so that growing tables do not reallocate at every statement.
     std::size_t grown = std::max({wanted, m_moveBufferBytes * 2, std::size_t{1} << 16});
     grown = std::min(grown, kMoveBufferBytes);
-    m_moveBuffer = std::make_unique_for_overwrite<uint8_t[]>(grown);
+    // Zeroed here, so that every page is mapped for writing before the kernel first reads file bytes into it:
+    // left untouched, the first compaction that closes up rows inside the buffer took one more page fault per
+    // page, several milliseconds in the middle of a DELETE.
+    m_moveBuffer = std::make_unique<uint8_t[]>(grown);
     m_moveBufferBytes = grown;
   }
   return {m_moveBuffer.get(), wanted};

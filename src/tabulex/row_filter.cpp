@@ -1,6 +1,8 @@
 // The compiled WHERE list of a one-table statement (see row_filter.h).
 #include "tabulex/row_filter.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "tabulex/engine.h"
@@ -32,6 +34,10 @@ RowFilter::RowFilter(const std::vector<ClauseNode>& conditions, const std::vecto
     m_tests.push_back(std::move(test));
   }
   m_compiled = true;
+  const OpenTable& table = *cursor.table;
+  m_skipsRows = !table.header.variableRows() && table.recordSize() > 0 &&
+                table.columnOffsets.size() == table.header.columns.size() &&
+                std::none_of(m_tests.begin(), m_tests.end(), [](const Test& test) { return test.primaryKey; });
 }
 
 namespace {
@@ -96,6 +102,33 @@ bool RowFilter::accepts(int32_t level, std::vector<TableCursor>& cursors, bool& 
     if (test.primaryKey) continueScan = false;
   }
   return true;
+}
+
+int32_t RowFilter::skipRejectedRows(const OpenTable& table, int32_t rowNumber) const {
+  if (!m_skipsRows || !table.windowValid || rowNumber < 1) return rowNumber;
+  uint32_t recordSize = table.recordSize();
+  uint64_t offset = static_cast<uint64_t>(rowNumber - 1) * recordSize;
+  if (offset < table.windowStart) return rowNumber;
+  uint64_t windowEnd = table.windowStart + table.windowBytes;
+  int32_t lastRow = table.rowIndex.valid ? table.rowIndex.rows : INT32_MAX - 1;
+  const std::vector<ColumnDef>& columns = table.header.columns;
+  ColumnValue value;
+  for (; rowNumber <= lastRow && offset + recordSize <= windowEnd; ++rowNumber, offset += recordSize) {
+    const uint8_t* row = table.window.get() + (offset - table.windowStart);
+    if (readU32(row) != recordSize) break;
+    bool rejected = false;
+    for (const Test& test : m_tests) {
+      const ColumnRecord& record = columns[test.column].record;
+      value.numeric = record.numeric != 0;
+      decodeFixedField(record, row + table.columnOffsets[test.column], value);
+      if (!holds(test, value)) {
+        rejected = true;
+        break;
+      }
+    }
+    if (!rejected) break;
+  }
+  return rowNumber;
 }
 
 }  // namespace tabulex

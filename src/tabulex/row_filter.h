@@ -24,6 +24,12 @@ class RowFilter {
   bool accepts(int32_t level, std::vector<TableCursor>& cursors, bool& continueScan, bool& evaluated,
                std::vector<ClauseNode>& conditions) const;
   bool isCompiled() const { return m_compiled; }
+  // The first row from rowNumber on that the list may accept, for a scan of a table with fixed rows: the rows
+  // lying complete in the table's window are judged from their bytes, and those a condition rejects are passed
+  // over without being decoded (rejecting a row has no other effect). Stops at a row it cannot judge there
+  // (outside the window, a wrong length word, behind the row index's rows), which the caller reads as before.
+  // rowNumber itself unless the list is compiled, and for a key equality, which ends the scan where it holds.
+  int32_t skipRejectedRows(const OpenTable& table, int32_t rowNumber) const;
 
  private:
   struct Test {
@@ -36,6 +42,7 @@ class RowFilter {
   };
 
   bool m_compiled = false;
+  bool m_skipsRows = false;  // compiled, no key equality, and the table's rows are fixed with column offsets
   std::vector<Test> m_tests;
 };
 

@@ -206,6 +206,10 @@ bool joinRows(Query& query, int32_t level) {
     // Before the row is read: a statement never reads past its LIMIT (a damaged row behind the rows asked for
     // does not fail it).
     if (limitReached(query)) break;
+    if (level == 0) {
+      cursor.currentRow = query.filter->skipRejectedRows(*cursor.table, cursor.currentRow);
+      if (static_cast<uint32_t>(cursor.currentRow) >= cursor.endRow) break;
+    }
     RowStatus status = decodeNextRow(query.ctx, cursor.values, *cursor.table, cursor.currentRow);
     if (status == RowStatus::kError) return false;
     bool noRow = status == RowStatus::kEnd;

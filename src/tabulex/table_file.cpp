@@ -56,7 +56,9 @@ uint32_t numericBytes(uint8_t type) {
   }
 }
 
-int64_t numericValue(const ColumnRecord& record, const uint8_t* data, uint32_t dataLength) {
+}  // namespace
+
+int64_t storedNumber(const ColumnRecord& record, const uint8_t* data, uint32_t dataLength) {
   uint32_t byteCount = std::min(numericBytes(record.type), dataLength);
   uint64_t raw = 0;
   // Every scan decodes every numeric column of every row: the usual widths are read as one word each.
@@ -78,16 +80,6 @@ int64_t numericValue(const ColumnRecord& record, const uint8_t* data, uint32_t d
   }
   return static_cast<int64_t>(raw);
 }
-
-}  // namespace
-
-uint32_t readU32(const uint8_t* bytes) {
-  uint32_t value;
-  std::memcpy(&value, bytes, 4);
-  return value;
-}
-
-void writeU32(uint8_t* bytes, uint32_t value) { std::memcpy(bytes, &value, 4); }
 
 int32_t typeWidth(uint8_t type) {
   static constexpr int32_t kWidths[] = {2, 3, -1, 5, 9, 5, 9, 9, 5, 5, 9, 0, 2, -1};
@@ -361,7 +353,11 @@ RowStatus locateFixedRow(StatementContext& ctx, OpenTable& table, int32_t rowNum
   if (!inWindow) {
     if (!flushPendingRows(ctx, table)) return RowStatus::kError;
     if (offset >= dataSize(table)) return RowStatus::kEnd;
-    uint32_t byteLimit = readsInSequence(table, rowNumber) ? kMaxWindowBytes : std::max(recordSize, kJumpWindowBytes);
+    // A row that begins in the window or right behind it continues a walk, also when a scan passed over the
+    // rows before it without locating them.
+    bool continues = readsInSequence(table, rowNumber) || (table.windowValid && offset >= table.windowStart &&
+                                                           offset <= table.windowStart + table.windowBytes);
+    uint32_t byteLimit = continues ? kMaxWindowBytes : std::max(recordSize, kJumpWindowBytes);
     if (!readRowWindow(ctx, table, offset, rowNumber, byteLimit)) return RowStatus::kError;
     if (table.windowBytes < recordSize) return RowStatus::kEnd;
   }
@@ -456,22 +452,8 @@ bool decodeColumns(OpenTable& table, std::vector<ColumnValue>& values) {
     // A fixed row was found to be exactly as long as the widths say (and complete in the window): every column
     // lies at its offset, and only the wanted ones are looked at.
     for (std::size_t index = 0; index < columns.size(); ++index) {
-      ColumnValue& value = values[index];
-      if (!value.wanted) continue;
-      const ColumnRecord& record = columns[index].record;
-      const uint8_t* field = row + table.columnOffsets[index];
-      value.present = field[0] != 0;
-      value.data = field + 1;
-      value.dataLength = static_cast<uint32_t>(record.width - 1);
-      if (record.numeric == 0) {
-        value.value = 0;
-      } else if (record.type == kInt && record.encrypted == 0 && value.dataLength == 4) {
-        int32_t word;  // the most common column, read here without the general conversion
-        std::memcpy(&word, value.data, 4);
-        value.value = record.isUnsigned != 0 ? static_cast<int64_t>(static_cast<uint32_t>(word)) : word;
-      } else {
-        value.value = numericValue(record, value.data, value.dataLength);
-      }
+      if (!values[index].wanted) continue;
+      decodeFixedField(columns[index].record, row + table.columnOffsets[index], values[index]);
     }
     return true;
   }
@@ -496,7 +478,7 @@ bool decodeColumns(OpenTable& table, std::vector<ColumnValue>& values) {
     value.present = row[position] != 0;
     value.data = row + position + 1;
     value.dataLength = dataLength;
-    value.value = (record.numeric != 0) ? numericValue(record, value.data, dataLength) : 0;
+    value.value = (record.numeric != 0) ? storedNumber(record, value.data, dataLength) : 0;
     position += 1 + dataLength;
   }
   return true;

@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,7 +237,31 @@ bool shiftFileTail(StatementContext& ctx, uint64_t offset, int descriptor, int64
 bool shiftWindowBytes(uint32_t position, OpenTable& table, int64_t delta);
 // Marks window bytes as changed so that the next flush writes them.
 void markPending(OpenTable& table, uint32_t offset, uint32_t byteCount);
-uint32_t readU32(const uint8_t* bytes);
-void writeU32(uint8_t* bytes, uint32_t value);
+// The value of a stored number of the column's type (scrambled and signed as the column says).
+int64_t storedNumber(const ColumnRecord& record, const uint8_t* data, uint32_t dataLength);
+
+inline uint32_t readU32(const uint8_t* bytes) {
+  uint32_t value;
+  std::memcpy(&value, bytes, 4);
+  return value;
+}
+inline void writeU32(uint8_t* bytes, uint32_t value) { std::memcpy(bytes, &value, 4); }
+
+// Decodes one column of a fixed row from its presence byte at field (a table with column offsets). Inline: scans
+// run it once per row and condition.
+inline void decodeFixedField(const ColumnRecord& record, const uint8_t* field, ColumnValue& value) {
+  value.present = field[0] != 0;
+  value.data = field + 1;
+  value.dataLength = static_cast<uint32_t>(record.width - 1);
+  if (record.numeric == 0) {
+    value.value = 0;
+  } else if (record.type == kInt && record.encrypted == 0 && value.dataLength == 4) {
+    int32_t word;  // the most common column, read here without the general conversion
+    std::memcpy(&word, value.data, 4);
+    value.value = record.isUnsigned != 0 ? static_cast<int64_t>(static_cast<uint32_t>(word)) : word;
+  } else {
+    value.value = storedNumber(record, value.data, value.dataLength);
+  }
+}
 
 }  // namespace tabulex

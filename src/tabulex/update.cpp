@@ -209,6 +209,7 @@ bool updatePass(StatementContext& ctx, ParsedStatement& statement, std::vector<T
     return true;
   }
   for (int32_t rowNumber = 1;; ++rowNumber) {
+    rowNumber = plan.filter->skipRejectedRows(*cursors.front().table, rowNumber);
     RowStatus status = updateOneRow(ctx, statement, cursors, plan, apply, rowNumber, row);
     if (status == RowStatus::kEnd) return true;
     if (status == RowStatus::kError) return false;

@@ -3,12 +3,18 @@
 // primary-key stop, evaluated flag), and leaves to the general evaluation every list it cannot compile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
 #include "tabulex/conditions.h"
 #include "tabulex/row_filter.h"
 #include "tabulex_test_support.h"
 
 namespace tabulex::test {
 namespace {
+
+using Rows = std::vector<std::string>;
 
 class RowFilterTest : public EngineTest {
  protected:
@@ -111,6 +117,64 @@ TEST_F(RowFilterTest, ScansReturnTheRowsTheConditionsSelect) {
   EXPECT_EQ(query("SELECT n, m FROM T WHERE m>2"), (std::vector<std::string>{"2|9", "3|3"}));
   expectRun("DELETE FROM T WHERE code=geh");
   EXPECT_EQ(query("SELECT n FROM T"), (std::vector<std::string>{"2", "2", "3", "4"}));
+}
+
+// Scans of fixed rows pass over the rows a compiled list rejects without decoding them. Over several row windows,
+// with NULLs, ties, scrambled texts and a key column, SELECT, UPDATE and DELETE must pick exactly the rows that
+// the general evaluation picks (the same list behind "OR n=0", which no row satisfies, cannot be compiled).
+TEST_F(RowFilterTest, ScansThatPassOverRejectedRowsPickTheRowsTheGeneralEvaluationPicks) {
+  constexpr int kRows = 5000;
+  expectRun("CREATE TABLE Viele (n INT PRIMARY KEY, name CHAR(8), g INT, code CHAR(4) ENCRYPTED, m INT)");
+  for (int n = 1; n <= kRows; ++n) {
+    std::string name = n % 7 == 0 ? "NULL" : "t" + std::to_string(n % 50);
+    std::string g = n % 11 == 0 ? "NULL" : std::to_string(n % 5);
+    expectRun("INSERT INTO Viele VALUES(" + std::to_string(n) + "," + name + "," + g + ",c" + std::to_string(n % 3) +
+              ",0)");
+  }
+  ASSERT_GT(std::filesystem::file_size(dbPath("Viele.tfi")), 2u * 65536u);
+  closeTable("Viele");
+  const std::string image = readFile(dbPath("Viele.tfi"));
+  const char* const wheres[] = {
+      "name=t7",  "name=t7 AND g=2", "g=3 AND name!=t3",  "g>2 AND n<=2000", "g<1",              "ISNULL(g)",
+      "name=zzz", "n>4990",          "code=c1 AND g>=3",  "g<=4",            "g!=4 AND code!=c2", "name=t49 AND n>1",
+  };
+  for (const char* where : wheres) {
+    SCOPED_TRACE(where);
+    Rows expected = query(std::string("SELECT n FROM Viele WHERE ") + where + " OR n=0");
+    ASSERT_EQ(query(std::string("SELECT n FROM Viele WHERE ") + where), expected);
+    ASSERT_EQ(query(std::string("SELECT n FROM Viele WHERE ") + where + " LIMIT 3"),
+              Rows(expected.begin(), expected.begin() + std::min<std::ptrdiff_t>(3, std::ssize(expected))));
+    expectRun(std::string("UPDATE Viele SET m=1 WHERE ") + where);
+    EXPECT_EQ(query("SELECT n FROM Viele WHERE m=1"), expected);
+    expectRun(std::string("DELETE FROM Viele WHERE ") + where);
+    Rows kept = query("SELECT n FROM Viele");
+    EXPECT_EQ(kept.size() + expected.size(), static_cast<std::size_t>(kRows));
+    for (const std::string& removed : expected) EXPECT_EQ(std::count(kept.begin(), kept.end(), removed), 0);
+    closeTable("Viele");
+    writeFile(dbPath("Viele.tfi"), image);
+  }
+}
+
+// A damaged row length behind rows that a scan passes over is still met and reported, as a scan that decodes
+// every row reports it; rows before it that a LIMIT asks for are still returned.
+TEST_F(RowFilterTest, ADamagedRowAmongPassedOverRowsFailsTheScan) {
+  expectRun("CREATE TABLE Kaputt (n INT, name CHAR(20))");
+  for (int n = 1; n <= 3000; ++n) {
+    expectRun("INSERT INTO Kaputt VALUES(" + std::to_string(n) + ",x" + std::to_string(n) + ")");
+  }
+  closeTable("Kaputt");
+  std::string image = readFile(dbPath("Kaputt.tfi"));
+  uint32_t headerLength = 0;
+  std::memcpy(&headerLength, image.data(), 4);
+  constexpr uint32_t kRowBytes = 4 + 5 + 21;
+  image[headerLength + 2500u * kRowBytes] = 7;  // the length word of row 2501
+  writeFile(dbPath("Kaputt.tfi"), image);
+  for (const char* statement : {"SELECT n FROM Kaputt WHERE name=x2999", "UPDATE Kaputt SET n=1 WHERE name=x2999",
+                                "DELETE FROM Kaputt WHERE name=x2999"}) {
+    EXPECT_FALSE(run(statement)) << statement;
+    EXPECT_EQ(error(), 7) << statement;
+  }
+  EXPECT_EQ(query("SELECT n FROM Kaputt WHERE name=x2400 LIMIT 1"), Rows{"2400"});
 }
 
 }  // namespace
