@@ -470,7 +470,8 @@ void SynchronizeLibrary(LibraryDatabase& library, LoadErrorSink* errors, const s
   UiServices& ui = currentUiServices();
   FileHandle file;
   if (!file.open(fileName, FileAccess::Read)) {
-    ui.messageBox(file.errorText(), "Fehler beim öffnen des Projekts", MB_OK | MB_ICONWARNING);
+    ui.messageBox(fileErrorMessage("Die Datei konnte nicht geöffnet werden", fileName, file.errorText()),
+                  "Fehler beim öffnen des Projekts", MB_OK | MB_ICONWARNING);
     return;
   }
   const long long length = file.size();

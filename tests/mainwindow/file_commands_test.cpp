@@ -6,19 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAction>
-#include <QDialog>
 #include <QApplication>
+#include <QDialog>
 #include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
-#include <QFile>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "mainwindow/main_window.h"
@@ -322,6 +325,63 @@ TEST_F(FileCommandsTest, AForeignFileNamedKdrLeavesTheCurrentProjectAsItWas) {
   EXPECT_EQ(editor().project.get(), before);
   EXPECT_EQ(editor().projectPath, folder + "own.kdr");
   EXPECT_TRUE(modified());
+}
+
+// Opens a menu of the menu bar and clicks one of its items where a person
+// sees them.
+QAction* withText(const QList<QAction*>& actions, const QString& text) {
+  for (QAction* action : actions) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
+}
+
+void clickMenuItem(Form1& window, const QString& menuText, const QString& itemText) {
+  QMenuBar* bar = window.menuBar();
+  QAction* top = withText(bar->actions(), menuText);
+  ASSERT_NE(top, nullptr) << menuText.toStdString();
+  const QPoint atTop = bar->actionGeometry(top).center();
+  ASSERT_EQ(QApplication::widgetAt(bar->mapToGlobal(atTop)), bar);
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, atTop);
+  QMenu* menu = top->menu();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QAction* item = withText(menu->actions(), itemText);
+  ASSERT_NE(item, nullptr) << itemText.toStdString();
+  const QPoint atItem = menu->actionGeometry(item).center();
+  ASSERT_EQ(QApplication::widgetAt(menu->mapToGlobal(atItem)), menu);
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, atItem);
+}
+
+// A file whose header is good but that yields no project (the first 12
+// bytes of a saved one) freed the open project and left the program with
+// none: empty trees, and "Projekt Speichern als" answered "Programmfehler
+// oder nicht genug Speicher". A new project takes its place, which the
+// window shows and saves.
+TEST_F(FileCommandsTest, DroppedFileThatYieldsNoProjectLeavesANewOneThatSaves) {
+  const std::vector<char> bytes = fileBytes(target);
+  ASSERT_GT(bytes.size(), 12U);
+  const std::string cut = folder + "zwoelf.kdr";
+  {
+    std::ofstream out(cut, std::ios::binary);
+    out.write(bytes.data(), 12);
+  }
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(dropOn(window, {QUrl::fromLocalFile(QString::fromStdString(cut))}));
+  ASSERT_EQ(ui.messages().size(), 1U);
+  EXPECT_EQ(ui.messages()[0].caption, "Achtung Fehler!");
+  ASSERT_NE(editor().project, nullptr);
+  ASSERT_NE(editor().project->installations, nullptr);
+  EXPECT_NE(window.PListe->GetZweig(editor().project->installations->objectId, nullptr), nullptr);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Kordala Neues Projekt"));
+
+  const std::string copy = folder + "neu.kdr";
+  ui.scriptFileDialog(FileDialogResult{copy, 1});
+  clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Projekt Speichern als"));
+  ASSERT_EQ(ui.fileDialogs().size(), 1U);
+  EXPECT_EQ(ui.messages().size(), 1U);  // no "Programmfehler oder nicht genug Speicher"
+  EXPECT_EQ(editor().projectPath, copy);
+  EXPECT_GT(fileBytes(copy).size(), 12U);
 }
 
 // --- recent items ---
