@@ -184,10 +184,12 @@ void ExportPlugin::Export(int index, TableModel& list, const std::function<bool(
   }
   m_state.ShowProgress(kProgressDone);
   if (const char* message = ExportResultMessage(result)) {
-    // The plug-in's own reason; a file it could not write is named.
+    // The plug-in gives its own reason; a file it could not write is named,
+    // with what the system sees in the way of writing it.
     const bool aboutTheFile = result >= 3 && result <= 5;
-    currentUiServices().messageBox(aboutTheFile ? fileErrorMessage(message, target->path, "") : message, "Achtung",
-                                   MB_OK);
+    currentUiServices().messageBox(
+        aboutTheFile ? fileErrorMessage(message, target->path, unwritableReason(target->path)) : message, "Achtung",
+        MB_OK);
   }
 }
 

@@ -19,11 +19,13 @@
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "controls/input/t_baum.h"
 #include "mainwindow/main_window.h"
 #include "model/undo_history.h"
 #include "platform/core/file_io.h"
@@ -382,6 +384,32 @@ TEST_F(FileCommandsTest, DroppedFileThatYieldsNoProjectLeavesANewOneThatSaves) {
   EXPECT_EQ(ui.messages().size(), 1U);  // no "Programmfehler oder nicht genug Speicher"
   EXPECT_EQ(editor().projectPath, copy);
   EXPECT_GT(fileBytes(copy).size(), 12U);
+}
+
+// Regression: "Bitmapexport" into a folder that does not exist said only
+// that the picture could not be saved (a JPEG not even which file). Chosen
+// in the "Datei" menu where it is seen, the message names the file and the
+// system's reason in German, and nothing is written.
+TEST_F(FileCommandsTest, PictureExportIntoAMissingFolderNamesTheFileAndTheReason) {
+  ASSERT_NE(editor().currentSheet, nullptr);
+  // A small sheet keeps the picture small.
+  editor().currentInstallation->paperWidth = 254;
+  editor().currentInstallation->paperHeight = 254;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (int filterIndex : {1, 2}) {
+    SCOPED_TRACE(filterIndex == 1 ? "BMP" : "JPEG");
+    const std::string picture = folder + "fehlt/bild.bmp";
+    ui.scriptFileDialog(FileDialogResult{picture, filterIndex});
+    const std::size_t shown = ui.messages().size();
+    clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Bitmapexport"));
+    ASSERT_EQ(ui.messages().size(), shown + 1);
+    EXPECT_EQ(ui.messages().back().text, "Das Bild konnte nicht gespeichert werden\nDatei: " + picture +
+                                             "\nGrund: Datei oder Verzeichnis nicht gefunden");
+    EXPECT_EQ(ui.messages().back().caption, "Fehler");
+  }
+  EXPECT_EQ(ui.fileDialogs().size(), 2U);
+  EXPECT_FALSE(std::filesystem::exists(folder + "fehlt"));
 }
 
 // --- recent items ---
