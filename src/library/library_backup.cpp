@@ -216,6 +216,7 @@ std::string backupLeftOutMessage(const std::vector<std::string>& leftOut) {
 int WriteLibraryBackup(LibraryDatabase& library, const std::string& fileName) {
   int error = BackupError::Written;
   std::vector<std::string> leftOut;
+  std::string systemError;  // the system's reason of a failed create or write
   if (fileName.empty()) {
     error = BackupError::NoFileName;
   } else {
@@ -229,9 +230,13 @@ int WriteLibraryBackup(LibraryDatabase& library, const std::string& fileName) {
       // goes and an earlier backup stays.
       if (error == BackupError::Written && !file.commit()) error = BackupError::WriteFailed;
     }
+    systemError = file.errorText();
   }
   if (error != BackupError::Written) {
-    currentUiServices().messageBox(backupErrorMessage(error), "Achtung Fehler!", MB_OK | MB_ICONWARNING);
+    const bool fileError = error == BackupError::NotCreated || error == BackupError::WriteFailed;
+    const std::string text = backupErrorMessage(error);
+    currentUiServices().messageBox(fileError ? fileErrorMessage(text, fileName, systemError) : text, "Achtung Fehler!",
+                                   MB_OK | MB_ICONWARNING);
   } else if (!leftOut.empty()) {
     currentUiServices().messageBox(backupLeftOutMessage(leftOut), "Datenbank sichern", MB_OK | MB_ICONWARNING);
   }

@@ -160,9 +160,9 @@ bool LibraryDatabase::OfferSetAside(LibraryTable table) {
 
   const std::string aside = asideName(path);
   const auto failed = [&](const std::string& why) {
-    currentUiServices().messageBox("Die beschädigte Datei konnte nicht beiseitegelegt werden:\n" +
-                                       shownPath(path) + "\n" + why,
-                                   "Fehler", MB_ICONWARNING | MB_OK);
+    currentUiServices().messageBox(
+        fileErrorMessage("Die beschädigte Datei konnte nicht beiseitegelegt werden", shownPath(path), why), "Fehler",
+        MB_ICONWARNING | MB_OK);
     return false;
   };
   if (!keepUnder(path, aside)) return failed(lastSystemErrorText());

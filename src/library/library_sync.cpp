@@ -469,10 +469,11 @@ void SynchronizeLibrary(LibraryDatabase& library, LoadErrorSink* errors, const s
                         SyncProgress* progress, std::uint8_t flags, std::uint64_t mainId, SyncCounters& counters) {
   UiServices& ui = currentUiServices();
   FileHandle file;
-  if (!file.open(fileName, FileAccess::Read)) {
-    ui.messageBox(file.errorText(), "Fehler beim öffnen des Projekts", MB_OK | MB_ICONWARNING);
-    return;
-  }
+  const auto fileFailed = [&](const char* text) {
+    ui.messageBox(fileErrorMessage(text, fileName, file.errorText()), "Fehler beim öffnen des Projekts",
+                  MB_OK | MB_ICONWARNING);
+  };
+  if (!file.open(fileName, FileAccess::Read)) return fileFailed("Die Datei konnte nicht geöffnet werden");
   const long long length = file.size();
   if (progress != nullptr) progress->setMaximum(length > 0 ? static_cast<std::uint64_t>(length) : 0);
 
@@ -481,6 +482,8 @@ void SynchronizeLibrary(LibraryDatabase& library, LoadErrorSink* errors, const s
   pass.mainId = mainId;
   std::uint8_t header[4] = {};
   const long long headerLength = file.read(header, sizeof header);
+  // A folder opens as a file does, and only reading it fails.
+  if (headerLength < 0) return fileFailed("Die Datei konnte nicht gelesen werden");
   const bool digits = headerLength == 4 && header[2] >= '0' && header[2] <= '9' && header[3] >= '0' && header[3] <= '9';
   bool refused = true;
   if (digits) {

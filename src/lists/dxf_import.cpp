@@ -8,6 +8,7 @@
 #include "model/editor_state.h"
 #include "model/graph_data.h"
 #include "model/undo_history.h"
+#include "platform/core/file_io.h"
 #include "platform/core/ui_services.h"
 
 namespace kd {
@@ -89,7 +90,8 @@ DxfTargetBox DxfTargetBoxOf(const EditorState& state) {
   return box;
 }
 
-void InsertDxfResult(EditorState& state, const DxfResult& result, const DxfTargetBox& box) {
+void InsertDxfResult(EditorState& state, const DxfResult& result, const DxfTargetBox& box,
+                     const std::string& errorText) {
   if (state.currentSheet == nullptr) return;
   TUndo* undo = state.undoHistory.get();
   if (undo != nullptr) undo->Group(true);
@@ -125,7 +127,7 @@ void InsertDxfResult(EditorState& state, const DxfResult& result, const DxfTarge
   enableSelectionCommands(state);
   if (undo != nullptr) undo->Group(false);
   if (result.error != 0) {
-    currentUiServices().messageBox(kDxfImportErrorText, kDxfImportErrorCaption, MB_OK | MB_ICONWARNING);
+    currentUiServices().messageBox(errorText, kDxfImportErrorCaption, MB_OK | MB_ICONWARNING);
   }
 }
 
@@ -134,7 +136,9 @@ void ImportDxfFile(EditorState& state, const std::string& path) {
   TImport reader;
   const DxfTargetBox box = DxfTargetBoxOf(state);
   reader.Load(path);
-  InsertDxfResult(state, reader.GetResult(), box);
+  InsertDxfResult(state, reader.GetResult(), box,
+                  reader.fileError().empty() ? std::string(kDxfImportErrorText)
+                                             : fileErrorMessage(kDxfImportErrorText, path, reader.fileError()));
 }
 
 void DXFImport1Click(EditorState& state) {

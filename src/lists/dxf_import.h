@@ -34,11 +34,14 @@ struct DxfTargetBox {
 DxfTargetBox DxfTargetBoxOf(const EditorState& state);
 
 // Fits, converts and inserts the read entities into the current sheet as one
-// undo step and selects them; shows the reader's error afterwards. Nothing
-// without a current sheet.
-void InsertDxfResult(EditorState& state, const DxfResult& result, const DxfTargetBox& box);
+// undo step and selects them; shows the reader's error afterwards
+// (`errorText`, by default kDxfImportErrorText). Nothing without a current
+// sheet.
+void InsertDxfResult(EditorState& state, const DxfResult& result, const DxfTargetBox& box,
+                     const std::string& errorText = kDxfImportErrorText);
 
-// Reads the file and inserts what it holds (see InsertDxfResult).
+// Reads the file and inserts what it holds (see InsertDxfResult); a file that
+// cannot be opened or read is named in the message with the system's reason.
 void ImportDxfFile(EditorState& state, const std::string& path);
 
 // `TForm1::DXFImport1Click`: the open dialog, then ImportDxfFile. Nothing

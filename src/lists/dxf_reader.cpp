@@ -75,6 +75,7 @@ void TImport::reset() {
   freeEntities(m_first.entities);
   freeBlocks(m_first.next);
   m_file.close();
+  m_fileError.clear();
   m_value.assign(1, '0');  // the start value, not a keyword
   m_code = -1;
   m_bufferCount = 0;
@@ -170,6 +171,7 @@ int TImport::nextByte() {
     if (m_fileEnded || !m_file.isOpen()) return -1;
     const long long count = m_file.read(m_buffer, kBufferSize);
     if (count <= 0) {
+      if (count < 0) m_fileError = m_file.errorText();
       m_fileEnded = true;
       return -1;
     }
@@ -262,7 +264,7 @@ void TImport::AddEntity(std::uint8_t kind, std::int32_t pen, const double points
 void TImport::Load(const std::string& fileName) {
   reset();
   if (fileName.empty()) return;
-  m_file.open(fileName, FileAccess::Read);
+  if (!m_file.open(fileName, FileAccess::Read)) m_fileError = m_file.errorText();
   while (m_value != "EOF" && m_first.error == 0) {
     if (m_code != 0) {
       ReadGroup();

@@ -106,6 +106,9 @@ class TImport {
   // result's error byte.
   void Load(const std::string& fileName);
   DxfResult GetResult() const;
+  // The system's reason when the last Load could not open or read its file;
+  // empty when the file was read to its end (its content may still be bad).
+  const std::string& fileError() const { return m_fileError; }
 
   // 1 to 11 when the value is one of the keywords exactly, else 0.
   static int Keyword(std::string_view value);
@@ -146,6 +149,7 @@ class TImport {
   void setError() { m_first.error = 1; }
 
   FileHandle m_file;
+  std::string m_fileError;
   std::uint8_t m_buffer[kBufferSize]{};
   std::size_t m_bufferCount = 0;
   std::size_t m_bufferPosition = 0;

@@ -183,7 +183,14 @@ void ExportPlugin::Export(int index, TableModel& list, const std::function<bool(
     if (project) m_state.FreeProject(&project);
   }
   m_state.ShowProgress(kProgressDone);
-  if (const char* message = ExportResultMessage(result)) currentUiServices().messageBox(message, "Achtung", MB_OK);
+  if (const char* message = ExportResultMessage(result)) {
+    // The plug-in gives its own reason; a file it could not write is named,
+    // with what the system sees in the way of writing it.
+    const bool aboutTheFile = result >= 3 && result <= 5;
+    currentUiServices().messageBox(
+        aboutTheFile ? fileErrorMessage(message, target->path, unwritableReason(target->path)) : message, "Achtung",
+        MB_OK);
+  }
 }
 
 }  // namespace kd

@@ -381,7 +381,9 @@ Bilddefinition* ObjectCommands::LoadJpegPicture() {
   if (!chosen || chosen->path.empty()) return nullptr;
   std::vector<std::uint8_t> bytes;
   std::string errorText;
-  if (!readWholeFile(chosen->path, bytes, &errorText)) throw std::runtime_error(errorText);
+  if (!readWholeFile(chosen->path, bytes, &errorText)) {
+    throw std::runtime_error(fileErrorMessage("Die Datei konnte nicht gelesen werden", chosen->path, errorText));
+  }
   RgbImage image;
   JpegLimits limits;
   limits.refuseTruncated = true;

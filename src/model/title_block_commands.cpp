@@ -32,7 +32,7 @@ constexpr const char* kDamagedText = "Fehler beim laden der Schriftfeld-Daten";
 constexpr const char* kBeingEditedText =
     "Das Schriftfeld wird gerade bearbeitet und kann deshalb nicht ge\xC3\xA4ndert werden";
 constexpr const char* kBeingEditedCaption = "Achtung";
-constexpr const char* kSaveFailedText = "Das Schriftfeld konnte nicht gespeichert werden:\n";
+constexpr const char* kSaveFailedText = "Das Schriftfeld konnte nicht gespeichert werden";
 constexpr const char* kSaveFailedCaption = "Fehler";
 
 void warn(const std::string& text, const char* caption) {
@@ -179,9 +179,8 @@ void EditorState::Schriftfeldspeichern1Click() {
   std::string errorText;
   if (!SaveTitleBlockFile(chosen->path.c_str(), slot, &errorText)) {
     // A title block that could not be written is not passed over in silence.
-    std::string text = kSaveFailedText + chosen->path;
-    if (!errorText.empty()) text += "\n" + errorText;
-    currentUiServices().messageBox(text, kSaveFailedCaption, MB_OK | MB_ICONERROR);
+    currentUiServices().messageBox(fileErrorMessage(kSaveFailedText, chosen->path, errorText), kSaveFailedCaption,
+                                   MB_OK | MB_ICONERROR);
   }
 }
 

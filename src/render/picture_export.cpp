@@ -29,17 +29,18 @@ constexpr int kJpegQuality = 90;
 // Writes the picture straight from the drawn bitmap: JPEG from its rows in
 // place, BMP row block by row block into the file, without a second copy of
 // the picture in memory.
-bool writePicture(const QImage& image, bool asBitmap, const std::string& path) {
+bool writePicture(const QImage& image, bool asBitmap, const std::string& path, std::string& errorText) {
   if (asBitmap) {
     TempFileWriter file;
-    if (!file.begin(path, 0644)) return false;
-    if (!writeBitmap(image, [&file](const void* data, std::size_t size) { return file.write(data, size); }))
-      return false;
-    return file.commit();
+    const bool written =
+        file.begin(path, 0644) &&
+        writeBitmap(image, [&file](const void* data, std::size_t size) { return file.write(data, size); }) &&
+        file.commit();
+    if (!written) errorText = file.errorText();
+    return written;
   }
   std::vector<std::uint8_t> bytes;
-  if (!encodeJpeg(pixelRowsOf(image), kJpegQuality, bytes)) return false;
-  std::string errorText;
+  if (!encodeJpeg(pixelRowsOf(image), kJpegQuality, bytes, &errorText)) return false;
   return writeFileThroughTemp(path, bytes.data(), bytes.size(), 0644, &errorText);
 }
 
@@ -98,8 +99,10 @@ PictureExportOutcome exportSheetPicture(EditorState& editor, SheetRenderer& rend
   }
 
   // The filter entry chosen decides the format, not the name's extension.
-  if (!writePicture(image, chosen->filterIndex == 1, chosen->path)) {
-    currentUiServices().messageBox("Das Bild konnte nicht gespeichert werden:\n" + chosen->path, "Fehler", MB_OK);
+  std::string errorText;
+  if (!writePicture(image, chosen->filterIndex == 1, chosen->path, errorText)) {
+    currentUiServices().messageBox(
+        fileErrorMessage("Das Bild konnte nicht gespeichert werden", chosen->path, errorText), "Fehler", MB_OK);
     return PictureExportOutcome::WriteFailed;
   }
   return PictureExportOutcome::Saved;

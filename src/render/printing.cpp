@@ -17,6 +17,7 @@
 #include "model/undo_history.h"
 #include "platform/core/clock.h"
 #include "platform/core/date_time.h"
+#include "platform/core/file_io.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_text.h"
@@ -39,6 +40,8 @@ void QtPrintDevice::setPortrait(bool portrait) {
 }
 
 bool QtPrintDevice::writesFile() const { return !m_printer.outputFileName().isEmpty(); }
+
+std::string QtPrintDevice::outputFile() const { return m_printer.outputFileName().toStdString(); }
 
 bool QtPrintDevice::beginDoc() {
   if (m_endPending && m_canvas->printing()) {
@@ -185,7 +188,11 @@ bool PrintJob::beginDocument(bool portrait) {
   finish();
   m_device.setPortrait(portrait);
   if (!m_device.beginDoc()) {
-    currentUiServices().messageBox("Der Drucker konnte nicht geöffnet werden!", "Fehler!", MB_OK);
+    // A printer that writes a file names it: a wrong folder is the usual cause.
+    const std::string text = "Der Drucker konnte nicht geöffnet werden!";
+    const std::string file = m_device.outputFile();
+    currentUiServices().messageBox(file.empty() ? text : fileErrorMessage(text, file, unwritableReason(file)),
+                                   "Fehler!", MB_OK);
     m_outcome = PrintOutcome::PrinterError;
     return false;
   }

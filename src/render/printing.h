@@ -65,6 +65,8 @@ class PrintDevice {
   virtual void endDoc() = 0;
   // Called once when the job is over, whatever its outcome.
   virtual void endJob() {}
+  // The file the printer writes (a PDF file, UTF-8), empty for a real printer.
+  virtual std::string outputFile() const { return {}; }
   // The printer's resolution and printable area; pixelsPerInchX 0 when the
   // printer reports no resolution.
   virtual DeviceCaps caps() = 0;
@@ -87,6 +89,7 @@ class QtPrintDevice final : public PrintDevice {
   void endDoc() override;
   void endJob() override;
   DeviceCaps caps() override;
+  std::string outputFile() const override;
 
  private:
   bool writesFile() const;

@@ -207,7 +207,8 @@ TEST_F(PlaceholderGroupFrame, SavingWritesTheTableTabSeparated) {
   EXPECT_EQ(ui.fileDialogs()[0].filter, "Textdatei (Tabulator)|*.txt");
   EXPECT_EQ(read(target), "Suchtext\tErsetzungstext\r\nM1\tPumpe\r\nM2\tLuefter\r\nM3\t\r\n");
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text, "Datei konnte nicht gespeichert werden!");
+  EXPECT_EQ(ui.messages()[0].text, "Datei konnte nicht gespeichert werden!\nDatei: " + target +
+                                       ".fehlt/liste.txt\nGrund: Datei oder Verzeichnis nicht gefunden");
   EXPECT_EQ(ui.messages()[0].caption, "Fehler");
   EXPECT_FALSE(fs::exists(target + ".fehlt"));
   EXPECT_EQ(entries().size(), 3u);

@@ -19,6 +19,7 @@
 #include "dialog_test_support.h"
 #include "model/jpeg_picture.h"
 #include "platform/core/jpeg_codec.h"
+#include "support/failing_paths.h"
 #include "support/scratch_folder.h"
 
 namespace kd {
@@ -83,6 +84,8 @@ class ProjectPictureFrame : public test::DialogFixture {
 
  private:
   test::ScratchFolder m_scratch{"kd_grafik"};
+
+ protected:
   fs::path m_folder = m_scratch.path();
 };
 
@@ -134,6 +137,31 @@ TEST_F(ProjectPictureFrame, LoadFillsAnEmptyNameAndOnlyOkTakesTheImage) {
   EXPECT_EQ(jpeg().image()->width, 16);
   EXPECT_EQ(undo().currentStep(), step);
   EXPECT_TRUE(undo().IsModified(nullptr));
+}
+
+// Regression: a file that could not be read gave the system's reason alone.
+// The file is named with it; the picture stays.
+TEST_F(ProjectPictureFrame, AnUnreadableFileIsNamedWithTheReason) {
+  const std::vector<test::FailingPath> failing = test::unreadablePaths(m_folder, "bild.jpg");
+  dialog().setRunner(script(
+      [&](PropertyFrame& frame) {
+        TTaste* button = frame.button("Button1");
+        for (const test::FailingPath& path : failing) {
+          SCOPED_TRACE(path.name);
+          ui.scriptFileDialog(FileDialogResult{path.path, 1});
+          std::string reason;
+          try {
+            button->onClick(*button);
+          } catch (const std::runtime_error& error) {
+            reason = error.what();
+          }
+          EXPECT_EQ(reason, "Die Datei konnte nicht gelesen werden\nDatei: " + path.path + "\nGrund: " + path.reason);
+          EXPECT_EQ(frame.state()["Image1"].tag, 0);
+        }
+      },
+      true));
+  ASSERT_TRUE(open());
+  EXPECT_EQ(jpeg().image()->width, 8);
 }
 
 TEST_F(ProjectPictureFrame, ADamagedFileChangesNothing) {

@@ -18,6 +18,7 @@
 #include "dialog_test_support.h"
 #include "model/stored_record.h"
 #include "platform/core/ui_services.h"
+#include "support/failing_paths.h"
 #include "support/real_input.h"
 #include "support/scratch_folder.h"
 
@@ -405,6 +406,33 @@ TEST_F(TableFrame, SavingWritesTabSeparatedLines) {
   std::stringstream written;
   written << in.rdbuf();
   EXPECT_EQ(written.str(), "a\tb\r\nc\t\r\n");
+  EXPECT_EQ(encodeStored(element), before);
+}
+
+// Regression: "Datei konnte nicht gespeichert werden!" named neither the
+// file nor the reason. Both are named; the table stays as it was.
+TEST_F(TableFrame, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+  GraphElement& element = table(2, 2, std::string("a\0b\0c\0\0", 7));
+  const auto before = encodeStored(element);
+  // The scratch folder removes the cases' folders with itself.
+  const fs::path folder = fs::path(pathFor("tabelle.txt")).parent_path() / "ziele";
+  fs::create_directory(folder);
+  const std::vector<test::FailingPath> failing = test::unwritablePaths(folder, "tabelle.txt");
+  dialog().setRunner(script(
+      [&](PropertyFrame&, FrameContext& context) {
+        for (const test::FailingPath& path : failing) {
+          SCOPED_TRACE(path.name);
+          const std::size_t shown = ui.messages().size();
+          ui.scriptFileDialog(FileDialogResult{path.path, 1});
+          run(context, "Speichern");
+          ASSERT_EQ(ui.messages().size(), shown + 1);
+          EXPECT_EQ(ui.messages().back().text, "Datei konnte nicht gespeichert werden!\nDatei: " + path.path +
+                                                   "\nGrund: " + path.reason);
+          EXPECT_EQ(ui.messages().back().caption, "Fehler");
+        }
+      },
+      false));
+  EXPECT_FALSE(open());
   EXPECT_EQ(encodeStored(element), before);
 }
 

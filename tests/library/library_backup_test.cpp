@@ -27,6 +27,7 @@
 #include "model/project_writer.h"
 #include "model/record_factories.h"
 #include "platform/core/file_io.h"
+#include "support/failing_paths.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -449,7 +450,9 @@ TEST_F(LibraryBackupTest, RefusedHeadersAndAMissingFileShowOneMessageAndNoErrorL
       {"older project", {'K', 'D', '0', '9', 0x99, 'E', 'N', 'D'}, kOldVersion, "Achtung!"},
       {"other file", {'P', 'K', 3, 4, 0, 0}, kOldVersion, "Achtung!"},
       {"cut header", {'D', 'B', '0'}, "Fehler beim laden des Datenbank Backups", "Achtung Fehler!"},
-      {"missing", {}, "Datei oder Verzeichnis nicht gefunden", "Fehler beim öffnen des Projekts"},
+      {"missing", {}, "Die Datei konnte nicht geöffnet werden\nDatei: " + path("missing") +
+                          "\nGrund: Datei oder Verzeichnis nicht gefunden",
+       "Fehler beim öffnen des Projekts"},
   };
   const std::string before = snapshot(*database, symbols, components);
   for (const auto& c : cases) {
@@ -465,6 +468,24 @@ TEST_F(LibraryBackupTest, RefusedHeadersAndAMissingFileShowOneMessageAndNoErrorL
     EXPECT_EQ(ui.messages().back().caption, c.caption);
     EXPECT_EQ(ui.messages().back().flags, MB_OK | MB_ICONWARNING);
     EXPECT_EQ(errors.lines, Lines{});
+  }
+  EXPECT_EQ(snapshot(*database, symbols, components), before);
+}
+
+// Regression: a synchronisation file that could not be opened showed the
+// system's reason alone, and a folder chosen in its place "Fehler beim
+// laden des Datenbank Backups". Both name the file and the reason.
+TEST_F(LibraryBackupTest, UnreadableSynchronisationFilesAreNamedWithTheSystemsReason) {
+  std::filesystem::create_directory(path("quellen"));
+  const std::string before = snapshot(*database, symbols, components);
+  for (const test::FailingPath& failing : test::unreadablePaths(path("quellen"), "quelle.dbs")) {
+    SCOPED_TRACE(failing.name);
+    const std::size_t shown = ui.messages().size();
+    SyncCounters counters;
+    SynchronizeLibrary(*database, nullptr, failing.path, nullptr, 0, kUserEntriesKey, counters);
+    ASSERT_EQ(ui.messages().size(), shown + 1);
+    EXPECT_TRUE(test::namesFileAndReason(ui.messages().back().text, failing));
+    EXPECT_EQ(ui.messages().back().caption, "Fehler beim öffnen des Projekts");
   }
   EXPECT_EQ(snapshot(*database, symbols, components), before);
 }
@@ -643,13 +664,15 @@ TEST_F(LibraryBackupTest, WriterFailuresAreReportedAndLeaveAnEarlierBackupIntact
   EXPECT_EQ(WriteLibraryBackup(*database, ""), BackupError::NoFileName);
   EXPECT_EQ(lastMessage(), "Es wurde kein Dateiname angegeben");
   EXPECT_EQ(ui.messages().back().caption, "Achtung Fehler!");
-  EXPECT_EQ(WriteLibraryBackup(*database, path("fehlt/a.dbs")), BackupError::NotCreated);
-  EXPECT_EQ(lastMessage(), "Die Datei konnte nicht angelegt werden");
-  if (::geteuid() != 0) {  // the superuser writes anywhere
-    std::filesystem::create_directory(path("nur-lesen"));
-    std::filesystem::permissions(path("nur-lesen"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_EQ(WriteLibraryBackup(*database, path("nur-lesen/a.dbs")), BackupError::NotCreated);
-    std::filesystem::permissions(path("nur-lesen"), std::filesystem::perms::owner_all);
+  // The message once named neither the file nor the reason.
+  std::filesystem::create_directory(path("ziele"));
+  for (const test::FailingPath& failing : test::unwritablePaths(path("ziele"), "a.dbs")) {
+    SCOPED_TRACE(failing.name);
+    // A folder in the file's place is met only at the rename, after the writing.
+    const int expected = std::filesystem::is_directory(failing.path) ? BackupError::WriteFailed : BackupError::NotCreated;
+    EXPECT_EQ(WriteLibraryBackup(*database, failing.path), expected);
+    EXPECT_EQ(lastMessage().rfind(backupErrorMessage(expected) + "\n", 0), 0U);
+    EXPECT_TRUE(test::namesFileAndReason(lastMessage(), failing));
   }
 
   const Bytes earlier = backupOfLibrary();
@@ -668,7 +691,7 @@ TEST_F(LibraryBackupTest, WriterFailuresAreReportedAndLeaveAnEarlierBackupIntact
   ::setrlimit(RLIMIT_FSIZE, &previous);
   ::signal(SIGXFSZ, previousSignal);
   EXPECT_EQ(midway, BackupError::WriteFailed);
-  EXPECT_EQ(lastMessage(), "Fehler beim schreiben in die Datei");
+  EXPECT_EQ(lastMessage(), "Fehler beim schreiben in die Datei\nDatei: " + path("a.dbs") + "\nGrund: Die Datei ist zu groß");
   EXPECT_EQ(readBytes(path("a.dbs")), earlier);
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path())) ++files;

@@ -32,6 +32,7 @@
 #include "render/graph_elements.h"
 #include "render/render_context.h"
 #include "library_folder_fixture.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -239,8 +240,10 @@ TEST_F(StandardLibraryTest, EverySymbolReadBackHasItsPinsOnTheGridAndDraws) {
 }
 
 TEST_F(StandardLibraryTest, AMissingOrDamagedFileLeavesTheLibraryEmptyWithTheSynchronisationsMessage) {
-  // Outside the library's folder, which each case makes anew.
-  const std::string damaged = (std::filesystem::temp_directory_path() / "kd-standard-kaputt.dbs").string();
+  // Outside the library's folder, which each case makes anew; in a folder of
+  // this test's own, as another test process may run this test at once.
+  const test::ScratchFolder outside("kd-standard");
+  const std::string damaged = (outside / "kaputt.dbs").string();
   std::vector<std::uint8_t> bytes = fileBytes(kShipped);
   bytes.resize(bytes.size() / 2);
   std::ofstream(damaged, std::ios::binary | std::ios::trunc)
@@ -250,7 +253,7 @@ TEST_F(StandardLibraryTest, AMissingOrDamagedFileLeavesTheLibraryEmptyWithTheSyn
     const char* caption;
   };
   const Case cases[] = {
-      {(std::filesystem::temp_directory_path() / "kd-standard-fehlt.dbs").string(), "Fehler beim öffnen des Projekts"},
+      {(outside / "fehlt.dbs").string(), "Fehler beim öffnen des Projekts"},
       {damaged, "Achtung Fehler!"},
   };
   for (const Case& test : cases) {
@@ -269,7 +272,6 @@ TEST_F(StandardLibraryTest, AMissingOrDamagedFileLeavesTheLibraryEmptyWithTheSyn
     EXPECT_NE(symbols.GetZweig(kStandardEntriesKey, nullptr), nullptr);
     created = 0;
   }
-  std::filesystem::remove(damaged);
 }
 
 TEST(StandardDemo, TheMotorStarterReadsBackRoutedWithItsDesignationsAndTerminalPlan) {

@@ -14,6 +14,8 @@
 #include "model/editor_state.h"
 #include "model/graph_data.h"
 #include "platform/core/clock.h"
+#include "support/failing_paths.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd::test {
@@ -192,6 +194,24 @@ TEST_F(DxfImportTest, DamagedFileReportsTheErrorAndKeepsWhatWasRead) {
   EXPECT_EQ(ui.messages()[0].caption, "Fehler!");
   EXPECT_EQ(ui.messages()[0].flags, MB_OK | MB_ICONWARNING);
   EXPECT_EQ(elements().size(), 1u);
+}
+
+// Regression: a file that could not be opened or read gave the message of a
+// damaged drawing, naming neither the file nor the reason. Both are named;
+// nothing is placed.
+TEST_F(DxfImportTest, UnreadableFileIsNamedWithTheSystemsReason) {
+  const test::ScratchFolder folder("kd-dxf");
+  for (const test::FailingPath& failing : test::unreadablePaths(folder.path(), "zeichnung.dxf")) {
+    SCOPED_TRACE(failing.name);
+    test::ScriptedUiServices scripted;
+    scripted.scriptFileDialog(FileDialogResult{failing.path, 1});
+    DXFImport1Click(editor);
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(scripted.messages()[0].text, "Fehler beim importieren der DXF Datei\nDatei: " + failing.path +
+                                               "\nGrund: " + failing.reason);
+    EXPECT_EQ(scripted.messages()[0].caption, "Fehler!");
+    EXPECT_TRUE(elements().empty());
+  }
 }
 
 TEST_F(DxfImportTest, CancelledDialogOrNoSheetDoesNothing) {

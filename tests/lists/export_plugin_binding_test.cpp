@@ -21,6 +21,7 @@
 #include "model/text_field.h"
 #include "platform/core/dynamic_library.h"
 #include "platform/core/text_metrics.h"
+#include "support/failing_paths.h"
 #include "support/scripted_ui_services.h"
 #include "support/scratch_folder.h"
 
@@ -146,10 +147,11 @@ class ExportPluginTest : public ::testing::Test {
   }
   int freeAfter(int index) { return steer.function<int (*)(int)>("kd_test_free_after")(index); }
 
-  // Runs the export command with index `index`; `onList` plays the user in
-  // the project list and returns whether "Start" was pressed.
-  void runExport(int index, const std::function<bool(TableModel&)>& onList) {
-    ui.scriptFileDialog(FileDialogResult{path("ziel.abc"), 1});
+  // Runs the export command with index `index` into `target` (by default
+  // "ziel.abc" in the test's folder); `onList` plays the user in the
+  // project list and returns whether "Start" was pressed.
+  void runExport(int index, const std::function<bool(TableModel&)>& onList, const std::string& target = {}) {
+    ui.scriptFileDialog(FileDialogResult{target.empty() ? path("ziel.abc") : target, 1});
     plugin->Export(index, list, [this, &onList] { return onList(list); });
   }
 
@@ -340,10 +342,29 @@ TEST_F(ExportPluginTest, ResultsTwoToFiveAreReportedAndAFreshListEachTime) {
   for (const auto& message : ui.messages()) {
     if (message.caption == "Achtung") reports.push_back(message.text);
   }
+  // The file results name the file; the system sees nothing in the way of this one.
+  const std::string named = "\nDatei: " + path("ziel.abc");
   EXPECT_EQ(reports, (std::vector<std::string>{"Das Exportprogramm ist noch mit einem Auftrag beschäftigt!",
-                                               "Die Datei konnte nicht angelegt werden!",
-                                               "Die Datei ist Schreibgeschützt!",
-                                               "Nicht genug Speicherplatz auf dem Datenträger"}));
+                                               "Die Datei konnte nicht angelegt werden!" + named,
+                                               "Die Datei ist Schreibgeschützt!" + named,
+                                               "Nicht genug Speicherplatz auf dem Datenträger" + named}));
+}
+
+// Regression: "Die Datei konnte nicht angelegt werden!" named neither the
+// file nor the reason. Both are named, the reason as the system sees it.
+TEST_F(ExportPluginTest, AFileThePlugInCouldNotMakeIsNamedWithTheSystemsReason) {
+  install();
+  ASSERT_TRUE((configure("Liste\r"), bind()));
+  configure("Liste\r", 1, "abc|Desc|*.abc", 3);
+  fs::create_directory(path("ziele"));
+  for (const test::FailingPath& failing : test::unwritablePaths(path("ziele"), "ziel.abc")) {
+    SCOPED_TRACE(failing.name);
+    const std::size_t shown = ui.messages().size();
+    runExport(0, [](TableModel&) { return true; }, failing.path);
+    ASSERT_EQ(ui.messages().size(), shown + 1);
+    EXPECT_EQ(ui.messages().back().text.rfind("Die Datei konnte nicht angelegt werden!\n", 0), 0U);
+    EXPECT_TRUE(test::namesFileAndReason(ui.messages().back().text, failing));
+  }
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(ListExportTest, ChoicesFillTheirListsAndOthersShowNothing) {
   EXPECT_TRUE(window.exportClicked());
   EXPECT_FALSE(fs::exists(folder / "leer.txt"));
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text, "Datei konnte nicht gespeichert werden!");
+  EXPECT_EQ(ui.messages()[0].text, "Datei konnte nicht gespeichert werden!\nDatei: " + (folder / "leer.txt").string());
 }
 
 TEST_F(ListExportTest, CancelWritesNothingAndAFailedWriteIsReported) {
@@ -128,7 +128,9 @@ TEST_F(ListExportTest, CancelWritesNothingAndAFailedWriteIsReported) {
   ui.scriptFileDialog(FileDialogResult{(folder / "fehlt" / "liste.txt").string(), 1});
   EXPECT_TRUE(window.exportClicked());
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text, "Datei konnte nicht gespeichert werden!");
+  EXPECT_EQ(ui.messages()[0].text, "Datei konnte nicht gespeichert werden!\nDatei: " +
+                                       (folder / "fehlt" / "liste.txt").string() +
+                                       "\nGrund: Datei oder Verzeichnis nicht gefunden");
   EXPECT_EQ(ui.messages()[0].caption, "Fehler");
   EXPECT_TRUE(fs::is_empty(folder));
 }

@@ -6,21 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAction>
-#include <QDialog>
 #include <QApplication>
+#include <QDialog>
 #include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
-#include <QFile>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
+#include "controls/input/t_baum.h"
 #include "mainwindow/main_window.h"
 #include "model/undo_history.h"
 #include "platform/core/file_io.h"
@@ -322,6 +327,89 @@ TEST_F(FileCommandsTest, AForeignFileNamedKdrLeavesTheCurrentProjectAsItWas) {
   EXPECT_EQ(editor().project.get(), before);
   EXPECT_EQ(editor().projectPath, folder + "own.kdr");
   EXPECT_TRUE(modified());
+}
+
+// Opens a menu of the menu bar and clicks one of its items where a person
+// sees them.
+QAction* withText(const QList<QAction*>& actions, const QString& text) {
+  for (QAction* action : actions) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
+}
+
+void clickMenuItem(Form1& window, const QString& menuText, const QString& itemText) {
+  QMenuBar* bar = window.menuBar();
+  QAction* top = withText(bar->actions(), menuText);
+  ASSERT_NE(top, nullptr) << menuText.toStdString();
+  const QPoint atTop = bar->actionGeometry(top).center();
+  ASSERT_EQ(QApplication::widgetAt(bar->mapToGlobal(atTop)), bar);
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, atTop);
+  QMenu* menu = top->menu();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QAction* item = withText(menu->actions(), itemText);
+  ASSERT_NE(item, nullptr) << itemText.toStdString();
+  const QPoint atItem = menu->actionGeometry(item).center();
+  ASSERT_EQ(QApplication::widgetAt(menu->mapToGlobal(atItem)), menu);
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, atItem);
+}
+
+// A file whose header is good but that yields no project (the first 12
+// bytes of a saved one) freed the open project and left the program with
+// none: empty trees, and "Projekt Speichern als" answered "Programmfehler
+// oder nicht genug Speicher". A new project takes its place, which the
+// window shows and saves.
+TEST_F(FileCommandsTest, DroppedFileThatYieldsNoProjectLeavesANewOneThatSaves) {
+  const std::vector<char> bytes = fileBytes(target);
+  ASSERT_GT(bytes.size(), 12U);
+  const std::string cut = folder + "zwoelf.kdr";
+  {
+    std::ofstream out(cut, std::ios::binary);
+    out.write(bytes.data(), 12);
+  }
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(dropOn(window, {QUrl::fromLocalFile(QString::fromStdString(cut))}));
+  ASSERT_EQ(ui.messages().size(), 1U);
+  EXPECT_EQ(ui.messages()[0].caption, "Achtung Fehler!");
+  ASSERT_NE(editor().project, nullptr);
+  ASSERT_NE(editor().project->installations, nullptr);
+  EXPECT_NE(window.PListe->GetZweig(editor().project->installations->objectId, nullptr), nullptr);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Kordala Neues Projekt"));
+
+  const std::string copy = folder + "neu.kdr";
+  ui.scriptFileDialog(FileDialogResult{copy, 1});
+  clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Projekt Speichern als"));
+  ASSERT_EQ(ui.fileDialogs().size(), 1U);
+  EXPECT_EQ(ui.messages().size(), 1U);  // no "Programmfehler oder nicht genug Speicher"
+  EXPECT_EQ(editor().projectPath, copy);
+  EXPECT_GT(fileBytes(copy).size(), 12U);
+}
+
+// Regression: "Bitmapexport" into a folder that does not exist said only
+// that the picture could not be saved (a JPEG not even which file). Chosen
+// in the "Datei" menu where it is seen, the message names the file and the
+// system's reason in German, and nothing is written.
+TEST_F(FileCommandsTest, PictureExportIntoAMissingFolderNamesTheFileAndTheReason) {
+  ASSERT_NE(editor().currentSheet, nullptr);
+  // A small sheet keeps the picture small.
+  editor().currentInstallation->paperWidth = 254;
+  editor().currentInstallation->paperHeight = 254;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (int filterIndex : {1, 2}) {
+    SCOPED_TRACE(filterIndex == 1 ? "BMP" : "JPEG");
+    const std::string picture = folder + "fehlt/bild.bmp";
+    ui.scriptFileDialog(FileDialogResult{picture, filterIndex});
+    const std::size_t shown = ui.messages().size();
+    clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Bitmapexport"));
+    ASSERT_EQ(ui.messages().size(), shown + 1);
+    EXPECT_EQ(ui.messages().back().text, "Das Bild konnte nicht gespeichert werden\nDatei: " + picture +
+                                             "\nGrund: Datei oder Verzeichnis nicht gefunden");
+    EXPECT_EQ(ui.messages().back().caption, "Fehler");
+  }
+  EXPECT_EQ(ui.fileDialogs().size(), 2U);
+  EXPECT_FALSE(std::filesystem::exists(folder + "fehlt"));
 }
 
 // --- recent items ---

@@ -15,6 +15,7 @@
 #include "model/undo_history.h"
 #include "model/wired_editor_test.h"
 #include "platform/core/jpeg_codec.h"
+#include "support/failing_paths.h"
 #include "support/scripted_object_dialog.h"
 
 namespace kd {
@@ -418,8 +419,20 @@ TEST_F(PictureCommands, DamagedFilesThrowTheDecodersReasonAndCreateNothing) {
     EXPECT_FALSE(reason.empty()) << name;
     EXPECT_EQ(editor.project->pictures, nullptr) << name;
   }
-  choose(path("missing.jpg"));
-  EXPECT_THROW(commands.NeueGrafik1Click(), std::runtime_error);
+  // A file that cannot be read: once the system's reason alone, now the file
+  // is named with it.
+  for (const test::FailingPath& failing : test::unreadablePaths(folder(), "bild.jpg")) {
+    SCOPED_TRACE(failing.name);
+    choose(failing.path);
+    std::string reason;
+    try {
+      commands.NeueGrafik1Click();
+    } catch (const std::runtime_error& error) {
+      reason = error.what();
+    }
+    EXPECT_EQ(reason, "Die Datei konnte nicht gelesen werden\nDatei: " + failing.path + "\nGrund: " + failing.reason);
+  }
+  EXPECT_EQ(editor.project->pictures, nullptr);
   EXPECT_EQ(stamp(), before);
   EXPECT_EQ(editor.rootBranch(ProjectBranch::Grafiken)->firstChild, nullptr);
 }

@@ -218,10 +218,11 @@ TEST_F(TitleBlockCommandsTest, FailedSaveTellsTheUserAndNamesTheFile) {
     const char* name;
     std::string target;
     bool needsPermissions;  // the super-user writes into any folder
+    const char* reason;
   };
   const Case cases[] = {
-      {"folder without write permission", locked + "/schrift.kff", true},
-      {"folder that is a file", notAFolder + "/schrift.kff", false},
+      {"folder without write permission", locked + "/schrift.kff", true, "Keine Berechtigung"},
+      {"folder that is a file", notAFolder + "/schrift.kff", false, "Ist kein Verzeichnis"},
   };
   const Bytes before = encodeTitleBlockFile(*editor.project->titleBlock);
   for (const Case& entry : cases) {
@@ -233,7 +234,7 @@ TEST_F(TitleBlockCommandsTest, FailedSaveTellsTheUserAndNamesTheFile) {
     editor.Schriftfeldspeichern1Click();
     ASSERT_EQ(ui.messages().size(), shown + 1);
     const std::string& text = ui.messages().back().text;
-    EXPECT_EQ(text.rfind("Das Schriftfeld konnte nicht gespeichert werden:\n" + entry.target, 0), 0U) << text;
+    EXPECT_EQ(text, "Das Schriftfeld konnte nicht gespeichert werden\nDatei: " + entry.target + "\nGrund: " + entry.reason);
     EXPECT_EQ(ui.messages().back().caption, "Fehler");
     EXPECT_EQ(ui.messages().back().flags, MB_OK | MB_ICONERROR);
     EXPECT_FALSE(fileExists(entry.target));

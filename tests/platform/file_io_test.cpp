@@ -10,6 +10,7 @@
 
 #include "platform/core/dynamic_library.h"
 #include "platform/core/memory_stream.h"
+#include "support/failing_paths.h"
 
 namespace kd {
 namespace {
@@ -75,6 +76,30 @@ TEST(FileErrorTexts, ReasonsAreGermanAndMessagesNameTheFile) {
   EXPECT_EQ(fileErrorMessage("Die Datei konnte nicht angelegt werden", "/a/plan.kdr", "Keine Berechtigung"),
             "Die Datei konnte nicht angelegt werden\nDatei: /a/plan.kdr\nGrund: Keine Berechtigung");
   EXPECT_EQ(fileErrorMessage("Nicht angelegt", "/a/plan.kdr", ""), "Nicht angelegt\nDatei: /a/plan.kdr");
+}
+
+// Each failing path gives its own reason, for writing, for reading, and when
+// a writer that gives no reason of its own asks the system why.
+TEST_F(FileIo, FailingPathsGiveTheirOwnReasons) {
+  for (const test::FailingPath& failing : test::unwritablePaths(m_folder, "x.txt")) {
+    SCOPED_TRACE(failing.name);
+    std::string error;
+    EXPECT_FALSE(writeFileThroughTemp(failing.path, "x", 1, 0644, &error));
+    EXPECT_EQ(error, failing.reason);
+    EXPECT_EQ(unwritableReason(failing.path), failing.reason);
+  }
+  for (const test::FailingPath& failing : test::unreadablePaths(m_folder, "y.txt")) {
+    SCOPED_TRACE(failing.name);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(readWholeFile(failing.path, bytes, &error));
+    EXPECT_EQ(error, failing.reason);
+  }
+  // Nothing in the way of a new file or an existing writable one.
+  EXPECT_EQ(unwritableReason(m_folder + "neu.txt"), "");
+  ASSERT_TRUE(writeFileThroughTemp(m_folder + "da.txt", "x", 1, 0644));
+  EXPECT_EQ(unwritableReason(m_folder + "da.txt"), "");
+  EXPECT_EQ(unwritableReason(m_folder + "da.txt/neu.txt"), "Ist kein Verzeichnis");
 }
 
 TEST_F(FileIo, TemporaryFileReplacesTheTargetOnlyOnCommit) {

@@ -23,6 +23,8 @@
 #include "platform/qt/recording_canvas.h"
 #include "render/render_context.h"
 #include "render/sheet_renderer.h"
+#include "support/failing_paths.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -546,15 +548,46 @@ TEST_F(PrintingTest, PictureTooLargeForMemoryIsReported) {
   EXPECT_TRUE(layers.pages.empty());
 }
 
-TEST_F(PrintingTest, PictureExportReportsAnUnwritableFile) {
+// Regression: the message named the file but not why it could not be
+// written (and a JPEG file not even that). It names both, in German, for
+// either format.
+TEST_F(PrintingTest, PictureExportNamesTheUnwritableFileAndTheReason) {
   editor.currentInstallation = first;
   editor.currentSheet = addSheet(first, 256);
   first->paperWidth = 254;
   first->paperHeight = 254;
-  ui.scriptFileDialog(FileDialogResult{"/nonexistent-folder/bild.bmp", 1});
-  EXPECT_EQ(exportSheetPicture(editor, *renderer, 10), PictureExportOutcome::WriteFailed);
-  ASSERT_EQ(ui.messages().size(), 1U);
-  EXPECT_EQ(ui.messages()[0].caption, "Fehler");
+  const test::ScratchFolder folder;
+  for (int filterIndex : {1, 2}) {
+    for (const test::FailingPath& failing : test::unwritablePaths(folder.path(), "bild.bmp")) {
+      SCOPED_TRACE(std::string(failing.name) + (filterIndex == 1 ? " (BMP)" : " (JPEG)"));
+      test::ScriptedUiServices scripted;
+      scripted.scriptFileDialog(FileDialogResult{failing.path, filterIndex});
+      EXPECT_EQ(exportSheetPicture(editor, *renderer, 10), PictureExportOutcome::WriteFailed);
+      ASSERT_EQ(scripted.messages().size(), 1U);
+      EXPECT_EQ(scripted.messages()[0].text.rfind("Das Bild konnte nicht gespeichert werden\n", 0), 0U);
+      EXPECT_TRUE(test::namesFileAndReason(scripted.messages()[0].text, failing));
+      EXPECT_EQ(scripted.messages()[0].caption, "Fehler");
+    }
+  }
+}
+
+// Regression: a PDF file that could not be written said only "Der Drucker
+// konnte nicht geöffnet werden!". The message names the file and the reason.
+TEST_F(PrintingTest, PdfFileThatCannotBeWrittenIsNamedWithTheReason) {
+  addSheet(first, 256);
+  const test::ScratchFolder folder;
+  for (const test::FailingPath& failing : test::unwritablePaths(folder.path(), "druck.pdf")) {
+    SCOPED_TRACE(failing.name);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(failing.path));
+    QtPrintDevice pdf(printer);
+    test::ScriptedUiServices scripted;
+    EXPECT_EQ(printSheets(editor, *renderer, pdf, PrintJobOptions{}), PrintOutcome::PrinterError);
+    ASSERT_EQ(scripted.messages().size(), 1U);
+    EXPECT_EQ(scripted.messages()[0].text.rfind("Der Drucker konnte nicht geöffnet werden!\n", 0), 0U);
+    EXPECT_TRUE(test::namesFileAndReason(scripted.messages()[0].text, failing));
+  }
 }
 
 }  // namespace

@@ -271,12 +271,14 @@ void TIconTab::fetchPendingRows(Tabdefinition& tab) {
 }
 
 void TIconTab::Export(const std::string& file, int kind) {
+  std::string errorText;
   if (CurTab != nullptr) {
     fetchPendingRows(*CurTab);
     const std::string bytes = exportText(*CurTab, kind);
-    if (writeFileThroughTemp(file, bytes.data(), bytes.size(), 0644)) return;
+    if (writeFileThroughTemp(file, bytes.data(), bytes.size(), 0644, &errorText)) return;
   }
-  currentUiServices().messageBox("Datei konnte nicht gespeichert werden!", "Fehler", MB_OK);
+  currentUiServices().messageBox(fileErrorMessage("Datei konnte nicht gespeichert werden!", file, errorText), "Fehler",
+                                 MB_OK);
 }
 
 void TIconTab::OnExport() {

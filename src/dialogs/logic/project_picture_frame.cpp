@@ -34,7 +34,9 @@ void Grafik1Button1Click(FrameContext& context) {
   if (!chosen || chosen->path.empty()) return;
   std::vector<std::uint8_t> bytes;
   std::string errorText;
-  if (!readWholeFile(chosen->path, bytes, &errorText)) throw std::runtime_error(errorText);
+  if (!readWholeFile(chosen->path, bytes, &errorText)) {
+    throw std::runtime_error(fileErrorMessage("Die Datei konnte nicht gelesen werden", chosen->path, errorText));
+  }
   auto image = std::make_shared<RgbImage>();
   JpegLimits limits;
   limits.refuseTruncated = true;

@@ -137,8 +137,10 @@ void STab1SpeichernClick(FrameContext& context) {
   const std::optional<FileDialogResult> chosen = currentUiServices().saveFileDialog(request);
   if (!chosen || chosen->path.empty()) return;
   const std::string text = exportText(gridOf(context));
-  if (!writeFileThroughTemp(chosen->path, text.data(), text.size(), 0644)) {
-    currentUiServices().messageBox("Datei konnte nicht gespeichert werden!", "Fehler", MB_OK);
+  std::string errorText;
+  if (!writeFileThroughTemp(chosen->path, text.data(), text.size(), 0644, &errorText)) {
+    currentUiServices().messageBox(fileErrorMessage("Datei konnte nicht gespeichert werden!", chosen->path, errorText),
+                                   "Fehler", MB_OK);
   }
 }
 

@@ -67,6 +67,17 @@ std::string fileErrorMessage(const std::string& text, const std::string& path, c
   return message;
 }
 
+std::string unwritableReason(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return systemErrorText(EISDIR);
+    return ::access(path.c_str(), W_OK) == 0 ? std::string() : lastSystemErrorText();
+  }
+  if (errno != ENOENT) return lastSystemErrorText();
+  const std::string folder = folderOf(path);
+  return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0 ? std::string() : lastSystemErrorText();
+}
+
 FileHandle::FileHandle(FileHandle&& other) noexcept : m_fd(other.m_fd), m_errorText(std::move(other.m_errorText)) {
   other.m_fd = -1;
 }

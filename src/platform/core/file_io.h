@@ -24,6 +24,10 @@ std::string lastSystemErrorText();
 // The message of a failed file operation: what failed, then the file and
 // the system's reason (when known) on lines of their own.
 std::string fileErrorMessage(const std::string& text, const std::string& path, const std::string& reason);
+// Why a file cannot be written at `path`, asked of the system after a writer
+// that gives no reason of its own failed (a folder in its place, a missing
+// or write-protected folder or file); empty when the system sees no obstacle.
+std::string unwritableReason(const std::string& path);
 
 // Owns one open file descriptor; closes it when destroyed.
 class FileHandle {

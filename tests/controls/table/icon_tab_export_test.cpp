@@ -19,6 +19,7 @@
 #include "platform/core/date_time.h"
 #include "platform/qt/qt_text.h"
 #include "render/printing.h"
+#include "support/failing_paths.h"
 #include "support/scratch_folder.h"
 
 namespace kd::test {
@@ -111,23 +112,35 @@ TEST_F(IconTabExportTest, ExportQuotesValuesThatWouldSplitHidesHiddenColumnsAndC
   EXPECT_EQ(exportText(*tab.CurTab, 1), "A\tB\r\nx\r\n");
 }
 
-TEST_F(IconTabExportTest, ExportFailuresAreReportedAndLeaveTheTargetAlone) {
+// Regression: the message named neither the file nor the reason. Both are
+// named; nothing is written.
+TEST_F(IconTabExportTest, ExportFailuresNameTheFileAndTheReasonAndLeaveTheTargetAlone) {
   const std::filesystem::path existing = folder / "alt.txt";
   std::ofstream(existing) << "alt";
-  // No current table.
+  // No current table: the file is named, the system has no reason to give.
   tab.Export(existing.string(), 1);
+  ASSERT_EQ(ui.messages().size(), 1U);
+  EXPECT_EQ(ui.messages()[0].text, "Datei konnte nicht gespeichert werden!\nDatei: " + existing.string());
   fillSample();
-  tab.Export((folder / "fehlt" / "out.txt").string(), 1);
-  tab.Export(folder.string(), 1);
-  ASSERT_EQ(ui.messages().size(), 3U);
-  for (const RecordedMessageBox& box : ui.messages()) {
-    EXPECT_EQ(box.text, "Datei konnte nicht gespeichert werden!");
+  const std::filesystem::path targets = folder / "ziel";
+  std::filesystem::create_directory(targets);
+  const std::vector<FailingPath> failing = unwritablePaths(targets, "out.txt");
+  for (const FailingPath& path : failing) {
+    SCOPED_TRACE(path.name);
+    const std::size_t shown = ui.messages().size();
+    tab.Export(path.path, 1);
+    ASSERT_EQ(ui.messages().size(), shown + 1);
+    const RecordedMessageBox& box = ui.messages().back();
+    EXPECT_EQ(box.text.rfind("Datei konnte nicht gespeichert werden!\n", 0), 0U);
+    EXPECT_TRUE(namesFileAndReason(box.text, path));
     EXPECT_EQ(box.caption, "Fehler");
     EXPECT_EQ(box.flags, MB_OK);
   }
   EXPECT_EQ(readFile(existing), "alt");
-  EXPECT_FALSE(std::filesystem::exists(folder / "fehlt"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+  // Only the folders the cases made, all of them empty.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(targets), {}),
+            static_cast<std::ptrdiff_t>(failing.size() - 1));
+  EXPECT_TRUE(std::filesystem::is_empty(targets / "ordner-out.txt"));
 }
 
 TEST_F(IconTabExportTest, OnExportAsksForTheFileAndKind) {
