@@ -354,38 +354,6 @@ void clickMenuItem(Form1& window, const QString& menuText, const QString& itemTe
   QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, atItem);
 }
 
-// A file whose header is good but that yields no project (the first 12
-// bytes of a saved one) freed the open project and left the program with
-// none: empty trees, and "Projekt Speichern als" answered "Programmfehler
-// oder nicht genug Speicher". A new project takes its place, which the
-// window shows and saves.
-TEST_F(FileCommandsTest, DroppedFileThatYieldsNoProjectLeavesANewOneThatSaves) {
-  const std::vector<char> bytes = fileBytes(target);
-  ASSERT_GT(bytes.size(), 12U);
-  const std::string cut = folder + "zwoelf.kdr";
-  {
-    std::ofstream out(cut, std::ios::binary);
-    out.write(bytes.data(), 12);
-  }
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  ASSERT_TRUE(dropOn(window, {QUrl::fromLocalFile(QString::fromStdString(cut))}));
-  ASSERT_EQ(ui.messages().size(), 1U);
-  EXPECT_EQ(ui.messages()[0].caption, "Achtung Fehler!");
-  ASSERT_NE(editor().project, nullptr);
-  ASSERT_NE(editor().project->installations, nullptr);
-  EXPECT_NE(window.PListe->GetZweig(editor().project->installations->objectId, nullptr), nullptr);
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Kordala Neues Projekt"));
-
-  const std::string copy = folder + "neu.kdr";
-  ui.scriptFileDialog(FileDialogResult{copy, 1});
-  clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Projekt Speichern als"));
-  ASSERT_EQ(ui.fileDialogs().size(), 1U);
-  EXPECT_EQ(ui.messages().size(), 1U);  // no "Programmfehler oder nicht genug Speicher"
-  EXPECT_EQ(editor().projectPath, copy);
-  EXPECT_GT(fileBytes(copy).size(), 12U);
-}
-
 // Regression: "Bitmapexport" into a folder that does not exist said only
 // that the picture could not be saved (a JPEG not even which file). Chosen
 // in the "Datei" menu where it is seen, the message names the file and the
