@@ -40,17 +40,6 @@
 namespace kd {
 namespace {
 
-GraphElement pinElement(std::int32_t y, std::int32_t towards, std::int32_t number) {
-  GraphElement pin;
-  pin.kind = ElementKind::Kontakt;
-  pin.orMask = 0xFFFFFFFFu;
-  pin.y1 = y;
-  pin.y2 = towards;
-  pin.contact.pinNumber = number;
-  pin.contact.flags = 0x01;
-  return pin;
-}
-
 // The demo project: a new project with a second sheet and the definition
 // "Schuetz" (a box with a pin at its top and one at its bottom, 100 units
 // from its origin) in its catalogue, saved through the writer.
@@ -66,8 +55,8 @@ bool writeDemoProject(const std::string& path) {
   }
   auto drawing = std::make_unique<GraphDaten>();
   drawing->elements.push_back(SymbolBox(40, 60));
-  drawing->elements.push_back(pinElement(-100, -60, 1));
-  drawing->elements.push_back(pinElement(100, 60, 2));
+  drawing->elements.push_back(SymbolPin(-100, -60, 1, 0x01));
+  drawing->elements.push_back(SymbolPin(100, 60, 2, 0x01));
   maker.NewSymbol(&project->symbols, "Schuetz", true, -1, -1, std::move(drawing));
   return maker.SaveProjectFile(path.c_str());
 }

@@ -38,17 +38,6 @@ namespace {
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kRed = qRgb(255, 0, 0);
 
-GraphElement pinElement(std::int32_t y, std::int32_t towards, std::int32_t number) {
-  GraphElement pin;
-  pin.kind = ElementKind::Kontakt;
-  pin.orMask = 0xFFFFFFFFu;
-  pin.y1 = y;
-  pin.y2 = towards;
-  pin.contact.pinNumber = number;
-  pin.contact.flags = 0x01;
-  return pin;
-}
-
 // A project with two circuit diagrams and a cross-reference list, all open
 // in tabs, and the definition "Schliesser" (a box with a pin at its top and
 // one at its bottom, 100 units from its origin) titled "-S%C", whose placed
@@ -65,8 +54,8 @@ bool writeProject(const std::string& path) {
   }
   auto drawing = std::make_unique<GraphDaten>();
   drawing->elements.push_back(SymbolBox(40, 60));
-  drawing->elements.push_back(pinElement(-100, -60, 1));
-  drawing->elements.push_back(pinElement(100, 60, 2));
+  drawing->elements.push_back(SymbolPin(-100, -60, 1, 0x01));
+  drawing->elements.push_back(SymbolPin(100, 60, 2, 0x01));
   Symboldefinition* definition = maker.NewSymbol(&project->symbols, "Schliesser", true, -1, -1, std::move(drawing));
   std::memcpy(definition->defaultTitle, "-S%C", 5);
   definition->flags |= 0x01u;  // not released for cross-references: listed in the object list

@@ -232,18 +232,6 @@ class SheetEditorFixture {
   Blattobjekt* mirror = nullptr;
 
  private:
-  static GraphElement pinElement(std::int32_t y, std::int32_t towards, std::int32_t number) {
-    GraphElement pin;
-    pin.kind = ElementKind::Kontakt;
-    pin.orMask = 0xFFFFFFFFu;
-    pin.x1 = 0;
-    pin.y1 = y;
-    pin.x2 = 0;
-    pin.y2 = towards;
-    pin.contact.pinNumber = number;
-    return pin;
-  }
-
   SymbolListendefinition* place(std::int32_t x, std::int32_t y) {
     SymbolListendefinition* placed = state.NewPlacedSymbol(project, sheet, true, definition->objectId);
     placed->x = x;
@@ -259,8 +247,8 @@ class SheetEditorFixture {
   void build() {
     auto drawing = std::make_unique<GraphDaten>();
     drawing->elements.push_back(SymbolBox(40, 60));
-    drawing->elements.push_back(pinElement(-100, -60, 1));
-    drawing->elements.push_back(pinElement(100, 60, 2));
+    drawing->elements.push_back(SymbolPin(-100, -60, 1));
+    drawing->elements.push_back(SymbolPin(100, 60, 2));
     definition = state.NewSymbol(&project->symbols, "Schuetz", true, -1, -1, std::move(drawing));
     symbol = place(300, 300);
     SetTextField(&symbol->title, "K1");

@@ -36,4 +36,19 @@ inline GraphElement DrawnElement(std::uint8_t kind, std::int32_t x1, std::int32_
   return made;
 }
 
+// A pin on the symbol's vertical axis: its end at y, its line towards the
+// symbol's body; flags as the contact's flag byte stores them.
+inline GraphElement SymbolPin(std::int32_t y, std::int32_t towards, std::int32_t number, std::uint8_t flags = 0) {
+  GraphElement pin;
+  pin.kind = ElementKind::Kontakt;
+  pin.orMask = 0xFFFFFFFFu;
+  pin.x1 = 0;
+  pin.y1 = y;
+  pin.x2 = 0;
+  pin.y2 = towards;
+  pin.contact.pinNumber = number;
+  pin.contact.flags = flags;
+  return pin;
+}
+
 }  // namespace kd
