@@ -368,6 +368,9 @@ void SheetEditor::PasteExecute() {
   }
   if (state.updateSelectionBounds) state.updateSelectionBounds();
   m_surface.repaint();
+  // The copies lie over their originals under the resting mouse: a press
+  // there without a move takes the copy, not the original hovered before.
+  retakeHover();
   if (run.error) currentUiServices().messageBox(kPasteErrorText, "Fehler!", MB_OK | MB_ICONWARNING);
 }
 

@@ -275,6 +275,15 @@ void SheetEditor::forgetHover() {
   m_s.HoverMarkShown = false;
 }
 
+void SheetEditor::retakeHover() {
+  if (!m_lastMove || !hasSheet() || m_s.MouseIsDown || &currentMode() != m_selectMode.get()) return;
+  EditorEvent at = *m_lastMove;
+  at.heldButtons = kNoButton;
+  clearHover();
+  hoverTest(at);
+  showStatusTexts(false);
+}
+
 void SheetEditor::PaintBox1MouseDown(const EditorEvent& event) {
   if (!hasSheet()) return;
   m_surface.focusView();
@@ -331,6 +340,7 @@ void SheetEditor::clearHover() {
 void SheetEditor::PaintBox1MouseMove(const EditorEvent& event) {
   if (!hasSheet()) return;
   if (m_surface.buttonDown(SurfaceButton::ToolButton10)) return;
+  m_lastMove = event;
   clearHover();
   m_surface.focusView();
   const ModelPoint snapped = snappedPosition(event.x, event.y);

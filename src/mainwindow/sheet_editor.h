@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,11 @@ class SheetEditor {
   // Another sheet is shown: the hover of the sheet left, its outline and
   // its status text go.
   void forgetHover();
+  // The hover taken again where the mouse last moved, as a move there would
+  // take it now: what a command put under the resting mouse (a paste lies
+  // over its originals) is what a press there takes. Only with the select
+  // tool and no button held.
+  void retakeHover();
 
   // --- delete (sheet_delete.cpp) ---
   // `TForm1::DeleteExecute`: removes the selected placed symbols, sheet
@@ -357,6 +363,8 @@ class SheetEditor {
   SheetEditorServices m_services;
   SheetEditorState m_s;
   GraphElementHitTest m_hitTest;
+  // The last mouse move over the view (for retakeHover).
+  std::optional<EditorEvent> m_lastMove;
   std::unique_ptr<SelectMode> m_selectMode;
   std::unique_ptr<ConstructionMode> m_constructionMode;
   std::unique_ptr<ConnectionMode> m_connectionMode;

@@ -29,6 +29,7 @@
 #include "mainwindow/main_window.h"
 #include "model/undo_history.h"
 #include "platform/core/file_io.h"
+#include "sheet_window_support.h"
 #include <unistd.h>
 #include "support/scripted_ui_services.h"
 
@@ -329,31 +330,6 @@ TEST_F(FileCommandsTest, AForeignFileNamedKdrLeavesTheCurrentProjectAsItWas) {
   EXPECT_TRUE(modified());
 }
 
-// Opens a menu of the menu bar and clicks one of its items where a person
-// sees them.
-QAction* withText(const QList<QAction*>& actions, const QString& text) {
-  for (QAction* action : actions) {
-    if (action->text() == text) return action;
-  }
-  return nullptr;
-}
-
-void clickMenuItem(Form1& window, const QString& menuText, const QString& itemText) {
-  QMenuBar* bar = window.menuBar();
-  QAction* top = withText(bar->actions(), menuText);
-  ASSERT_NE(top, nullptr) << menuText.toStdString();
-  const QPoint atTop = bar->actionGeometry(top).center();
-  ASSERT_EQ(QApplication::widgetAt(bar->mapToGlobal(atTop)), bar);
-  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, atTop);
-  QMenu* menu = top->menu();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-  QAction* item = withText(menu->actions(), itemText);
-  ASSERT_NE(item, nullptr) << itemText.toStdString();
-  const QPoint atItem = menu->actionGeometry(item).center();
-  ASSERT_EQ(QApplication::widgetAt(menu->mapToGlobal(atItem)), menu);
-  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, atItem);
-}
-
 // Regression: "Bitmapexport" into a folder that does not exist said only
 // that the picture could not be saved (a JPEG not even which file). Chosen
 // in the "Datei" menu where it is seen, the message names the file and the
@@ -370,7 +346,7 @@ TEST_F(FileCommandsTest, PictureExportIntoAMissingFolderNamesTheFileAndTheReason
     const std::string picture = folder + "fehlt/bild.bmp";
     ui.scriptFileDialog(FileDialogResult{picture, filterIndex});
     const std::size_t shown = ui.messages().size();
-    clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Bitmapexport"));
+    test::clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Bitmapexport"));
     ASSERT_EQ(ui.messages().size(), shown + 1);
     EXPECT_EQ(ui.messages().back().text, "Das Bild konnte nicht gespeichert werden\nDatei: " + picture +
                                              "\nGrund: Datei oder Verzeichnis nicht gefunden");

@@ -1,31 +1,43 @@
 // The sheet view as a person sees it, in pixels of the real window started
 // as main() starts it: the first sheet is drawn at start without a click;
-// designations with "%C" read alike on the view, the printed sheet and the
-// printed object list; a tab switch leaves no hover of the sheet left; a
-// cancelled construction leaves no preview.
+// wires and junction dots are black and the selection red; the view shows
+// what the picture export draws; designations with "%C" read alike on the
+// view, the printed sheet, the printed object list, the picture export and
+// the export plug-in; a tab switch leaves no hover of the sheet left; a drag
+// after a paste moves the pasted copy.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "controls/input/t_baum.h"
 #include "dialogs/print_dialog.h"
+#include "lists/export_plugin.h"
+#include "lists/project_export_window.h"
 #include "mainwindow/ladestatus.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/sheet_editor.h"
 #include "model/project_records.h"
+#include "platform/core/dynamic_library.h"
 #include "platform/qt/back_image_widget.h"
+#include "platform/qt/qt_text_metrics.h"
 #include "platform/qt/recording_canvas.h"
+#include "render/printing.h"
 #include "render/render_context.h"
 #include "render/sheet_renderer.h"
+#include "render/text_codes.h"
 #include "sheet_window_support.h"
 #include "support/pdf_text.h"
 #include "support/recording_printers.h"
@@ -36,7 +48,20 @@ namespace kd {
 namespace {
 
 constexpr QRgb kBlack = qRgb(0, 0, 0);
-constexpr QRgb kRed = qRgb(255, 0, 0);
+
+// The colours the view draws in, as seen also through the light tint the
+// resize frame lays over the selection's surroundings.
+enum class Ink { Black, Red, Blue, Other };
+
+Ink inkOf(QRgb pixel) {
+  const auto low = [](int channel) { return channel < 64; };
+  const auto high = [](int channel) { return channel > 180; };
+  const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+  if (low(r) && low(g) && low(b)) return Ink::Black;
+  if (high(r) && low(g) && low(b)) return Ink::Red;
+  if (low(r) && low(g) && high(b)) return Ink::Blue;
+  return Ink::Other;
+}
 
 // A project with two circuit diagrams and a cross-reference list, all open
 // in tabs, and the definition "Schliesser" (a box with a pin at its top and
@@ -71,6 +96,19 @@ int countPixels(const QImage& image, QRgb colour) {
   return count;
 }
 
+int countInk(const QImage& image, Ink ink) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += inkOf(image.pixel(x, y)) == ink ? 1 : 0;
+  }
+  return count;
+}
+
+// The pixels of `ink` in the square of `radius` about `centre`.
+int countAround(const QImage& image, QPoint centre, int radius, Ink ink) {
+  return countInk(image.copy(QRect(centre - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1))), ink);
+}
+
 class MainWindowView : public ::testing::Test {
  protected:
   MainWindowView() {
@@ -82,6 +120,10 @@ class MainWindowView : public ::testing::Test {
     printers->pdfPath = dir.filePath(QStringLiteral("blaetter.pdf"));
     window.setPrinters(std::move(fake));
     window.setDialogRunner([](QDialog& dialog) {
+      if (auto* list = dynamic_cast<TPExport*>(&dialog)) {
+        list->StartClick();  // the current project only
+        return static_cast<int>(QDialog::Accepted);
+      }
       auto* form = dynamic_cast<TForm3*>(&dialog);
       if (form == nullptr) return 0;
       form->Alle->setChecked(true);
@@ -186,9 +228,132 @@ class MainWindowView : public ::testing::Test {
     moveTo(420, 1800);
   }
 
+  // The picture export of the current sheet as BMP, chosen in the "Datei"
+  // menu where a person sees it.
+  QImage exportPicture() {
+    const std::string path = folder + "bild.bmp";
+    ui.scriptFileDialog(FileDialogResult{path, 1});
+    test::clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Bitmapexport"));
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+  }
+
+  // The view zoomed to the picture export's scale about the sheet point
+  // (x, y), which stays under its pixel of the whole sheet's view. No tool
+  // reaches that scale exactly (the zoom tool goes by halves), so the test
+  // asks for it as the zoom tool does, with the factor that lands on it.
+  void zoomToPictureScale(std::int32_t x, std::int32_t y) {
+    const EditorState& state = window.editor();
+    const PictureSize picture =
+        pictureSizeFor(*state.currentInstallation, state.currentSheet->isPortrait(), displayPixelsPerInch());
+    window.SetZoomAndScroll(0, 0, 0.0F, true);  // the whole sheet first
+    const QPoint anchor = pixelOf(x, y);
+    ASSERT_TRUE(window.PaintBox1->rect().contains(anchor));
+    window.SetZoomAndScroll(anchor.x(), anchor.y(), picture.scale, true);
+    ASSERT_EQ(window.Zoom, picture.scale);
+    ASSERT_EQ(window.OriginX, 0);  // zoomed in: the scroll bars place the sheet
+    ASSERT_EQ(window.OriginY, 0);
+  }
+
+  // The paper's colour on screen (the option "Blatthintergrund im Editor");
+  // the picture's paper is white.
+  QRgb screenPaper() {
+    const COLORREF paper = window.editor().settings.block.sheetBackground;
+    return qRgb(paper & 0xFF, (paper >> 8) & 0xFF, (paper >> 16) & 0xFF);
+  }
+
+  // The view's pixels inside `area` (all of the view but its one-pixel
+  // border, which only the screen draws, when not given) unlike the picture
+  // at the same place of the sheet, the screen's paper standing for the
+  // picture's white. A pixel is alike when each image has the other's
+  // colour at that place or a pixel beside it: a point maps to
+  // trunc(point x scale + origin), which rounds up left of and above the
+  // view's edge and down inside the picture, so a shape cut by the view's
+  // edge may come out a pixel wider there.
+  int pixelsUnlikeThePicture(const QImage& shown, const QImage& picture, QRect area = QRect()) {
+    if (area.isNull()) area = shown.rect().adjusted(1, 1, -1, -1);
+    const QPoint offset(window.ScrollX, window.ScrollY);
+    const QRgb paper = screenPaper();
+    const auto colourAt = [&](const QImage& image, QPoint at) -> std::optional<QRgb> {
+      if (!image.rect().contains(at)) return std::nullopt;
+      const QRgb colour = image.pixel(at) & 0xFFFFFFu;
+      return &image == &shown && colour == (paper & 0xFFFFFFu) ? 0xFFFFFFu : colour;
+    };
+    const auto nearby = [&](const QImage& image, QPoint at, std::optional<QRgb> colour) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (colourAt(image, at + QPoint(dx, dy)) == colour) return true;
+        }
+      }
+      return false;
+    };
+    int unlike = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QPoint at(x, y);
+        const std::optional<QRgb> own = colourAt(shown, at);
+        const std::optional<QRgb> drawn = colourAt(picture, at + offset);
+        if (own == drawn) continue;
+        if (!drawn || !nearby(picture, at + offset, own) || !nearby(shown, at, drawn)) ++unlike;
+      }
+    }
+    return unlike;
+  }
+
+  // The grid off, with its tool button.
+  void switchGridOff() {
+    if (window.action("Gitter")->isChecked()) test::clickToolButton(window, "Gitter");
+    ASSERT_FALSE(window.action("Gitter")->isChecked());
+  }
+
+  // The test export plug-in in the program's place, offering one export
+  // "Liste", bound as the start-up's plug-in step binds it.
+  void installPlugin() {
+    std::filesystem::copy_file(KD_TEST_EXPORT_PLUGIN, folder + "libexport.so");
+    ASSERT_TRUE(plugin.load(folder + "libexport.so")) << plugin.errorText();
+    plugin.function<void (*)(const char*, int, const char*, int)>("kd_test_configure")("Liste\rtail", 1,
+                                                                                       "txt|Text|*.txt", 0);
+    window.LoadExportPlugin(folder);
+  }
+
+  // The designations of the current sheet's placed symbols as the plug-in
+  // reads them through the program's text codes, after the export of the
+  // current project was chosen in "Datei" / "Export".
+  std::string pluginTexts() {
+    ui.scriptFileDialog(FileDialogResult{folder + "liste.txt", 1});
+    test::clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Export"), QStringLiteral("Liste"));
+    if (plugin.function<int (*)()>("kd_test_export_calls")() != 1) return "(no export)";
+    const auto* services = plugin.function<const ExportFunctionTable* (*)()>("kd_test_services")();
+    Projektdefinition* project = plugin.function<Projektdefinition* (*)(int)>("kd_test_project")(0);
+    const EditorState& state = window.editor();
+    if (project != state.project.get()) return "(another project)";
+    std::string joined;
+    for (SymbolListendefinition* placed = state.currentSheet->placedSymbols; placed != nullptr; placed = placed->next) {
+      char text[64] = {};
+      services->ExpandTextCodes(services->context, placed->title.c_str(), -1, state.currentInstallation,
+                                state.currentSheet, placed, placed, TextCodeObject::PlacedSymbol, 0, text, sizeof text);
+      joined += text;
+      joined += ' ';
+    }
+    return joined;
+  }
+
+  // A drag with the left button from `from` to `to` in view pixels, as the
+  // mouse sends it: a press, moves with the button held, a release.
+  void drag(QPoint from, QPoint to) {
+    QTest::mousePress(window.PaintBox1, Qt::LeftButton, {}, from);
+    for (const QPoint& at : {from + (to - from) / 2, to}) {
+      QMouseEvent move(QEvent::MouseMove, at, window.PaintBox1->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(window.PaintBox1, &move);
+    }
+    QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+  }
+
   QTemporaryDir dir;
   std::string folder;
   test::ScriptedUiServices ui;
+  DynamicLibrary plugin;  // declared before the window: unloaded after it
   Form1 window;
   std::unique_ptr<TLadestatus> startup;
   test::RecordingPrinters* printers = nullptr;
@@ -249,9 +414,11 @@ std::string viewTexts(Form1& window) {
 // screen, in print and in picture export: the window never handed the
 // renderer its table of running numbers. Now two new "Schliesser" read
 // "-S1" and "-S2" on every path: the view, the printed page, the printed
-// cross-reference list.
+// cross-reference list, the export plug-in, and the picture export, whose
+// pixels about each designation are the view's at the picture's scale.
 TEST_F(MainWindowView, RunningNumbersReadAlikeOnEveryPath) {
   startWithProject();
+  installPlugin();
   placeWiredPair();
   choose("Drucken1Click");
   const std::vector<std::string> pages = test::pdfPageTexts(printers->pdfPath);
@@ -264,12 +431,30 @@ TEST_F(MainWindowView, RunningNumbersReadAlikeOnEveryPath) {
       {"view", viewTexts(window)},
       {"printed sheet", pages[0]},
       {"printed cross-reference list", pages.back()},
+      {"export plug-in", pluginTexts()},
   };
   for (const Path& path : paths) {
     SCOPED_TRACE(path.name);
     EXPECT_NE(path.text.find("-S1"), std::string::npos) << path.text;
     EXPECT_NE(path.text.find("-S2"), std::string::npos) << path.text;
     EXPECT_EQ(path.text.find("-S-1"), std::string::npos) << path.text;
+  }
+  EXPECT_EQ(upper->counter, 1);
+  EXPECT_EQ(lower->counter, 2);
+
+  const QImage picture = exportPicture();
+  ASSERT_FALSE(picture.isNull());
+  switchGridOff();
+  for (const SymbolListendefinition* placed : {upper, lower}) {
+    SCOPED_TRACE(placed == upper ? "picture export, upper" : "picture export, lower");
+    zoomToPictureScale(placed->x, placed->y);
+    // The title starts at the symbol's origin.
+    const QRect title = QRect(pixelOf(placed->x - 30, placed->y - 55), pixelOf(placed->x + 100, placed->y + 55)) &
+                        window.PaintBox1->rect().adjusted(1, 1, -1, -1);
+    ASSERT_GT(title.width(), 200);
+    const QImage shown = view();
+    EXPECT_GT(countPixels(shown.copy(title), kBlack), 100);
+    EXPECT_EQ(pixelsUnlikeThePicture(shown, picture, title), 0);
   }
   EXPECT_EQ(upper->counter, 1);
   EXPECT_EQ(lower->counter, 2);
@@ -301,6 +486,160 @@ TEST_F(MainWindowView, ATabSwitchLeavesNoHoverOfTheSheetLeft) {
 
   QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, onBox);
   EXPECT_EQ(placed->selected, 0);
+}
+
+// Regression: on screen every wire and junction dot was blue and the
+// selection blue as well: the view drew the whole sheet in the colours of
+// the drag preview, while print and picture export drew the wires black.
+// Now wires and dots are black and what is selected is red.
+TEST_F(MainWindowView, WiresAndJunctionDotsAreBlackAndTheSelectionRed) {
+  startWithProject();
+  placeWiredPair();
+  // A third "Schliesser" beside the pair, wired from its upper pin onto the
+  // middle of the wire: a junction with its dot.
+  SymbolListendefinition* side = drop(upper->x + 500, 1300);
+  ASSERT_NE(side, nullptr);
+  const std::int32_t wireX = upper->x;
+  click(side->x, side->y - 100);
+  click(wireX, 1100);
+  click(400, 1800);
+  moveTo(420, 1800);
+  const Verbindungsdefinition* junction = nullptr;
+  const Verbindungsdefinition* wire = nullptr;
+  for (const Verbindungsdefinition* connection = window.editor().currentSheet->connections; connection != nullptr;
+       connection = connection->next) {
+    (connection->end2Kind == EndKind::Junction ? junction : wire) = connection;
+  }
+  ASSERT_NE(junction, nullptr);
+  ASSERT_NE(wire, nullptr);
+  const Verbindungspunkt* dot = junction->routePoints;
+  while (dot != nullptr && dot->next != nullptr) dot = dot->next;
+  ASSERT_NE(dot, nullptr);
+  ASSERT_EQ(dot->x, wireX);
+
+  const QPoint onWire = pixelOf(wireX, 1000);
+  const QPoint onBox = boxEdge(upper);
+  QImage shown = view();
+  EXPECT_EQ(countInk(shown, Ink::Blue), 0);
+  EXPECT_GT(countAround(shown, onWire, 1, Ink::Black), 0);
+  // The dot is wider than the wire it sits on.
+  const QPoint dotAt = pixelOf(dot->x, dot->y);
+  EXPECT_GE(countAround(shown, dotAt, 1, Ink::Black), 6);
+  EXPECT_GT(countAround(shown, onBox, 1, Ink::Black), 0);
+
+  struct Selected {
+    const char* name;
+    QPoint at;     // clicked, and drawn red then
+    QPoint other;  // stays black
+  };
+  for (const Selected& selected : {Selected{"symbol", onBox, onWire}, Selected{"wire", onWire, onBox}}) {
+    SCOPED_TRACE(selected.name);
+    QTest::mouseMove(window.PaintBox1, selected.at);
+    QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, selected.at);
+    moveTo(420, 1800);
+    shown = view();
+    EXPECT_GT(countAround(shown, selected.at, 1, Ink::Red), 0);
+    EXPECT_EQ(countAround(shown, selected.at, 1, Ink::Blue), 0);
+    EXPECT_EQ(countAround(shown, selected.other, 1, Ink::Red), 0);
+    EXPECT_GT(countAround(shown, selected.other, 1, Ink::Black), 0);
+  }
+}
+
+// The view shows the sheet as the picture export draws it: at the export's
+// scale every pixel of the view equals the picture's pixel at the same place
+// of the sheet, once the grid (a mark of the screen only) is switched off;
+// with the grid on, only the grid's pixels differ. The view's own one-pixel
+// border is not part of the sheet.
+TEST_F(MainWindowView, TheViewShowsWhatThePictureExportDraws) {
+  startWithProject();
+  placeWiredPair();
+  const QImage picture = exportPicture();
+  ASSERT_FALSE(picture.isNull());
+  ASSERT_EQ(QSize(picture.width(), picture.height()), QSize(5612, 3968));  // A4 landscape at 96 pixels per inch
+
+  if (!window.action("Gitter")->isChecked()) test::clickToolButton(window, "Gitter");
+  ASSERT_TRUE(window.action("Gitter")->isChecked());
+  // Places of the sheet: the wired pair's upper symbol with its title, the
+  // wire between them, the title block in the bottom right corner.
+  const std::int32_t places[][2] = {{upper->x, upper->y}, {upper->x, 1100}, {2700, 1950}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(::testing::Message() << "at " << place[0] << ", " << place[1]);
+    zoomToPictureScale(place[0], place[1]);
+    const QImage gridded = view();
+    test::clickToolButton(window, "Gitter");
+    ASSERT_FALSE(window.action("Gitter")->isChecked());
+    const QImage plain = view();
+    EXPECT_EQ(pixelsUnlikeThePicture(plain, picture), 0);
+
+    // With the grid: the pixels that differ are the grid's, all of its one
+    // colour, on the paper.
+    const QRgb paper = screenPaper();
+    std::vector<QRgb> colours;
+    int offPaper = 0;
+    for (int y = 1; y < gridded.height() - 1; ++y) {
+      for (int x = 1; x < gridded.width() - 1; ++x) {
+        if (gridded.pixel(x, y) == plain.pixel(x, y)) continue;
+        offPaper += plain.pixel(x, y) != paper ? 1 : 0;
+        colours.push_back(gridded.pixel(x, y));
+      }
+    }
+    EXPECT_EQ(offPaper, 0);
+    EXPECT_FALSE(colours.empty());
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), colours.front()), std::ssize(colours));
+    test::clickToolButton(window, "Gitter");
+  }
+}
+
+// Regression: select a wired symbol, Ctrl+C, Ctrl+V, and drag from where
+// the mouse rests: the drag moved the original with its wire instead of the
+// pasted copy lying over it, which is what is selected and shown selected.
+// The press took the hover of the last mouse move, made before the paste,
+// when only the original was there. Now the paste takes the hover anew
+// where the mouse rests: the drag moves the copy, the original and its
+// wire stay.
+TEST_F(MainWindowView, ADragAfterAPasteMovesThePastedCopy) {
+  startWithProject();
+  placeWiredPair();
+  const QPoint onBox = boxEdge(upper);
+  QTest::mouseMove(window.PaintBox1, onBox);
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, onBox);
+  ASSERT_EQ(upper->selected, 1);
+  key(Qt::Key_C);
+  key(Qt::Key_V);
+  SymbolListendefinition* copy = lower->next;
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->selected, 1);
+  ASSERT_EQ(upper->selected, 0);
+  // The pair's wires (the drop wired the pins that met, the clicks once
+  // more) and where they run.
+  const auto routes = [this] {
+    std::vector<std::vector<std::uint64_t>> all;
+    for (const Verbindungsdefinition* wire = window.editor().currentSheet->connections; wire != nullptr;
+         wire = wire->next) {
+      all.push_back({wire->end1Target, wire->end2Target});
+      for (const Verbindungspunkt* point = wire->routePoints; point != nullptr; point = point->next) {
+        all.back().push_back(static_cast<std::uint64_t>(point->x));
+        all.back().push_back(static_cast<std::uint64_t>(point->y));
+      }
+    }
+    return all;
+  };
+  const auto wires = routes();
+  ASSERT_FALSE(wires.empty());
+  const std::int32_t x = upper->x;
+
+  drag(onBox, onBox + QPoint(60, 0));
+  EXPECT_GT(copy->x, x);
+  EXPECT_EQ(copy->y, upper->y);
+  EXPECT_EQ(copy->selected, 1);
+  EXPECT_EQ(upper->x, x);
+  EXPECT_EQ(upper->selected, 0);
+  EXPECT_EQ(routes(), wires);
+  // The view shows the copy red where it went and the original black where it was.
+  const QImage shown = view();
+  EXPECT_GT(countAround(shown, boxEdge(copy), 1, Ink::Red), 0);
+  EXPECT_GT(countAround(shown, onBox, 1, Ink::Black), 0);
+  EXPECT_EQ(countAround(shown, onBox, 1, Ink::Red), 0);
 }
 
 }  // namespace
