@@ -270,6 +270,8 @@ void SheetEditor::leaveSheet() {
 
 void SheetEditor::forgetHover() {
   clearHover();
+  // Where the mouse last moved over the sheet left says nothing about this one.
+  m_lastMove.reset();
   if (m_s.LastHoverShown != nullptr) m_surface.showStatusText(1, "Kein Objekt");
   m_s.LastHoverShown = nullptr;
   m_s.HoverMarkShown = false;
