@@ -1,16 +1,17 @@
 // What the main window readies while the start-up window waits between its
 // steps (TLadestatus::idleWork): the font faces the sheets and the window
 // draw with, the window's widgets as the first showing lays out and paints
-// them, and the renderer's kept fonts, shapes and texts from a sample sheet
-// drawn at the view's zoom and at the picture export's. Without it the
-// first showing, the first render and the first export of a process would
-// each load these while the user waits.
+// them, the printer object, and the renderer's kept fonts, shapes and texts
+// from a sample sheet drawn at the view's zoom and at the picture export's.
+// Without it the first showing, the first render, the first print and the
+// first export of a process would each load these while the user waits.
 //
 // Everything here works on its own objects or on the hidden window; nothing
 // of the editor state, its project or its settings is touched.
 #include <QImage>
 #include <QLayout>
 #include <QPainter>
+#include <QScrollBar>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "model/text_field.h"
 #include "platform/core/jpeg_codec.h"
 #include "platform/qt/back_image_widget.h"
+#include "platform/qt/printers.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_image.h"
 #include "platform/qt/qt_text_metrics.h"
@@ -170,6 +172,17 @@ std::vector<std::function<void()>> Form1::startupWarmUp() {
     QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
     render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    // The scroll bars are hidden while a sheet fits the view; the first zoom
+    // in shows them and would draw them for the first time.
+    for (QScrollBar* bar : {Hor, Ver}) {
+      QImage barPicture(bar->size().expandedTo(QSize(100, 100)), QImage::Format_ARGB32_Premultiplied);
+      barPicture.fill(Qt::white);
+      bar->render(&barPicture);
+    }
+  });
+  // The printer object, whose making loads the system's print support.
+  pieces.push_back([this] {
+    if (m_printers != nullptr) (void)m_printers->printer();
   });
   // A sample sheet at the zoom the view will fit a sheet of the same paper
   // with, and at the picture export's scale; the JPEG encoder once.
