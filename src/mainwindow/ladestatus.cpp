@@ -138,6 +138,9 @@ TLadestatus::TLadestatus(Form1& mainWindow, std::string commandLinePath)
     }
   };
   m_steps = std::make_unique<StartupSteps>(std::move(services));
+  m_idleTimer = new QTimer(this);
+  m_idleTimer->setSingleShot(true);
+  connect(m_idleTimer, &QTimer::timeout, this, [this] { runIdleWork(); });
   Timer1->start();
 }
 
@@ -187,6 +190,32 @@ void TLadestatus::showEvent(QShowEvent* event) {
   // first showing makes the forms as well.
   CreateForms();
   QWidget::showEvent(event);
+  // Should no paint event come (a platform that paints the labels only),
+  // the idle work begins all the same.
+  if (m_nextIdle == 0 && !m_idleTimer->isActive()) m_idleTimer->start(100);
+}
+
+void TLadestatus::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  // The window is on the screen: what waits for the idle time may begin.
+  if (m_nextIdle == 0) m_idleTimer->start(0);
+}
+
+void TLadestatus::runIdleWork() {
+  if (m_steps->finished() || m_nextIdle >= idleWork.size()) return;
+  // A step that shows a message box runs the event loop: the work waits.
+  if (m_steps->running()) {
+    m_idleTimer->start(50);
+    return;
+  }
+  const std::function<void()> piece = idleWork[m_nextIdle++];
+  // Nothing of it is needed for the program to go on: a piece that fails
+  // only leaves its work to be done when it is needed.
+  try {
+    if (piece) piece();
+  } catch (const std::exception&) {
+  }
+  if (m_nextIdle < idleWork.size()) m_idleTimer->start(0);
 }
 
 }  // namespace kd

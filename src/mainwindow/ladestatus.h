@@ -2,9 +2,10 @@
 // on the screen with the version and two labels over it, whose one-shot
 // timer runs the start-up steps (startup_steps.h) every 800 ms while it is
 // visible. Its first showing or activation makes the long-lived forms of
-// the main window, once.
+// the main window, once. Between the steps, while the window only waits,
+// it runs the pieces of `idleWork` one per turn of the event loop.
 //
-// Owned by the entry (main.cpp); holds a non-owning pointer to the main
+// Owned by the program's run (program_start.h); holds a non-owning pointer to the main
 // window, which outlives it. User-interface thread only.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mainwindow/startup_steps.h"
 
@@ -42,6 +44,13 @@ class TLadestatus final : public QWidget {
   // Loads the export plug-in (its module fills it; unset: nothing). It may
   // show the labels through showLabels().
   std::function<void()> LoadExportPlugin;
+  // Work the program needs later and that no step depends on (fonts, the
+  // main window's widgets, the renderer's caches), in short pieces; run
+  // once the window has been painted, never during a step, and left off
+  // when the last step has shown the main window.
+  std::vector<std::function<void()>> idleWork;
+  // How many pieces of idleWork ran.
+  std::size_t idleWorkDone() const { return m_nextIdle; }
 
   // Once per run; a failure shows "Fehler beim Laden des Programms!" and
   // closes the main window.
@@ -63,11 +72,15 @@ class TLadestatus final : public QWidget {
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   Form1& m_main;
   std::string m_commandLinePath;
   std::unique_ptr<StartupSteps> m_steps;
+  void runIdleWork();
+  QTimer* m_idleTimer = nullptr;
+  std::size_t m_nextIdle = 0;
 };
 
 }  // namespace kd

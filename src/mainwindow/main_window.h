@@ -18,6 +18,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -149,6 +150,14 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void PaintBox1Paint(QObject* sender);
   void AusTimer();
   void PageControl1Change();
+
+  // The work the start-up window does for this window while it waits
+  // between its steps (startup_warm_up.cpp), in pieces of a few tens of
+  // milliseconds: the font faces, the widgets as the first showing finds
+  // them, the renderer's kept fonts and shapes at the view's and the
+  // picture export's scales. Touches neither the editor state nor the
+  // project.
+  std::vector<std::function<void()>> startupWarmUp();
 
   // --- EditorWindowObserver ---
   void ShowStatusText(int panel, const std::string& text) override;

@@ -44,6 +44,8 @@ class StartupSteps {
   // 0 nothing done, 1 settings read, 2 database bound, 3 plug-in loaded.
   int stepCounter() const { return m_counter; }
   bool finished() const { return m_finished; }
+  // A tick is running (its step may have opened a message box).
+  bool running() const { return m_running; }
 
  private:
   StartupServices m_services;

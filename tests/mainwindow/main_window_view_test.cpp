@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -640,6 +641,43 @@ TEST_F(MainWindowView, ADragAfterAPasteMovesThePastedCopy) {
   EXPECT_GT(countAround(shown, boxEdge(copy), 1, Ink::Red), 0);
   EXPECT_GT(countAround(shown, onBox, 1, Ink::Black), 0);
   EXPECT_EQ(countAround(shown, onBox, 1, Ink::Red), 0);
+}
+
+// The view's images are kept at their largest size and drawn into where
+// visible. A zoom in shows the scroll bars and narrows the view; a zoom back
+// to the fit zoom hides them and widens it again within the kept pixels.
+// Wrong would be strips of the zoomed picture where the bars were, or any
+// other pixel that differs from what the start drew at the fit zoom; right:
+// the view is pixel for pixel the picture of the start again.
+TEST_F(MainWindowView, ZoomBackToFitShowsWhatTheStartDrew) {
+  start(std::string(KORDALA_FIXTURES) + "/demo_schaltplan.kdr");
+  const QImage atStart = view();
+  const QSize fitSize = window.PaintBox1->size();
+  ASSERT_FALSE(window.Hor->isVisible());
+  ASSERT_FALSE(window.Ver->isVisible());
+  // Over the grey beside the paper's top left corner, where no object hovers.
+  const QPoint global = window.PaintBox1->mapToGlobal(pixelOf(60, 60));
+  auto wheel = [&](int delta) {
+    QWidget* under = QApplication::widgetAt(global);
+    ASSERT_EQ(under, window.PaintBox1);
+    const QPointF local = under->mapFromGlobal(QPointF(global));
+    QWheelEvent event(local, QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(under, &event);
+    QApplication::processEvents();
+  };
+  const float fit = window.Zoom;
+  wheel(-120);
+  wheel(-120);
+  ASSERT_GT(window.Zoom, fit * 2.0F);
+  ASSERT_TRUE(window.Hor->isVisible() && window.Ver->isVisible());
+  ASSERT_LT(window.PaintBox1->width(), fitSize.width());
+  for (int notch = 0; notch < 3; ++notch) wheel(120);
+  EXPECT_FLOAT_EQ(window.Zoom, fit);
+  EXPECT_FALSE(window.Hor->isVisible());
+  EXPECT_FALSE(window.Ver->isVisible());
+  EXPECT_EQ(window.PaintBox1->size(), fitSize);
+  EXPECT_EQ(view(), atStart);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -161,6 +162,27 @@ TEST_F(StartupWindowTest, CommandLineProjectOpensAtTheThirdTickAndOnlyThenTheWin
   EXPECT_EQ(ui.messages()[0].caption, "Achtung");
   EXPECT_EQ(window.BListe->GetWurzel(), nullptr);
   EXPECT_EQ(window.TeilListe->GetWurzel(), nullptr);
+}
+
+// While the start-up window waits for its first tick, it runs the main
+// window's warm-up piece by piece (fonts, widgets, the renderer's caches).
+// It must change nothing the steps decide: no project before the third
+// tick, the main window hidden until then, and the ticks in their order.
+TEST_F(StartupWindowTest, WarmUpRunsWhileTheWindowWaitsAndLeavesTheStepsAlone) {
+  TLadestatus startup(window, project);
+  startup.Timer1->stop();  // the ticks are called below
+  startup.idleWork = window.startupWarmUp();
+  ASSERT_FALSE(startup.idleWork.empty());
+  const std::size_t pieces = startup.idleWork.size();
+  startup.show();
+  QTRY_COMPARE(startup.idleWorkDone(), pieces);
+  EXPECT_EQ(startup.steps().stepCounter(), 0);
+  EXPECT_EQ(window.editor().project, nullptr);
+  EXPECT_FALSE(window.isVisible());
+  runSteps(startup);
+  EXPECT_EQ(window.editor().projectPath, project);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(startup.isVisible());
 }
 
 TEST_F(StartupWindowTest, StartProjectOrElseANewProject) {

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QIcon>
+#include <QImageReader>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mainwindow/command_table.h"
@@ -161,6 +166,44 @@ TEST(ToolPictures, EveryPictureIsThereWithAndWithoutTheBreezeSet) {
   EXPECT_EQ(pictureFiles("breeze:edit-copy", false), QStringList{":/kordala/pictures/befehl.svg"});
   EXPECT_TRUE(pictureFiles("", true).isEmpty());
   EXPECT_TRUE(commandPicture("").isNull());
+}
+
+// The pictures are drawn when first asked for, no longer while the window is made. Asked for at any size and in
+// any mode, a picture must give what the icon of its three drawn sizes (16, 20, 22) gives; wrong would be a picture
+// scaled from one size, a missing disabled look, or sizes the bars and menus lay out differently by.
+TEST(ToolPictures, APictureDrawnOnUseIsTheIconOfItsThreeDrawnSizes) {
+  for (const char* name : {"klemmstelle", "breeze:edit-copy", "breeze:zoom-in"}) {
+    SCOPED_TRACE(name);
+    const QStringList files = pictureFiles(name, registerBreezePictures());
+    ASSERT_FALSE(files.isEmpty());
+    QIcon drawnAtOnce;
+    for (const auto& [file, size] : {std::pair{files.front(), 16}, {files.back(), 20}, {files.back(), 22}}) {
+      QImageReader reader(file);
+      reader.setScaledSize(QSize(size, size));
+      drawnAtOnce.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    const QIcon picture = commandPicture(name);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.availableSizes(), drawnAtOnce.availableSizes());
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+      for (const int size : {16, 20, 22, 24, 32}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(picture.actualSize(QSize(size, size), mode), drawnAtOnce.actualSize(QSize(size, size), mode));
+        EXPECT_EQ(picture.pixmap(size, size, mode).toImage(), drawnAtOnce.pixmap(size, size, mode).toImage());
+        QImage painted(size, size, QImage::Format_ARGB32_Premultiplied);
+        QImage paintedAtOnce = painted;
+        painted.fill(Qt::transparent);
+        paintedAtOnce.fill(Qt::transparent);
+        {
+          QPainter painter(&painted);
+          picture.paint(&painter, painted.rect(), Qt::AlignCenter, mode);
+          QPainter painterAtOnce(&paintedAtOnce);
+          drawnAtOnce.paint(&painterAtOnce, paintedAtOnce.rect(), Qt::AlignCenter, mode);
+        }
+        EXPECT_EQ(painted, paintedAtOnce);
+      }
+    }
+  }
 }
 
 }  // namespace

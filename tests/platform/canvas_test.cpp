@@ -901,8 +901,9 @@ namespace kd {
 namespace {
 
 // A spaced line is drawn in one go where the canvas can, the first time as
-// one glyph run, later from the line's kept picture: every pixel and the
-// current position are what writing its characters one by one gives, for
+// one glyph run, the second time from the line's picture made then, later
+// from the kept picture: every pixel and the current position are what
+// writing its characters one by one gives, for
 // faces, styles, accented and fallback characters, overlapping characters,
 // solid brushes and turned fonts (both drawn one by one), partly off the
 // image; the recording canvas logs one text per character.
@@ -946,7 +947,7 @@ TEST(CanvasText, SpacedLinesDrawWhatTheirCharactersDrawOneByOne) {
     QImage single = whiteImage(200, 80);
     DevicePoint spacedEnd;
     DevicePoint singleEnd;
-    for (int time = 0; time < 2; ++time) {
+    for (int time = 0; time < 3; ++time) {
       QtCanvas one(&spaced, CanvasRole::OffscreenSheet, 96);
       setUp(one);
       one.spacedTextOut(test.at.x, test.at.y, characters);

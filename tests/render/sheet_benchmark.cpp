@@ -39,12 +39,12 @@
 #include "render/sheet_content_layers.h"
 #include "render/sheet_renderer.h"
 #include "support/scripted_ui_services.h"
-#include "support/symbol_elements.h"
+#include "support/benchmark_projects.h"
 
 namespace kd {
 namespace {
 
-constexpr int kScreenPixelsPerInch = 96;
+using bench::kScreenPixelsPerInch;
 
 struct Sample {
   double cpu = 0;
@@ -89,140 +89,8 @@ void printRow(const char* name, const std::vector<Sample>& samples) {
   std::fflush(stdout);
 }
 
-// A contactor coil: a box with a pin above and one below, 100 high.
-Symboldefinition* makeSymbol(EditorState& editor) {
-  auto drawing = std::make_unique<GraphDaten>();
-  drawing->elements.push_back(SymbolBox(20, 30));
-  GraphElement slash;
-  slash.kind = ElementKind::Linie;
-  slash.orMask = 0xFFFFFFFFu;
-  slash.x1 = -20;
-  slash.y1 = 30;
-  slash.x2 = 20;
-  slash.y2 = -30;
-  drawing->elements.push_back(std::move(slash));
-  for (const int number : {1, 2}) {
-    GraphElement pin;
-    pin.kind = ElementKind::Kontakt;
-    pin.orMask = 0xFFFFFFFFu;
-    pin.x1 = 0;
-    pin.y1 = number == 1 ? -50 : 50;
-    pin.x2 = 0;
-    pin.y2 = number == 1 ? -30 : 30;
-    pin.contact.pinNumber = number;
-    drawing->elements.push_back(std::move(pin));
-  }
-  return editor.NewSymbol(&editor.project->symbols, "Schuetz", true, -1, -1, std::move(drawing));
-}
-
-SymbolListendefinition* place(EditorState& editor, Blattdefinition* sheet, const Symboldefinition& definition,
-                              int x, int y, int number) {
-  SymbolListendefinition* placed = editor.NewPlacedSymbol(editor.project.get(), sheet, true, definition.objectId);
-  placed->x = x;
-  placed->y = y;
-  const std::int32_t bounds[4] = {-20, -50, 20, 50};
-  for (int index = 0; index < 4; ++index) placed->bounds[index] = bounds[index];
-  placed->titleX = 25;
-  placed->titleY = -25;
-  placed->valueX = 25;
-  placed->valueY = 5;
-  SetTextField(&placed->title, ("K" + std::to_string(number)).c_str());
-  SetTextField(&placed->value, "230 V");
-  return placed;
-}
-
-void connect(EditorState& editor, Blattdefinition* sheet, const SymbolListendefinition& from,
-             const SymbolListendefinition& to) {
-  Verbindungsdefinition* connection = editor.NewVerbindung(&sheet->connections, true, nullptr);
-  connection->end1Kind = EndKind::Pin;
-  connection->end1Target = from.objectId;
-  connection->end1Number = 2;
-  connection->end2Kind = EndKind::Pin;
-  connection->end2Target = to.objectId;
-  connection->end2Number = 1;
-  connection->wireKey = editor.project->wireTypes->key;
-  connection->routeState = RouteState::RouteAnew;
-}
-
-// 257 symbols in 13 rows of 20 columns; every symbol wired to the one below
-// it, and 129 wires from a symbol to the one below and to the right.
-void fillDenseSheet(EditorState& editor, Blattdefinition* sheet, const Symboldefinition& definition) {
-  constexpr int kColumns = 20;
-  constexpr int kRows = 13;
-  constexpr int kSymbols = 257;
-  std::vector<SymbolListendefinition*> placed;
-  for (int index = 0; index < kSymbols; ++index) {
-    const int row = index / kColumns;
-    const int column = index % kColumns;
-    placed.push_back(place(editor, sheet, definition, 160 + column * 135, 360 + row * 110, index + 1));
-  }
-  auto at = [&](int row, int column) -> SymbolListendefinition* {
-    const int index = row * kColumns + column;
-    return row < kRows && column < kColumns && index < kSymbols ? placed[static_cast<std::size_t>(index)] : nullptr;
-  };
-  int diagonal = 0;
-  for (int row = 0; row + 1 < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      if (SymbolListendefinition* below = at(row + 1, column)) connect(editor, sheet, *at(row, column), *below);
-      if (SymbolListendefinition* next = at(row + 1, column + 1); next != nullptr && diagonal < 129 && (column % 2 == 0 || row % 3 != 0)) {
-        connect(editor, sheet, *at(row, column), *next);
-        ++diagonal;
-      }
-    }
-  }
-}
-
-// A sheet of a plain project: a chain of symbols in two rows.
-void fillPlainSheet(EditorState& editor, Blattdefinition* sheet, const Symboldefinition& definition, int symbols,
-                    int connections, int& number) {
-  std::vector<SymbolListendefinition*> placed;
-  for (int index = 0; index < symbols; ++index) {
-    placed.push_back(place(editor, sheet, definition, 200 + (index % 7) * 350, 600 + (index / 7) * 500, ++number));
-  }
-  for (int index = 0; index < connections; ++index) {
-    connect(editor, sheet, *placed[static_cast<std::size_t>(index % symbols)],
-            *placed[static_cast<std::size_t>((index + 1) % symbols)]);
-  }
-}
-
-// The program's sheet renderer with its content layers.
-struct Renderer {
-  explicit Renderer(EditorState& editor) {
-    services.textReference.display = &currentTextMetrics();
-    layers = std::make_unique<SheetContentLayerSet>(editor, services);
-    layers->setTitleCounters(&counters);
-    renderer = std::make_unique<SheetRenderer>(editor, services, layers.get());
-    renderer->view().titleCounters = &counters;
-    renderer->view().gridShown = true;
-  }
-  ElementDrawServices services;
-  TitleCounters counters;
-  std::unique_ptr<SheetContentLayerSet> layers;
-  std::unique_ptr<SheetRenderer> renderer;
-};
-
-// The sheet view's repaint: the sheet fitted into a view of that size.
-void renderView(EditorState& editor, Renderer& renderer, Blattdefinition* sheet, QImage& image) {
-  renderer.renderer->view().viewWidth = image.width();
-  renderer.renderer->view().viewHeight = image.height();
-  QtCanvas canvas(&image, CanvasRole::OffscreenSheet, kScreenPixelsPerInch);
-  RenderContext context;
-  Anlagendefinition* installation = editor.project->installations;
-  InitRenderContext(&context, &canvas, sheet, installation, editor.project.get());
-  context.scale = std::min(static_cast<float>(image.width() - 4) / installation->paperHeight,
-                           static_cast<float>(image.height() - 4) / installation->paperWidth);
-  context.originX = 2;
-  context.originY = 2;
-  renderer.renderer->RenderSheet(&context);
-  canvas.flush();
-}
-
-void routeAll(EditorState& editor, Renderer& renderer) {
-  for (Blattdefinition* sheet = editor.project->installations->sheets; sheet != nullptr; sheet = sheet->next) {
-    QImage image(300, 200, QImage::Format_RGB32);
-    renderView(editor, renderer, sheet, image);
-  }
-}
+using bench::BenchRenderer;
+using bench::RenderView;
 
 bool save(EditorState& editor, const std::string& path) {
   if (!editor.SaveProjectFile(path.c_str())) {
@@ -258,34 +126,17 @@ int main(int argc, char** argv) {
   EditorState editor;
   editor.settings.applyDefaults();
   editor.settings.block.makeBackup = 0;
-  {
-    editor.NewProject();
-    const Symboldefinition* definition = makeSymbol(editor);
-    fillDenseSheet(editor, editor.project->installations->sheets, *definition);
-    Renderer renderer(editor);
-    routeAll(editor, renderer);
-    if (!save(editor, densePath)) return 1;
-
-    editor.NewProject();
-    definition = makeSymbol(editor);
-    Anlagendefinition* installation = editor.project->installations;
-    int number = 0;
-    for (int index = 0; index < 50; ++index) {
-      Blattdefinition* sheet = index == 0 ? installation->sheets
-                                          : editor.NewBlatt(editor.project.get(), installation, false, true,
-                                                            SheetKind::Schaltplan);
-      fillPlainSheet(editor, sheet, *definition, index < 34 ? 14 : 13, index < 21 ? 14 : 13, number);
-    }
-    routeAll(editor, renderer);
-    if (!save(editor, largePath)) return 1;
-  }
+  bench::BuildDenseSheetProject(editor);
+  if (!save(editor, densePath)) return 1;
+  bench::BuildFiftySheetProject(editor);
+  if (!save(editor, largePath)) return 1;
   std::printf("50-sheet project: %ju bytes; dense sheet project: %ju bytes; %d runs\n",
               static_cast<std::uintmax_t>(std::filesystem::file_size(largePath)),
               static_cast<std::uintmax_t>(std::filesystem::file_size(densePath)), runs);
   std::printf("| %-38s | %8s | %8s | %8s | %8s | %3s |\n", "ms", "CPU med", "CPU min", "CPU max", "wall med", "n");
   std::printf("|%s|----------|----------|----------|----------|-----|\n", std::string(40, '-').c_str());
 
-  Renderer renderer(editor);
+  BenchRenderer renderer(editor);
   if (wanted("load")) {
     std::vector<Sample> loads;
     for (int run = 0; run < runs; ++run) {
@@ -316,9 +167,9 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
       editor.LoadProjectFile(densePath.c_str(), false, nullptr);
       dense = editor.project->installations->sheets;
-      first.push_back(timed([&] { renderView(editor, renderer, dense, image); }));
+      first.push_back(timed([&] { RenderView(editor, renderer, dense, image); }));
       for (int repaint = 0; repaint < 3; ++repaint)
-        warm.push_back(timed([&] { renderView(editor, renderer, dense, image); }));
+        warm.push_back(timed([&] { RenderView(editor, renderer, dense, image); }));
     }
     const std::string suffix = " " + std::to_string(size.width()) + "x" + std::to_string(size.height());
     if (!imageFolder.empty())

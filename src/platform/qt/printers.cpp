@@ -8,7 +8,12 @@
 
 namespace kd {
 
-QtPrinters::QtPrinters() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+QtPrinters::QtPrinters() = default;
+
+QPrinter& QtPrinters::made() const {
+  if (m_printer == nullptr) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *m_printer;
+}
 
 QtPrinters::~QtPrinters() = default;
 
@@ -23,16 +28,16 @@ std::vector<std::string> QtPrinters::names() const {
 }
 
 void QtPrinters::noteFile() const {
-  if (!m_printer->outputFileName().isEmpty()) m_pdfFile = m_printer->outputFileName();
+  if (!made().outputFileName().isEmpty()) m_pdfFile = made().outputFileName();
 }
 
 int QtPrinters::index() const {
   const QStringList list = QPrinterInfo::availablePrinterNames();
   // A printer writing a file, or Qt's PDF writer where the system has no
   // printer, is the PDF entry after the system's printers.
-  if (m_printer->outputFormat() != QPrinter::NativeFormat || !m_printer->outputFileName().isEmpty())
+  if (made().outputFormat() != QPrinter::NativeFormat || !made().outputFileName().isEmpty())
     return static_cast<int>(list.size());
-  return static_cast<int>(list.indexOf(m_printer->printerName()));
+  return static_cast<int>(list.indexOf(made().printerName()));
 }
 
 void QtPrinters::setIndex(int index) {
@@ -41,17 +46,17 @@ void QtPrinters::setIndex(int index) {
   if (index == this->index()) return;  // keeps the set-up of that printer
   noteFile();
   if (index == list.size()) {
-    m_printer->setOutputFormat(QPrinter::PdfFormat);
-    m_printer->setOutputFileName(m_pdfFile);
+    made().setOutputFormat(QPrinter::PdfFormat);
+    made().setOutputFileName(m_pdfFile);
     return;
   }
-  m_printer->setOutputFileName(QString());
-  m_printer->setOutputFormat(QPrinter::NativeFormat);
-  m_printer->setPrinterName(list.at(index));
+  made().setOutputFileName(QString());
+  made().setOutputFormat(QPrinter::NativeFormat);
+  made().setPrinterName(list.at(index));
 }
 
 bool QtPrinters::runSetup(QWidget* parent) {
-  QPrintDialog dialog(m_printer.get(), parent);
+  QPrintDialog dialog(&made(), parent);
   dialog.setWindowTitle(QStringLiteral("Druckereinstellung"));
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);

@@ -52,7 +52,7 @@ class QtPrinters final : public Printers {
   int index() const override;
   void setIndex(int index) override;
   bool runSetup(QWidget* parent) override;
-  QPrinter* printer() override { return m_printer.get(); }
+  QPrinter* printer() override { return &made(); }
 
   // The entry of the PDF file target (without a file chosen yet).
   static constexpr const char* kPdfTarget = "PDF-Datei";
@@ -61,8 +61,11 @@ class QtPrinters final : public Printers {
   // The file the printer writes when it writes one; kept while a system
   // printer is chosen, so choosing the PDF entry again finds it.
   void noteFile() const;
+  // The printer object, made on first use: making it loads the system's
+  // print support, which the program's start need not wait for.
+  QPrinter& made() const;
 
-  std::unique_ptr<QPrinter> m_printer;
+  mutable std::unique_ptr<QPrinter> m_printer;
   mutable QString m_pdfFile;
 };
 

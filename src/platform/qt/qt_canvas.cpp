@@ -201,6 +201,8 @@ struct Stamp {
   // Where the picture's top-left lies from the place it is drawn at.
   int left = 0;
   int top = 0;
+  // False while the line was drawn only once and no picture was made yet.
+  bool made = false;
 };
 
 // Whether any pixel on the border of a transparent picture is drawn.
@@ -221,9 +223,11 @@ bool touchesEdge(const QImage& picture) {
 
 Stamp toStamp(QImage picture) {
   Stamp stamp;
-  for (int row = 0; row < picture.height(); ++row) {
+  const int width = picture.width();
+  const int height = picture.height();
+  for (int row = 0; row < height; ++row) {
     const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
-    for (int column = 0; column < picture.width();) {
+    for (int column = 0; column < width;) {
       const QRgb value = pixels[column];
       if (qAlpha(value) == 0) {
         ++column;
@@ -235,7 +239,7 @@ Stamp toStamp(QImage picture) {
         return stamp;
       }
       int last = column;
-      while (last + 1 < picture.width() && pixels[last + 1] == value) ++last;
+      while (last + 1 < width && pixels[last + 1] == value) ++last;
       stamp.runs.push_back(Stamp::Run{row, column, last, value});
       column = last + 1;
     }
@@ -276,8 +280,9 @@ struct TextFont {
   int ascent = 0;
   QHash<QString, QList<QGlyphRun>> shaped;
   // Pictures of spaced lines in this font, by colour, characters and
-  // offsets (lineKey); an empty stamp without a picture for a line whose
-  // glyphs did not fit the picture's box, which is drawn by Qt each time.
+  // offsets (lineKey); an empty stamp without a picture for a line drawn
+  // once so far, or whose glyphs did not fit the picture's box, which is
+  // drawn by Qt each time.
   QHash<QString, Stamp> lines;
 };
 
@@ -941,6 +946,11 @@ bool QtCanvas::drawSpacedText(int x, int y, std::span<const SpacedCharacter> cha
     joined.run.setPositions(joined.positions);
   }
   if (kept == textFont.lines.constEnd() && isPlain32Bit(*m_image)) {
+    // A line drawn once (at a zoom passed through on the way to another)
+    // is not worth its picture: the picture is made when it comes again.
+    if (textFont.lines.size() >= 4096) textFont.lines.clear();
+    textFont.lines.insert(key, Stamp{});
+  } else if (kept != textFont.lines.constEnd() && !kept->made && isPlain32Bit(*m_image)) {
     // The line's picture, drawn as below but moved by whole pixels onto a
     // small transparent image: the glyph positions keep their fractions, so
     // the same glyphs light the same pixels. Kept only when no glyph
@@ -969,8 +979,14 @@ bool QtCanvas::drawSpacedText(int x, int y, std::span<const SpacedCharacter> cha
         stamp.top = box.top();
       }
     }
-    if (textFont.lines.size() >= 4096) textFont.lines.clear();
-    textFont.lines.insert(key, std::move(stamp));
+    stamp.made = true;
+    const bool stamped = !stamp.runs.empty();
+    const Stamp& made = *textFont.lines.insert(key, std::move(stamp));
+    if (stamped) {
+      writeStamp(*m_image, clipRect().normalized().intersected(bounds()), made, x + made.left, y + made.top);
+      changed();
+      return true;
+    }
   }
   painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter->setTransform(QTransform());
