@@ -80,8 +80,10 @@ bool loadDataInfile(StatementContext& ctx, const std::string& fileName, const st
   FileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.isOpen()) {
     // Appended piece by piece: GCC 12 takes the inlined copy of a concatenated temporary for an
-    // out-of-bounds write (-Warray-bounds) in some inlining contexts.
-    std::string message("Datei nicht vorhanden oder keine Berechtigung zum öffnen"_t1252);
+    // out-of-bounds write (-Warray-bounds) in some inlining contexts, and clang 14 crashes on a string
+    // constructed from the compile-time text in its declaration.
+    std::string message;
+    message += "Datei nicht vorhanden oder keine Berechtigung zum öffnen"_t1252;
     message += '\n';
     message += fileName;
     return ctx.fail(kFileNotReadable, message);
