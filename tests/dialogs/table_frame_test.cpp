@@ -19,6 +19,7 @@
 #include "model/stored_record.h"
 #include "platform/core/ui_services.h"
 #include "support/failing_paths.h"
+#include "support/grid_cells.h"
 #include "support/real_input.h"
 #include "support/scratch_folder.h"
 
@@ -133,38 +134,18 @@ TEST_F(TableFrame, FillShowsTheCellBlockAndAnUntouchedGridStaysAsItWas) {
 // edit keeps the grid and the other cells, and the stored cells show again.
 TEST_F(TableFrame, TypingACellKeepsTheGridAndTheStoredCellsShowAgain) {
   GraphElement& element = table(3, 2, std::string("a\0b\0c\0d\0e\0f\0", 12));
-  // A point inside a cell of the grid control, in its own coordinates.
-  const auto cellPoint = [](TIconTab& tab, int row, int col) {
-    DeviceRect rect;
-    EXPECT_TRUE(tab.GetZellRect(rect, col, row, tab.GetTabelle(0, false)));
-    constexpr int kFrame = 2;  // the control's edge around its client area
-    return QPoint(rect.left + kFrame + 6, (rect.top + rect.bottom) / 2 + kFrame);
-  };
-  const auto shape = [](TIconTab& tab) {
-    std::vector<int> widths;
-    const Tabdefinition* shown = tab.tableCount() > 0 ? tab.tableAt(0) : nullptr;
-    if (shown == nullptr) return widths;
-    for (int column = 0; column < shown->VisibleCols; ++column) {
-      DeviceRect rect;
-      widths.push_back(tab.GetZellRect(rect, column, 0, tab.tableAt(0)) ? rect.right - rect.left : -1);
-    }
-    return widths;
-  };
-  const auto cells = [](TIconTab& tab) {
-    std::vector<std::string> texts;
-    for (int row = 0; row < 2; ++row) {
-      for (int column = 0; column < 3; ++column) texts.push_back(tab.GetCell(column, row, 0));
-    }
-    return texts;
-  };
+  const auto shape = [](TIconTab& tab) { return test::shownColumnWidths(tab); };
+  const auto cells = [](TIconTab& tab) { return test::shownCells(tab, 2, 3); };
   std::vector<int> before;
   dialog().setRunner([&](TObjekt_Eigenschaften& shown) {
     return test::execWith(shown, [&] {
       TIconTab& tab = *shown.frame(FrameSlot::STab1)->grid("Tab_Liste");
       before = shape(tab);
-      ASSERT_EQ(before.size(), 3u);
+      // Stored cells open in columns as wide as a new table's (289 / 3),
+      // not shrunk to their short texts.
+      ASSERT_EQ(before, std::vector<int>(3, 96));
       EXPECT_EQ(cells(tab), (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
-      ASSERT_TRUE(test::clickAt(tab, cellPoint(tab, 0, 1)));
+      ASSERT_TRUE(test::clickAt(tab, test::cellPoint(tab, 0, 1)));
       ASSERT_TRUE(tab.EditorOpen);
       test::typeTo(shown, "neu");
       test::keyTo(shown, Qt::Key_Return);
