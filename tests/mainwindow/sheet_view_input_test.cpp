@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <QWheelEvent>
 #include <QKeyEvent>
+#include <tuple>
 
 #include "geometry/geometry_hooks.h"
 #include "controls/input/in_field.h"
@@ -352,11 +353,13 @@ void dragOnView(Form1& window, QPoint from, QPoint to) {
 }
 
 // The table tool, a box drawn with the mouse, and its frame's grid filled
-// with clicks and keys in the dialog as the program runs it. Wrong: after
-// one typed cell the grid fell to a single column over the whole width,
-// and the element opened again showed "Keine Angaben" instead of its cells.
-// Right: the grid keeps its columns through every edit, the element keeps
-// the typed cells, and its properties (a double click on it) show them.
+// with clicks and keys in the dialog as the program runs it. Wrong: the two
+// new columns of 144 px overflowed the grid's inner width, so Return, which
+// moves the editor on to the second column, scrolled the first out of sight
+// and the grid looked like one full-width column whose first cell was empty
+// again; reopened, the stored cells came in columns of 83 px. Right: the
+// columns stand side by side through every edit, the element keeps the
+// typed cells, and its properties (a double click on it) show the same grid.
 TEST_F(SheetViewInputTest, ATableMadeWithTheMouseKeepsItsGridAndShowsItsCellsAgain) {
   showWindow();
   EditorState& state = window.editor();
@@ -375,20 +378,21 @@ TEST_F(SheetViewInputTest, ATableMadeWithTheMouseKeepsItsGridAndShowsItsCellsAga
         widths = test::shownColumnWidths(grid);
         ASSERT_EQ(widths.size(), 2u);
         EXPECT_GT(widths[0], 20);
-        ASSERT_TRUE(test::clickAt(grid, test::cellPoint(grid, 0, 0)));
-        ASSERT_TRUE(grid.EditorOpen);
-        test::typeTo(*properties, "Motor");
-        test::keyTo(*properties, Qt::Key_Return);
-        EXPECT_EQ(test::shownColumnWidths(grid), widths);
-        ASSERT_TRUE(test::clickAt(grid, test::cellPoint(grid, 1, 1)));
-        ASSERT_TRUE(grid.EditorOpen);
-        test::typeTo(*properties, "M1");
-        test::keyTo(*properties, Qt::Key_Return);
-        EXPECT_EQ(test::shownColumnWidths(grid), widths);
+        EXPECT_EQ(widths[0], widths[1]);
+        EXPECT_TRUE(test::columnsSideBySide(grid));
+        for (const auto& [row, column, text] : {std::tuple{0, 0, "Motor"}, std::tuple{1, 1, "M1"}}) {
+          ASSERT_TRUE(test::clickAt(grid, test::cellPoint(grid, row, column)));
+          ASSERT_TRUE(grid.EditorOpen);
+          test::typeTo(*properties, text);
+          test::keyTo(*properties, Qt::Key_Return);
+          EXPECT_EQ(test::shownColumnWidths(grid), widths) << text;
+          EXPECT_TRUE(test::columnsSideBySide(grid)) << text;
+        }
         EXPECT_EQ(test::shownCells(grid, 2, 2), typed);
         test::click(*properties->Button1);
       } else {
         EXPECT_EQ(test::shownColumnWidths(grid), widths);
+        EXPECT_TRUE(test::columnsSideBySide(grid));
         EXPECT_EQ(test::shownCells(grid, 2, 2), typed);
         test::click(*properties->Button2);
       }

@@ -36,6 +36,22 @@ inline std::vector<int> shownColumnWidths(TIconTab& tab) {
   return widths;
 }
 
+// Whether the first table shows every column side by side inside the
+// control: each column starts where the one before it ends, and the last
+// ends within the client area. A column scrolled out of sight starts at 0
+// like the first shown one, so a sideways scroll fails it too.
+inline bool columnsSideBySide(TIconTab& tab) {
+  Tabdefinition* shown = tab.tableCount() > 0 ? tab.tableAt(0) : nullptr;
+  if (shown == nullptr) return false;
+  int edge = 0;
+  for (int column = 0; column < shown->VisibleCols; ++column) {
+    DeviceRect rect;
+    if (!tab.GetZellRect(rect, column, 0, shown) || rect.left != edge) return false;
+    edge = rect.right;
+  }
+  return edge <= tab.ClientWidth();
+}
+
 // The texts of the first table's cells, row by row.
 inline std::vector<std::string> shownCells(TIconTab& tab, int rows, int columns) {
   std::vector<std::string> texts;
