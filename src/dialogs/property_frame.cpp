@@ -184,6 +184,11 @@ void PropertyFrame::build(const ControlLayout& layout) {
     if (layout.kind == ControlKind::Button || layout.kind == ControlKind::Label || layout.kind == ControlKind::GroupBox) {
       value->text = captionBytes(layout.caption);
     }
+    // The width a frame spreads its columns over is what the grid shows of
+    // them: spread over the control's whole width they needed the horizontal
+    // bar, and the editor's walk on to the next column scrolled the first
+    // out of sight.
+    if (layout.kind == ControlKind::Grid) value->grid.setWidth(static_cast<TIconTab*>(widget)->columnRoom());
   }
 }
 

@@ -19,6 +19,7 @@
 #include "model/stored_record.h"
 #include "platform/core/ui_services.h"
 #include "support/failing_paths.h"
+#include "support/grid_cells.h"
 #include "support/real_input.h"
 #include "support/scratch_folder.h"
 
@@ -133,30 +134,8 @@ TEST_F(TableFrame, FillShowsTheCellBlockAndAnUntouchedGridStaysAsItWas) {
 // edit keeps the grid and the other cells, and the stored cells show again.
 TEST_F(TableFrame, TypingACellKeepsTheGridAndTheStoredCellsShowAgain) {
   GraphElement& element = table(3, 2, std::string("a\0b\0c\0d\0e\0f\0", 12));
-  // A point inside a cell of the grid control, in its own coordinates.
-  const auto cellPoint = [](TIconTab& tab, int row, int col) {
-    DeviceRect rect;
-    EXPECT_TRUE(tab.GetZellRect(rect, col, row, tab.GetTabelle(0, false)));
-    constexpr int kFrame = 2;  // the control's edge around its client area
-    return QPoint(rect.left + kFrame + 6, (rect.top + rect.bottom) / 2 + kFrame);
-  };
-  const auto shape = [](TIconTab& tab) {
-    std::vector<int> widths;
-    const Tabdefinition* shown = tab.tableCount() > 0 ? tab.tableAt(0) : nullptr;
-    if (shown == nullptr) return widths;
-    for (int column = 0; column < shown->VisibleCols; ++column) {
-      DeviceRect rect;
-      widths.push_back(tab.GetZellRect(rect, column, 0, tab.tableAt(0)) ? rect.right - rect.left : -1);
-    }
-    return widths;
-  };
-  const auto cells = [](TIconTab& tab) {
-    std::vector<std::string> texts;
-    for (int row = 0; row < 2; ++row) {
-      for (int column = 0; column < 3; ++column) texts.push_back(tab.GetCell(column, row, 0));
-    }
-    return texts;
-  };
+  const auto shape = [](TIconTab& tab) { return test::shownColumnWidths(tab); };
+  const auto cells = [](TIconTab& tab) { return test::shownCells(tab, 2, 3); };
   std::vector<int> before;
   dialog().setRunner([&](TObjekt_Eigenschaften& shown) {
     return test::execWith(shown, [&] {
@@ -164,7 +143,7 @@ TEST_F(TableFrame, TypingACellKeepsTheGridAndTheStoredCellsShowAgain) {
       before = shape(tab);
       ASSERT_EQ(before.size(), 3u);
       EXPECT_EQ(cells(tab), (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
-      ASSERT_TRUE(test::clickAt(tab, cellPoint(tab, 0, 1)));
+      ASSERT_TRUE(test::clickAt(tab, test::cellPoint(tab, 0, 1)));
       ASSERT_TRUE(tab.EditorOpen);
       test::typeTo(shown, "neu");
       test::keyTo(shown, Qt::Key_Return);
@@ -188,19 +167,59 @@ TEST_F(TableFrame, TypingACellKeepsTheGridAndTheStoredCellsShowAgain) {
   EXPECT_FALSE(open());
 }
 
+// New tables and stored ones, with few rows and with more than the grid
+// shows. Wrong: the spread columns were as wide as the whole control, more
+// than it shows inside its frame, so the editor's walk on to the second
+// column (Return) scrolled the first out of sight; stored cells opened in
+// columns as narrow as their texts. Right: the columns share the room
+// beside a vertical bar equally and stay side by side.
+TEST_F(TableFrame, TheColumnsStandSideBySideWhileTheEditorWalksThem) {
+  struct Case {
+    int columns;
+    int rows;
+    bool stored;  // cells of its own, else a new table's grid
+  };
+  const Case cases[] = {{2, 2, false}, {2, 2, true}, {3, 2, true}, {2, 30, true}, {5, 30, false}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(testing::Message() << row.columns << "x" << row.rows << (row.stored ? " stored" : " new"));
+    table(row.columns, row.rows, row.stored ? std::string("a\0", 2) : std::string());
+    dialog().setRunner([&](TObjekt_Eigenschaften& shown) {
+      return test::execWith(shown, [&] {
+        TIconTab& tab = *shown.frame(FrameSlot::STab1)->grid("Tab_Liste");
+        const std::vector<int> widths = test::shownColumnWidths(tab);
+        ASSERT_EQ(widths.size(), static_cast<std::size_t>(row.columns));
+        EXPECT_EQ(widths, std::vector<int>(widths.size(), widths[0]));
+        EXPECT_GT(widths[0], 40);
+        EXPECT_TRUE(test::columnsSideBySide(tab));
+        ASSERT_TRUE(test::clickAt(tab, test::cellPoint(tab, 0, 0)));
+        ASSERT_TRUE(tab.EditorOpen);
+        test::typeTo(shown, "x");
+        test::keyTo(shown, Qt::Key_Return);
+        EXPECT_TRUE(tab.EditorOpen);
+        EXPECT_EQ(tab.EditorCol, 1);
+        EXPECT_TRUE(test::columnsSideBySide(tab));
+        EXPECT_EQ(tab.GetCell(0, 0, 0), "x");
+        test::click(*shown.Button2);
+      });
+    });
+    EXPECT_FALSE(open());
+  }
+}
+
 TEST_F(TableFrame, GridSizeFollowsRowsAndColumns) {
   struct Case {
     const char* rows;
     const char* columns;
     int gridRows;
     int gridColumns;
-    int width;  // pixels: the 289-pixel grid's width by the columns, at least 20
+    int width;  // pixels: the grid's room by the columns, at least 20
   };
+  // The 289-pixel control less the vertical bar's 18 pixels it keeps free.
   const Case cases[] = {
-      {"0", "3", 1, 3, 96},
+      {"0", "3", 1, 3, 90},
       {"", "20", 1, 20, 20},
-      {"4", "2", 4, 2, 144},
-      {"-5", "abc", 1, 1, 289},
+      {"4", "2", 4, 2, 135},
+      {"-5", "abc", 1, 1, 271},
   };
   for (const Case& row : cases) {
     table(2, 2);

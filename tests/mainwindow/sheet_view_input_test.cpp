@@ -8,8 +8,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+#include <QWindow>
 #include <QWheelEvent>
 #include <QKeyEvent>
+#include <tuple>
 
 #include "geometry/geometry_hooks.h"
 #include "controls/input/in_field.h"
@@ -25,6 +28,8 @@
 #include "platform/core/string_list.h"
 #include "model/text_field.h"
 #include "platform/qt/back_image_widget.h"
+#include "support/grid_cells.h"
+#include "support/real_input.h"
 #include "support/scripted_object_dialog.h"
 #include "support/sheet_editor_driver.h"
 
@@ -322,6 +327,102 @@ TEST_F(SheetViewInputTest, ATableDrawnOnTheViewTakesTheTypedCells) {
   EXPECT_EQ(std::string(made->tableData->cells.text.get(), 9), std::string("\0\0Motor\0\0", 9));
   EXPECT_EQ(made->tableData->cells.length, 8);
   EXPECT_EQ(state.undoHistory->currentStep(), step + 1);
+}
+
+// The tool button of an action, as the window shows it in a tool bar.
+QToolButton* toolButtonOf(Form1& window, const char* name) {
+  QAction* wanted = window.action(name);
+  for (QToolButton* button : window.findChildren<QToolButton*>()) {
+    if (wanted != nullptr && button->defaultAction() == wanted && button->isVisible()) return button;
+  }
+  return nullptr;
+}
+
+// A drag with the left button over the sheet view, entering at the window
+// as the platform gives it.
+void dragOnView(Form1& window, QPoint from, QPoint to) {
+  QWindow* handle = window.windowHandle();
+  const auto at = [&](QPoint local) { return handle->mapFromGlobal(window.PaintBox1->mapToGlobal(local)); };
+  ASSERT_EQ(QApplication::widgetAt(window.PaintBox1->mapToGlobal(from)), window.PaintBox1);
+  QTest::mouseMove(handle, at(from));
+  QTest::mousePress(handle, Qt::LeftButton, {}, at(from));
+  QTest::mouseMove(handle, at((from + to) / 2));
+  QTest::mouseMove(handle, at(to));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, at(to));
+  QApplication::processEvents();
+}
+
+// The table tool, a box drawn with the mouse, and its frame's grid filled
+// with clicks and keys in the dialog as the program runs it. Wrong: the two
+// new columns of 144 px overflowed the grid's inner width, so Return, which
+// moves the editor on to the second column, scrolled the first out of sight
+// and the grid looked like one full-width column whose first cell was empty
+// again; reopened, the stored cells came in columns of 83 px. Right: the
+// columns stand side by side through every edit, the element keeps the
+// typed cells, and its properties (a double click on it) show the same grid.
+TEST_F(SheetViewInputTest, ATableMadeWithTheMouseKeepsItsGridAndShowsItsCellsAgain) {
+  showWindow();
+  EditorState& state = window.editor();
+  std::vector<int> widths;
+  int runs = 0;
+  const std::vector<std::string> typed{"Motor", "", "", "M1"};
+  window.setDialogRunner([&](QDialog& dialog) {
+    auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    if (properties == nullptr) return 0;
+    PropertyFrame* frame = properties->frame(FrameSlot::STab1);
+    if (frame == nullptr || frame->isHidden()) return 0;
+    ++runs;
+    return test::execWith(dialog, [&] {
+      TIconTab& grid = *frame->grid("Tab_Liste");
+      if (runs == 1) {
+        widths = test::shownColumnWidths(grid);
+        ASSERT_EQ(widths.size(), 2u);
+        EXPECT_GT(widths[0], 20);
+        EXPECT_EQ(widths[0], widths[1]);
+        EXPECT_TRUE(test::columnsSideBySide(grid));
+        for (const auto& [row, column, text] : {std::tuple{0, 0, "Motor"}, std::tuple{1, 1, "M1"}}) {
+          ASSERT_TRUE(test::clickAt(grid, test::cellPoint(grid, row, column)));
+          ASSERT_TRUE(grid.EditorOpen);
+          test::typeTo(*properties, text);
+          test::keyTo(*properties, Qt::Key_Return);
+          EXPECT_EQ(test::shownColumnWidths(grid), widths) << text;
+          EXPECT_TRUE(test::columnsSideBySide(grid)) << text;
+        }
+        EXPECT_EQ(test::shownCells(grid, 2, 2), typed);
+        test::click(*properties->Button1);
+      } else {
+        EXPECT_EQ(test::shownColumnWidths(grid), widths);
+        EXPECT_TRUE(test::columnsSideBySide(grid));
+        EXPECT_EQ(test::shownCells(grid, 2, 2), typed);
+        test::click(*properties->Button2);
+      }
+    });
+  });
+  QToolButton* tableTool = toolButtonOf(window, "ToolButton34");
+  ASSERT_NE(tableTool, nullptr);
+  ASSERT_TRUE(test::click(*tableTool));
+  ASSERT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Tabelle);
+  const QPoint from = pixelOf(600, 400);
+  const QPoint to = pixelOf(1400, 900);
+  dragOnView(window, from, to);
+  ASSERT_EQ(runs, 1);
+  const GraphElement* made = state.currentSheet->graphics->element.get();
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->kind, ElementKind::Tabelle);
+  EXPECT_EQ(made->table.columns, 2);
+  EXPECT_EQ(made->table.rows, 2);
+  ASSERT_NE(made->tableData, nullptr);
+  EXPECT_EQ(std::string(made->tableData->cells.text.get(), 11), std::string("Motor\0\0\0M1\0", 11));
+
+  QToolButton* select = toolButtonOf(window, "Auswahl");
+  ASSERT_NE(select, nullptr);
+  ASSERT_TRUE(test::click(*select));
+  QWindow* handle = window.windowHandle();
+  const QPoint inside = handle->mapFromGlobal(window.PaintBox1->mapToGlobal(pixelOf(1000, 650)));
+  QTest::mouseMove(handle, inside);
+  QTest::mouseDClick(handle, Qt::LeftButton, {}, inside);
+  QApplication::processEvents();
+  EXPECT_EQ(runs, 2);
 }
 
 // Keys on the focused view and the wheel over it reach the editor: an arrow

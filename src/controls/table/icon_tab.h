@@ -319,6 +319,10 @@ class TIconTab : public BackImageWidget,
   // Frame and shown bars excluded.
   int ClientWidth() const;
   int ClientHeight() const;
+  // The width that columns side by side can share without a horizontal bar
+  // and inside the frame, also while the rows need the vertical bar
+  // (device pixels).
+  int columnRoom() const;
   QScrollBar& horizontalBar() { return *m_hBar; }
   QScrollBar& verticalBar() { return *m_vBar; }
 

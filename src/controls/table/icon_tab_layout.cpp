@@ -48,6 +48,14 @@ int TIconTab::ClientHeight() const {
   return std::max(0, height() - 2 * kFrame - bar);
 }
 
+int TIconTab::columnRoom() const {
+  // The layout pass wants a horizontal bar once the columns exceed the width
+  // less ScrollBarSize beside a vertical bar; what shows is the width less
+  // the frame and the bar.
+  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return std::max(0, width() - std::max(ScrollBarSize, 2 * kFrame + extent));
+}
+
 int TIconTab::colWidth(const Tabdefinition& tab, int col) const {
   if (col < 0 || col >= static_cast<int>(tab.ColDefs.size())) return 0;
   // -1 is an automatic width that no text has set yet.

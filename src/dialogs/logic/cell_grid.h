@@ -77,7 +77,8 @@ class CellGrid {
   int selectedRow() const { return m_selectedRow; }
   void setSelectedRow(int row) { m_selectedRow = row; }
 
-  // The grid's own width in pixels (the control's, from its layout).
+  // The width in pixels its columns share: the control's from its layout,
+  // or the room the shown control has for them inside its frame and bars.
   int width() const { return m_width; }
   void setWidth(int width) { m_width = width; }
 

@@ -66,6 +66,13 @@ void fillCells(CellGrid& grid, const TextField& block) {
   }
 }
 
+// Every column the grid's width divided by the columns, at least
+// kMinColumnWidth; longer texts still widen their columns in the control.
+void spreadColumns(CellGrid& grid, int columns) {
+  const int width = std::max(kMinColumnWidth, grid.width() / std::max(columns, 1));
+  for (int column = 0; column < grid.columns(); ++column) grid.setColumnWidth(column, width);
+}
+
 // The table control's export of kind 1: a line per row, the cells separated
 // by TAB, each line ended by CR LF, nothing quoted.
 std::string exportText(const CellGrid& grid) {
@@ -87,7 +94,6 @@ void STab1Tab_ColChange(FrameContext& context) {
   const int rows = sizeOf(controls, "Tab_Row");
   const int columns = sizeOf(controls, "Tab_Col");
   CellGrid& grid = gridOf(context);
-  const int width = std::max(kMinColumnWidth, grid.width() / columns);
   if (grid.rows() == rows && grid.columns() == columns) return;
   if (controls["Tab_Art"].choice.GetIndex() != 0) return;
   bool columnsChanged = true;
@@ -100,7 +106,7 @@ void STab1Tab_ColChange(FrameContext& context) {
     grid.setTable(rows, columns);
   }
   if (columnsChanged) {
-    for (int column = 0; column < grid.columns(); ++column) grid.setColumnWidth(column, width);
+    spreadColumns(grid, columns);
     grid.setAllEditable();
   }
   controls[kList].tag = 1;
@@ -235,6 +241,9 @@ FrameDefinition tableElementFrame() {
       // whose size was stored as 0 keeps its cells.
       list.grid.setTable(std::max(element.table.rows, 1), std::max(element.table.columns, 1));
       fillCells(list.grid, data->cells);
+      // The columns as wide as the new table's were: stored cells open in
+      // the grid they were typed in, not in columns as narrow as their texts.
+      spreadColumns(list.grid, list.grid.columns());
       list.grid.setAllEditable();
     }
     return true;

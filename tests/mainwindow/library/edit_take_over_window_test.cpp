@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/input/auswahl.h"
 #include "controls/input/t_baum.h"
 #include "library/definition_editing.h"
 #include "library/edit_take_over.h"
@@ -34,6 +36,7 @@
 #include "model/text_field.h"
 #include "model/undo_history.h"
 #include "window_library_fixture.h"
+#include "support/real_input.h"
 #include "support/symbol_elements.h"
 
 namespace kd {
@@ -508,6 +511,51 @@ TEST_F(EditTakeOverTest, ALibraryComponentStoresItsFiveColumnsAndANewOneBringsIt
   TreeElement* node = window->PListe->GetZweig(symbol->objectId, nullptr);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->parent, editor().rootBranch(ProjectBranch::Objektkatalog));
+}
+
+// A component placed on a sheet carries bit 31 ("loaded") in its flags
+// word, besides bit 0, the favourite flag. Wrong: taking over an edit that
+// changed its group took any set bit for the favourite flag, so the
+// component appeared under "Favoriten" and its row was stored as a
+// favourite. Right: only bit 0 is the favourite flag.
+TEST_F(EditTakeOverTest, ALoadedComponentRegroupedWithTheMouseDoesNotBecomeAFavourite) {
+  Bauteildefinition part;
+  part.objectId = 4712;
+  CopyFixedText("K7", part.name);
+  ASSERT_EQ(window->library().ImportToLibrary(&part, nullptr, nullptr, 2, true, kUserEntriesKey), 2);
+  Bauteildefinition* own = window->library().components();
+  while (own != nullptr && own->objectId != part.objectId) own = own->next;
+  ASSERT_NE(own, nullptr);
+  libraryGroup("Antriebe", kComponentGroup, 6000);
+  own->favourite = static_cast<std::int32_t>(kLibraryDataLoaded);
+
+  window->definitionEditing().EditBauteil(own, 2);
+  if (!window->isVisible()) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  auto* groups = window->SBauteil1->findChild<TAuswahl*>(QStringLiteral("BGruppe"));
+  ASSERT_NE(groups, nullptr);
+  ASSERT_TRUE(test::click(*groups));
+  QListWidget* list = TAuswahl::sharedList();
+  ASSERT_TRUE(list != nullptr && list->isVisible());
+  const QList<QListWidgetItem*> found = list->findItems(QStringLiteral("Antriebe"), Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  ASSERT_TRUE(test::clickListLine(*list, list->row(found.front())));
+  ASSERT_EQ(editing().component->libraryGroupId, static_cast<std::int64_t>(6000));
+  QToolButton* takeOver = nullptr;
+  for (QToolButton* child : window->BLeiste->findChildren<QToolButton*>()) {
+    if (child->defaultAction() == window->action("Button8")) takeOver = child;
+  }
+  ASSERT_NE(takeOver, nullptr);
+  ASSERT_TRUE(test::click(*takeOver));
+  EXPECT_EQ(newMessages(), 0u);
+  EXPECT_EQ(single("SELECT GruppeID FROM Bauteile WHERE ID=4712"), "6000");
+  EXPECT_EQ(single("SELECT Favorit FROM Bauteile WHERE ID=4712"), "0");
+  const std::vector<TreeElement*> nodes = nodesOf(*window->TeilListe, own);
+  EXPECT_FALSE(nodes.empty());
+  for (TreeElement* node : nodes) EXPECT_NE(rootOf(node)->id, kFavouritesKey);
+  EXPECT_FALSE(IsFavourite(own->favourite));
 }
 
 TEST_F(EditTakeOverTest, ANewSymbolIsMadeOnlyWhenItsPropertiesDialogIsConfirmed) {
