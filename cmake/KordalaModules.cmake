@@ -135,6 +135,9 @@ function(kordala_test_suite name)
   endif()
   target_compile_definitions(${name} PRIVATE KORDALA_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
   kordala_test_code(${name})
+  # A test unit spent most of its compile parsing the headers it shares with the other units of its
+  # suite; in batches of eight they are parsed once a batch. Units of one batch share a translation
+  # unit, so their helpers in unnamed namespaces must have names of their own.
   if(KORDALA_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
