@@ -6,16 +6,10 @@
 
 #include "geometry_test_support.h"
 #include "model/undo_history.h"
+#include "connection_end.h"
 
 namespace kd::test {
 namespace {
-
-struct End {
-  std::uint8_t kind;
-  ObjectId id;
-  std::int32_t pin;
-  bool operator==(const End&) const = default;
-};
 
 std::vector<std::pair<End, End>> endsOf(const Blattdefinition& sheet) {
   std::vector<std::pair<End, End>> ends;

@@ -8,6 +8,7 @@
 #include "geometry_test_support.h"
 #include "model/undo_history.h"
 #include "support/scripted_ui_services.h"
+#include "connection_end.h"
 
 namespace kd::test {
 namespace {
@@ -19,13 +20,6 @@ std::vector<Verbindungsdefinition*> connectionsOf(const Blattdefinition& sheet) 
   }
   return list;
 }
-
-struct End {
-  std::uint8_t kind;
-  ObjectId id;
-  std::int32_t pin;
-  bool operator==(const End&) const = default;
-};
 
 End startOf(const Verbindungsdefinition& connection) {
   return {connection.end1Kind, connection.end1Target, connection.end1Number};

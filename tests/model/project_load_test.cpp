@@ -23,13 +23,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes writeProject(Projektdefinition* project) {
-  MemoryChunkOutput output;
-  ChunkWriter writer(output);
-  EXPECT_EQ(writeProjectChunks(writer, project, ProjectWriteContext()), SaveCode::Saved);
-  return output.takeBytes();
-}
-
 // Where the chunks of a written file lie: each tag, each payload, each END.
 struct FileMap {
   std::vector<std::size_t> tags;

@@ -33,13 +33,6 @@ constexpr ObjectId kLampeId = 0x4100000000000003;    // used by nothing
 constexpr ObjectId kAnlageId = 0x4300000000000001;
 constexpr ObjectId kVerteilungId = 0x4300000000000010;
 
-Bytes writeProject(Projektdefinition* project) {
-  MemoryChunkOutput output;
-  ChunkWriter writer(output);
-  EXPECT_EQ(writeProjectChunks(writer, project, ProjectWriteContext()), SaveCode::Saved);
-  return output.takeBytes();
-}
-
 Symboldefinition* addSymbol(Projektdefinition& project, ObjectId id, const char* name) {
   auto* symbol = appendToList(project.symbols, new Symboldefinition);
   symbol->objectId = id;

@@ -43,12 +43,6 @@ void put(Bytes& bytes, std::size_t offset, Value value) {
 void putText(Bytes& bytes, std::size_t offset, const char* text) {
   std::memcpy(bytes.data() + offset, text, std::strlen(text));
 }
-template <class Record>
-Bytes storedBytes(const Record& record) {
-  const auto bytes = encodeStored(record);
-  return Bytes(bytes.begin(), bytes.end());
-}
-
 Bytes projectPayload() {
   Projektdefinition project;
   CopyFixedText("Alt", project.name);
@@ -581,13 +575,6 @@ TEST_F(OldVersionTest, OldPayloadsOfTheWrongSizeAreReportedAndNeverReadPast) {
   EXPECT_EQ(sheet().placedSymbols->legacyComponentId, 0);
   EXPECT_EQ(sheet().placedSymbols->idLinks, nullptr);  // the link at 112 lay past the payload
   EXPECT_EQ(sheet().placedSymbols->options, 0x01010101u);
-}
-
-Bytes writeProject(Projektdefinition* project) {
-  MemoryChunkOutput output;
-  ChunkWriter writer(output);
-  EXPECT_EQ(writeProjectChunks(writer, project, ProjectWriteContext()), SaveCode::Saved);
-  return output.takeBytes();
 }
 
 TEST_F(OldVersionTest, ConvertedProjectSavedAsVersion16ReadsBackEqualToItself) {

@@ -31,19 +31,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<std::string>;
 
-Bytes writeProject(Projektdefinition *project) {
-  MemoryChunkOutput output;
-  ChunkWriter writer(output);
-  EXPECT_EQ(writeProjectChunks(writer, project, ProjectWriteContext()), SaveCode::Saved);
-  return output.takeBytes();
-}
-
-template <class Record>
-Bytes storedBytes(const Record &record) {
-  const auto bytes = encodeStored(record);
-  return Bytes(bytes.begin(), bytes.end());
-}
-
 Bytes projectPayload(const char *name) {
   Projektdefinition project;
   CopyFixedText(name, project.name);

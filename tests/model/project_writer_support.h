@@ -12,11 +12,29 @@
 
 #include "editor_test_support.h"
 #include "model/chunk_format.h"
+#include "model/chunk_writer.h"
 #include "model/jpeg_picture.h"
 #include "model/project_records.h"
+#include "model/project_writer.h"
+#include "model/stored_record.h"
 #include "platform/core/date_time.h"
 
 namespace kd::test {
+
+// The project as the writer stores it (the test fails when the writer refuses it).
+inline std::vector<std::uint8_t> writeProject(Projektdefinition* project) {
+  MemoryChunkOutput output;
+  ChunkWriter writer(output);
+  EXPECT_EQ(writeProjectChunks(writer, project, ProjectWriteContext()), SaveCode::Saved);
+  return output.takeBytes();
+}
+
+// A record's stored bytes.
+template <class Record>
+std::vector<std::uint8_t> storedBytes(const Record& record) {
+  const auto bytes = encodeStored(record);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
 
 struct ReadChunk {
   std::string tag;  // three letters; "END" for a closing tag

@@ -16,14 +16,14 @@ namespace kd::test {
 namespace {
 
 template <class Record>
-std::vector<Record*> listOf(Record* head) {
+std::vector<Record*> recordsOf(Record* head) {
   std::vector<Record*> records;
   for (; head != nullptr; head = head->next) records.push_back(head);
   return records;
 }
 
 template <class Stored>
-std::vector<std::uint8_t> storedBytes(const Stored& record) {
+std::vector<std::uint8_t> memoryBytes(const Stored& record) {
   std::vector<std::uint8_t> bytes(sizeof(Stored));
   std::memcpy(bytes.data(), &record, sizeof(Stored));
   return bytes;
@@ -100,8 +100,8 @@ TEST_F(UndoWiring, OneCommandIsOneStepUndoRestoresTheBytesRedoReappliesThem) {
   Blattobjekt* object = addObject(*sheet, SheetObjectType::CrossReference, makeObjectId(7, 3));
   placed->x = 10;
   placed->y = 20;
-  const auto placedBefore = storedBytes<SymbolListendefinitionStored>(*placed);
-  const auto objectBefore = storedBytes<BlattobjektStored>(*object);
+  const auto placedBefore = memoryBytes<SymbolListendefinitionStored>(*placed);
+  const auto objectBefore = memoryBytes<BlattobjektStored>(*object);
   const std::uint32_t stepBefore = history().currentStep();
 
   history().Group(true);
@@ -110,17 +110,17 @@ TEST_F(UndoWiring, OneCommandIsOneStepUndoRestoresTheBytesRedoReappliesThem) {
   history().SetText(&placed->title, "K1");
   history().Group(false);
   EXPECT_EQ(history().currentStep(), stepBefore + 1);
-  const auto placedAfter = storedBytes<SymbolListendefinitionStored>(*placed);
-  const auto objectAfter = storedBytes<BlattobjektStored>(*object);
+  const auto placedAfter = memoryBytes<SymbolListendefinitionStored>(*placed);
+  const auto objectAfter = memoryBytes<BlattobjektStored>(*object);
 
   editor.Undo();
-  EXPECT_EQ(storedBytes<SymbolListendefinitionStored>(*placed), placedBefore);
-  EXPECT_EQ(storedBytes<BlattobjektStored>(*object), objectBefore);
+  EXPECT_EQ(memoryBytes<SymbolListendefinitionStored>(*placed), placedBefore);
+  EXPECT_EQ(memoryBytes<BlattobjektStored>(*object), objectBefore);
   EXPECT_EQ(textOf(placed->title), "");
   EXPECT_EQ(history().currentStep(), stepBefore);
   editor.Redo();
-  EXPECT_EQ(storedBytes<SymbolListendefinitionStored>(*placed), placedAfter);
-  EXPECT_EQ(storedBytes<BlattobjektStored>(*object), objectAfter);
+  EXPECT_EQ(memoryBytes<SymbolListendefinitionStored>(*placed), placedAfter);
+  EXPECT_EQ(memoryBytes<BlattobjektStored>(*object), objectAfter);
   EXPECT_EQ(textOf(placed->title), "K1");
 }
 
@@ -135,19 +135,19 @@ TEST_F(UndoWiring, PlacedSymbolsComeBackAtTheirOldPlaceAndTheTailCacheStaysRight
     history().RecordInsertDelete(placed, true);
   }
   history().Group(false);
-  ASSERT_EQ(listOf(sheet->placedSymbols), (std::vector{first}));
+  ASSERT_EQ(recordsOf(sheet->placedSymbols), (std::vector{first}));
 
   editor.Undo();
-  EXPECT_EQ(listOf(sheet->placedSymbols), (std::vector{first, second, third}));
+  EXPECT_EQ(recordsOf(sheet->placedSymbols), (std::vector{first, second, third}));
   EXPECT_EQ(boxUpdates, (std::vector{third, second}));
   // The next placed symbol goes behind the true tail.
   SymbolListendefinition* fourth = placeSymbol(4);
-  EXPECT_EQ(listOf(sheet->placedSymbols), (std::vector{first, second, third, fourth}));
+  EXPECT_EQ(recordsOf(sheet->placedSymbols), (std::vector{first, second, third, fourth}));
 
   editor.Undo();  // the insertion: out of the list, still alive
-  EXPECT_EQ(listOf(sheet->placedSymbols), (std::vector{first, second, third}));
+  EXPECT_EQ(recordsOf(sheet->placedSymbols), (std::vector{first, second, third}));
   editor.Redo();
-  EXPECT_EQ(listOf(sheet->placedSymbols), (std::vector{first, second, third, fourth}));
+  EXPECT_EQ(recordsOf(sheet->placedSymbols), (std::vector{first, second, third, fourth}));
   EXPECT_EQ(boxUpdates.back(), fourth);
 
   // Undone again and dropped by a new change: freed through the model's own
@@ -174,13 +174,13 @@ TEST_F(UndoWiring, TwinsWithOneIdAreTakenOutByTheRecordNotByTheId) {
   history().RecordInsertDelete(objectTwin, false);
 
   editor.Undo();  // the object twin's insertion
-  EXPECT_EQ(listOf(sheet->sheetObjects), (std::vector{object}));
+  EXPECT_EQ(recordsOf(sheet->sheetObjects), (std::vector{object}));
   editor.Undo();  // the placed twin's insertion
-  EXPECT_EQ(listOf(sheet->placedSymbols), (std::vector{first}));
+  EXPECT_EQ(recordsOf(sheet->placedSymbols), (std::vector{first}));
   editor.Redo();
   editor.Redo();
-  EXPECT_EQ(listOf(sheet->placedSymbols), (std::vector{first, twin}));
-  EXPECT_EQ(listOf(sheet->sheetObjects), (std::vector{object, objectTwin}));
+  EXPECT_EQ(recordsOf(sheet->placedSymbols), (std::vector{first, twin}));
+  EXPECT_EQ(recordsOf(sheet->sheetObjects), (std::vector{object, objectTwin}));
 
   // A recorded removal of the twin, redone after its undo.
   history().Group(true);
@@ -188,9 +188,9 @@ TEST_F(UndoWiring, TwinsWithOneIdAreTakenOutByTheRecordNotByTheId) {
   history().RecordInsertDelete(twin, true);
   history().Group(false);
   editor.Undo();
-  EXPECT_EQ(listOf(sheet->placedSymbols), (std::vector{first, twin}));
+  EXPECT_EQ(recordsOf(sheet->placedSymbols), (std::vector{first, twin}));
   editor.Redo();
-  EXPECT_EQ(listOf(sheet->placedSymbols), (std::vector{first}));
+  EXPECT_EQ(recordsOf(sheet->placedSymbols), (std::vector{first}));
 }
 
 TEST_F(UndoWiring, ConnectionsComeBackInOrderRaiseTheirTerminalStripAndTheTailIsNeverLost) {
@@ -211,22 +211,22 @@ TEST_F(UndoWiring, ConnectionsComeBackInOrderRaiseTheirTerminalStripAndTheTailIs
   editor.DeleteVerbindung(sheet, connections[2], false);
   history().RecordInsertDelete(connections[2], true);
   editor.Undo();
-  EXPECT_EQ(listOf(sheet->connections), connections);
+  EXPECT_EQ(recordsOf(sheet->connections), connections);
   EXPECT_EQ(strip->changeCount, countBefore + 1);
   editor.Redo();
-  EXPECT_EQ(listOf(sheet->connections), (std::vector{connections[0], connections[1]}));
+  EXPECT_EQ(recordsOf(sheet->connections), (std::vector{connections[0], connections[1]}));
   EXPECT_EQ(strip->changeCount, countBefore + 2);
   editor.Undo();
   auto* fourth = new Verbindungsdefinition;
   editor.connectionTail.append(sheet->connections, fourth);
-  EXPECT_EQ(listOf(sheet->connections), (std::vector{connections[0], connections[1], connections[2], fourth}));
+  EXPECT_EQ(recordsOf(sheet->connections), (std::vector{connections[0], connections[1], connections[2], fourth}));
 
   // The head, removed and put back.
   editor.DeleteVerbindung(sheet, connections[0], false);
   history().RecordInsertDelete(connections[0], true);
   editor.Undo();
   EXPECT_EQ(sheet->connections, connections[0]);
-  EXPECT_EQ(listOf(sheet->connections).size(), 4u);
+  EXPECT_EQ(recordsOf(sheet->connections).size(), 4u);
 }
 
 TEST_F(UndoWiring, ConnectionNotifyRoutesABusbarFeedAnewAndAsksForARespread) {
@@ -270,7 +270,7 @@ TEST_F(UndoWiring, SheetObjectComesBackAtTheEndAndItsTerminalsAreRenumbered) {
   sheet->flags |= SheetFlag::ReferencesCurrent;
   otherSheet->flags |= SheetFlag::ReferencesCurrent;
   editor.Undo();
-  EXPECT_EQ(listOf(sheet->sheetObjects), (std::vector{second, marker, first}));
+  EXPECT_EQ(recordsOf(sheet->sheetObjects), (std::vector{second, marker, first}));
   EXPECT_EQ(strip->entries->freeFlag, 0);
   EXPECT_EQ(first->terminal.number, 1);
   EXPECT_EQ(second->terminal.number, 2);
@@ -278,7 +278,7 @@ TEST_F(UndoWiring, SheetObjectComesBackAtTheEndAndItsTerminalsAreRenumbered) {
   EXPECT_EQ(otherSheet->flags & SheetFlag::ReferencesCurrent, 0);
 
   editor.Redo();
-  EXPECT_EQ(listOf(sheet->sheetObjects), (std::vector{second, marker}));
+  EXPECT_EQ(recordsOf(sheet->sheetObjects), (std::vector{second, marker}));
   EXPECT_EQ(strip->entries->freeFlag, 1);
   EXPECT_EQ(second->terminal.number, 1);
 }
@@ -308,13 +308,13 @@ TEST_F(UndoWiring, GraphicNodesComeBackBehindTheirPredecessors) {
   ASSERT_EQ(sheet->graphics, nodes[2]);
 
   editor.Undo();
-  EXPECT_EQ(listOf(sheet->graphics), (std::vector{nodes[0], nodes[1], nodes[2], emptyNode}));
+  EXPECT_EQ(recordsOf(sheet->graphics), (std::vector{nodes[0], nodes[1], nodes[2], emptyNode}));
   EXPECT_EQ(nodes[0]->previous, nullptr);
   EXPECT_EQ(nodes[1]->previous, nodes[0]);
   EXPECT_EQ(nodes[2]->previous, nodes[1]);
   EXPECT_EQ(emptyNode->previous, nodes[2]);
   editor.Redo();
-  EXPECT_EQ(listOf(sheet->graphics), (std::vector{nodes[2], emptyNode}));
+  EXPECT_EQ(recordsOf(sheet->graphics), (std::vector{nodes[2], emptyNode}));
   EXPECT_EQ(nodes[2]->previous, nullptr);
 }
 
@@ -343,13 +343,13 @@ TEST_F(UndoWiring, PathDescriptionsContactRowsAndIdLinksComeBackAtTheirOldPlace)
   history().Group(false);
 
   editor.Undo();
-  EXPECT_EQ(listOf(sheet->pathDescriptions), descriptions);
-  EXPECT_EQ(listOf(mirror->contactRows), rows);
-  EXPECT_EQ(listOf(placed->idLinks), links);
+  EXPECT_EQ(recordsOf(sheet->pathDescriptions), descriptions);
+  EXPECT_EQ(recordsOf(mirror->contactRows), rows);
+  EXPECT_EQ(recordsOf(placed->idLinks), links);
   editor.Redo();
-  EXPECT_EQ(listOf(sheet->pathDescriptions), (std::vector{descriptions[0], descriptions[2]}));
-  EXPECT_EQ(listOf(mirror->contactRows), (std::vector{rows[1]}));
-  EXPECT_EQ(listOf(placed->idLinks), (std::vector{links[0]}));
+  EXPECT_EQ(recordsOf(sheet->pathDescriptions), (std::vector{descriptions[0], descriptions[2]}));
+  EXPECT_EQ(recordsOf(mirror->contactRows), (std::vector{rows[1]}));
+  EXPECT_EQ(recordsOf(placed->idLinks), (std::vector{links[0]}));
   // The removed ones belong to the history now and go with the editor.
 }
 

@@ -192,7 +192,7 @@ std::vector<std::pair<DevicePoint, DevicePoint>> lines(const RecordingCanvas& ca
   return result;
 }
 
-using Line = std::pair<DevicePoint, DevicePoint>;
+using DeviceLine = std::pair<DevicePoint, DevicePoint>;
 
 TEST(DashedPolyline, ShrinksThePatternOnAShortSegment) {
   const FixedTextMetrics metrics;
@@ -200,7 +200,7 @@ TEST(DashedPolyline, ShrinksThePatternOnAShortSegment) {
   const DevicePoint points[] = {{0, 0}, {20, 0}};
   DrawDashedPolyline(&canvas, 1, 1.0F, 1, points);
   // 20 pixels are less than 3 dashes of 40 and 2 gaps: dash 20 / 4 + 1 = 6, gap 3.
-  EXPECT_EQ(lines(canvas), (std::vector<Line>{{{0, 0}, {6, 0}}, {{9, 0}, {15, 0}}, {{18, 0}, {20, 0}}}));
+  EXPECT_EQ(lines(canvas), (std::vector<DeviceLine>{{{0, 0}, {6, 0}}, {{9, 0}, {15, 0}}, {{18, 0}, {20, 0}}}));
 }
 
 TEST(DashedPolyline, DashDotCarriesADashOverTheCornerAndGoesOnWithADash) {
@@ -209,17 +209,17 @@ TEST(DashedPolyline, DashDotCarriesADashOverTheCornerAndGoesOnWithADash) {
   const DevicePoint points[] = {{0, 0}, {100, 0}};
   // Scale 0.25: dash 10, gap 2 (twice the pen), dot 2.
   DrawDashedPolyline(&canvas, 2, 0.25F, 2, points);
-  const std::vector<Line> drawn = lines(canvas);
+  const std::vector<DeviceLine> drawn = lines(canvas);
   ASSERT_EQ(drawn.size(), 25U);
-  EXPECT_EQ(drawn[0], (Line{{0, 0}, {10, 0}}));
-  EXPECT_EQ(drawn[1], (Line{{12, 0}, {14, 0}}));
-  EXPECT_EQ(drawn[2], (Line{{16, 0}, {26, 0}}));
+  EXPECT_EQ(drawn[0], (DeviceLine{{0, 0}, {10, 0}}));
+  EXPECT_EQ(drawn[1], (DeviceLine{{12, 0}, {14, 0}}));
+  EXPECT_EQ(drawn[2], (DeviceLine{{16, 0}, {26, 0}}));
   // The dash from 96 runs 6 pixels over the end of the first side ...
-  EXPECT_EQ(drawn[12], (Line{{96, 0}, {100, 0}}));
+  EXPECT_EQ(drawn[12], (DeviceLine{{96, 0}, {100, 0}}));
   // ... goes on with those 6 on the way back, and the next piece is a dash.
-  EXPECT_EQ(drawn[13], (Line{{100, 0}, {94, 0}}));
-  EXPECT_EQ(drawn[14], (Line{{92, 0}, {82, 0}}));
-  EXPECT_EQ(drawn[15], (Line{{80, 0}, {78, 0}}));
+  EXPECT_EQ(drawn[13], (DeviceLine{{100, 0}, {94, 0}}));
+  EXPECT_EQ(drawn[14], (DeviceLine{{92, 0}, {82, 0}}));
+  EXPECT_EQ(drawn[15], (DeviceLine{{80, 0}, {78, 0}}));
 }
 
 TEST(DashedPolyline, DotsArePenWidthPlusOneLong) {
@@ -229,10 +229,10 @@ TEST(DashedPolyline, DotsArePenWidthPlusOneLong) {
   const DevicePoint points[] = {{0, 0}, {0, 100}, {100, 100}};
   // Scale 0.25: dash 10, gap max(2, 4) = 4; dots of 3.
   DrawDashedPolyline(&canvas, 3, 0.25F, 3, points);
-  const std::vector<Line> drawn = lines(canvas);
+  const std::vector<DeviceLine> drawn = lines(canvas);
   ASSERT_GE(drawn.size(), 3U);
-  EXPECT_EQ(drawn[0], (Line{{0, 0}, {0, 3}}));
-  EXPECT_EQ(drawn[1], (Line{{0, 7}, {0, 10}}));
+  EXPECT_EQ(drawn[0], (DeviceLine{{0, 0}, {0, 3}}));
+  EXPECT_EQ(drawn[1], (DeviceLine{{0, 7}, {0, 10}}));
   // The closing side runs back diagonally to the first point.
   EXPECT_EQ(drawn.back().second, (DevicePoint{0, 0}));
 }

@@ -36,10 +36,6 @@ class FileSizeLimit {
   sighandler_t m_handler = SIG_DFL;
 };
 
-constexpr const char* kCreateGruppen =
-    "CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,HauptID UNSIGNED BIGINT,OwnerID UNSIGNED BIGINT,"
-    "ID UNSIGNED BIGINT AUTO_INCREMENT Primary Key)";
-
 class RowChanges : public EngineTest {
  protected:
   void insertRootGroups() {

@@ -13,10 +13,6 @@
 namespace tabulex::test {
 namespace {
 
-constexpr const char* kCreateGruppen =
-    "CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,HauptID UNSIGNED BIGINT,OwnerID UNSIGNED BIGINT,"
-    "ID UNSIGNED BIGINT AUTO_INCREMENT Primary Key)";
-
 uint32_t u32At(const std::string& bytes, std::size_t offset) {
   uint32_t value;
   std::memcpy(&value, bytes.data() + offset, 4);

@@ -18,6 +18,11 @@
 
 namespace tabulex::test {
 
+// The library's group table as the program creates it.
+inline constexpr const char* kCreateGruppen =
+    "CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,HauptID UNSIGNED BIGINT,OwnerID UNSIGNED BIGINT,"
+    "ID UNSIGNED BIGINT AUTO_INCREMENT Primary Key)";
+
 class TempFolder {
  public:
   TempFolder() {

@@ -19,13 +19,12 @@
 #include "controls/input/date_time_field.h"
 #include "platform/core/clock.h"
 #include "platform/core/date_time.h"
+#include "date_values.h"
 
 namespace kd {
 namespace {
 
-double date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0) {
-  return *encodeDate(year, month, day) + *encodeTime(hour, minute, second, ms);
-}
+using test::date;
 
 // Runs action on the modal window once it shows.
 void whenModal(std::function<void(QDialog&)> action) {

@@ -20,13 +20,12 @@
 #include "platform/core/date_time.h"
 #include "platform/core/ui_services.h"
 #include "support/scripted_ui_services.h"
+#include "date_values.h"
 
 namespace kd {
 namespace {
 
-double date(int year, int month, int day, int hour = 0, int minute = 0) {
-  return *encodeDate(year, month, day) + *encodeTime(hour, minute, 0);
-}
+using test::date;
 
 void type(TZeit& field, const char* digits) {
   for (const char* c = digits; *c != '\0'; ++c) field.TastePress(Qt::Key_0 + (*c - '0'));
