@@ -48,7 +48,7 @@
 namespace kd {
 namespace {
 
-constexpr QRgb kBlack = qRgb(0, 0, 0);
+constexpr QRgb kBlackPixel = qRgb(0, 0, 0);
 
 // The colours the view draws in, as seen also through the light tint the
 // resize frame lays over the selection's surroundings.
@@ -390,7 +390,7 @@ TEST_F(MainWindowView, TheFirstSheetIsDrawnAtStartWithoutAClick) {
   EXPECT_TRUE(borderRight);
   // The title block in the bottom right corner: lines and text.
   const QImage corner = shown.copy(QRect(QPoint(centre, (middle + bottomRight.y()) / 2), bottomRight));
-  EXPECT_GT(countPixels(corner, kBlack), 100);
+  EXPECT_GT(countPixels(corner, kBlackPixel), 100);
 }
 
 // The texts a render of the current sheet through the window's renderer
@@ -454,7 +454,7 @@ TEST_F(MainWindowView, RunningNumbersReadAlikeOnEveryPath) {
                         window.PaintBox1->rect().adjusted(1, 1, -1, -1);
     ASSERT_GT(title.width(), 200);
     const QImage shown = view();
-    EXPECT_GT(countPixels(shown.copy(title), kBlack), 100);
+    EXPECT_GT(countPixels(shown.copy(title), kBlackPixel), 100);
     EXPECT_EQ(pixelsUnlikeThePicture(shown, picture, title), 0);
   }
   EXPECT_EQ(upper->counter, 1);
