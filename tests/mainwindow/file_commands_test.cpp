@@ -330,6 +330,46 @@ TEST_F(FileCommandsTest, AForeignFileNamedKdrLeavesTheCurrentProjectAsItWas) {
   EXPECT_TRUE(modified());
 }
 
+// Regression: opening a file whose header is good but that yields no project
+// (the first 12 bytes of a saved one) freed the open project and left none:
+// empty trees, and "Projekt Speichern als" answered "Programmfehler oder
+// nicht genug Speicher". Opened through "Datei" -> "Projekt öffnen", the
+// window holds a new project bound to no file, and saving it writes the file.
+TEST_F(FileCommandsTest, AFileThatYieldsNoProjectOpenedFromTheMenuLeavesANewProjectThatSaves) {
+  const std::vector<char> saved = fileBytes(target);
+  ASSERT_GT(saved.size(), 12U);
+  const std::string cut = folder + "zwoelf.kdr";
+  {
+    std::ofstream out(cut, std::ios::binary);
+    out.write(saved.data(), 12);
+  }
+  std::vector<std::string> shownLists;
+  window.setDialogRunner([&shownLists](QDialog& dialog) {
+    shownLists.push_back(dialog.windowTitle().toStdString());
+    return static_cast<int>(QDialog::Accepted);
+  });
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ui.scriptFileDialog(FileDialogResult{cut, 1});
+  const std::size_t shown = ui.messages().size();
+  test::clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Projekt \u00F6ffnen"));
+  ASSERT_EQ(ui.fileDialogs().size(), 1U);
+  EXPECT_GT(ui.messages().size(), shown);
+  ASSERT_NE(editor().project, nullptr);
+  ASSERT_NE(editor().project->installations, nullptr);
+  EXPECT_NE(editor().project->installations->sheets, nullptr);
+  EXPECT_EQ(editor().shownProject, editor().project.get());
+  EXPECT_EQ(editor().projectPath, "");
+
+  const std::string copy = folder + "kopie.kdr";
+  ui.scriptFileDialog(FileDialogResult{copy, 1});
+  const std::size_t afterOpen = ui.messages().size();
+  test::clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Projekt Speichern als"));
+  EXPECT_EQ(ui.messages().size(), afterOpen);
+  EXPECT_TRUE(std::filesystem::exists(copy));
+  EXPECT_EQ(editor().projectPath, copy);
+}
+
 // Regression: "Bitmapexport" into a folder that does not exist said only
 // that the picture could not be saved (a JPEG not even which file). Chosen
 // in the "Datei" menu where it is seen, the message names the file and the
