@@ -343,11 +343,8 @@ TEST_F(FileCommandsTest, AFileThatYieldsNoProjectOpenedFromTheMenuLeavesANewProj
     std::ofstream out(cut, std::ios::binary);
     out.write(saved.data(), 12);
   }
-  std::vector<std::string> shownLists;
-  window.setDialogRunner([&shownLists](QDialog& dialog) {
-    shownLists.push_back(dialog.windowTitle().toStdString());
-    return static_cast<int>(QDialog::Accepted);
-  });
+  // The list of what could not be read is confirmed as its OK would.
+  window.setDialogRunner([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ui.scriptFileDialog(FileDialogResult{cut, 1});
