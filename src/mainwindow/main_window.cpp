@@ -25,6 +25,7 @@
 #include "geometry/object_outline.h"
 #include "mainwindow/component_panel.h"
 #include "mainwindow/dialog_host_impl.h"
+#include "mainwindow/edit_tabs.h"
 #include "mainwindow/sheet_drop.h"
 #include "mainwindow/sheet_editor.h"
 #include "mainwindow/sheet_menus.h"
