@@ -1,5 +1,5 @@
 # Precompiled headers (KORDALA_PCH): the standard headers for every target, Qt's for targets with
-# the QT flag (QtGui's alone with the GUI flag), GoogleTest's for the suites. Qt headers make up most of what a window unit parses.
+# the QT flag, GoogleTest's for the suites. Qt headers make up most of what a window unit parses.
 # Each kind of target reuses one precompiled header, made once by a small host target of that kind
 # (a library for the modules, an executable for the suites, so position-independent code matches):
 # making it per target cost about as much as it saved. A host defines only what every user defines
@@ -10,17 +10,7 @@ set(KORDALA_PCH_STD <algorithm> <array> <cstdint> <cstring> <functional> <map> <
     <string> <string_view> <vector>)
 set(KORDALA_PCH_QT <QAction> <QApplication> <QDialog> <QImage> <QKeyEvent> <QLabel> <QMenu>
     <QMouseEvent> <QPainter> <QPushButton> <QScrollBar> <QTimer> <QWidget>)
-set(KORDALA_PCH_GUI <QImage> <QPainter> <QString>)
 set(KORDALA_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
-set(KORDALA_GUI_LIBS Qt6::Core Qt6::Gui)
-
-# A module with the GUI flag still sees the root of Qt's include folder (QtGui's include path carries it),
-# through which <QtWidgets/QWidget> would be found. Every QtWidgets header includes
-# <QtWidgets/qtwidgetsglobal.h>; this folder, searched first by such modules' own sources only, answers that
-# include with an error.
-set(KORDALA_NO_WIDGETS_DIR ${CMAKE_BINARY_DIR}/no_widgets)
-file(WRITE ${KORDALA_NO_WIDGETS_DIR}/QtWidgets/qtwidgetsglobal.h
-     "#error \"a module without QtWidgets includes a QtWidgets header\"\n")
 
 # The suites' own code is compiled without optimisation: it runs once per test run, while the
 # optimiser took about a quarter of a test unit's compile. The code under test keeps the build
@@ -40,16 +30,14 @@ function(kordala_pch_warnings target)
 endfunction()
 
 # The host target of one kind of precompiled header, made the first time a target of that kind
-# asks for it: kd_pch_std, kd_pch_qt, kd_pch_gui, kd_pch_test or kd_pch_qt_test. `qt` is QT, GUI or empty.
+# asks for it: kd_pch_std, kd_pch_qt, kd_pch_test or kd_pch_qt_test.
 function(kordala_pch_host host qt test)
   if(TARGET ${host})
     return()
   endif()
   set(headers ${KORDALA_PCH_STD})
-  if(qt STREQUAL "QT")
+  if(qt)
     list(APPEND headers ${KORDALA_PCH_QT})
-  elseif(qt STREQUAL "GUI")
-    list(APPEND headers ${KORDALA_PCH_GUI})
   endif()
   if(test)
     list(APPEND headers <gtest/gtest.h>)
@@ -63,30 +51,22 @@ function(kordala_pch_host host qt test)
     file(WRITE ${stub} "int kordala_${host}() { return 0; }\n")
     add_library(${host} STATIC EXCLUDE_FROM_ALL ${stub})
   endif()
-  if(qt STREQUAL "QT")
+  if(qt)
     target_link_libraries(${host} PRIVATE ${KORDALA_QT_LIBS})
-  elseif(qt STREQUAL "GUI")
-    target_link_libraries(${host} PRIVATE ${KORDALA_GUI_LIBS})
-    target_include_directories(${host} BEFORE PRIVATE ${KORDALA_NO_WIDGETS_DIR})
   endif()
   target_precompile_headers(${host} PRIVATE ${headers})
   kordala_pch_warnings(${host})
 endfunction()
 
-# kordala_precompile(TARGET [QT | GUI] [TEST])
+# kordala_precompile(TARGET [QT] [TEST])
 function(kordala_precompile target)
   if(NOT KORDALA_PCH)
     return()
   endif()
-  cmake_parse_arguments(ARG "QT;GUI;TEST" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "QT;TEST" "" "" ${ARGN})
   set(host kd_pch)
-  set(qt "")
   if(ARG_QT)
     string(APPEND host _qt)
-    set(qt QT)
-  elseif(ARG_GUI)
-    string(APPEND host _gui)
-    set(qt GUI)
   endif()
   if(ARG_TEST)
     string(APPEND host _test)
@@ -94,42 +74,31 @@ function(kordala_precompile target)
   if(host STREQUAL "kd_pch")
     set(host kd_pch_std)
   endif()
-  kordala_pch_host(${host} "${qt}" "${ARG_TEST}")
+  kordala_pch_host(${host} "${ARG_QT}" "${ARG_TEST}")
   target_precompile_headers(${target} REUSE_FROM ${host})
   kordala_pch_warnings(${target})
 endfunction()
 
-# kordala_module(NAME [QT | GUI] [SOURCES files...] DEPS ...)
+# kordala_module(NAME [QT] [SOURCES files...] DEPS ...)
 #
 # A static library from the given sources, or from every .cpp of the calling
 # folder when SOURCES is not given; an interface library while there are none. Modules without the
 # QT flag must not see Qt: they get no Qt include paths, so a stray Qt include
-# fails the build (model, geometry, the platform core and the cores of render, the table control, the
-# library and the lists stay display-free). A module with the GUI flag gets QtCore and QtGui (a core that
-# draws on the platform canvas) and no QtWidgets: a QtWidgets include fails its build. A module may
-# depend only on modules that see no more of Qt than it does, or Qt's include paths would reach it through
-# them: that is refused here.
+# fails the build (model, geometry, the platform core and the cores of render, the table model, the
+# library, the lists and the main window stay display-free). Such a module may depend only on modules
+# without the flag, or Qt's include paths would reach it through them: that is refused here.
 function(kordala_module name)
-  cmake_parse_arguments(ARG "QT;GUI" "" "DEPS;SOURCES" ${ARGN})
-  if(ARG_QT)
-    set(mode QT)
-  elseif(ARG_GUI)
-    set(mode GUI)
-  else()
-    set(mode NONE)
-  endif()
-  if(NOT mode STREQUAL "QT")
+  cmake_parse_arguments(ARG "QT" "" "DEPS;SOURCES" ${ARGN})
+  if(NOT ARG_QT)
     foreach(dep IN LISTS ARG_DEPS)
-      set(dep_mode NONE)
-      if(dep MATCHES "^Qt6?::(Core|Gui)$")
-        set(dep_mode GUI)
-      elseif(dep MATCHES "^Qt6?::")
-        set(dep_mode QT)
+      set(dep_qt FALSE)
+      if(dep MATCHES "^Qt6?::")
+        set(dep_qt TRUE)
       elseif(TARGET ${dep})
-        get_target_property(dep_mode ${dep} KORDALA_QT_MODE)
+        get_target_property(dep_qt ${dep} KORDALA_QT)
       endif()
-      if(dep_mode STREQUAL "QT" OR (mode STREQUAL "NONE" AND dep_mode STREQUAL "GUI"))
-        message(FATAL_ERROR "${name} (Qt: ${mode}) must not depend on ${dep} (Qt: ${dep_mode})")
+      if(dep_qt)
+        message(FATAL_ERROR "${name} uses no Qt and must not depend on ${dep}, which does")
       endif()
     endforeach()
   endif()
@@ -149,20 +118,15 @@ function(kordala_module name)
   if(ARG_DEPS)
     target_link_libraries(${name} ${scope} ${ARG_DEPS})
   endif()
-  if(mode STREQUAL "QT")
+  if(ARG_QT)
     target_link_libraries(${name} ${scope} ${KORDALA_QT_LIBS})
-  elseif(mode STREQUAL "GUI")
-    target_link_libraries(${name} ${scope} ${KORDALA_GUI_LIBS})
-    if(sources)
-      target_include_directories(${name} BEFORE PRIVATE ${KORDALA_NO_WIDGETS_DIR})
-    endif()
+    set_target_properties(${name} PROPERTIES KORDALA_QT TRUE)
   endif()
-  set_target_properties(${name} PROPERTIES KORDALA_QT_MODE ${mode})
   if(sources)
-    if(mode STREQUAL "NONE")
-      kordala_precompile(${name})
+    if(ARG_QT)
+      kordala_precompile(${name} QT)
     else()
-      kordala_precompile(${name} ${mode})
+      kordala_precompile(${name})
     endif()
   endif()
 endfunction()
