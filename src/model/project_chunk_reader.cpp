@@ -16,6 +16,7 @@
 #include "model/editor_state.h"
 #include "model/jpeg_picture.h"
 #include "model/project_reader.h"
+#include "platform/core/little_endian.h"
 
 namespace kd {
 
@@ -677,7 +678,7 @@ void* ProjectChunkFormat::makeSheetContent(ChunkStackEntry& entry, ChunkStackEnt
   if (entry.type == ChunkTag::VSY) {
     ObjectId symbolId = 0;
     if (payload.size() >= kPlacedSymbolIdOffset + sizeof(ObjectId)) {
-      std::memcpy(&symbolId, payload.data() + kPlacedSymbolIdOffset, sizeof(symbolId));
+      symbolId = loadLe<ObjectId>(payload.data() + kPlacedSymbolIdOffset);
     }
     // A placed symbol read from a file never makes a catalogue symbol: for a
     // stored 0 the factory is given an ID that names none (the stored bytes
