@@ -1,11 +1,12 @@
 // Picture export: the current sheet as a BMP or JPEG file at five times the
 // screen resolution.
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "model/editor_state.h"
 #include "model/project_records.h"
@@ -26,22 +27,86 @@ constexpr const char* kPictureFilter = "Windows Bitmap|*.bmp|JPG|*.jpg";
 // The quality a JPEG picture is saved with unless told otherwise.
 constexpr int kJpegQuality = 90;
 
-// Writes the picture straight from the drawn bitmap: JPEG from its rows in
-// place, BMP row block by row block into the file, without a second copy of
-// the picture in memory.
-bool writePicture(const QImage& image, bool asBitmap, const std::string& path, std::string& errorText) {
-  if (asBitmap) {
-    TempFileWriter file;
-    const bool written =
-        file.begin(path, 0644) &&
-        writeBitmap(image, [&file](const void* data, std::size_t size) { return file.write(data, size); }) &&
-        file.commit();
-    if (!written) errorText = file.errorText();
-    return written;
+// The memory of one band (two huge pages where the system gives them; about
+// 190 rows of the program's picture). Fresh memory costs its first touch on
+// every export (on a busy machine more than drawing and encoding the whole
+// picture), so the picture is drawn through one band instead of tens of
+// megabytes; each band costs a render of the sheet kept to its rows.
+constexpr std::size_t kBandBytes = std::size_t{4} << 20;
+
+// The picture of a sheet drawn band by band as the writers ask for its rows,
+// each band by a render of the whole sheet onto a picture-sized image that
+// keeps to the band's rows: the same pixels as one render of the whole
+// picture, without its memory.
+class BandedPicture {
+ public:
+  BandedPicture(const PictureSize& size, const std::function<void(QtCanvas&)>& draw, int screenPixelsPerInch)
+      : m_size(size),
+        m_band(size.width, size.height,
+               std::max(1, static_cast<int>(kBandBytes / (static_cast<std::size_t>(std::max(size.width, 1)) * 4)))),
+        m_draw(draw),
+        m_pixelsPerInch(screenPixelsPerInch) {}
+
+  bool isNull() const { return m_band.isNull(); }
+
+  // Row y, drawn with its band when that is not the band drawn last.
+  const QRgb* row(int y) { return reach(y) ? m_band.row(y) : nullptr; }
+  // The rows from y to the end of its band.
+  PixelRows rowsFrom(int y) {
+    if (!reach(y)) return PixelRows{};
+    return PixelRows{reinterpret_cast<const std::uint8_t*>(m_band.row(y)), m_size.width, m_band.first() + m_band.rows() - y,
+                     static_cast<std::size_t>(m_size.width) * 4, PixelRows::Layout::Bgrx};
   }
-  std::vector<std::uint8_t> bytes;
-  if (!encodeJpeg(pixelRowsOf(image), kJpegQuality, bytes, &errorText)) return false;
-  return writeFileThroughTemp(path, bytes.data(), bytes.size(), 0644, &errorText);
+
+ private:
+  bool reach(int y) {
+    if (m_band.isNull() || y < 0 || y >= m_size.height) return false;
+    if (m_drawn && y >= m_band.first() && y < m_band.first() + m_band.rows()) return true;
+    QImage& image = m_band.moveTo(y / m_band.bandRows() * m_band.bandRows(), qRgb(255, 255, 255));
+    if (image.isNull()) return false;
+    QtCanvas canvas(&image, CanvasRole::Picture, m_pixelsPerInch);
+    canvas.setDrawableRows(m_band.first(), m_band.rows());
+    m_draw(canvas);
+    canvas.flush();
+    m_drawn = true;
+    return true;
+  }
+
+  PictureSize m_size;
+  PictureBand m_band;
+  std::function<void(QtCanvas&)> m_draw;
+  int m_pixelsPerInch;
+  bool m_drawn = false;
+};
+
+// Writes the picture band by band into the file: BMP bottom band first, JPEG
+// top band first, each drawn once.
+bool writePicture(BandedPicture& picture, const PictureSize& size, bool asBitmap, const std::string& path,
+                  std::string& errorText) {
+  TempFileWriter file;
+  if (!file.begin(path, 0644)) {
+    errorText = file.errorText();
+    return false;
+  }
+  bool written = false;
+  if (asBitmap) {
+    BitmapRows rows;
+    rows.width = size.width;
+    rows.height = size.height;
+    // The resolution every new image has, as the band's has.
+    const QImage fresh(1, 1, QImage::Format_RGB32);
+    rows.dotsPerMeterX = fresh.dotsPerMeterX();
+    rows.dotsPerMeterY = fresh.dotsPerMeterY();
+    rows.row = [&picture](int y) { return picture.row(y); };
+    written = writeBitmap(rows, [&file](const void* data, std::size_t count) { return file.write(data, count); });
+  } else {
+    written = encodeJpeg(
+        size.width, size.height, PixelRows::Layout::Bgrx, kJpegQuality, [&picture](int first) { return picture.rowsFrom(first); },
+        [&file](const std::uint8_t* data, std::size_t count) { return file.write(data, count); }, &errorText);
+  }
+  if (written) written = file.commit();
+  if (!written && !file.errorText().empty()) errorText = file.errorText();
+  return written;
 }
 
 // One side of the bitmap; 0 (no bitmap can be made) for sizes beyond any
@@ -81,26 +146,25 @@ PictureExportOutcome exportSheetPicture(EditorState& editor, SheetRenderer& rend
   if (!chosen) return PictureExportOutcome::Cancelled;
 
   const PictureSize size = pictureSizeFor(*installation, sheet->isPortrait(), screenPixelsPerInch);
-  // Allocated and filled once, in the format the encoders read in place.
-  QImage image = newLargeImage(size.width, size.height, qRgb(255, 255, 255));
-  if (image.isNull()) {
+  BandedPicture picture(
+      size,
+      [&](QtCanvas& canvas) {
+        RenderContext context;
+        InitRenderContext(&context, &canvas, sheet, installation, editor.project.get());
+        context.scale = size.scale;
+        context.originX = 0;
+        context.originY = 0;
+        renderer.RenderSheet(&context);
+      },
+      screenPixelsPerInch);
+  if (picture.isNull()) {
     currentUiServices().messageBox("Nicht genug Speicher vorhanden", "Fehler", MB_OK);
     return PictureExportOutcome::OutOfMemory;
-  }
-  {
-    QtCanvas canvas(&image, CanvasRole::Picture, screenPixelsPerInch);
-    RenderContext context;
-    InitRenderContext(&context, &canvas, sheet, installation, editor.project.get());
-    context.scale = size.scale;
-    context.originX = 0;
-    context.originY = 0;
-    renderer.RenderSheet(&context);
-    canvas.flush();
   }
 
   // The filter entry chosen decides the format, not the name's extension.
   std::string errorText;
-  if (!writePicture(image, chosen->filterIndex == 1, chosen->path, errorText)) {
+  if (!writePicture(picture, size, chosen->filterIndex == 1, chosen->path, errorText)) {
     currentUiServices().messageBox(
         fileErrorMessage("Das Bild konnte nicht gespeichert werden", chosen->path, errorText), "Fehler", MB_OK);
     return PictureExportOutcome::WriteFailed;

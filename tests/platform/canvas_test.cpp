@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <array>
 #include <set>
 #include <utility>
@@ -966,6 +967,91 @@ TEST(CanvasText, SpacedLinesDrawWhatTheirCharactersDrawOneByOne) {
   const SpacedCharacter two[] = {{'A', 0}, {'b', 9}};
   recording.spacedTextOut(10, 20, two);
   EXPECT_EQ(recording.records().size(), 2U);
+}
+
+}  // namespace
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+// Every kind of drawing, most of it crossing the rows 14, 40 and 41 where
+// the bands of DrawableRowsGetWhatTheWholeImageGets begin.
+void drawEveryKind(QtCanvas& canvas) {
+  canvas.pen().setColor(RGB(0, 0, 200));
+  canvas.moveTo(3, 2);
+  canvas.lineTo(117, 86);  // thin, walked
+  canvas.moveTo(60, 0);
+  canvas.lineTo(60, 90);  // thin, along a column
+  canvas.pen().setStyle(PenStyle::DashDot);
+  canvas.moveTo(110, 5);
+  canvas.lineTo(20, 80);
+  canvas.pen().setStyle(PenStyle::Solid);
+  canvas.pen().setWidth(4);
+  canvas.moveTo(10, 30);
+  canvas.lineTo(50, 50);  // stamped
+  canvas.brush().setColor(RGB(0, 160, 0));
+  canvas.ellipse(70, 8, 95, 45);  // stamped
+  canvas.pen().setWidth(1);
+  canvas.ellipse(-20, 20, 130, 140);  // beyond stamps: Qt's stroker
+  canvas.brush().setStyle(BrushStyle::DiagCross);
+  const DevicePoint triangle[] = {{5, 60}, {55, 12}, {58, 88}};
+  canvas.polygon(triangle);
+  canvas.pen().setWidth(3);
+  canvas.roundRect(DeviceRect{62, 30, 112, 70}, 16);
+  canvas.pen().setWidth(1);
+  canvas.brush().setColor(RGB(250, 200, 0));
+  canvas.fillRect(DeviceRect{85, 36, 100, 44});
+  canvas.brush().setStyle(BrushStyle::Clear);
+  canvas.font().setName("Arial");
+  canvas.font().setHeight(-17);
+  canvas.font().setColor(RGB(120, 0, 0));
+  canvas.textOut(4, 33, QString::fromUtf8("Äquator gj"));
+  const SpacedCharacter spaced[] = {{'K', 0}, {'1', 13}, {'g', 27}};
+  canvas.spacedTextOut(70, 31, spaced);
+  canvas.spacedTextOut(70, 31, spaced);  // the line's picture is made on its second drawing
+  canvas.spacedTextOut(70, 50, spaced);
+  canvas.font().setEscapement(900);
+  canvas.textOut(100, 60, "Ab");
+  canvas.font().setEscapement(0);
+  canvas.stretchDraw(DeviceRect{20, 36, 36, 44}, quadrantImage());
+  canvas.setPixel(30, 40, RGB(255, 0, 255));
+}
+
+// A canvas told to keep to some rows of its image (a picture drawn band by
+// band) draws into them exactly what it draws there on the whole image,
+// however the band edges cut its shapes and texts, and touches no other row:
+// the rows outside have no memory behind them in a band.
+TEST(CanvasClip, DrawableRowsGetWhatTheWholeImageGets) {
+  QImage whole = whiteImage(120, 90);
+  {
+    QtCanvas canvas(&whole, CanvasRole::Picture, 96);
+    drawEveryKind(canvas);
+  }
+  const QRgb untouched = qRgb(1, 2, 3);
+  struct Band {
+    int first;
+    int count;
+  };
+  for (const Band band : {Band{0, 14}, Band{14, 26}, Band{40, 1}, Band{41, 49}}) {
+    SCOPED_TRACE(band.first);
+    QImage banded(120, 90, QImage::Format_RGB32);
+    banded.fill(untouched);
+    for (int y = band.first; y < band.first + band.count; ++y)
+      std::fill_n(reinterpret_cast<QRgb*>(banded.scanLine(y)), 120, kWhitePixel);
+    QtCanvas canvas(&banded, CanvasRole::Picture, 96);
+    canvas.setDrawableRows(band.first, band.count);
+    EXPECT_EQ(canvas.deviceCaps().vertRes, 90);  // the whole picture's size
+    EXPECT_EQ(canvas.pixel(5, band.first + band.count), Canvas::kInvalidColor);
+    drawEveryKind(canvas);
+    canvas.flush();
+    int differing = 0;
+    for (int y = 0; y < 90; ++y) {
+      const bool inside = y >= band.first && y < band.first + band.count;
+      for (int x = 0; x < 120; ++x) differing += banded.pixel(x, y) != (inside ? whole.pixel(x, y) : untouched);
+    }
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace

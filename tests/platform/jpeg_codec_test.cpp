@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/qt/qt_image.h"
 
@@ -83,6 +86,52 @@ TEST(JpegCodec, RowsOfADrawingSurfaceEncodeLikeTheirRgbCopy) {
   EXPECT_FALSE(errorText.empty());
 }
 
+// Rows given band by band (a picture drawn in bands) and bytes taken block by
+// block make the bytes of the whole picture encoded at once; a refused block
+// or rows that cannot be had end the encoding as failed.
+TEST(JpegCodec, RowsGivenBandByBandEncodeLikeTheWholePicture) {
+  QImage surface(400, 300, QImage::Format_RGB32);
+  for (int y = 0; y < surface.height(); ++y)
+    for (int x = 0; x < surface.width(); ++x) surface.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 251, (x ^ y) & 0xFF));
+  std::vector<std::uint8_t> whole;
+  ASSERT_TRUE(encodeJpeg(pixelRowsOf(surface), 90, whole));
+  for (const int bandRows : {1, 7, 64, 100, 300}) {
+    SCOPED_TRACE(bandRows);
+    std::vector<int> asked;
+    const PixelRowSource bands = [&](int first) {
+      asked.push_back(first);
+      const int bandFirst = first / bandRows * bandRows;
+      PixelRows rows = pixelRowsOf(surface);
+      rows.data += rows.stride * static_cast<std::size_t>(first);
+      rows.height = std::min(bandFirst + bandRows, surface.height()) - first;
+      return rows;
+    };
+    std::vector<std::uint8_t> streamed;
+    int blocks = 0;
+    ASSERT_TRUE(encodeJpeg(400, 300, PixelRows::Layout::Bgrx, 90, bands, [&](const std::uint8_t* data, std::size_t size) {
+      ++blocks;
+      streamed.insert(streamed.end(), data, data + size);
+      return true;
+    }));
+    EXPECT_EQ(streamed, whole);
+    EXPECT_GT(blocks, 1);  // not gathered whole in memory
+    EXPECT_EQ(asked.size(), static_cast<std::size_t>((300 + bandRows - 1) / bandRows));  // each band asked for once
+  }
+  const PixelRowSource all = [&surface](int first) {
+    PixelRows rows = pixelRowsOf(surface);
+    rows.data += rows.stride * static_cast<std::size_t>(first);
+    rows.height -= first;
+    return rows;
+  };
+  std::string errorText = "unchanged";
+  EXPECT_FALSE(encodeJpeg(400, 300, PixelRows::Layout::Bgrx, 90, all,
+                          [](const std::uint8_t*, std::size_t) { return false; }, &errorText));
+  EXPECT_EQ(errorText, "unchanged");  // the sink knows why it refused
+  EXPECT_FALSE(encodeJpeg(400, 300, PixelRows::Layout::Bgrx, 90, [](int) { return PixelRows{}; },
+                          [](const std::uint8_t*, std::size_t) { return true; }, &errorText));
+  EXPECT_NE(errorText, "unchanged");
+}
+
 // The bitmap file is written in blocks of rows, with the bytes QImage itself
 // writes: rows padded to whole words (odd widths), bottom row first.
 TEST(BitmapFile, StreamedRowsGiveTheBytesQtWrites) {
@@ -112,6 +161,11 @@ TEST(BitmapFile, StreamedRowsGiveTheBytesQtWrites) {
   const QImage image(8, 8, QImage::Format_RGB32);
   EXPECT_FALSE(writeBitmap(image, [](const void*, std::size_t) { return false; }));
   EXPECT_FALSE(writeBitmap(QImage(), [](const void*, std::size_t) { return true; }));
+  BitmapRows unavailable;  // rows drawn on demand that cannot be had
+  unavailable.width = 8;
+  unavailable.height = 8;
+  unavailable.row = [](int) -> const QRgb* { return nullptr; };
+  EXPECT_FALSE(writeBitmap(unavailable, [](const void*, std::size_t) { return true; }));
 }
 
 TEST(LargeImage, IsFilledRgb32OrNullForSizesNoImageHas) {

@@ -13,8 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,14 +30,17 @@
 #include "model/project_records.h"
 #include "model/sheet_records.h"
 #include "model/text_field.h"
+#include "platform/core/jpeg_codec.h"
 #include "platform/core/string_list.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_image.h"
 #include "platform/qt/qt_text_metrics.h"
 #include "platform/qt/recording_canvas.h"
 #include "render/printing.h"
 #include "render/render_context.h"
 #include "render/sheet_content_layers.h"
 #include "render/sheet_renderer.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_ui_services.h"
 #include "support/symbol_elements.h"
 
@@ -572,6 +580,58 @@ TEST(WholeSheetRepaint, ClippedRendersDrawWhatTheWholeRenderDrawsInsideTheClip) 
       }
       EXPECT_EQ(differing, 0);
     }
+  }
+}
+
+}  // namespace
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The offset of the first byte where two files differ; -1 when they are equal.
+long long firstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  const auto [left, right] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  return left == a.end() && right == b.end() ? -1 : static_cast<long long>(left - a.begin());
+}
+
+// The picture export draws and writes the picture band by band through the
+// memory of one band (a few hundred rows of the 2806 x 1984 picture), each
+// band a render of the whole sheet kept to its rows. Its files are those of
+// the whole picture drawn at once, byte for byte, in both formats, although
+// the band edges cut through the wires, the symbol, the text box's lines and
+// the title block's texts.
+TEST(WholeSheetPicture, ExportedBandByBandGivesTheBytesOfTheWholePicture) {
+  SheetFixture sheet;
+  const QImage whole = sheet.renderPicture().image;
+  std::vector<std::uint8_t> bitmap;
+  ASSERT_TRUE(writeBitmap(whole, [&bitmap](const void* data, std::size_t count) {
+    bitmap.insert(bitmap.end(), static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + count);
+    return true;
+  }));
+  std::vector<std::uint8_t> jpeg;
+  ASSERT_TRUE(encodeJpeg(pixelRowsOf(whole), 90, jpeg));
+
+  sheet.editor.currentInstallation = sheet.anlage;
+  sheet.editor.currentSheet = sheet.sheet;
+  const test::ScratchFolder folder;
+  struct Format {
+    int filterIndex;
+    const char* name;
+    const std::vector<std::uint8_t>* whole;
+  };
+  for (const Format& format : {Format{1, "bild.bmp", &bitmap}, Format{2, "bild.jpg", &jpeg}}) {
+    SCOPED_TRACE(format.name);
+    sheet.ui.scriptFileDialog(FileDialogResult{(folder / format.name).string(), format.filterIndex});
+    ASSERT_EQ(exportSheetPicture(sheet.editor, *sheet.renderer, kScreenPixelsPerInch), PictureExportOutcome::Saved);
+    const std::vector<std::uint8_t> exported = fileBytes(folder / format.name);
+    EXPECT_EQ(exported.size(), format.whole->size());
+    EXPECT_EQ(firstDifference(exported, *format.whole), -1);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -37,31 +38,39 @@ void installErrorManager(ErrorManager& errors) {
   errors.message[0] = '\0';
 }
 
-// Destination manager appending to a vector.
-struct VectorDestination {
+// Destination manager handing the bytes to a sink through one small buffer.
+struct SinkDestination {
   jpeg_destination_mgr base;
-  std::vector<std::uint8_t>* out;
+  const ByteSink* sink;
+  JOCTET buffer[kOutputChunk];
+  bool refused;
 };
 
 void initDestination(j_compress_ptr info) {
-  auto* destination = reinterpret_cast<VectorDestination*>(info->dest);
-  destination->out->resize(kOutputChunk);
-  destination->base.next_output_byte = destination->out->data();
+  auto* destination = reinterpret_cast<SinkDestination*>(info->dest);
+  destination->base.next_output_byte = destination->buffer;
   destination->base.free_in_buffer = kOutputChunk;
 }
 
 boolean emptyOutputBuffer(j_compress_ptr info) {
-  auto* destination = reinterpret_cast<VectorDestination*>(info->dest);
-  const std::size_t used = destination->out->size();
-  destination->out->resize(used + kOutputChunk);
-  destination->base.next_output_byte = destination->out->data() + used;
+  auto* destination = reinterpret_cast<SinkDestination*>(info->dest);
+  // libjpeg hands over the whole buffer here, whatever free_in_buffer says.
+  if (!(*destination->sink)(destination->buffer, kOutputChunk)) {
+    destination->refused = true;
+    ERREXIT(info, JERR_FILE_WRITE);
+  }
+  destination->base.next_output_byte = destination->buffer;
   destination->base.free_in_buffer = kOutputChunk;
   return TRUE;
 }
 
 void termDestination(j_compress_ptr info) {
-  auto* destination = reinterpret_cast<VectorDestination*>(info->dest);
-  destination->out->resize(destination->out->size() - destination->base.free_in_buffer);
+  auto* destination = reinterpret_cast<SinkDestination*>(info->dest);
+  const std::size_t used = kOutputChunk - destination->base.free_in_buffer;
+  if (used != 0 && !(*destination->sink)(destination->buffer, used)) {
+    destination->refused = true;
+    ERREXIT(info, JERR_FILE_WRITE);
+  }
 }
 
 // Source manager reading a memory block; past its end it feeds an end-of-image
@@ -121,9 +130,30 @@ bool encodeJpeg(const RgbImage& image, int quality, std::vector<std::uint8_t>& o
 }
 
 bool encodeJpeg(const PixelRows& rows, int quality, std::vector<std::uint8_t>& out, std::string* errorText) {
-  const std::size_t pixelBytes = rows.layout == PixelRows::Layout::Bgrx ? 4 : 3;
-  if (rows.data == nullptr || rows.width <= 0 || rows.height <= 0 ||
-      rows.stride < static_cast<std::size_t>(rows.width) * pixelBytes) {
+  out.clear();
+  const PixelRowSource whole = [&rows](int first) {
+    PixelRows rest = rows;
+    rest.data = rows.data + rows.stride * static_cast<std::size_t>(first);
+    rest.height = rows.height - first;
+    return rest;
+  };
+  const ByteSink append = [&out](const std::uint8_t* data, std::size_t size) {
+    out.insert(out.end(), data, data + size);
+    return true;
+  };
+  if (rows.data == nullptr) {
+    setError(errorText, "Ungültiges Bild");
+    return false;
+  }
+  const bool encoded = encodeJpeg(rows.width, rows.height, rows.layout, quality, whole, append, errorText);
+  if (!encoded) out.clear();
+  return encoded;
+}
+
+bool encodeJpeg(int width, int height, PixelRows::Layout layout, int quality, const PixelRowSource& rows,
+                const ByteSink& sink, std::string* errorText) {
+  const std::size_t pixelBytes = layout == PixelRows::Layout::Bgrx ? 4 : 3;
+  if (width <= 0 || height <= 0) {
     setError(errorText, "Ungültiges Bild");
     return false;
   }
@@ -131,27 +161,27 @@ bool encodeJpeg(const PixelRows& rows, int quality, std::vector<std::uint8_t>& o
   ErrorManager errors;
   info.err = &errors.base;
   installErrorManager(errors);
-  VectorDestination destination{};
-  destination.out = &out;
+  auto destination = std::make_unique<SinkDestination>();
+  destination->sink = &sink;
+  destination->refused = false;
   // Row pointers for a batch of rows per call, and a row converted to RGB
   // where the library takes no other layout.
   std::vector<JSAMPROW> batch;
   std::vector<JSAMPLE> converted;
   if (setjmp(errors.jumpBack)) {
-    setError(errorText, errors.message);
+    if (!destination->refused) setError(errorText, errors.message);
     jpeg_destroy_compress(&info);
-    out.clear();
     return false;
   }
   jpeg_create_compress(&info);
-  destination.base.init_destination = initDestination;
-  destination.base.empty_output_buffer = emptyOutputBuffer;
-  destination.base.term_destination = termDestination;
-  info.dest = &destination.base;
-  info.image_width = static_cast<JDIMENSION>(rows.width);
-  info.image_height = static_cast<JDIMENSION>(rows.height);
+  destination->base.init_destination = initDestination;
+  destination->base.empty_output_buffer = emptyOutputBuffer;
+  destination->base.term_destination = termDestination;
+  info.dest = &destination->base;
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
   bool convert = false;
-  if (rows.layout == PixelRows::Layout::Rgb) {
+  if (layout == PixelRows::Layout::Rgb) {
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
   } else {
@@ -162,7 +192,7 @@ bool encodeJpeg(const PixelRows& rows, int quality, std::vector<std::uint8_t>& o
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     convert = true;
-    converted.resize(static_cast<std::size_t>(rows.width) * 3);
+    converted.resize(static_cast<std::size_t>(width) * 3);
 #endif
   }
   jpeg_set_defaults(&info);
@@ -170,12 +200,26 @@ bool encodeJpeg(const PixelRows& rows, int quality, std::vector<std::uint8_t>& o
   jpeg_start_compress(&info, TRUE);
   constexpr JDIMENSION kBatchRows = 64;
   batch.resize(kBatchRows);
+  // The rows last given by the source, and the picture row they start at.
+  PixelRows given;
+  int givenFirst = 0;
   while (info.next_scanline < info.image_height) {
-    const JDIMENSION first = info.next_scanline;
-    JDIMENSION count = std::min(kBatchRows, info.image_height - first);
+    const int first = static_cast<int>(info.next_scanline);
+    if (given.data == nullptr || first < givenFirst || first >= givenFirst + given.height) {
+      given = rows(first);
+      givenFirst = first;
+      if (given.data == nullptr || given.width != width || given.layout != layout || given.height <= 0 ||
+          given.stride < static_cast<std::size_t>(width) * pixelBytes) {
+        setError(errorText, "Ungültiges Bild");
+        jpeg_destroy_compress(&info);
+        return false;
+      }
+    }
+    const std::uint8_t* source = given.data + given.stride * static_cast<std::size_t>(first - givenFirst);
+    JDIMENSION count = std::min<JDIMENSION>({kBatchRows, info.image_height - info.next_scanline,
+                                             static_cast<JDIMENSION>(givenFirst + given.height - first)});
     if (convert) {
-      const std::uint8_t* source = rows.data + rows.stride * first;
-      for (int column = 0; column < rows.width; ++column) {
+      for (int column = 0; column < width; ++column) {
         converted[static_cast<std::size_t>(column) * 3] = source[column * 4 + 2];
         converted[static_cast<std::size_t>(column) * 3 + 1] = source[column * 4 + 1];
         converted[static_cast<std::size_t>(column) * 3 + 2] = source[column * 4];
@@ -183,8 +227,7 @@ bool encodeJpeg(const PixelRows& rows, int quality, std::vector<std::uint8_t>& o
       batch[0] = converted.data();
       count = 1;
     } else {
-      for (JDIMENSION row = 0; row < count; ++row)
-        batch[row] = const_cast<JSAMPLE*>(rows.data + rows.stride * (first + row));
+      for (JDIMENSION row = 0; row < count; ++row) batch[row] = const_cast<JSAMPLE*>(source + given.stride * row);
     }
     jpeg_write_scanlines(&info, batch.data(), count);
   }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,21 @@ bool encodeJpeg(const RgbImage& image, int quality, std::vector<std::uint8_t>& o
 // without a converted copy of the picture, and gives the same bytes for the
 // same pixels.
 bool encodeJpeg(const PixelRows& rows, int quality, std::vector<std::uint8_t>& out, std::string* errorText = nullptr);
+
+// The rows of a picture from row `first` on, top to bottom: at least one
+// row (`height` counts those given), of the picture's width and layout; null
+// data when they cannot be had, which ends the encoding as failed.
+using PixelRowSource = std::function<PixelRows(int first)>;
+// Takes the encoded bytes block by block; false refuses them and ends the
+// encoding as failed.
+using ByteSink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
+
+// The same bytes for a picture whose rows are asked for in order and may be
+// made only then (a picture drawn band by band), handed on in small blocks
+// as they are made: neither the pixels nor the file need to be whole in
+// memory. A refused block leaves `errorText` alone (the sink knows why).
+bool encodeJpeg(int width, int height, PixelRows::Layout layout, int quality, const PixelRowSource& rows,
+                const ByteSink& sink, std::string* errorText = nullptr);
 // Decodes a baseline or progressive JPEG (grey, colour or CMYK) to RGB.
 bool decodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image, std::string* errorText = nullptr,
                 const JpegLimits& limits = JpegLimits());

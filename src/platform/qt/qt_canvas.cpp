@@ -502,6 +502,10 @@ void QtCanvas::setImage(QImage* image) {
   m_image = image;
 }
 
+void QtCanvas::setDrawableRows(int first, int count) {
+  m_rows = std::pair<int, int>(first, first + std::max(count, 0));
+}
+
 void QtCanvas::flush() {
   if (m_image != nullptr && m_painter.isActive()) m_painter.end();
 }
@@ -509,19 +513,23 @@ void QtCanvas::flush() {
 DeviceCaps QtCanvas::deviceCaps() const {
   DeviceCaps caps;
   caps.pixelsPerInchX = caps.pixelsPerInchY = pixelsPerInch();
-  const DeviceRect surface = bounds();
+  // The whole surface, drawable rows or not.
+  const DeviceRect surface = m_image == nullptr ? DeviceRect{} : DeviceRect{0, 0, m_image->width(), m_image->height()};
   caps.horzRes = caps.physicalWidth = surface.width();
   caps.vertRes = caps.physicalHeight = surface.height();
   return caps;
 }
 
 COLORREF QtCanvas::pixel(int x, int y) const {
-  if (m_image == nullptr || !m_image->valid(x, y)) return kInvalidColor;
+  if (m_image == nullptr || !m_image->valid(x, y) || !bounds().contains(x, y)) return kInvalidColor;
   return fromQColor(QColor(m_image->pixel(x, y)));
 }
 
 DeviceRect QtCanvas::bounds() const {
   if (m_image == nullptr) return DeviceRect{};
+  if (m_rows) {
+    return DeviceRect{0, std::max(m_rows->first, 0), m_image->width(), std::min(m_rows->second, m_image->height())};
+  }
   return DeviceRect{0, 0, m_image->width(), m_image->height()};
 }
 
@@ -542,6 +550,7 @@ void QtCanvas::preparePainter(QPainter& painter) {
 void QtCanvas::applyClip(QPainter& painter, const std::optional<DeviceRect>& extra) {
   std::optional<DeviceRect> area = clip();
   if (extra) area = area ? area->normalized().intersected(*extra) : *extra;
+  if (m_rows && m_image != nullptr) area = area ? area->normalized().intersected(bounds()) : bounds();
   if (area) {
     const DeviceRect rect = area->normalized();
     painter.setClipRect(QRect(rect.left, rect.top, rect.width(), rect.height()));

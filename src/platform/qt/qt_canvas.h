@@ -28,6 +28,7 @@
 #include <QFont>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/qt/canvas.h"
 #include "platform/qt/qt_text_metrics.h"
@@ -51,6 +52,11 @@ class QtCanvas : public Canvas {
   void setImage(QImage* image);
   // Ends the current painter; the next drawing call starts a new one.
   void flush();
+  // Only the image's rows first..first+count-1 are drawn on and read from
+  // now on (a PictureBand: only they have memory). Everything is worked out
+  // on the whole image and cut to those rows, so that they come out as on
+  // the whole image.
+  void setDrawableRows(int first, int count);
   // Called after every drawing call (a widget schedules its repaint here).
   void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
@@ -109,6 +115,8 @@ class QtCanvas : public Canvas {
   void changed();
 
   QImage* m_image = nullptr;
+  // The drawable rows (setDrawableRows), top and bottom (exclusive).
+  std::optional<std::pair<int, int>> m_rows;
   QPainter m_painter;
   std::function<void()> m_changed;
 };
