@@ -5,6 +5,7 @@
 // (rows by key).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,10 @@ class KeyIndex {
   // The rows holding key, in file order.
   std::vector<int32_t> rowsWithKey(int64_t key) const;
   int32_t rowCount() const { return m_baseCount - static_cast<int32_t>(m_removed.size()); }
+  // The first row from row on (at least 1) whose key accept takes, called as accept(keyPresent, key) in file
+  // order; rowCount() + 1 when there is none. Reads only the index.
+  template <typename Accept>
+  int32_t firstRowFrom(int32_t row, Accept accept) const;
 
  private:
   int32_t rowOf(int32_t base) const;
@@ -66,6 +71,25 @@ class KeyIndex {
   std::vector<int32_t> m_removed;  // base numbers removed since the last fold, ascending
   int32_t m_baseCount = 0;
 };
+
+template <typename Accept>
+int32_t KeyIndex::firstRowFrom(int32_t row, Accept accept) const {
+  row = std::max(row, 1);
+  if (row > rowCount()) return rowCount() + 1;
+  int32_t base = baseOf(row);
+  auto removed = static_cast<std::size_t>(std::upper_bound(m_removed.begin(), m_removed.end(), base) -
+                                          m_removed.begin());
+  for (; base <= m_baseCount; ++base) {
+    if (removed < m_removed.size() && m_removed[removed] == base) {
+      ++removed;
+      continue;
+    }
+    auto index = static_cast<std::size_t>(base - 1);
+    if (accept(m_listed[index] != 0, m_keys[index])) return row;
+    ++row;
+  }
+  return row;
+}
 
 // The positions of a table's complete rows. valid is false when a damaged row was met while it was built:
 // the statements then read the file as it is, and report the damage where they reach it.

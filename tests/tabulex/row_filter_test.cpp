@@ -155,6 +155,50 @@ TEST_F(RowFilterTest, ScansThatPassOverRejectedRowsPickTheRowsTheGeneralEvaluati
   }
 }
 
+// A list that compares only the primary key is judged from the row index without reading the rejected rows. The
+// index must then hold what the rows hold after the changes of earlier statements in the same process: rows
+// removed by key (still in its removal log), keys changed by UPDATE, rows appended, keys out of file order,
+// repeated and NULL. SELECT, UPDATE and DELETE must pick exactly the rows the general evaluation picks.
+TEST_F(RowFilterTest, KeyOnlyListsPickTheRowsTheGeneralEvaluationPicksAfterChanges) {
+  constexpr int kRows = 3000;
+  expectRun("CREATE TABLE Schluessel (n INT PRIMARY KEY, name CHAR(20), m INT)");
+  for (int row = 1; row <= kRows; ++row) {
+    std::string key = row % 97 == 0 ? "NULL" : std::to_string((row * 37) % 2000);  // out of order, repeated
+    expectRun("INSERT INTO Schluessel VALUES(" + key + ",x" + std::to_string(row) + ",0)");
+  }
+  ASSERT_GT(std::filesystem::file_size(dbPath("Schluessel.tfi")), 65536u);
+  closeTable("Schluessel");
+  const std::string image = readFile(dbPath("Schluessel.tfi"));
+  auto change = [this] {
+    for (const char* statement : {"DELETE FROM Schluessel WHERE n=37", "DELETE FROM Schluessel WHERE n=1998",
+                                  "UPDATE Schluessel SET n=5000 WHERE name=x5", "UPDATE Schluessel SET n=NULL WHERE n=74",
+                                  "UPDATE Schluessel SET n=3 WHERE name=x2999", "INSERT INTO Schluessel VALUES(1,y,0)",
+                                  "INSERT INTO Schluessel VALUES(NULL,z,0)", "DELETE FROM Schluessel WHERE name=x1500"}) {
+      expectRun(statement);
+    }
+  };
+  const char* const wheres[] = {"n>1990", "n<40", "n>=1000 AND n<=1010", "n!=3", "ISNULL(n)", "n>4999", "n<-1"};
+  for (const char* where : wheres) {
+    SCOPED_TRACE(where);
+    change();
+    Rows expected = query(std::string("SELECT name FROM Schluessel WHERE ") + where + " OR n=-7");
+    ASSERT_EQ(query(std::string("SELECT name FROM Schluessel WHERE ") + where), expected);
+    ASSERT_EQ(query(std::string("SELECT name FROM Schluessel WHERE ") + where + " LIMIT 2"),
+              Rows(expected.begin(), expected.begin() + std::min<std::ptrdiff_t>(2, std::ssize(expected))));
+    expectRun(std::string("UPDATE Schluessel SET m=1 WHERE ") + where);
+    EXPECT_EQ(query("SELECT name FROM Schluessel WHERE m=1"), expected);
+    Rows before = query("SELECT name FROM Schluessel");
+    expectRun(std::string("DELETE FROM Schluessel WHERE ") + where);
+    Rows kept;
+    std::copy_if(before.begin(), before.end(), std::back_inserter(kept), [&](const std::string& name) {
+      return std::find(expected.begin(), expected.end(), name) == expected.end();
+    });
+    EXPECT_EQ(query("SELECT name FROM Schluessel"), kept);
+    closeTable("Schluessel");
+    writeFile(dbPath("Schluessel.tfi"), image);
+  }
+}
+
 // A damaged row length behind rows that a scan passes over is still met and reported, as a scan that decodes
 // every row reports it; rows before it that a LIMIT asks for are still returned.
 TEST_F(RowFilterTest, ADamagedRowAmongPassedOverRowsFailsTheScan) {
