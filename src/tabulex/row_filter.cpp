@@ -110,20 +110,32 @@ bool RowFilter::accepts(int32_t level, std::vector<TableCursor>& cursors, bool& 
 
 int32_t RowFilter::skipRejectedRows(const OpenTable& table, int32_t rowNumber) const {
   if (!m_skipsRows || rowNumber < 1) return rowNumber;
+  rowNumber = skipInWindow(table, rowNumber);
+  // Rows the window does not hold: a key-only list reads past the rejected ones in the index. Once per window,
+  // never per row (locating a row in the index costs a search of its removal log).
   const RowIndex& index = table.rowIndex;
-  if (m_keyTestsOnly && index.valid && index.keys.rowCount() == index.rows) {
-    // The key column is numeric: a test looks at nothing but the presence and the value.
-    static constexpr uint8_t kNoBytes = 0;
-    ColumnValue value;
-    value.numeric = true;
-    value.dataLength = 0;
-    return index.keys.firstRowFrom(rowNumber, [&](bool keyPresent, int64_t key) {
-      value.present = keyPresent;
-      value.data = keyPresent ? &kNoBytes : nullptr;
-      value.value = key;
-      return std::all_of(m_tests.begin(), m_tests.end(), [&](const Test& test) { return holds(test, value); });
-    });
+  if (!m_keyTestsOnly || !index.valid || index.keys.rowCount() != index.rows || rowNumber > index.rows) {
+    return rowNumber;
   }
+  uint64_t offset = static_cast<uint64_t>(rowNumber - 1) * table.recordSize();
+  if (table.windowValid && offset >= table.windowStart &&
+      offset + table.recordSize() <= table.windowStart + table.windowBytes) {
+    return rowNumber;  // held by the window: accepted there, or a row it cannot judge
+  }
+  // The key column is numeric: a test looks at nothing but the presence and the value.
+  static constexpr uint8_t kNoBytes = 0;
+  ColumnValue value;
+  value.numeric = true;
+  value.dataLength = 0;
+  return index.keys.firstRowFrom(rowNumber, [&](bool keyPresent, int64_t key) {
+    value.present = keyPresent;
+    value.data = keyPresent ? &kNoBytes : nullptr;
+    value.value = key;
+    return std::all_of(m_tests.begin(), m_tests.end(), [&](const Test& test) { return holds(test, value); });
+  });
+}
+
+int32_t RowFilter::skipInWindow(const OpenTable& table, int32_t rowNumber) const {
   if (!table.windowValid) return rowNumber;
   uint32_t recordSize = table.recordSize();
   uint64_t offset = static_cast<uint64_t>(rowNumber - 1) * recordSize;
