@@ -37,23 +37,23 @@ int32_t KeyIndex::baseOf(int32_t row) const {
 
 // The slot holding key, or the free slot where it would go (a table is never more than half full).
 std::size_t KeyIndex::slotOf(int64_t key) const {
-  std::size_t mask = m_slotHeads.size() - 1;
+  std::size_t mask = m_slots.size() - 1;
   auto slot = static_cast<std::size_t>(spread(key) >> m_slotShift);
-  while (m_slotHeads[slot] != 0 && m_slotKeys[slot] != key) slot = (slot + 1) & mask;
+  while (m_slots[slot].head != 0 && m_slots[slot].key != key) slot = (slot + 1) & mask;
   return slot;
 }
 
 void KeyIndex::link(int64_t key, int32_t base) {
-  if ((m_usedSlots + 1) * 2 > m_slotHeads.size()) layOut(m_usedSlots + 1);
+  if ((m_usedSlots + 1) * 2 > m_slots.size()) layOut(m_usedSlots + 1);
   std::size_t slot = slotOf(key);
-  if (m_slotHeads[slot] == 0) {
-    m_slotKeys[slot] = key;
+  if (m_slots[slot].head == 0) {
+    m_slots[slot].key = key;
     ++m_usedSlots;
   }
   auto index = static_cast<std::size_t>(base - 1);
   m_keys[index] = key;
-  m_next[index] = m_slotHeads[slot];
-  m_slotHeads[slot] = base;
+  m_next[index] = m_slots[slot].head;
+  m_slots[slot].head = base;
   m_listed[index] = 1;
 }
 
@@ -62,26 +62,25 @@ void KeyIndex::unlink(int32_t base) {
   if (m_listed[index] == 0) return;
   m_listed[index] = 0;
   std::size_t slot = slotOf(m_keys[index]);
-  int32_t* at = &m_slotHeads[slot];
+  int32_t* at = &m_slots[slot].head;
   while (*at != 0 && *at != base) at = &m_next[static_cast<std::size_t>(*at - 1)];
   if (*at == base) *at = m_next[index];
   m_next[index] = 0;
-  if (m_slotHeads[slot] == 0) emptySlot(slot);
+  if (m_slots[slot].head == 0) emptySlot(slot);
 }
 
 // Frees a slot of the linear-probing table: the entries behind it that would no longer be found from their home
 // slot move back into the gap, so that no search stops early and no marker is left behind.
 void KeyIndex::emptySlot(std::size_t slot) {
-  std::size_t mask = m_slotHeads.size() - 1;
-  m_slotHeads[slot] = 0;
+  std::size_t mask = m_slots.size() - 1;
+  m_slots[slot].head = 0;
   --m_usedSlots;
-  for (std::size_t next = (slot + 1) & mask; m_slotHeads[next] != 0; next = (next + 1) & mask) {
-    auto home = static_cast<std::size_t>(spread(m_slotKeys[next]) >> m_slotShift);
+  for (std::size_t next = (slot + 1) & mask; m_slots[next].head != 0; next = (next + 1) & mask) {
+    auto home = static_cast<std::size_t>(spread(m_slots[next].key) >> m_slotShift);
     bool reachable = slot <= next ? (slot < home && home <= next) : (slot < home || home <= next);
     if (reachable) continue;
-    m_slotKeys[slot] = m_slotKeys[next];
-    m_slotHeads[slot] = m_slotHeads[next];
-    m_slotHeads[next] = 0;
+    m_slots[slot] = m_slots[next];
+    m_slots[next].head = 0;
     slot = next;
   }
 }
@@ -93,20 +92,23 @@ void KeyIndex::layOut(std::size_t distinctKeys) {
     slots <<= 1;
     --shift;
   }
-  m_slotKeys.assign(slots, 0);
-  m_slotHeads.assign(slots, 0);
+  m_slots.assign(slots, Slot{});
   m_slotShift = shift;
   m_usedSlots = 0;
   std::fill(m_next.begin(), m_next.end(), 0);
+  // The slots are met in no order: the home slot of a key some rows ahead is asked for early, so that the
+  // cache misses of a large table overlap instead of following one another.
+  constexpr std::size_t kAhead = 16;
   for (std::size_t index = 0; index < m_listed.size(); ++index) {
+    if (index + kAhead < m_keys.size()) __builtin_prefetch(&m_slots[spread(m_keys[index + kAhead]) >> m_slotShift], 1);
     if (m_listed[index] == 0) continue;
     std::size_t slot = slotOf(m_keys[index]);
-    if (m_slotHeads[slot] == 0) {
-      m_slotKeys[slot] = m_keys[index];
+    if (m_slots[slot].head == 0) {
+      m_slots[slot].key = m_keys[index];
       ++m_usedSlots;
     }
-    m_next[index] = m_slotHeads[slot];
-    m_slotHeads[slot] = static_cast<int32_t>(index + 1);
+    m_next[index] = m_slots[slot].head;
+    m_slots[slot].head = static_cast<int32_t>(index + 1);
   }
 }
 
@@ -189,8 +191,8 @@ void KeyIndex::changeKey(int32_t row, bool keyPresent, int64_t key) {
 
 std::vector<int32_t> KeyIndex::rowsWithKey(int64_t key) const {
   std::vector<int32_t> rows;
-  if (m_slotHeads.empty()) return rows;
-  for (int32_t base = m_slotHeads[slotOf(key)]; base != 0; base = m_next[static_cast<std::size_t>(base - 1)]) {
+  if (m_slots.empty()) return rows;
+  for (int32_t base = m_slots[slotOf(key)].head; base != 0; base = m_next[static_cast<std::size_t>(base - 1)]) {
     rows.push_back(rowOf(base));
   }
   std::sort(rows.begin(), rows.end());

@@ -63,9 +63,13 @@ class KeyIndex {
   std::vector<int64_t> m_keys;
   std::vector<uint8_t> m_listed;
   std::vector<int32_t> m_next;
-  // The key table: a power-of-two count of slots, at most half of them used; a head of 0 marks a free slot.
-  std::vector<int64_t> m_slotKeys;
-  std::vector<int32_t> m_slotHeads;
+  // The key table: a power-of-two count of slots, at most half of them used; a head of 0 marks a free slot. Key
+  // and head side by side, so that a probe touches one cache line.
+  struct Slot {
+    int64_t key = 0;
+    int32_t head = 0;
+  };
+  std::vector<Slot> m_slots;
   std::size_t m_usedSlots = 0;
   int m_slotShift = 64;
   std::vector<int32_t> m_removed;  // base numbers removed since the last fold, ascending
