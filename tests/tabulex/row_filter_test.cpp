@@ -29,6 +29,20 @@ class RowFilterTest : public EngineTest {
     }
   }
 
+  // The rows (their column) that the general evaluation picks for where: behind "OR neverTrue" the list cannot be
+  // compiled. The compiled SELECT, with and without LIMIT, and UPDATE ... SET m=1 must pick the same rows.
+  Rows expectCompiledScansPickAsGeneral(const std::string& table, const std::string& column, const std::string& where,
+                                        const std::string& neverTrue) {
+    std::string select = "SELECT " + column + " FROM " + table + " WHERE ";
+    Rows expected = query(select + where + " OR " + neverTrue);
+    EXPECT_EQ(query(select + where), expected);
+    EXPECT_EQ(query(select + where + " LIMIT 3"),
+              Rows(expected.begin(), expected.begin() + std::min<std::ptrdiff_t>(3, std::ssize(expected))));
+    expectRun("UPDATE " + table + " SET m=1 WHERE " + where);
+    EXPECT_EQ(query(select + "m=1"), expected);
+    return expected;
+  }
+
   // Every row's verdict under the compiled filter and under evaluateWhere, each with its own copy of the
   // resolved conditions; whether the filter compiled the list.
   bool compare(const std::string& where) {
@@ -140,12 +154,7 @@ TEST_F(RowFilterTest, ScansThatPassOverRejectedRowsPickTheRowsTheGeneralEvaluati
   };
   for (const char* where : wheres) {
     SCOPED_TRACE(where);
-    Rows expected = query(std::string("SELECT n FROM Viele WHERE ") + where + " OR n=0");
-    ASSERT_EQ(query(std::string("SELECT n FROM Viele WHERE ") + where), expected);
-    ASSERT_EQ(query(std::string("SELECT n FROM Viele WHERE ") + where + " LIMIT 3"),
-              Rows(expected.begin(), expected.begin() + std::min<std::ptrdiff_t>(3, std::ssize(expected))));
-    expectRun(std::string("UPDATE Viele SET m=1 WHERE ") + where);
-    EXPECT_EQ(query("SELECT n FROM Viele WHERE m=1"), expected);
+    Rows expected = expectCompiledScansPickAsGeneral("Viele", "n", where, "n=0");
     expectRun(std::string("DELETE FROM Viele WHERE ") + where);
     Rows kept = query("SELECT n FROM Viele");
     EXPECT_EQ(kept.size() + expected.size(), static_cast<std::size_t>(kRows));
@@ -181,12 +190,7 @@ TEST_F(RowFilterTest, KeyOnlyListsPickTheRowsTheGeneralEvaluationPicksAfterChang
   for (const char* where : wheres) {
     SCOPED_TRACE(where);
     change();
-    Rows expected = query(std::string("SELECT name FROM Schluessel WHERE ") + where + " OR n=-7");
-    ASSERT_EQ(query(std::string("SELECT name FROM Schluessel WHERE ") + where), expected);
-    ASSERT_EQ(query(std::string("SELECT name FROM Schluessel WHERE ") + where + " LIMIT 2"),
-              Rows(expected.begin(), expected.begin() + std::min<std::ptrdiff_t>(2, std::ssize(expected))));
-    expectRun(std::string("UPDATE Schluessel SET m=1 WHERE ") + where);
-    EXPECT_EQ(query("SELECT name FROM Schluessel WHERE m=1"), expected);
+    Rows expected = expectCompiledScansPickAsGeneral("Schluessel", "name", where, "n=-7");
     Rows before = query("SELECT name FROM Schluessel");
     expectRun(std::string("DELETE FROM Schluessel WHERE ") + where);
     Rows kept;
