@@ -40,19 +40,19 @@ struct RemovedRun {
   int32_t rowCount = 0;
 };
 
-// Removed rows whose keys are listed one by one; beyond that the key index drops runs in one walk.
-constexpr std::size_t kListedKeys = 1024;
+// Removed rows listed one by one; beyond that the key index drops runs in one walk.
+constexpr std::size_t kListedRows = 1024;
 
 // The rows a DELETE removes, in file order. Consecutive rows fold into one run, so that removing a block of rows
-// holds as little memory as removing one. While they are few, the key of every removed row is listed too, so
-// that the key index drops exactly those entries; more are dropped by their runs.
+// holds as little memory as removing one. While they are few, every removed row is listed too, so that the key
+// index drops exactly those entries; more are dropped by their runs.
 struct Removals {
   std::vector<RemovedRun> runs;
-  std::vector<KeyIndex::Removed> keys;
+  std::vector<int32_t> rows;
   int32_t rowCount = 0;
-  bool keysListed = true;
+  bool rowsListed = true;
 
-  void add(uint64_t offset, uint32_t length, int32_t row, bool keyPresent, int64_t key) {
+  void add(uint64_t offset, uint32_t length, int32_t row) {
     RemovedRun* last = runs.empty() ? nullptr : &runs.back();
     if (last != nullptr && last->offset + last->length == offset && last->firstRow + last->rowCount == row) {
       last->length += length;
@@ -61,12 +61,12 @@ struct Removals {
       runs.push_back({offset, length, row, 1});
     }
     ++rowCount;
-    if (!keysListed) return;
-    if (keys.size() < kListedKeys) {
-      keys.push_back({row, keyPresent, key});
+    if (!rowsListed) return;
+    if (rows.size() < kListedRows) {
+      rows.push_back(row);
     } else {
-      keysListed = false;
-      keys = {};
+      rowsListed = false;
+      rows = {};
     }
   }
 };
@@ -111,11 +111,9 @@ bool matches(const RowFilter& filter, std::vector<TableCursor>& cursors, ParsedS
   return filter.accepts(0, cursors, continueScan, evaluated, statement.conditions);
 }
 
-// Records the decoded row at the window's cursor as removed.
-void removeAtCursor(const OpenTable& table, const std::vector<ColumnValue>& values, int32_t row, Removals& removals) {
-  int64_t key = 0;
-  bool keyPresent = keyOf(table, values, key);
-  removals.add(table.windowStart + table.cursor, readU32(table.window.get() + table.cursor), row, keyPresent, key);
+// Records the row at the window's cursor as removed.
+void removeAtCursor(const OpenTable& table, int32_t row, Removals& removals) {
+  removals.add(table.windowStart + table.cursor, readU32(table.window.get() + table.cursor), row);
 }
 
 // Every row from the first one, window by window.
@@ -149,7 +147,7 @@ bool collectByScan(StatementContext& ctx, OpenTable& table, std::vector<TableCur
       decodeRowAt(table, cursors.front().values);
       bool continueScan = true;
       if (matches(filter, cursors, statement, continueScan)) {
-        removeAtCursor(table, cursors.front().values, row, removals);
+        removeAtCursor(table, row, removals);
         if (!continueScan) stop = true;  // a primary key matched: no further window is read
       }
       offset += length;
@@ -173,7 +171,7 @@ bool collectByKey(StatementContext& ctx, OpenTable& table, std::vector<TableCurs
     if (windowEnd != 0 && offset + readU32(table.window.get() + table.cursor) > windowEnd) break;
     bool continueScan = true;
     if (!matches(filter, cursors, statement, continueScan)) continue;
-    removeAtCursor(table, cursors.front().values, row, removals);
+    removeAtCursor(table, row, removals);
     if (windowEnd == 0) windowEnd = offset + kMaxWindowBytes;
   }
   return true;
@@ -229,8 +227,8 @@ bool compactRows(StatementContext& ctx, int descriptor, uint64_t base, uint64_t 
 void updateIndex(OpenTable& table, const Removals& removals, uint64_t removedBytes) {
   RowIndex& index = table.rowIndex;
   if (!index.valid) return;
-  if (removals.keysListed) {
-    index.keys.removeRows(removals.keys);
+  if (removals.rowsListed) {
+    index.keys.removeRows(removals.rows);
   } else {
     std::vector<KeyIndex::RowRun> rowRuns;
     rowRuns.reserve(removals.runs.size());

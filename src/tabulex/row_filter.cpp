@@ -38,6 +38,10 @@ RowFilter::RowFilter(const std::vector<ClauseNode>& conditions, const std::vecto
   m_skipsRows = !table.header.variableRows() && table.recordSize() > 0 &&
                 table.columnOffsets.size() == table.header.columns.size() &&
                 std::none_of(m_tests.begin(), m_tests.end(), [](const Test& test) { return test.primaryKey; });
+  int32_t keyColumn = table.rowIndex.keyColumn;
+  m_keyTestsOnly = m_skipsRows && keyColumn >= 0 && std::all_of(m_tests.begin(), m_tests.end(), [&](const Test& test) {
+                     return test.column == static_cast<std::size_t>(keyColumn);
+                   });
 }
 
 namespace {
@@ -105,7 +109,34 @@ bool RowFilter::accepts(int32_t level, std::vector<TableCursor>& cursors, bool& 
 }
 
 int32_t RowFilter::skipRejectedRows(const OpenTable& table, int32_t rowNumber) const {
-  if (!m_skipsRows || !table.windowValid || rowNumber < 1) return rowNumber;
+  if (!m_skipsRows || rowNumber < 1) return rowNumber;
+  rowNumber = skipInWindow(table, rowNumber);
+  // Rows the window does not hold: a key-only list reads past the rejected ones in the index. Once per window,
+  // never per row (locating a row in the index costs a search of its removal log).
+  const RowIndex& index = table.rowIndex;
+  if (!m_keyTestsOnly || !index.valid || index.keys.rowCount() != index.rows || rowNumber > index.rows) {
+    return rowNumber;
+  }
+  uint64_t offset = static_cast<uint64_t>(rowNumber - 1) * table.recordSize();
+  if (table.windowValid && offset >= table.windowStart &&
+      offset + table.recordSize() <= table.windowStart + table.windowBytes) {
+    return rowNumber;  // held by the window: accepted there, or a row it cannot judge
+  }
+  // The key column is numeric: a test looks at nothing but the presence and the value.
+  static constexpr uint8_t kNoBytes = 0;
+  ColumnValue value;
+  value.numeric = true;
+  value.dataLength = 0;
+  return index.keys.firstRowFrom(rowNumber, [&](bool keyPresent, int64_t key) {
+    value.present = keyPresent;
+    value.data = keyPresent ? &kNoBytes : nullptr;
+    value.value = key;
+    return std::all_of(m_tests.begin(), m_tests.end(), [&](const Test& test) { return holds(test, value); });
+  });
+}
+
+int32_t RowFilter::skipInWindow(const OpenTable& table, int32_t rowNumber) const {
+  if (!table.windowValid) return rowNumber;
   uint32_t recordSize = table.recordSize();
   uint64_t offset = static_cast<uint64_t>(rowNumber - 1) * recordSize;
   if (offset < table.windowStart) return rowNumber;

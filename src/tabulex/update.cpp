@@ -170,8 +170,6 @@ RowStatus updateOneRow(StatementContext& ctx, ParsedStatement& statement, std::v
   bool continueScan = true;
   bool evaluated = false;
   if (!plan.filter->accepts(0, cursors, continueScan, evaluated, statement.conditions)) return RowStatus::kRow;
-  int64_t oldKey = 0;
-  bool oldPresent = keyOf(table, values, oldKey);
   uint32_t oldSize = readU32(table.window.get() + table.cursor);
   if (plan.inPlace) {
     if (!apply) return RowStatus::kRow;  // a fixed row always fits
@@ -192,7 +190,7 @@ RowStatus updateOneRow(StatementContext& ctx, ParsedStatement& statement, std::v
     decodeRowAt(table, values);  // the new image, at the cursor
     int64_t newKey = 0;
     bool newPresent = keyOf(table, values, newKey);
-    table.rowIndex.keys.changeKey(rowNumber, oldPresent, oldKey, newPresent, newKey);
+    table.rowIndex.keys.changeKey(rowNumber, newPresent, newKey);
   }
   return RowStatus::kRow;
 }

@@ -29,6 +29,20 @@ class RowFilterTest : public EngineTest {
     }
   }
 
+  // The rows (their column) that the general evaluation picks for where: behind "OR neverTrue" the list cannot be
+  // compiled. The compiled SELECT, with and without LIMIT, and UPDATE ... SET m=1 must pick the same rows.
+  Rows expectCompiledScansPickAsGeneral(const std::string& table, const std::string& column, const std::string& where,
+                                        const std::string& neverTrue) {
+    std::string select = "SELECT " + column + " FROM " + table + " WHERE ";
+    Rows expected = query(select + where + " OR " + neverTrue);
+    EXPECT_EQ(query(select + where), expected);
+    EXPECT_EQ(query(select + where + " LIMIT 3"),
+              Rows(expected.begin(), expected.begin() + std::min<std::ptrdiff_t>(3, std::ssize(expected))));
+    expectRun("UPDATE " + table + " SET m=1 WHERE " + where);
+    EXPECT_EQ(query(select + "m=1"), expected);
+    return expected;
+  }
+
   // Every row's verdict under the compiled filter and under evaluateWhere, each with its own copy of the
   // resolved conditions; whether the filter compiled the list.
   bool compare(const std::string& where) {
@@ -140,18 +154,52 @@ TEST_F(RowFilterTest, ScansThatPassOverRejectedRowsPickTheRowsTheGeneralEvaluati
   };
   for (const char* where : wheres) {
     SCOPED_TRACE(where);
-    Rows expected = query(std::string("SELECT n FROM Viele WHERE ") + where + " OR n=0");
-    ASSERT_EQ(query(std::string("SELECT n FROM Viele WHERE ") + where), expected);
-    ASSERT_EQ(query(std::string("SELECT n FROM Viele WHERE ") + where + " LIMIT 3"),
-              Rows(expected.begin(), expected.begin() + std::min<std::ptrdiff_t>(3, std::ssize(expected))));
-    expectRun(std::string("UPDATE Viele SET m=1 WHERE ") + where);
-    EXPECT_EQ(query("SELECT n FROM Viele WHERE m=1"), expected);
+    Rows expected = expectCompiledScansPickAsGeneral("Viele", "n", where, "n=0");
     expectRun(std::string("DELETE FROM Viele WHERE ") + where);
     Rows kept = query("SELECT n FROM Viele");
     EXPECT_EQ(kept.size() + expected.size(), static_cast<std::size_t>(kRows));
     for (const std::string& removed : expected) EXPECT_EQ(std::count(kept.begin(), kept.end(), removed), 0);
     closeTable("Viele");
     writeFile(dbPath("Viele.tfi"), image);
+  }
+}
+
+// A list that compares only the primary key is judged from the row index without reading the rejected rows. The
+// index must then hold what the rows hold after the changes of earlier statements in the same process: rows
+// removed by key (still in its removal log), keys changed by UPDATE, rows appended, keys out of file order,
+// repeated and NULL. SELECT, UPDATE and DELETE must pick exactly the rows the general evaluation picks.
+TEST_F(RowFilterTest, KeyOnlyListsPickTheRowsTheGeneralEvaluationPicksAfterChanges) {
+  constexpr int kRows = 3000;
+  expectRun("CREATE TABLE Schluessel (n INT PRIMARY KEY, name CHAR(20), m INT)");
+  for (int row = 1; row <= kRows; ++row) {
+    std::string key = row % 97 == 0 ? "NULL" : std::to_string((row * 37) % 2000);  // out of order, repeated
+    expectRun("INSERT INTO Schluessel VALUES(" + key + ",x" + std::to_string(row) + ",0)");
+  }
+  ASSERT_GT(std::filesystem::file_size(dbPath("Schluessel.tfi")), 65536u);
+  closeTable("Schluessel");
+  const std::string image = readFile(dbPath("Schluessel.tfi"));
+  auto change = [this] {
+    for (const char* statement : {"DELETE FROM Schluessel WHERE n=37", "DELETE FROM Schluessel WHERE n=1998",
+                                  "UPDATE Schluessel SET n=5000 WHERE name=x5", "UPDATE Schluessel SET n=NULL WHERE n=74",
+                                  "UPDATE Schluessel SET n=3 WHERE name=x2999", "INSERT INTO Schluessel VALUES(1,y,0)",
+                                  "INSERT INTO Schluessel VALUES(NULL,z,0)", "DELETE FROM Schluessel WHERE name=x1500"}) {
+      expectRun(statement);
+    }
+  };
+  const char* const wheres[] = {"n>1990", "n<40", "n>=1000 AND n<=1010", "n!=3", "ISNULL(n)", "n>4999", "n<-1"};
+  for (const char* where : wheres) {
+    SCOPED_TRACE(where);
+    change();
+    Rows expected = expectCompiledScansPickAsGeneral("Schluessel", "name", where, "n=-7");
+    Rows before = query("SELECT name FROM Schluessel");
+    expectRun(std::string("DELETE FROM Schluessel WHERE ") + where);
+    Rows kept;
+    std::copy_if(before.begin(), before.end(), std::back_inserter(kept), [&](const std::string& name) {
+      return std::find(expected.begin(), expected.end(), name) == expected.end();
+    });
+    EXPECT_EQ(query("SELECT name FROM Schluessel"), kept);
+    closeTable("Schluessel");
+    writeFile(dbPath("Schluessel.tfi"), image);
   }
 }
 

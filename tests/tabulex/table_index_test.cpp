@@ -1,8 +1,10 @@
 // The in-memory key index: after any mix of appends, key changes and removals (one by one, many at once
-// and runs of rows) it finds exactly the rows a plain list of keys in file order holds.
+// and runs of rows) it finds exactly the rows a plain list of keys in file order holds, for keys held by many
+// rows each and for keys nearly every row holds alone (negative ones too).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <random>
 #include <vector>
@@ -14,27 +16,30 @@ namespace {
 
 using Keys = std::vector<std::optional<int64_t>>;  // the key of every row in file order, nullopt for NULL
 
-std::vector<int32_t> rowsOf(const Keys& keys, int64_t key) {
-  std::vector<int32_t> rows;
-  for (std::size_t row = 0; row < keys.size(); ++row) {
-    if (keys[row] == key) rows.push_back(static_cast<int32_t>(row + 1));
-  }
-  return rows;
-}
-
+// Every key held by a row and a few held by none.
 void expectSame(const KeyIndex& index, const Keys& keys, const char* step) {
   ASSERT_EQ(index.rowCount(), static_cast<int32_t>(keys.size())) << step;
-  for (int64_t key = 0; key < 64; ++key) EXPECT_EQ(index.rowsWithKey(key), rowsOf(keys, key)) << step << " " << key;
+  std::map<int64_t, std::vector<int32_t>> rowsByKey;
+  for (int64_t key : {int64_t{-1}, int64_t{0}, int64_t{1}, int64_t{64}, INT64_MIN, INT64_MAX}) rowsByKey[key];
+  for (std::size_t row = 0; row < keys.size(); ++row) {
+    if (keys[row]) rowsByKey[*keys[row]].push_back(static_cast<int32_t>(row + 1));
+  }
+  for (const auto& [key, rows] : rowsByKey) {
+    ASSERT_EQ(index.rowsWithKey(key), rows) << step << " " << key;
+  }
 }
 
-TEST(KeyIndex, FindsWhatAListOfKeysHoldsAfterEveryChange) {
+class KeyIndexSpread : public ::testing::TestWithParam<int64_t> {};  // the count of different key values
+
+TEST_P(KeyIndexSpread, FindsWhatAListOfKeysHoldsAfterEveryChange) {
+  const int64_t spread = GetParam();
   std::mt19937 random(7);
   KeyIndex index;
   Keys keys;
   auto append = [&](std::size_t count) {
     for (std::size_t row = 0; row < count; ++row) {
       std::optional<int64_t> key;
-      if (random() % 10 != 0) key = static_cast<int64_t>(random() % 64);
+      if (random() % 10 != 0) key = static_cast<int64_t>(random() % spread) - (spread > 64 ? spread / 2 : 0);
       index.appendRow(key.has_value(), key.value_or(0));
       keys.push_back(key);
     }
@@ -43,8 +48,7 @@ TEST(KeyIndex, FindsWhatAListOfKeysHoldsAfterEveryChange) {
   expectSame(index, keys, "appended");
   for (int step = 0; step < 1500; ++step) {  // more single removals than the log keeps before folding
     auto row = static_cast<int32_t>(random() % keys.size()) + 1;
-    const auto& key = keys[static_cast<std::size_t>(row - 1)];
-    index.removeRow(row, key.has_value(), key.value_or(0));
+    index.removeRow(row);
     keys.erase(keys.begin() + row - 1);
     if (step % 3 == 0) append(1);
   }
@@ -53,17 +57,17 @@ TEST(KeyIndex, FindsWhatAListOfKeysHoldsAfterEveryChange) {
     auto row = static_cast<int32_t>(random() % keys.size()) + 1;
     auto& key = keys[static_cast<std::size_t>(row - 1)];
     std::optional<int64_t> changed;
-    if (random() % 5 != 0) changed = static_cast<int64_t>(random() % 64);
-    index.changeKey(row, key.has_value(), key.value_or(0), changed.has_value(), changed.value_or(0));
+    if (random() % 5 != 0) changed = static_cast<int64_t>(random() % spread) - (spread > 64 ? spread / 2 : 0);
+    index.changeKey(row, changed.has_value(), changed.value_or(0));
     key = changed;
   }
   expectSame(index, keys, "keys changed");
   for (std::size_t count : {std::size_t{10}, std::size_t{2000}}) {
-    std::vector<KeyIndex::Removed> removed;
+    std::vector<int32_t> removed;
     Keys kept;
     for (std::size_t row = 0; row < keys.size(); ++row) {
       if (removed.size() < count && random() % 2 == 0) {
-        removed.push_back({static_cast<int32_t>(row + 1), keys[row].has_value(), keys[row].value_or(0)});
+        removed.push_back(static_cast<int32_t>(row + 1));
       } else {
         kept.push_back(keys[row]);
       }
@@ -78,8 +82,7 @@ TEST(KeyIndex, FindsWhatAListOfKeysHoldsAfterEveryChange) {
     // Single removals still in the log when runs are removed: both numberings meet in one walk.
     for (int step = 0; step < 5; ++step) {
       auto row = static_cast<int32_t>(random() % keys.size()) + 1;
-      const auto& key = keys[static_cast<std::size_t>(row - 1)];
-      index.removeRow(row, key.has_value(), key.value_or(0));
+      index.removeRow(row);
       keys.erase(keys.begin() + row - 1);
     }
     std::vector<KeyIndex::RowRun> runs;
@@ -102,6 +105,10 @@ TEST(KeyIndex, FindsWhatAListOfKeysHoldsAfterEveryChange) {
     expectSame(index, keys, "appended after runs");
   }
 }
+
+// 64 values: long chains of rows per key. A wide spread: thousands of keys, most alone, so that slots are
+// freed and refilled all over the key table.
+INSTANTIATE_TEST_SUITE_P(KeyIndex, KeyIndexSpread, ::testing::Values(int64_t{64}, int64_t{1} << 20));
 
 }  // namespace
 }  // namespace tabulex::test
