@@ -7,6 +7,7 @@
 
 #include "geometry/element_transform.h"
 #include "geometry/model_point.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/ui_services.h"
 
@@ -222,15 +223,12 @@ void GroupGraphElements(EditorState& state) {
     return;
   }
   TUndo& undo = *state.undoHistory;
-  undo.Group(true);
+  UndoChangeSet changes(undo);
   GatherSelectedGraphics(sheet, plan.insertAfter);
   GraphListNode* start = plan.insertAfter != nullptr ? plan.insertAfter->next : sheet->graphics;
   const GraphElementStored* first = nullptr;
   const GroupBox box = bindMembers(state, start, first);
-  if (first == nullptr) {  // the counts were out of step with the marks
-    undo.Group(false);
-    return;
-  }
+  if (first == nullptr) return;  // the counts were out of step with the marks: nothing bound
   GraphListNode* header = makeHeaderNode(*first, box, state.selection.graphics);
   linkBehind(*sheet, plan.insertAfter, header);
   undo.RecordInsertDelete(header, false);
@@ -239,7 +237,7 @@ void GroupGraphElements(EditorState& state) {
   state.selection.grouped += 1;
   enableCommand(state, EditorCommand::Group, false);
   enableCommand(state, EditorCommand::UnGroup, true);
-  undo.Group(false);
+  changes.commit();
   repaint(state);
 }
 
@@ -247,7 +245,7 @@ void UngroupGraphElements(EditorState& state) {
   Blattdefinition* sheet = state.currentSheet;
   if (sheet == nullptr || state.selection.graphics <= 0) return;
   TUndo& undo = *state.undoHistory;
-  undo.Group(true);
+  UndoChangeSet changes(undo);
   int handled = 0;
   int dissolved = 0;
   std::int32_t remaining = 0;  // members of the group being dissolved still to come
@@ -281,7 +279,7 @@ void UngroupGraphElements(EditorState& state) {
   state.selection.graphics -= dissolved;
   enableCommand(state, EditorCommand::Group, true);
   enableCommand(state, EditorCommand::UnGroup, false);
-  undo.Group(false);
+  changes.commit();
   repaint(state);
 }
 
@@ -289,7 +287,7 @@ void FixGraphElements(EditorState& state, bool fix) {
   Blattdefinition* sheet = state.currentSheet;
   if (sheet == nullptr || state.selection.graphics <= 0) return;
   TUndo& undo = *state.undoHistory;
-  undo.Group(true);
+  UndoChangeSet changes(undo);
   for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
     if (node->selected == 0 || node->element == nullptr) continue;
     GraphElementStored& element = *node->element;
@@ -307,7 +305,7 @@ void FixGraphElements(EditorState& state, bool fix) {
   enableCommand(state, EditorCommand::Delete, anySelected);
   enableCommand(state, EditorCommand::Group, false);
   enableCommand(state, EditorCommand::UnGroup, false);
-  undo.Group(false);
+  changes.commit();
   if (state.updateSelectionBounds) state.updateSelectionBounds();
   repaint(state);
 }

@@ -23,6 +23,7 @@
 #include "mainwindow/sheet_menus.h"
 #include "mainwindow/small_windows.h"
 #include "model/graph_data.h"
+#include "model/undo_change_set.h"
 #include "platform/core/ui_services.h"
 
 namespace kd {
@@ -88,10 +89,9 @@ void Form1::Alternativtext1Click(int tag) {
     changed = ShowTextAbfrage(query, false);
   } else {
     // One choice is one undo step, as the page and option entries are.
-    TUndo& undo = *state.undoHistory;
-    undo.Group(true);
+    UndoChangeSet changes(state.undoHistory.get());
     changed = ApplySymbolChoice(state, placed, 1, tag, kChoiceAltText);
-    undo.Group(false);
+    changes.commit();
   }
   if (!changed) return;
   RequestRepaint();
