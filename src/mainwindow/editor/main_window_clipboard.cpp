@@ -1,0 +1,31 @@
+// Copy, cut and paste on the main window: the actions "Kopieren",
+// "Ausschneiden" and "Einfügen" (Ctrl+C, Ctrl+X, Ctrl+V through their
+// shortcuts) run the sheet editor's commands over the system clipboard, and
+// "Einfügen" follows the clipboard's offer whenever the application becomes
+// active or the clipboard changes.
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "mainwindow/shell/main_window.h"
+#include "mainwindow/editor/sheet_editor.h"
+#include "platform/qt/qt_clipboard.h"
+
+namespace kd {
+
+void Form1::registerClipboardCommands() {
+  if (m_clipboard == nullptr) {
+    m_clipboard = std::make_unique<QtClipboardPort>();
+    m_sheetEditor->services().clipboard = m_clipboard.get();
+    applicationActivated = [this] { m_sheetEditor->ApplicationActivate(); };
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+      connect(clipboard, &QClipboard::dataChanged, this, [this] {
+        if (applicationActivated) applicationActivated();
+      });
+    }
+  }
+  m_bindings.bind("KopierenExecute", [this](const CommandSender&) { m_sheetEditor->KopierenExecute(); });
+  m_bindings.bind("CutExecute", [this](const CommandSender&) { m_sheetEditor->CutExecute(); });
+  m_bindings.bind("PasteExecute", [this](const CommandSender&) { m_sheetEditor->PasteExecute(); });
+}
+
+}  // namespace kd
