@@ -1,77 +1,25 @@
 // The properties dialog's driver (see object_properties_driver.h).
 #include "dialogs/object_properties_driver.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "dialogs/dialog_host.h"
 #include "dialogs/logic/label_text.h"
 #include "dialogs/logic/properties_dispatch.h"
+#include "dialogs/logic/properties_write_back.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "model/editor_state.h"
-#include "model/undo_history.h"
 
 namespace kd {
 
 namespace {
 
-// Bit 2 of an installation's flag byte: a symbol definition changed.
-constexpr std::uint8_t kInstallationSymbolChanged = 0x04;
-
-// Puts the recorder into a kind's state for the write-back and back into
-// the state it found afterwards.
-class RecorderGuard {
- public:
-  RecorderGuard(TUndo* undo, RecorderPolicy policy) : m_undo(undo) {
-    if (m_undo == nullptr) return;
-    m_suspended = m_undo->isSuspended();
-    m_enabled = m_undo->isEnabled();
-    if (policy == RecorderPolicy::Suspended) m_undo->SetSuspended(true);
-    if (policy == RecorderPolicy::Disabled) m_undo->SetEnabled(false);
-  }
-  ~RecorderGuard() {
-    if (m_undo == nullptr) return;
-    m_undo->SetSuspended(m_suspended);
-    m_undo->SetEnabled(m_enabled);
-  }
-  RecorderGuard(const RecorderGuard&) = delete;
-  RecorderGuard& operator=(const RecorderGuard&) = delete;
-
- private:
-  TUndo* m_undo;
-  bool m_suspended = false;
-  bool m_enabled = true;
-};
-
-void repaint(EditorState& state) {
-  if (state.window != nullptr) state.window->RequestRepaint();
-}
-
 void hideFrames(TObjekt_Eigenschaften& dialog) {
   dialog.state().hideAll();
   dialog.pushFrames();
   dialog.setEditCall({});
-}
-
-// What a kind leaves behind beyond its own write-back.
-void afterWriteBack(EditorState& state, DialogHost& host, std::uint8_t kind, ObjectOrigin origin,
-                    RecorderPolicy policy, const WriteBackResult& result) {
-  TUndo* undo = state.undoHistory.get();
-  if (policy == RecorderPolicy::Direct && undo != nullptr) undo->MarkModified();
-  if (!result.changed) return;
-  if (kind == SelectionKinds::SymbolDefinition) {
-    if (origin == ObjectOrigin::Library) {
-      host.setLibraryChanged();
-    } else if (state.currentInstallation != nullptr) {
-      state.currentInstallation->flags |= kInstallationSymbolChanged;
-    }
-  } else if (kind == SelectionKinds::Component) {
-    if (origin == ObjectOrigin::Library) {
-      host.setLibraryChanged();
-    } else if (undo != nullptr) {
-      undo->MarkModified();
-    }
-  }
 }
 
 }  // namespace
@@ -115,21 +63,14 @@ bool EditObjectProperties(EditorState& state, DialogHost& host, SelectionState& 
     return false;
   }
 
-  TUndo* undo = state.undoHistory.get();
-  if (undo != nullptr) undo->Group(true);
-  const RecorderPolicy policy = RecorderPolicyOf(kind, origin);
-  WriteBackResult result;
+  std::function<void(WriteBackResult&)> writeBack;
   if (definition->writeBack) {
-    RecorderGuard recorder(undo, policy);
-    FrameContext context = dialog->context(slot);
-    definition->writeBack(context, result);
+    writeBack = [&](WriteBackResult& result) {
+      FrameContext context = dialog->context(slot);
+      definition->writeBack(context, result);
+    };
   }
-  afterWriteBack(state, host, kind, origin, policy, result);
-  if (result.renumberTerminals && state.currentInstallation != nullptr) {
-    state.RenumberTerminals(state.currentInstallation, nullptr);
-  }
-  repaint(state);
-  if (undo != nullptr) undo->Group(false);
+  CommitPropertiesWriteBack(state, host, kind, origin, writeBack);
   TreeControl* tree = host.projectTreeVisible() ? state.PListe : state.BListe;
   if (tree != nullptr) tree->SetUpdate(true);
   hideFrames(*dialog);

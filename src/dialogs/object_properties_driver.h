@@ -2,8 +2,8 @@
 // (menus, double clicks, the commands that create a record) to the
 // properties dialog. It shows the frame of the selection's kind filled from
 // the selected object, placed on the mouse cursor, runs the dialog modally
-// and, on OK only, writes the values back inside one undo group under the
-// kind's recorder policy (properties_dispatch.h); a text label (kind 5) is
+// and, on OK only, writes the values back as one undo step under the kind's
+// recorder policy (properties_write_back.h); a text label (kind 5) is
 // edited in the main window's one-line prompt instead.
 //
 // Works on the editor state, the main window's services (DialogHost) and a

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/sheet_number.h"
+#include "model/undo_change_set.h"
 #include "platform/core/ui_services.h"
 
 namespace kd {
@@ -15,18 +16,6 @@ namespace {
 constexpr std::uint8_t kSelectionPlacedSymbol = 1;
 constexpr std::uint8_t kSelectionSheetObject = 4;
 constexpr std::uint8_t kSelectionGraphic = 6;
-
-// One command, one undo step, also when the caller has a group open.
-class UndoGroup {
- public:
-  explicit UndoGroup(TUndo& undo) : m_undo(undo) { m_undo.Group(true); }
-  ~UndoGroup() { m_undo.Group(false); }
-  UndoGroup(const UndoGroup&) = delete;
-  UndoGroup& operator=(const UndoGroup&) = delete;
-
- private:
-  TUndo& m_undo;
-};
 
 // A marker's link as values (the record is packed).
 struct MarkerLink {
@@ -133,7 +122,9 @@ void CompleteCrossReference(EditorState& state, Anlagendefinition* sourceInstall
                             Blattobjekt* source) {
   if (source == nullptr || state.undoHistory == nullptr) return;
   TUndo& undo = *state.undoHistory;
-  UndoGroup group(undo);
+  // One step, also when the caller (a pick ending at a mouse release) has a
+  // step open. The early returns below have changed nothing.
+  UndoChangeSet changes(undo, UndoNesting::JoinOpen);
   const Anlagendefinition* holderInstallation =
       sourceInstallation != nullptr ? sourceInstallation : state.currentInstallation;
   const Blattdefinition* holderSheet = sourceSheet != nullptr ? sourceSheet : state.currentSheet;
@@ -158,18 +149,20 @@ void CompleteCrossReference(EditorState& state, Anlagendefinition* sourceInstall
     }
   }
   undo.SetByte21(&source->crossReference.linked, linked);
+  changes.commit();
 }
 
 void SetSymbolZiel(EditorState& state, SymbolListendefinition* placed, Anlagendefinition* installation,
                    SymbolListendefinition* target, Blattdefinition* sheet) {
   if (placed == nullptr || state.undoHistory == nullptr) return;
   TUndo& undo = *state.undoHistory;
-  UndoGroup group(undo);
+  UndoChangeSet changes(undo, UndoNesting::JoinOpen);
   if (placed->owner == nullptr) placed->owner = std::make_unique<ObjectRef>();
   ObjectRef& owner = *placed->owner;
   undo.SetIdPair(&owner.installationId, UndoNotify::None, idOf(installation));
   undo.SetIdPair(&owner.sheetId, UndoNotify::None, idOf(sheet));
   undo.SetIdPair(&owner.objectId, UndoNotify::None, target != nullptr ? target->objectId : 0);
+  changes.commit();
 }
 
 namespace {

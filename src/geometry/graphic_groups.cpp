@@ -8,6 +8,7 @@
 #include "geometry/element_transform.h"
 #include "geometry/model_point.h"
 #include "model/element_points.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/ui_services.h"
 
@@ -205,15 +206,12 @@ void GroupGraphElements(EditorState& state) {
     return;
   }
   TUndo& undo = *state.undoHistory;
-  undo.Group(true);
+  UndoChangeSet changes(undo);
   GatherSelectedGraphics(sheet, plan.insertAfter);
   GraphListNode* start = plan.insertAfter != nullptr ? plan.insertAfter->next : sheet->graphics;
   const GraphElementStored* first = nullptr;
   const GroupBox box = bindMembers(state, start, first);
-  if (first == nullptr) {  // the counts were out of step with the marks
-    undo.Group(false);
-    return;
-  }
+  if (first == nullptr) return;  // the counts were out of step with the marks: nothing bound
   GraphListNode* header = makeHeaderNode(*first, box, state.selection.graphics);
   linkBehind(*sheet, plan.insertAfter, header);
   undo.RecordInsertDelete(header, false);
@@ -222,7 +220,7 @@ void GroupGraphElements(EditorState& state) {
   state.selection.grouped += 1;
   enableCommand(state, EditorCommand::Group, false);
   enableCommand(state, EditorCommand::UnGroup, true);
-  undo.Group(false);
+  changes.commit();
   repaint(state);
 }
 
@@ -230,7 +228,7 @@ void UngroupGraphElements(EditorState& state) {
   Blattdefinition* sheet = state.currentSheet;
   if (sheet == nullptr || state.selection.graphics <= 0) return;
   TUndo& undo = *state.undoHistory;
-  undo.Group(true);
+  UndoChangeSet changes(undo);
   int handled = 0;
   int dissolved = 0;
   std::int32_t remaining = 0;  // members of the group being dissolved still to come
@@ -264,7 +262,7 @@ void UngroupGraphElements(EditorState& state) {
   state.selection.graphics -= dissolved;
   enableCommand(state, EditorCommand::Group, true);
   enableCommand(state, EditorCommand::UnGroup, false);
-  undo.Group(false);
+  changes.commit();
   repaint(state);
 }
 
@@ -272,7 +270,7 @@ void FixGraphElements(EditorState& state, bool fix) {
   Blattdefinition* sheet = state.currentSheet;
   if (sheet == nullptr || state.selection.graphics <= 0) return;
   TUndo& undo = *state.undoHistory;
-  undo.Group(true);
+  UndoChangeSet changes(undo);
   for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
     if (node->selected == 0 || node->element == nullptr) continue;
     GraphElementStored& element = *node->element;
@@ -290,7 +288,7 @@ void FixGraphElements(EditorState& state, bool fix) {
   enableCommand(state, EditorCommand::Delete, anySelected);
   enableCommand(state, EditorCommand::Group, false);
   enableCommand(state, EditorCommand::UnGroup, false);
-  undo.Group(false);
+  changes.commit();
   if (state.updateSelectionBounds) state.updateSelectionBounds();
   repaint(state);
 }

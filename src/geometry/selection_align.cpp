@@ -8,6 +8,7 @@
 #include "geometry/model_point.h"
 #include "geometry/selection_transforms.h"
 #include "geometry/selection_walk.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 
 namespace kd {
@@ -281,8 +282,7 @@ constexpr std::uint8_t kSelectionGraphics = 6;
 void AlignSelection(EditorState& state, std::uint8_t operation, int reference) {
   Blattdefinition* sheet = state.currentSheet;
   if (sheet == nullptr) return;
-  TUndo& undo = *state.undoHistory;
-  undo.Group(true);
+  UndoChangeSet changes(state.undoHistory.get());
   std::vector<AlignItem> items = collectItems(state, *sheet, reference);
   switch (operation) {
     case kAlignHorizontal:
@@ -300,7 +300,7 @@ void AlignSelection(EditorState& state, std::uint8_t operation, int reference) {
     default:
       break;
   }
-  undo.Group(false);
+  changes.commit();
   if (state.updateSelectionBounds) state.updateSelectionBounds();
   if (state.window != nullptr) state.window->RequestRepaint();
 }
@@ -323,14 +323,13 @@ void ApplyTextLayout(EditorState& state, TextLayout layout, const SelectedLabel*
   const std::uint8_t kind = state.selection.kind;
   if (kind == kSelectionLabel && (label == nullptr || label->owner == nullptr)) return;
   bool changed = false;
-  TUndo& undo = *state.undoHistory;
-  undo.Group(true);
+  UndoChangeSet changes(state.undoHistory.get());
   if (kind == kSelectionLabel) {
     layoutLabels(state, *sheet, *label, layout, changed);
   } else if (kind == kSelectionGraphics) {
     layoutTexts(state, *sheet, layout, changed);
   }
-  undo.Group(false);
+  changes.commit();
   const bool orientation = layout == TextLayout::Upright || layout == TextLayout::Horizontal;
   if (orientation && state.updateSelectionBounds) state.updateSelectionBounds();
   if (changed && state.window != nullptr) state.window->RequestRepaint();

@@ -11,6 +11,7 @@
 #include "geometry/model_point.h"
 #include "geometry/selection_walk.h"
 #include "model/element_points.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 
 namespace kd {
@@ -27,18 +28,6 @@ std::int32_t wrapAdd(std::int32_t value, std::int64_t delta) {
 void repaint(EditorState& state) {
   if (state.window != nullptr) state.window->RequestRepaint();
 }
-
-// Brackets a command into one undo group.
-class UndoGroup {
- public:
-  explicit UndoGroup(TUndo& undo) : m_undo(undo) { m_undo.Group(true); }
-  ~UndoGroup() { m_undo.Group(false); }
-  UndoGroup(const UndoGroup&) = delete;
-  UndoGroup& operator=(const UndoGroup&) = delete;
-
- private:
-  TUndo& m_undo;
-};
 
 // ------------------------------------------------------------------ moving
 
@@ -564,12 +553,14 @@ void MoveSelection(EditorState& state, std::int32_t dx, std::int32_t dy) {
   Blattdefinition* sheet = state.currentSheet;
   if (sheet == nullptr) return;
   {
-    UndoGroup group(*state.undoHistory);
+    // Part of the arrow key's or the drag's step.
+    UndoChangeSet changes(state.undoHistory.get(), UndoNesting::JoinOpen);
     moveHandRoutes(state, *sheet, dx, dy);
     movePlacedSymbols(state, *sheet, dx, dy);
     moveSheetObjects(state, *sheet, dx, dy);
     moveGraphics(state, *sheet, dx, dy);
     invalidateWaitingJunctions(state, *sheet);
+    changes.commit();
   }
   state.respreadRequested = true;
   SelectionState& selection = state.selection;
@@ -615,7 +606,7 @@ void TransformSelection(EditorState& state, SelectionTransform operation, bool k
     ~BusyGuard() { g_transformBusy = false; }
   } busy;
   {
-    UndoGroup group(*state.undoHistory);
+    UndoChangeSet changes(state.undoHistory.get());
     const Centre centre = selectionCentre(state, *sheet);
     if (centre.found) {
       const bool withRoutes = state.selection.placedSymbols + state.selection.sheetObjects > 1;
@@ -624,6 +615,7 @@ void TransformSelection(EditorState& state, SelectionTransform operation, bool k
       transformGraphics(state, *sheet, operation, centre);
       MarkForReroute(state, nullptr, nullptr);
     }
+    changes.commit();
   }
   if (state.updateSelectionBounds) state.updateSelectionBounds();
   repaint(state);

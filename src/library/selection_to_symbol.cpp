@@ -13,6 +13,7 @@
 #include "model/element_points.h"
 #include "model/graph_data.h"
 #include "model/sheet_records.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/ui_services.h"
 
@@ -164,7 +165,7 @@ void DefinitionEditing::MarkierungzuSymbol1Click() {
   }
   TUndo* undo = state.undoHistory.get();
   if (undo == nullptr) return;
-  undo->Group(true);
+  UndoChangeSet changes(undo);
   for (GraphListNode* node : found.graphics) {
     if (state.DeleteGraphElement(sheet, node, false) == nullptr) continue;
     undo->RecordInsertDelete(node, true);
@@ -186,7 +187,7 @@ void DefinitionEditing::MarkierungzuSymbol1Click() {
     undo->RecordInsertDelete(placed, false);
     state.MarkSelection(1, true, placed);
   }
-  undo->Group(false);
+  changes.commit();
   // The objects that went leave the selection counts.
   state.RecountSelection(sheet);
   if (state.updateSelectionBounds) state.updateSelectionBounds();

@@ -11,6 +11,7 @@
 #include "model/editor_state.h"
 #include "model/project_records.h"
 #include "model/record_factories.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/ui_services.h"
 #include "render/text_codes.h"
@@ -382,7 +383,7 @@ Blattobjekt* ApplyKontaktspiegel(EditorState& editor, SpiegelState& state, Table
                                  const ObjectRef* target) {
   if (editor.undoHistory == nullptr) return nullptr;
   TUndo& undo = *editor.undoHistory;
-  undo.Group(true);
+  UndoChangeSet changes(undo);
   if (mirror == nullptr && target != nullptr) {
     Anlagendefinition* installation = EditorState::FindAnlageById(editor.project.get(), target->installationId);
     Blattdefinition* sheet = EditorState::FindBlattById(installation, target->sheetId);
@@ -396,10 +397,7 @@ Blattobjekt* ApplyKontaktspiegel(EditorState& editor, SpiegelState& state, Table
       }
     }
   }
-  if (mirror == nullptr) {
-    undo.Group(false);
-    return nullptr;
-  }
+  if (mirror == nullptr) return nullptr;  // nothing made, nothing recorded
   std::int32_t height = 0;
   Spiegelkontaktdefinition* existing = mirror->contactRows;
   const int rows = table.GetRowCount(true, -1);
@@ -435,7 +433,7 @@ Blattobjekt* ApplyKontaktspiegel(EditorState& editor, SpiegelState& state, Table
   }
   undo.SetInt(&mirror->mirror.height, std::max<std::int32_t>(height, 30));
   if (editor.window != nullptr) editor.window->RequestRepaint();
-  undo.Group(false);
+  changes.commit();
   return mirror;
 }
 
@@ -443,7 +441,7 @@ void ApplyBauteilliste(EditorState& editor, const SpiegelState& state, IdListend
   if (editor.undoHistory == nullptr || list == nullptr || editor.project == nullptr) return;
   TUndo& undo = *editor.undoHistory;
   Projektdefinition& project = *editor.project;
-  undo.Group(true);
+  UndoChangeSet changes(undo);
   IdListendefinition* node = *list;
   for (int number = 1;; ++number) {
     std::uint8_t dropped = 0;
@@ -470,7 +468,7 @@ void ApplyBauteilliste(EditorState& editor, const SpiegelState& state, IdListend
     if (editor.RemoveIdListEntry(list, node) != nullptr) undo.RecordLink(list, node, true);
     node = next;
   }
-  undo.Group(false);
+  changes.commit();
 }
 
 void Loeschen1Click(EditorState& editor) {
@@ -480,7 +478,7 @@ void Loeschen1Click(EditorState& editor) {
   int objects = editor.selection.sheetObjects;
   if (symbols <= 0 && objects <= 0) return;
   TUndo& undo = *editor.undoHistory;
-  undo.Group(true);
+  UndoChangeSet changes(undo);
   for (SymbolListendefinition* placed = sheet->placedSymbols; placed != nullptr && symbols > 0; placed = placed->next) {
     if (placed->selected == 0) continue;
     emptyList(editor, undo, &placed->idLinks);
@@ -491,7 +489,7 @@ void Loeschen1Click(EditorState& editor) {
     if (object->type == SheetObjectType::TerminalPoint) emptyList(editor, undo, &object->idLinks);
     --objects;
   }
-  undo.Group(false);
+  changes.commit();
 }
 
 bool SpiegelMirrorAlive(const EditorState& editor, const Blattobjekt* mirror) {

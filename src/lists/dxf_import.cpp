@@ -7,6 +7,7 @@
 #include "lists/dxf_reader.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/file_io.h"
 #include "platform/core/ui_services.h"
@@ -94,7 +95,7 @@ void InsertDxfResult(EditorState& state, const DxfResult& result, const DxfTarge
                      const std::string& errorText) {
   if (state.currentSheet == nullptr) return;
   TUndo* undo = state.undoHistory.get();
-  if (undo != nullptr) undo->Group(true);
+  UndoChangeSet changes(undo);
   state.MarkSelection(0, false, nullptr);
 
   const double scale = fitScale(result, box);
@@ -125,7 +126,7 @@ void InsertDxfResult(EditorState& state, const DxfResult& result, const DxfTarge
   if (state.updateSelectionBounds) state.updateSelectionBounds();
   if (state.window != nullptr) state.window->RequestRepaint();
   enableSelectionCommands(state);
-  if (undo != nullptr) undo->Group(false);
+  changes.commit();
   if (result.error != 0) {
     currentUiServices().messageBox(errorText, kDxfImportErrorCaption, MB_OK | MB_ICONWARNING);
   }

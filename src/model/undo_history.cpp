@@ -375,6 +375,17 @@ void TUndo::Redo() {
   updateSaveAfterReplay();
 }
 
+TUndo::StepMark TUndo::currentMark() const { return StepMark{m_current, m_current != nullptr ? m_current->step : 0}; }
+
+void TUndo::DiscardSince(const StepMark& mark) {
+  UndoHistory* history = m_current;
+  if (history == nullptr || history != mark.history || m_groupDepth != 0 || history->step <= mark.step) return;
+  while (history->step > mark.step) Undo();
+  freeEntriesAbove(*history, mark.step);
+  history->stepLimit = history->step;
+  setAction(m_redoAction, false);
+}
+
 // ---------------------------------------------------------------------------
 // Freeing
 

@@ -97,7 +97,10 @@ class TUndo {
   void setObjectDeleter(std::uint8_t objectKind, UndoObjectDeleter deleter);
   void setFreeingScope(UndoFreeingScope scope) { m_freeingScope = std::move(scope); }
 
-  // Switches, histories and counts.
+  // Switches, histories and counts. Group nests by depth: the outermost
+  // begin opens a step and the matching end closes it. Commands reach it
+  // only through UndoChangeSet (model/undo_change_set.h), which pairs the
+  // two calls however the command ends.
   void Group(bool begin);
   bool SetSuspended(bool suspended);  // returns the flag
   bool SetEnabled(bool enabled);      // returns the flag
@@ -208,6 +211,20 @@ class TUndo {
   // Undo and redo of the current history's steps.
   void Undo();
   void Redo();
+
+  // Where a change set began: the current history (only compared) and its
+  // step.
+  struct StepMark {
+    const UndoHistory* history = nullptr;
+    std::uint32_t step = 0;
+  };
+  StepMark currentMark() const;
+  // Takes back what was recorded after `mark` and frees it, so that no Redo
+  // brings it back: the rollback of a change set dropped unfinished. Does
+  // nothing while a group is open, when another history has become the
+  // current one, or when nothing was recorded (the steps that Redo could
+  // bring back then stay).
+  void DiscardSince(const StepMark& mark);
   // Frees every entry above `fromStep` of the document's history (null: the
   // current one).
   void FreeEntries(std::uint32_t fromStep, const Blattdefinition* document = nullptr);

@@ -7,6 +7,7 @@
 #include "model/project_records.h"
 #include "model/sheet_records.h"
 #include "model/text_field.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 
 namespace kd {
@@ -28,7 +29,7 @@ int PlaceAssistantBusbars(EditorState& state, std::uint8_t mask) {
   if (installation == nullptr || sheet == nullptr || mask == 0 || state.undoHistory == nullptr) return 0;
   TUndo& undo = *state.undoHistory;
   int placed = 0;
-  undo.Group(true);
+  UndoChangeSet changes(undo);
   for (std::size_t index = 0; index < kBusbarConductors.size(); ++index) {
     if ((mask & (1U << index)) == 0) continue;
     const char* name = kBusbarConductors[index];
@@ -43,7 +44,7 @@ int PlaceAssistantBusbars(EditorState& state, std::uint8_t mask) {
     undo.RecordInsertDelete(point, false);
     ++placed;
   }
-  undo.Group(false);
+  changes.commit();
   EditorState::SetBlattFlagBit2(installation, 0);
   if (state.window != nullptr) state.window->RequestRepaint();
   return placed;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/editor_state.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/ui_services.h"
 
@@ -52,10 +53,10 @@ bool WriteLabelText(EditorState& state, const LabelReference& label, const std::
     Bezeichnungsdefinition* connectionLabel = connectionLabelOf(label);
     // A connection label keeps its text and length apart: both change as
     // one step.
-    undo->Group(true);
+    UndoChangeSet changes(undo);
     changed = undo->RecordCString(&connectionLabel->text, text.c_str()) != 0;
     if (changed) undo->SetInt(&connectionLabel->textLength, static_cast<std::int32_t>(std::strlen(text.c_str())));
-    undo->Group(false);
+    changes.commit();
   }
   if (changed && state.window != nullptr) state.window->RequestRepaint();
   return changed;

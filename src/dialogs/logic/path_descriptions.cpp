@@ -7,6 +7,7 @@
 #include "model/project_records.h"
 #include "model/record_factories.h"
 #include "model/sheet_records.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 
 namespace kd {
@@ -85,7 +86,7 @@ std::string StoredDescription(const std::string& typed) {
 void ApplyPathDescriptions(EditorState& state, Blattdefinition& sheet, const std::vector<std::string>& texts,
                            bool boundaryLines) {
   TUndo& undo = *state.undoHistory;
-  undo.Group(true);
+  UndoChangeSet changes(undo);
   const std::uint8_t flags = boundaryLines ? static_cast<std::uint8_t>(sheet.flags | SheetFlag::SeparatorLines)
                                            : static_cast<std::uint8_t>(sheet.flags & ~SheetFlag::SeparatorLines);
   undo.SetByte41(&sheet.flags, flags);
@@ -124,7 +125,7 @@ void ApplyPathDescriptions(EditorState& state, Blattdefinition& sheet, const std
     }
     undo.SetInt(&sheet.descriptionLines, lines);
   }
-  undo.Group(false);
+  changes.commit();
 }
 
 }  // namespace kd

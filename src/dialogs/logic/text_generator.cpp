@@ -10,6 +10,7 @@
 #include "model/project_records.h"
 #include "model/record_factories.h"
 #include "model/sheet_records.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/ui_services.h"
 
@@ -28,18 +29,6 @@ enum class ObjectKind : std::uint8_t { PlacedSymbol = 1, SheetObject = 2, Graphi
 struct TextgenObjekt {
   ObjectKind kind = ObjectKind::PlacedSymbol;
   void* object = nullptr;
-};
-
-// Closes the run's undo group however the run ends.
-class GroupGuard {
- public:
-  explicit GroupGuard(TUndo& undo) : m_undo(undo) { m_undo.Group(true); }
-  ~GroupGuard() { m_undo.Group(false); }
-  GroupGuard(const GroupGuard&) = delete;
-  GroupGuard& operator=(const GroupGuard&) = delete;
-
- private:
-  TUndo& m_undo;
 };
 
 bool horizontal(int dir1) { return dir1 == kDirLeftToRight || dir1 == kDirRightToLeft; }
@@ -286,7 +275,9 @@ TextgenResult GenerateTexts(EditorState& state, const TextgenRequest& request) {
     show("Es sind keine Objekte zur Bearbeitung\nmit dem Textgenerator ausgew\xC3\xA4hlt!!", "Kein Objekt");
     return TextgenResult::NoObjects;
   }
-  GroupGuard group(*state.undoHistory);
+  // The run writes only after every check; a run that stops earlier has
+  // recorded nothing.
+  UndoChangeSet changes(*state.undoHistory);
   std::vector<TextgenObjekt> objects;
   std::vector<std::size_t> order;
   TextgenFormula formula;
@@ -310,6 +301,7 @@ TextgenResult GenerateTexts(EditorState& state, const TextgenRequest& request) {
     write(state, objects[index], request.target, ComposeTextgenText(formula));
     AdvanceTextgenVariables(formula);
   }
+  changes.commit();
   if (state.window != nullptr) state.window->RequestRepaint();
   return TextgenResult::Written;
 }

@@ -6,6 +6,7 @@
 #include "geometry/element_transform.h"
 #include "model/fixed_point.h"
 #include "model/title_block_file.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/ui_services.h"
 
@@ -102,7 +103,7 @@ bool ApplyTitleBlockSettings(TUndo& undo, const TitleBlockEdit& edit, const Titl
   const std::int32_t newHeight = clampToInt(ParseFixedPoint(settings.height.c_str(), 1));
   // One step: the extent and the stretched drawing belong to the height
   // they follow, so one Undo takes all of it back.
-  undo.Group(true);
+  UndoChangeSet changes(undo);
   bool changed = undo.SetInt(&titleBlock->flags, settings.relative ? kTitleBlockRelativeFlag : 0) != 0;
   if (undo.SetInt(&titleBlock->height, newHeight) != 0) {
     changed = true;
@@ -119,7 +120,7 @@ bool ApplyTitleBlockSettings(TUndo& undo, const TitleBlockEdit& edit, const Titl
       }
     }
   }
-  undo.Group(false);
+  changes.commit();
   return changed;
 }
 

@@ -7,6 +7,7 @@
 
 #include "model/jpeg_picture.h"
 #include "model/text_field.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_io.h"
@@ -336,7 +337,7 @@ void ObjectCommands::ToolButton18Click() {
   ObjectDialog* dialog = m_port->globalDialog();
   if (dialog == nullptr) return;
   TUndo* undo = m_state.undoHistory.get();
-  if (undo != nullptr) undo->Group(true);
+  UndoChangeSet changes(undo);
   Blattobjekt* point = m_state.NewBlattobjekt(sheet, SheetObjectType::BusbarPoint, true, nullptr);
   if (point != nullptr) {
     if (confirmNewRecord(*dialog, SelectionKindValue::SheetObject, point)) {
@@ -346,7 +347,7 @@ void ObjectCommands::ToolButton18Click() {
       m_state.DeleteBlattobjekt(sheet, true, point->objectId);
     }
   }
-  if (undo != nullptr) undo->Group(false);
+  changes.commit();
   repaint();
 }
 
@@ -473,10 +474,10 @@ void ObjectCommands::NachUnten1Click(bool hide) {
   if (point->type != SheetObjectType::BusbarPoint) return;
   if (!hide && m_state.undoHistory != nullptr) {
     TUndo& undo = *m_state.undoHistory;
-    undo.Group(true);
+    UndoChangeSet changes(undo);
     undo.SetByte39(&point->busbar.positioning, static_cast<std::uint8_t>(point->busbar.positioning ^ 0x01u));
     undo.SetShort(&point->busbar.stackOffset, 0);
-    undo.Group(false);
+    changes.commit();
   }
   if (m_state.currentSheet != nullptr) {
     // Where the point now stands decides the routes of its connections.

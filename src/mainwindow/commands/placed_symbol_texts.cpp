@@ -4,6 +4,7 @@
 #include "dialogs/logic/symbol_choice.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/ui_services.h"
 
@@ -48,10 +49,9 @@ bool EditPlacedSymbolTexts(EditorState& state, int tag, const TextAbfrageRunner&
     changed = runTextQuery(state, *placed, tag, runQuery);
   } else {
     // One choice is one undo step, as the page and option entries are.
-    TUndo& undo = *state.undoHistory;
-    undo.Group(true);
+    UndoChangeSet changes(state.undoHistory.get());
     changed = ApplySymbolChoice(state, placed, 1, tag, kChoiceAltText);
-    undo.Group(false);
+    changes.commit();
   }
   if (!changed) return false;
   state.undoHistory->MarkModified();

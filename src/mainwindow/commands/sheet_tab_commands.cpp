@@ -5,6 +5,7 @@
 #include "lists/list_generator.h"
 #include "model/record_factories.h"
 #include "model/sheet_paper.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/ui_services.h"
 
@@ -200,8 +201,7 @@ void SheetTabCommands::Blatteinfgen1Click(ObjectDialogPort& port) {
     frame->setVisible(false);
     return;
   }
-  TUndo* undo = state.undoHistory.get();
-  if (undo != nullptr) undo->Group(true);
+  UndoChangeSet changes(state.undoHistory.get());
   dialog->place(DialogPlacement::MainWindowCentre);
 
   while (dialog->showModal() == kDialogOk) {
@@ -260,7 +260,7 @@ void SheetTabCommands::Blatteinfgen1Click(ObjectDialogPort& port) {
     }
     break;
   }
-  if (undo != nullptr) undo->Group(false);
+  changes.commit();
   frame->setVisible(false);
 }
 

@@ -16,6 +16,7 @@
 #include "model/definition_import.h"
 #include "model/project_records.h"
 #include "model/sheet_records.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/clipboard_port.h"
 #include "platform/core/ui_services.h"
@@ -347,7 +348,7 @@ void SheetEditor::PasteExecute() {
   const bool drawingSheet = sheet->kind < SheetKind::SymbolEditing;
   // Pasted pins are numbered on in the drawing the tab edits.
   const bool contactNumbers = state.shownView != nullptr && state.shownView->editing != nullptr;
-  undo->Group(true);
+  UndoChangeSet changes(undo);
   pasteSymbols(run, content);
   pasteComponents(run, content);
   pasteBusbars(run, content);
@@ -359,7 +360,7 @@ void SheetEditor::PasteExecute() {
     pasteSheetObjects(run, content);
   }
   if (run.anything()) RenewPastedIds(state, run.placedSymbols, run.connections, run.sheetObjects);
-  undo->Group(false);
+  changes.commit();
 
   state.RecountSelection(sheet);
   if (state.window != nullptr) {

@@ -8,6 +8,7 @@
 #include "geometry/element_transform.h"
 #include "mainwindow/editor/sheet_modes.h"
 #include "model/project_records.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/colorref.h"
 #include "platform/core/ui_services.h"
@@ -218,7 +219,7 @@ void ConnectionMode::finish(std::uint8_t kind, ObjectId target, std::int32_t num
     connection->end2Number = number;
     connection->routeState = routePointCount(*connection) >= 2 ? RouteState::HandRouteDrawn : RouteState::RouteAnew;
     TUndo* undo = model.undoHistory.get();
-    undo->Group(true);
+    UndoChangeSet changes(undo);
     if (busbarPoint != nullptr && number == 1) {
       if (Schienendefinition* busbar = EditorState::FindSchiene(model.currentInstallation, busbarPoint->busbar.busbarId)) {
         undo->SetIdPair(&busbar->feedPoint, UndoNotify::None, connection->end1Target);
@@ -230,7 +231,7 @@ void ConnectionMode::finish(std::uint8_t kind, ObjectId target, std::int32_t num
     }
     model.respreadRequested = true;
     undo->RecordInsertDelete(connection, false);
-    undo->Group(false);
+    changes.commit();
   }
   s.ConnectState = 0;
   s.DrawnConnection = nullptr;
@@ -252,8 +253,8 @@ void ConnectionMode::finishJunction(const EditorEvent& event) {
   connection->end2Number = -1;
   connection->end2Target = other->objectId;
   connection->routeState = routePointCount(*connection) >= 2 ? RouteState::HandRouteDrawn : RouteState::RouteAnew;
+  // Part of the release's step (SheetEditor::PaintBox1MouseUp).
   TUndo* undo = model.undoHistory.get();
-  undo->Group(true);
   if (event.x < s.DownX - kJunctionSideSlack || event.y < s.DownY - kJunctionSideSlack) {
     connection->flags |= kJunctionLeftOrAbove;
   } else if (event.x > s.DownX + kJunctionSideSlack || event.y > s.DownY + kJunctionSideSlack) {
@@ -261,7 +262,6 @@ void ConnectionMode::finishJunction(const EditorEvent& event) {
   }
   model.respreadRequested = true;
   undo->RecordInsertDelete(connection, false);
-  undo->Group(false);
   s.ConnectState = 0;
   s.DrawnConnection = nullptr;
   s.IgnoreUntilUp = true;

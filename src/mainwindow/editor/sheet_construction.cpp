@@ -13,6 +13,7 @@
 #include "mainwindow/editor/sheet_modes.h"
 #include "model/fixed_point.h"
 #include "model/project_records.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/colorref.h"
 #include "platform/core/ui_services.h"
@@ -220,7 +221,7 @@ void ConstructionMode::placeTerminal() {
   Blattobjekt* terminal = model.NewBlattobjekt(model.currentSheet, SheetObjectType::TerminalPoint, true, strip);
   if (terminal == nullptr) return;
   TUndo* undo = model.undoHistory.get();
-  undo->Group(true);
+  UndoChangeSet changes(undo);
   undo->SetInt(&terminal->terminal.stripKey, strip != nullptr ? strip->key : 0);
   undo->RecordInsertDelete(terminal, false);
   terminal->x = s.SnapX;
@@ -238,7 +239,7 @@ void ConstructionMode::placeTerminal() {
   }
   // The strip renumbers at its next renumbering; not an undoable change.
   if (strip != nullptr) ++strip->changeCount;
-  undo->Group(false);
+  changes.commit();
   m_editor.surface().repaint();
 }
 

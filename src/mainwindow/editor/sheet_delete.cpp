@@ -11,6 +11,7 @@
 #include "model/catalogue_records.h"
 #include "model/project_records.h"
 #include "model/sheet_records.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 
 namespace kd {
@@ -82,7 +83,7 @@ void SheetEditor::DeleteExecute() {
   // A drag holds previews of the selection; it ends before its records go.
   if (m_s.Dragging) cancelTool();
   const bool rejoin = state.settings.block.deleteInvalidConnections != 0;
-  undo->Group(true);
+  UndoChangeSet changes(undo);
 
   for (SymbolListendefinition* placed : selectedOf(sheet->placedSymbols)) {
     if (rejoin) ReconnectAfterRemove(state, kRemovedSymbol, placed);
@@ -115,7 +116,7 @@ void SheetEditor::DeleteExecute() {
   }
 
   if (terminalPointRemoved) state.RenumberTerminals(installation, nullptr);
-  undo->Group(false);
+  changes.commit();
 
   // Nothing may keep pointing at what left the sheet: the hover and the
   // selection are found anew by the next mouse move and click.

@@ -705,6 +705,8 @@ void DragMode::previewSpliceTarget(const EditorEvent& event, ModelPoint delta) {
 
 // --- release ---
 
+// Runs inside the release's change set (SheetEditor::PaintBox1MouseUp):
+// whichever commit runs is that one step and opens none of its own.
 void DragMode::release(const EditorEvent& event) {
   SheetEditor& editor = m_editor;
   EditorState& model = editor.model();
@@ -768,7 +770,6 @@ void DragMode::commitSegment(ModelPoint delta) {
   TUndo& undo = *model.undoHistory;
   auto* connection = static_cast<Verbindungsdefinition*>(model.selection.object);
   const std::int32_t segment = model.selection.part.number;
-  undo.Group(true);
   ModelPoint applied{};
   const std::vector<VerbindungspunktStored> before =
       connection != nullptr ? routeCoordinates(*connection) : std::vector<VerbindungspunktStored>();
@@ -777,7 +778,6 @@ void DragMode::commitSegment(ModelPoint delta) {
     undo.RecordShift(connection, segment, applied.x, applied.y, before);
     MarkForReroute(model, nullptr, nullptr);
   }
-  undo.Group(false);
   m_editor.clearPreviewLayer();
   m_editor.surface().repaint();
 }

@@ -12,6 +12,7 @@
 #include "model/definition_import.h"
 #include "model/fixed_point.h"
 #include "model/project_records.h"
+#include "model/undo_change_set.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/canvas.h"
 #include "render/graph_elements.h"
@@ -282,7 +283,7 @@ void SheetDrop::placeSymbol(ModelPoint at) {
   if (placed == nullptr) return;
   TUndo& undo = *state.undoHistory;
   SheetViewSurface& surface = m_editor.surface();
-  undo.Group(true);
+  UndoChangeSet changes(undo);
   placed->x = at.x;
   placed->y = at.y;
   const Bauteildefinition* component = m_drag.DragBauteil;
@@ -319,7 +320,7 @@ void SheetDrop::placeSymbol(ModelPoint at) {
     const AutoConnectSwitches switches{m_host.autoConnectButtonDown(), m_editor.editorState().KeyAHeld};
     AutoConnect(state, switches, kAutoConnectSymbol, placed, true, nullptr, false);
   }
-  undo.Group(false);
+  changes.commit();
 }
 
 // The component's link on the hovered placed symbol or terminal point, and
@@ -340,7 +341,7 @@ void SheetDrop::linkComponent(bool replace) {
       undo.RecordLink(links, AddIdListEntry(links, componentId), false);
     }
   };
-  undo.Group(true);
+  UndoChangeSet changes(undo);
   const HoverState& hover = state.hover;
   Blattdefinition* sheet = state.currentSheet;
   if (hover.kind == HoverKinds::PlacedSymbol && hover.object != nullptr) {
@@ -365,7 +366,7 @@ void SheetDrop::linkComponent(bool replace) {
       link(&hovered->idLinks);
     }
   }
-  undo.Group(false);
+  changes.commit();
 }
 
 void SheetDrop::placeBusbarPoint() {

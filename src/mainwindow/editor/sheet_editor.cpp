@@ -9,6 +9,7 @@
 #include "mainwindow/editor/sheet_drag.h"
 #include "mainwindow/editor/sheet_modes.h"
 #include "model/project_records.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/qt/canvas.h"
 
@@ -364,8 +365,10 @@ void SheetEditor::PaintBox1MouseUp(const EditorEvent& event) {
     m_s.MouseIsDown = false;
     return;
   }
-  TUndo* undo = m_state.undoHistory.get();
-  if (undo != nullptr) undo->Group(true);
+  // Whatever the release commits (a drag's move, copy, resize or label
+  // shift, a drawn element, a junction) is this one step; the modes'
+  // commits open none of their own.
+  UndoChangeSet changes(m_state.undoHistory.get());
   const bool dragged = m_s.Dragging;
   const std::uint8_t pickMode = m_state.pick.mode;
   if (dragged) {
@@ -378,7 +381,7 @@ void SheetEditor::PaintBox1MouseUp(const EditorEvent& event) {
     clearHover();
   }
   m_s.MouseIsDown = false;
-  if (undo != nullptr) undo->Group(false);
+  changes.commit();
   m_s.Dragging = false;
   if (pickMode == 4 && m_services.contactMirror != nullptr && m_services.contactMirror->exists()) {
     m_services.contactMirror->showAndFocus();

@@ -12,6 +12,7 @@
 #include "model/catalogue_records.h"
 #include "model/project_records.h"
 #include "model/sheet_records.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/qt/canvas.h"
 
@@ -21,22 +22,6 @@ namespace {
 
 // One wheel notch in eighths of a degree.
 constexpr std::int32_t kWheelStep = 120;
-
-// Groups the steps between its construction and its end into one undo step.
-class UndoGroup {
- public:
-  explicit UndoGroup(TUndo* undo) : m_undo(undo) {
-    if (m_undo != nullptr) m_undo->Group(true);
-  }
-  ~UndoGroup() {
-    if (m_undo != nullptr) m_undo->Group(false);
-  }
-  UndoGroup(const UndoGroup&) = delete;
-  UndoGroup& operator=(const UndoGroup&) = delete;
-
- private:
-  TUndo* m_undo;
-};
 
 }  // namespace
 
@@ -99,13 +84,14 @@ void SheetEditor::arrowKey(std::int32_t key, bool shift) {
   if (key == EditorKeys::Right) dx = step;
   if (key == EditorKeys::Up) dy = -step;
   if (key == EditorKeys::Down) dy = step;
-  UndoGroup group(m_state.undoHistory.get());
+  UndoChangeSet changes(m_state.undoHistory.get());
   MoveSelection(m_state, dx, dy);
   AutoConnectSwitches switches;
   switches.buttonDown = m_surface.buttonDown(SurfaceButton::AutoVerb);
   switches.keyAHeld = m_s.KeyAHeld;
   // A move: the connections are made only while A is held.
   AutoConnect(m_state, switches, 0, nullptr, false, nullptr, false);
+  changes.commit();
 }
 
 void SheetEditor::ctrlDigit(int digit) {
@@ -116,7 +102,7 @@ void SheetEditor::ctrlDigit(int digit) {
   if (m_state.selection.placedSymbols > 0) {
     const std::uint32_t bit = 1U << (digit - 1);
     {
-      UndoGroup group(undo);
+      UndoChangeSet changes(undo);
       for (SymbolListendefinition* placed = sheet->placedSymbols; placed != nullptr; placed = placed->next) {
         if (placed->selected == 0) continue;
         const std::uint32_t options = SwitchOptionBits(m_state, bit, (placed->options & bit) == 0, placed);
@@ -125,6 +111,7 @@ void SheetEditor::ctrlDigit(int digit) {
                                 nullptr);
         }
       }
+      changes.commit();
     }
     m_surface.repaint();
     return;
@@ -133,7 +120,7 @@ void SheetEditor::ctrlDigit(int digit) {
   Anlagendefinition* installation = m_state.currentInstallation;
   bool changed = false;
   {
-    UndoGroup group(undo);
+    UndoChangeSet changes(undo);
     Klemmendefinition* strip = nullptr;
     bool stripLooked = false;
     std::int32_t stripKey = 0;
@@ -156,6 +143,7 @@ void SheetEditor::ctrlDigit(int digit) {
       if (strip != nullptr) ++strip->changeCount;
       m_state.RenumberTerminals(installation, nullptr);
     }
+    changes.commit();
   }
   m_surface.repaint();
 }

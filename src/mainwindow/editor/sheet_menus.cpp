@@ -10,6 +10,7 @@
 #include "model/catalogue_records.h"
 #include "model/project_records.h"
 #include "model/sheet_records.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/qt/canvas.h"
 #include "render/connection_hit_test.h"
@@ -313,10 +314,9 @@ void SheetMenus::applyChoice(int tag, int mode) {
     return;
   }
   auto* placed = static_cast<SymbolListendefinition*>(state.selection.object);
-  TUndo& undo = *state.undoHistory;
-  undo.Group(true);
+  UndoChangeSet changes(state.undoHistory.get());
   const bool changed = applySymbolChoice(placed, tag, mode);
-  undo.Group(false);
+  changes.commit();
   if (!changed) return;
   if (state.updateSelectionBounds) state.updateSelectionBounds();
   m_editor.surface().repaint();

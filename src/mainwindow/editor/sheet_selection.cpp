@@ -11,6 +11,7 @@
 #include "mainwindow/editor/sheet_drag.h"
 #include "mainwindow/editor/sheet_modes.h"
 #include "model/project_records.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "platform/core/colorref.h"
 #include "platform/qt/canvas.h"
@@ -156,7 +157,7 @@ bool SelectMode::completePick(const EditorEvent&) {
                         (clickedInstallation != nullptr && clickedInstallation->objectId != pick.installationId);
   SheetEditorServices& services = m_editor.services();
   TUndo* undo = model.undoHistory.get();
-  undo->Group(true);
+  UndoChangeSet changes(undo);
   if (pick.mode == kPickCrossReferenceMode && hover.kind == HoverKinds::SheetObject &&
       static_cast<Blattobjekt*>(clicked)->type == SheetObjectType::CrossReference) {
     if (otherTab && services.selectSheetTab) services.selectSheetTab(pick.tabIndex);
@@ -184,7 +185,7 @@ bool SelectMode::completePick(const EditorEvent&) {
                                          clickedInstallation != nullptr ? clickedInstallation->objectId : 0);
     services.contactMirror->showAndFocus();
   }
-  undo->Group(false);
+  changes.commit();
   m_editor.surface().repaint();
   return true;
 }
