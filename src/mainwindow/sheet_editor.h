@@ -24,6 +24,7 @@
 
 #include "geometry/graph_hit_test.h"
 #include "geometry/object_outline.h"
+#include "mainwindow/command_table.h"
 #include "mainwindow/editor_event.h"
 #include "mainwindow/object_dialog_port.h"
 #include "mainwindow/sheet_view_surface.h"
@@ -227,12 +228,17 @@ class SheetMode {
   SheetEditor& m_editor;
 };
 
-class SheetEditor {
+class SheetEditor final : public CommandFeature {
  public:
   SheetEditor(EditorState& state, SheetViewSurface& surface);
-  ~SheetEditor();
+  ~SheetEditor() override;
   SheetEditor(const SheetEditor&) = delete;
   SheetEditor& operator=(const SheetEditor&) = delete;
+
+  // The drawing tools, the grid, the size frame and the clipboard and
+  // delete commands over the sheet.
+  std::vector<std::string_view> commandNames() const override;
+  void bindCommands(CommandBindings& bindings) override;
 
   SheetEditorState& editorState() { return m_s; }
   const SheetEditorState& editorState() const { return m_s; }
