@@ -21,7 +21,7 @@
 // sets the error flag and ends reading; what was read before it stays.
 //
 // Plain C++ without Qt. Used by the sheet editor's copy and paste
-// (src/mainwindow/sheet_clipboard.cpp) and the fuzz target.
+// (src/mainwindow/editor/sheet_clipboard.cpp) and the fuzz target.
 #pragma once
 
 #include <cstddef>

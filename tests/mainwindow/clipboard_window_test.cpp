@@ -11,8 +11,8 @@
 #include <QWindow>
 
 #include "geometry/geometry_hooks.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/sheet_editor.h"
+#include "mainwindow/shell/main_window.h"
+#include "mainwindow/editor/sheet_editor.h"
 #include "model/catalogue_records.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"

@@ -1,7 +1,7 @@
 // The main window's dialog host over the real properties dialog: the
 // properties commands reach the driver through the window's own port, the
 // port's frames are the dialog's, and the label prompt is the window's.
-#include "mainwindow/dialog_host_impl.h"
+#include "mainwindow/shell/dialog_host_impl.h"
 
 #include <QTabBar>
 
@@ -12,8 +12,8 @@
 #include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
 #include "dialogs/dialog_test_support.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/small_windows.h"
+#include "mainwindow/shell/main_window.h"
+#include "mainwindow/windows/small_windows.h"
 #include "model/record_list.h"
 #include "support/scripted_ui_services.h"
 

@@ -16,7 +16,7 @@
 #include "geometry/geometry_test_support.h"
 #include "lists/export_plugin_binding.h"
 #include "lists/project_export_window.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/project_records.h"
 #include "platform/core/dynamic_library.h"
 #include "support/scripted_ui_services.h"

@@ -2,7 +2,7 @@
 // question before every way of opening, saving as a project or template,
 // dropped files, the recent items, the sheet-file writer and the closing
 // sequence, with scripted answers and real files in a temporary folder.
-#include "mainwindow/file_commands.h"
+#include "mainwindow/commands/file_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "controls/input/t_baum.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/undo_history.h"
 #include "platform/core/file_io.h"
 #include "sheet_window_support.h"

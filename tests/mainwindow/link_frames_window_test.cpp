@@ -14,7 +14,7 @@
 #include "controls/table/icon_tab.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/catalogue_records.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"

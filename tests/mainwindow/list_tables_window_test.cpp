@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/blatt_index.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/sheet_tab_bar.h"
+#include "mainwindow/windows/sheet_numbering_dialog.h"
+#include "mainwindow/shell/main_window.h"
+#include "mainwindow/shell/sheet_tab_bar.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/project_records.h"

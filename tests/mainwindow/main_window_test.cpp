@@ -1,4 +1,4 @@
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,9 @@
 #include "controls/input/t_suchfeld.h"
 #include "geometry/geometry_hooks.h"
 #include "geometry/geometry_test_support.h"
-#include "mainwindow/sheet_editor.h"
-#include "mainwindow/sheet_tab_bar.h"
-#include "mainwindow/splitter_bar.h"
+#include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/sheet_tab_bar.h"
+#include "mainwindow/shell/splitter_bar.h"
 #include "model/project_records.h"
 #include "model/undo_history.h"
 #include "platform/qt/back_image_widget.h"

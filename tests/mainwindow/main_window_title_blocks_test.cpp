@@ -18,7 +18,7 @@
 #include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
 #include "dialogs/title_block_dialogs.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/stored_record.h"
 #include "model/title_block_file.h"
 #include "model/undo_history.h"

@@ -1,7 +1,7 @@
 // The object commands of the main window over a scripted properties dialog:
 // what each creates, changes or leaves alone, and the undo steps and
 // modified marks they leave.
-#include "mainwindow/object_commands.h"
+#include "mainwindow/commands/object_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/place_dialog.h"
+#include "mainwindow/shell/place_dialog.h"
 #include "model/graph_data.h"
 #include "model/jpeg_picture.h"
 #include "model/undo_history.h"

@@ -21,7 +21,7 @@
 #include "controls/input/date_time_field.h"
 #include "controls/input/in_field.h"
 #include "controls/input/taste.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 #include "support/real_input.h"
 #include "support/recording_printers.h"
 #include "support/scripted_ui_services.h"

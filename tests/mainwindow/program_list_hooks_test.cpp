@@ -3,7 +3,7 @@
 // FillKlemmenTabelle called directly and has its widest rows measured in the
 // sheet view's canvas font; without a loaded library the manufacturer names
 // stay empty; without a canvas font nothing is measured.
-#include "mainwindow/program_list_hooks.h"
+#include "mainwindow/commands/program_list_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lists/terminal_plan.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/editor_state.h"
 #include "model/project_records.h"
 #include "model/record_list.h"

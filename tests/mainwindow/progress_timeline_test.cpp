@@ -1,4 +1,4 @@
-#include "mainwindow/progress_timeline.h"
+#include "mainwindow/shell/progress_timeline.h"
 
 #include <gtest/gtest.h>
 

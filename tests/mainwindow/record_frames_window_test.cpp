@@ -14,7 +14,7 @@
 #include "controls/input/taste.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 #include "support/real_input.h"
 #include "support/scripted_ui_services.h"
 

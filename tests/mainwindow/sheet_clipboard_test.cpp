@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "geometry/geometry_hooks.h"
-#include "mainwindow/sheet_editor.h"
+#include "mainwindow/editor/sheet_editor.h"
 #include "model/chunk_writer.h"
 #include "model/clipboard_block.h"
 #include "model/editor_fakes.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "mainwindow/sheet_modes.h"
+#include "mainwindow/editor/sheet_modes.h"
 #include "model/undo_history.h"
 #include "support/scripted_ui_services.h"
 #include "support/sheet_editor_driver.h"
@@ -13,20 +13,12 @@
 namespace kd {
 namespace {
 
+using test::connectionCount;
 using test::SheetEditorDriver;
 using test::SheetEditorFixture;
 
 constexpr ModelPoint kPin1{300, 200};    // pin 1 of `symbol`
 constexpr ModelPoint kPin2{300, 400};    // pin 2 of `symbol`
-
-int connectionCount(const Blattdefinition* sheet) {
-  int count = 0;
-  for (const Verbindungsdefinition* connection = sheet->connections; connection != nullptr;
-       connection = connection->next) {
-    ++count;
-  }
-  return count;
-}
 
 std::vector<ModelPoint> routeOf(const Verbindungsdefinition* connection) {
   std::vector<ModelPoint> points;

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "mainwindow/sheet_modes.h"
+#include "mainwindow/editor/sheet_modes.h"
 #include "model/undo_history.h"
 #include "support/scripted_object_dialog.h"
 #include "support/scripted_ui_services.h"
@@ -15,6 +15,7 @@
 namespace kd {
 namespace {
 
+using test::connectionCount;
 using test::Modifiers;
 using test::SheetEditorDriver;
 using test::SheetEditorFixture;
@@ -32,15 +33,6 @@ bool inList(const Blattdefinition* sheet, const GraphListNode* wanted) {
     if (node == wanted) return true;
   }
   return false;
-}
-
-int connectionCount(const Blattdefinition* sheet) {
-  int count = 0;
-  for (const Verbindungsdefinition* connection = sheet->connections; connection != nullptr;
-       connection = connection->next) {
-    ++count;
-  }
-  return count;
 }
 
 class DrawingTools : public ::testing::Test {

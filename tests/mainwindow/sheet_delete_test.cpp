@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "mainwindow/sheet_editor.h"
+#include "mainwindow/editor/sheet_editor.h"
 #include "model/catalogue_records.h"
 #include "model/editor_fakes.h"
 #include "model/record_list.h"

@@ -11,7 +11,7 @@
 
 #include "geometry/element_transform.h"
 #include "geometry/geometry_hooks.h"
-#include "mainwindow/sheet_drag.h"
+#include "mainwindow/editor/sheet_drag.h"
 #include "model/chunk_writer.h"
 #include "model/project_writer.h"
 #include "model/record_factories.h"

@@ -9,9 +9,9 @@
 
 #include "geometry/geometry_hooks.h"
 #include "geometry/geometry_test_support.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 #include "sheet_window_support.h"
-#include "mainwindow/sheet_editor.h"
+#include "mainwindow/editor/sheet_editor.h"
 #include "model/project_records.h"
 #include "platform/qt/back_image_widget.h"
 

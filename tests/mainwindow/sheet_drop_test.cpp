@@ -2,7 +2,7 @@
 // fixture project (view pixel = sheet unit; see support/sheet_editor_driver.h
 // for where things are), with recording trees, a library of its own, a fake
 // window side and scripted message boxes.
-#include "mainwindow/sheet_drop.h"
+#include "mainwindow/editor/sheet_drop.h"
 
 #include <gtest/gtest.h>
 

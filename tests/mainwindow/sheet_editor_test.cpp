@@ -1,6 +1,6 @@
 // The sheet editor's state, tools, snapping and cancel rules through the
 // driver over the recording view surface.
-#include "mainwindow/sheet_editor.h"
+#include "mainwindow/editor/sheet_editor.h"
 
 #include <gtest/gtest.h>
 

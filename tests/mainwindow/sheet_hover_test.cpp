@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "mainwindow/sheet_editor.h"
+#include "mainwindow/editor/sheet_editor.h"
 #include "render/connection_hit_test.h"
 #include "support/sheet_editor_driver.h"
 

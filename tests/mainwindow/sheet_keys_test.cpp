@@ -2,7 +2,7 @@
 // view surface.
 #include <gtest/gtest.h>
 
-#include "mainwindow/sheet_editor.h"
+#include "mainwindow/editor/sheet_editor.h"
 #include "model/catalogue_records.h"
 #include "model/undo_history.h"
 #include "support/sheet_editor_driver.h"

@@ -1,12 +1,12 @@
 // The context menus' preparation and the sheet-menu handlers, on the sheet
 // editor's fixture without a window.
-#include "mainwindow/sheet_menus.h"
+#include "mainwindow/editor/sheet_menus.h"
 
 #include <gtest/gtest.h>
 
 #include "geometry/cross_references.h"
 #include "geometry/geometry_test_support.h"
-#include "mainwindow/sheet_editor.h"
+#include "mainwindow/editor/sheet_editor.h"
 #include "model/catalogue_records.h"
 #include "model/undo_history.h"
 #include "render/connection_hit_test.h"

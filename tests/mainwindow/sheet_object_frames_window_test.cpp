@@ -9,7 +9,7 @@
 #include "controls/input/in_field.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/record_list.h"
 #include "model/text_field.h"
 #include "model/undo_history.h"

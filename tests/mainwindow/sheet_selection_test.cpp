@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "mainwindow/sheet_modes.h"
+#include "mainwindow/editor/sheet_modes.h"
 #include "model/editor_fakes.h"
 #include "model/undo_history.h"
 #include "support/scripted_ui_services.h"

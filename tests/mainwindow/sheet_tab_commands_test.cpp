@@ -2,7 +2,7 @@
 // state kept per tab, the drawing area, the selection recount, the damaged
 // graphic list, the tree's double click and the new-sheet command through a
 // scripted properties dialog.
-#include "mainwindow/sheet_tab_commands.h"
+#include "mainwindow/commands/sheet_tab_commands.h"
 
 #include <gtest/gtest.h>
 

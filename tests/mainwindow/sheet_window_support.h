@@ -12,7 +12,7 @@
 #include <QToolBar>
 #include <cstdint>
 
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 #include "geometry/object_outline.h"
 #include "platform/qt/back_image_widget.h"
 

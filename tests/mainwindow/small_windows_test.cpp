@@ -1,7 +1,7 @@
 // The small windows offscreen, through load and apply and the window's
 // dialog runner (never exec()): the text prompt's modes, the project
 // properties, the project information, the about box and the error list.
-#include "mainwindow/small_windows.h"
+#include "mainwindow/windows/small_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "controls/input/in_field.h"
 #include "controls/input/marker.h"
 #include "lists/list_generator.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/text_field.h"
 #include "model/undo_history.h"
 #include "support/scripted_ui_services.h"

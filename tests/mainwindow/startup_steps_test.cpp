@@ -1,7 +1,7 @@
 // The start-up: the step machine with spies (ticks called directly, no
 // timer waits), and the start-up window over a real main window offscreen:
 // forms made once, the first project, the missing database engine.
-#include "mainwindow/startup_steps.h"
+#include "mainwindow/shell/startup_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "controls/input/t_baum.h"
-#include "mainwindow/ladestatus.h"
-#include "mainwindow/program_resources.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/small_windows.h"
+#include "mainwindow/windows/startup_window.h"
+#include "mainwindow/shell/program_resources.h"
+#include "mainwindow/shell/main_window.h"
+#include "mainwindow/windows/small_windows.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {

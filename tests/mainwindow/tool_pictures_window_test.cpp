@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/command_table.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/tool_images.h"
+#include "mainwindow/shell/command_table.h"
+#include "mainwindow/shell/main_window.h"
+#include "mainwindow/shell/tool_images.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/tree_deletion.h"
+#include "mainwindow/commands/tree_deletion.h"
 #include "model/catalogue_records.h"
 #include "model/editor_fakes.h"
 #include "model/graph_data.h"

@@ -1,6 +1,6 @@
 // The variant picker's slots, hot slot, closing rule, choice and painting
 // (variant_picker.h), at the designed size of 250 x 250 pixels.
-#include "mainwindow/variant_picker.h"
+#include "mainwindow/windows/variant_picker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/view_layout.h"
+#include "mainwindow/shell/view_layout.h"
 
 #include <gtest/gtest.h>
 

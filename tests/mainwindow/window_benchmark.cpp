@@ -37,9 +37,9 @@
 #include <sys/wait.h>
 
 #include "library/library_database.h"
-#include "mainwindow/ladestatus.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/program_start.h"
+#include "mainwindow/windows/startup_window.h"
+#include "mainwindow/shell/main_window.h"
+#include "mainwindow/shell/program_start.h"
 #include "platform/qt/application.h"
 #include "platform/qt/back_image_widget.h"
 #include "render/printing.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "mainwindow/window_keys.h"
+#include "mainwindow/shell/window_keys.h"
 #include "model/editor_fakes.h"
 #include "support/sheet_editor_driver.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/object_dialog_port.h"
+#include "mainwindow/commands/object_dialog_port.h"
 
 namespace kd::test {
 

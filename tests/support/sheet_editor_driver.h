@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/sheet_editor.h"
+#include "mainwindow/editor/sheet_editor.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
@@ -309,5 +309,15 @@ class SheetEditorFixture {
     }
   }
 };
+
+// How many connections a sheet holds.
+inline int connectionCount(const Blattdefinition* sheet) {
+  int count = 0;
+  for (const Verbindungsdefinition* connection = sheet->connections; connection != nullptr;
+       connection = connection->next) {
+    ++count;
+  }
+  return count;
+}
 
 }  // namespace kd::test

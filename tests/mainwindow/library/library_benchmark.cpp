@@ -23,7 +23,7 @@
 #include "controls/input/t_baum.h"
 #include "controls/input/t_suchfeld.h"
 #include "library/library_database.h"
-#include "mainwindow/biblio.h"
+#include "mainwindow/windows/library_manager_window.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "support/engine_folder.h"

@@ -11,7 +11,7 @@
 #include "controls/input/t_baum.h"
 #include "library/library_database.h"
 #include "library/sql_text.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"

@@ -13,7 +13,7 @@
 #include "library/library_database.h"
 #include "lists/list_export_window.h"
 #include "lists/list_generator.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/project_records.h"

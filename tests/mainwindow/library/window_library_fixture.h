@@ -11,7 +11,7 @@
 #include <string>
 
 #include "library/library_database.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/editor_state.h"
 #include "support/engine_folder.h"
 #include "support/scripted_ui_services.h"

@@ -1,0 +1,154 @@
+// The main window's side of the contact mirror and the component lists: the
+// window `TSSpiegel` made on first use, the commands "Kontaktspiegel
+// hinzufügen", "Bauteilliste" / "Bearbeiten" and "Loeschen", the port
+// through which the sheet editor's pick and double click reach the window,
+// and the reference pick started from it.
+#include <QScreen>
+#include <algorithm>
+
+#include "controls/input/t_baum.h"
+#include "controls/table/icon_tab.h"
+#include "geometry/cross_references.h"
+#include "lists/contact_mirror.h"
+#include "lists/spiegel_window.h"
+#include "mainwindow/shell/dialog_host_impl.h"
+#include "mainwindow/shell/main_window.h"
+#include "mainwindow/editor/sheet_drop.h"
+#include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/sheet_tab_bar.h"
+
+namespace kd {
+
+namespace {
+
+class MirrorPort final : public ContactMirrorPort {
+ public:
+  explicit MirrorPort(Form1& window) : m_window(window) {}
+
+  bool exists() const override { return m_window.SSpiegel != nullptr; }
+  void SetReference(int row, std::int16_t page, ObjectId definitionId, ObjectId symbolId, ObjectId sheetId,
+                    ObjectId installationId) override {
+    if (m_window.SSpiegel != nullptr) {
+      m_window.SSpiegel->SetReference(row, page, definitionId, symbolId, sheetId, installationId);
+    }
+  }
+  void showAndFocus() override {
+    if (TSSpiegel* window = m_window.SSpiegel) {
+      window->show();
+      window->raise();
+      window->activateWindow();
+      window->Liste->setFocus(Qt::OtherFocusReason);
+    }
+  }
+  void ShowKontaktspiegel(Blattobjekt* mirror) override { m_window.ShowKontaktspiegel(mirror); }
+
+ private:
+  Form1& m_window;
+};
+
+// Centres the window on the main window, inside the screen.
+void centreOn(QWidget& window, const QWidget& over) {
+  QPoint topLeft = over.geometry().center() - QPoint(window.width() / 2, window.height() / 2);
+  if (const QScreen* screen = over.screen()) {
+    const QRect area = screen->availableGeometry();
+    topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - window.width())));
+    topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - window.height())));
+  }
+  window.move(topLeft);
+}
+
+}  // namespace
+
+TSSpiegel& Form1::spiegel() {
+  if (SSpiegel != nullptr) return *SSpiegel;
+  SSpiegel = new TSSpiegel(*m_editor, this);
+  SSpiegel->startPick = [this](int row) {
+    Zielsetzen1Click(*m_editor, true, row, Tab != nullptr ? Tab->currentIndex() : -1);
+  };
+  SSpiegel->dragSourceOf = [this](QWidget* source) {
+    if (source != nullptr && source == PListe) return SpiegelDragSource::ProjectTree;
+    if (source != nullptr && source == TeilListe) return SpiegelDragSource::ComponentTree;
+    return SpiegelDragSource::Other;
+  };
+  // The table takes the drag over from the sheet: the window's drag state starts afresh.
+  SSpiegel->dragStarted = [this](Bauteildefinition* component) {
+    SheetDragState& drag = m_sheetDrop->dragState();
+    drag.DragSymbol = nullptr;
+    drag.DragSchiene = nullptr;
+    drag.DragActive = false;
+    drag.DragPreviewShown = false;
+    drag.DragBauteil = component;
+  };
+  centreOn(*SSpiegel, *this);
+  return *SSpiegel;
+}
+
+void Form1::Kontaktspiegelhinzufgen1Click() { ShowKontaktspiegel(nullptr); }
+
+bool Form1::ShowKontaktspiegel(Blattobjekt* mirror) {
+  TSSpiegel& window = spiegel();
+  EditorState& editor = *m_editor;
+  const SymbolListendefinition* device = nullptr;
+  if (editor.selection.kind == SelectionKindValue::PlacedSymbol) {
+    device = static_cast<const SymbolListendefinition*>(editor.selection.object);
+  } else if (editor.selection.kind == SelectionKindValue::SheetObject && editor.selection.object != nullptr &&
+             editor.currentSheet != nullptr) {
+    const auto* object = static_cast<const Blattobjekt*>(editor.selection.object);
+    if (object->type == SheetObjectType::ContactMirror) {
+      device = EditorState::FindPlacedSymbol(editor.currentSheet->placedSymbols, -1, object->mirror.symbolId);
+    }
+  }
+  if (editor.currentInstallation == nullptr || editor.currentSheet == nullptr) return true;
+  const ObjectId deviceId = device != nullptr ? device->objectId : 0;
+  const ObjectId sheetId = device != nullptr ? editor.currentSheet->objectId : 0;
+  const ObjectId installationId = device != nullptr ? editor.currentInstallation->objectId : 0;
+  window.SetMode(kSpiegelContacts);
+  window.Fill(mirror, deviceId, sheetId, installationId);
+  window.show();
+  window.raise();
+  return true;
+}
+
+void Form1::ShowBauteilliste(IdListendefinition** list) {
+  EditorState& editor = *m_editor;
+  if (list == nullptr && editor.selection.object != nullptr) {
+    if (editor.selection.kind == SelectionKindValue::PlacedSymbol) {
+      list = &static_cast<SymbolListendefinition*>(editor.selection.object)->idLinks;
+    } else if (editor.selection.kind == SelectionKindValue::SheetObject) {
+      auto* object = static_cast<Blattobjekt*>(editor.selection.object);
+      if (object->type == SheetObjectType::TerminalPoint) list = &object->idLinks;
+    }
+  }
+  if (list == nullptr || editor.project == nullptr) return;
+  TSSpiegel& window = spiegel();
+  window.SetMode(kSpiegelComponents);
+  window.Fill(list);
+  m_dialogHost->placeAtCursor(window);
+  if (m_dialogHost->propertiesDialogShown()) {
+    runDialog(window);
+  } else {
+    window.show();
+    window.raise();
+  }
+}
+
+void Form1::Bauteilliste1Click() {
+  EditorState& editor = *m_editor;
+  if (editor.selection.object == nullptr) return;
+  if (editor.selection.kind == SelectionKindValue::PlacedSymbol) {
+    ShowBauteilliste(&static_cast<SymbolListendefinition*>(editor.selection.object)->idLinks);
+  } else if (editor.selection.kind == SelectionKindValue::SheetObject) {
+    auto* object = static_cast<Blattobjekt*>(editor.selection.object);
+    if (object->type == SheetObjectType::TerminalPoint) ShowBauteilliste(&object->idLinks);
+  }
+}
+
+void Form1::Loeschen1Click() { kd::Loeschen1Click(*m_editor); }
+
+void Form1::wireContactMirror() {
+  m_mirrorPort = std::make_unique<MirrorPort>(*this);
+  m_sheetEditor->services().contactMirror = m_mirrorPort.get();
+  m_objectCommands->hooks.showKontaktspiegel = [this](Blattobjekt* mirror) { ShowKontaktspiegel(mirror); };
+}
+
+}  // namespace kd

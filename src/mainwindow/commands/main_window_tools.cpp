@@ -1,0 +1,161 @@
+// The main window's tool commands over a sheet: the current-path
+// descriptions ("Strompfadbezeichnung bearbeiten", "Pfadbezeichnung"), a
+// placed symbol's own alternative texts and parameters and its choices
+// ("Alternativtext", "Parameter", the choice, page and option entries of the
+// sheet menu), the text generator ("Textgenerator") and the busbar
+// assistant ("Sammelschienenassistent"). The model work is the dialogs'
+// logic and the library's table helpers; this shows the dialogs through the
+// window's dialog runner and hands their answers on.
+#include <QGuiApplication>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "controls/input/marker.h"
+#include "controls/table/icon_tab.h"
+#include "dialogs/logic/busbar_assistant.h"
+#include "dialogs/logic/path_descriptions.h"
+#include "dialogs/logic/symbol_choice.h"
+#include "dialogs/pfad_dialog.h"
+#include "dialogs/text_abfrage.h"
+#include "dialogs/titel_dialog.h"
+#include "library/alternative_table.h"
+#include "mainwindow/shell/main_window.h"
+#include "mainwindow/editor/sheet_menus.h"
+#include "mainwindow/windows/small_windows.h"
+#include "model/graph_data.h"
+#include "platform/core/ui_services.h"
+
+namespace kd {
+
+// --- current-path descriptions ---
+
+void Form1::Pfadbezeichnung1Click() {
+  if (m_pfadDialog == nullptr) m_pfadDialog = new TPfadDialog(this);
+  EditorState& state = *m_editor;
+  Anlagendefinition* installation = state.currentInstallation;
+  Blattdefinition* sheet = state.currentSheet;
+  if (installation == nullptr || sheet == nullptr) return;
+  m_pfadDialog->Fill(sheet, installation->currentPathCount, (installation->pathFlags & 1) != 0);
+  m_pfadDialog->Grenze->setChecked((sheet->flags & SheetFlag::SeparatorLines) != 0);
+  CentreOnWindow(*m_pfadDialog, this);
+  if (runDialog(*m_pfadDialog) != QDialog::Accepted) return;
+  ApplyPathDescriptions(state, *sheet, m_pfadDialog->descriptions(), m_pfadDialog->Grenze->isChecked());
+  RequestRepaint();
+}
+
+// --- alternative texts and parameters ---
+
+void Form1::Alternativtext1Click(int tag) {
+  EditorState& state = *m_editor;
+  if (state.selection.kind != SelectionKindValue::PlacedSymbol || state.selection.object == nullptr) return;
+  auto* placed = static_cast<SymbolListendefinition*>(state.selection.object);
+  bool changed = false;
+  if (tag < 0) {
+    const Symboldefinition* definition =
+        state.project != nullptr ? state.FindSymbol(state.project->symbols, -1, placed->symbolId) : nullptr;
+    if (definition == nullptr || definition->drawing == nullptr) return;
+    TextAbfrage query;
+    if (tag != -1) {
+      query.mode = kAltTableParameters;
+      query.values = &placed->parameterValues;
+      query.keys = ParameterKeys(*definition->drawing);
+      if (query.keys.empty()) {
+        currentUiServices().messageBox("Keine Parameter vorhanden!", "Achtung", MB_OK);
+        return;
+      }
+    } else {
+      query.mode = kAltTableTexts;
+      query.altTexts = &placed->altTexts;
+      query.keys = AlternativeTextKeys(*definition->drawing);
+      if (query.keys.empty()) {
+        currentUiServices().messageBox("Keine Alternativtexte freigegeben", "Achtung", MB_OK);
+        return;
+      }
+    }
+    changed = ShowTextAbfrage(query, false);
+  } else {
+    // One choice is one undo step, as the page and option entries are.
+    TUndo& undo = *state.undoHistory;
+    undo.Group(true);
+    changed = ApplySymbolChoice(state, placed, 1, tag, kChoiceAltText);
+    undo.Group(false);
+  }
+  if (!changed) return;
+  RequestRepaint();
+  state.undoHistory->MarkModified();
+  if (state.updatePlacedSymbolBox) state.updatePlacedSymbolBox(placed);
+}
+
+bool Form1::ShowTextAbfrage(const TextAbfrage& query, bool flag) {
+  if (m_textAbfrage == nullptr) m_textAbfrage = new TTextAbfrage(this);
+  const bool texts = query.mode == kAltTableTexts;
+  if ((texts ? query.altTexts == nullptr : query.values == nullptr) || query.keys.empty()) return false;
+  m_textAbfrage->setWindowTitle(texts ? QStringLiteral("Alternativtextabfrage") : QStringLiteral("Parameterabfrage"));
+  AlternativTabelle record;
+  record.kind = query.mode;
+  record.altTexts = texts ? *query.altTexts : nullptr;
+  record.values = texts ? nullptr : *query.values;
+  record.keys = query.keys;
+  FillAlternativTabelle(*m_textAbfrage->Tab, record, flag);
+  const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  const QSize screenSize = shownOn != nullptr ? shownOn->size() : QSize(1024, 768);
+  const QRect main = frameGeometry();
+  const DialogOrigin origin =
+      CentredOnMainWindow(main.left(), main.top(), main.width(), main.height(), m_textAbfrage->width(),
+                          m_textAbfrage->height(), screenSize.width(), screenSize.height());
+  m_textAbfrage->move(origin.left, origin.top);
+  m_textAbfrage->FormShow();
+  if (runDialog(*m_textAbfrage) != QDialog::Accepted) return false;
+  // The whole list is replaced outside the undo history; the caller marks
+  // the project modified.
+  if (texts) {
+    ReadAlternativTabelle(*m_editor, *m_textAbfrage->Tab, query.altTexts, flag, query.keys);
+  } else {
+    ReadParameterTabelle(*m_editor, *m_textAbfrage->Tab, query.values, query.keys);
+  }
+  return true;
+}
+
+// --- text generator ---
+
+void Form1::createTextGenerator() {
+  if (Titel == nullptr) Titel = new TTitel(*m_editor, this);
+}
+
+void Form1::showTextGenerator() {
+  createTextGenerator();
+  Titel->WTitel->setChecked(true);
+  if (!Titel->isVisible()) CentreOnWindow(*Titel, this);
+  Titel->show();
+  Titel->raise();
+}
+
+// --- busbar assistant ---
+
+void Form1::Sammelschienenassistent1Click() {
+  SmallWindows& forms = *m_smallWindows;
+  if (forms.S_Assi == nullptr) forms.S_Assi = new TS_Assi(this);
+  TS_Assi& assistant = *forms.S_Assi;
+  for (TMarker* marker : assistant.Marker) marker->setChecked(true);
+  const EditorState& state = *m_editor;
+  if (state.currentSheet == nullptr || state.currentInstallation == nullptr ||
+      state.currentSheet->kind != SheetKind::Schaltplan) {
+    currentUiServices().messageBox("Sammelschienen k\xC3\xB6nnen hier nicht eingef\xC3\xBCgt werden", "Achtung",
+                                   MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  CentreOnWindow(assistant, this);
+  if (runDialog(assistant) != QDialog::Accepted) return;
+  std::uint8_t mask = 0;
+  for (std::size_t index = 0; index < kBusbarConductors.size(); ++index) {
+    if (assistant.Marker[index]->isChecked()) mask |= static_cast<std::uint8_t>(1U << index);
+  }
+  if (mask == 0) {
+    currentUiServices().messageBox("Keine Sammelschiene zum erzeugen ausgew\xC3\xA4hlt!", "Auswahl",
+                                   MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  PlaceAssistantBusbars(*m_editor, mask);
+}
+
+}  // namespace kd

@@ -1,0 +1,106 @@
+// The command features the main window makes, the services they need from
+// the window, and the window's print and options dialogs. Each feature
+// binds the handler names it declares (command_table.h); the window binds
+// none itself.
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPrinter>
+
+#include "controls/input/auswahl.h"
+#include "controls/input/auswahl_choice_list.h"
+#include "dialogs/logic/symbol_choice.h"
+#include "dialogs/options_dialog.h"
+#include "dialogs/print_dialog.h"
+#include "library/library_database.h"
+#include "mainwindow/commands/tree_deletion.h"
+#include "mainwindow/commands/window_commands.h"
+#include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/editor/sheet_menus.h"
+#include "mainwindow/shell/dialog_host_impl.h"
+#include "mainwindow/shell/main_window.h"
+#include "mainwindow/windows/small_windows.h"
+#include "platform/core/ui_services.h"
+#include "platform/qt/printers.h"
+#include "platform/qt/qt_text_metrics.h"
+#include "render/printing.h"
+
+namespace kd {
+
+void Form1::wireCommandServices() {
+  // The editing bar's option choice and button as the object commands see them.
+  if (SymOption != nullptr) {
+    m_symOptionChoices = std::make_unique<TAuswahlChoices>(*SymOption);
+    m_objectCommands->SymOption = m_symOptionChoices.get();
+    m_objectCommands->hooks.setOptionButtonDown = [this](bool down) {
+      if (QAction* button = findItem(QStringLiteral("Button10"))) button->setChecked(down);
+    };
+  }
+  m_objectCommands->hooks.databaseAvailable = [this] { return m_library != nullptr && m_library->databaseAvailable(); };
+  m_objectCommands->hooks.importToLibrary = [this](void* record, int targetGroup, bool component) {
+    m_library->ImportToLibrary(record, nullptr, nullptr, 0, component, static_cast<std::uint64_t>(targetGroup));
+  };
+  m_objectCommands->hooks.showTextGenerator = [this] { showTextGenerator(); };
+  m_sheetMenus->applySymbolChoice = [this](SymbolListendefinition* placed, std::int32_t value, int mode) {
+    return ApplySymbolChoice(*m_editor, placed, 1, value, mode);
+  };
+  // A double click on a node that is no sheet shows its properties.
+  m_sheetTabs->dialogs = m_objectCommands->port();
+  m_sheetTabs->treeProperties = [this](TreeControl* tree) {
+    CommandSender sender;
+    sender.tree = tree;
+    m_bindings.invoke("Lschen1Click", sender);
+  };
+  m_treeDeletion = std::make_unique<TreeDeletion>(*m_editor);
+  m_treeDeletion->deleteFromDatabase = [this](std::uint8_t table, std::uint64_t id) {
+    return m_library->DeleteFromDatabase(table, id);
+  };
+  m_treeDeletion->dialogs = m_objectCommands->port();
+  wireClipboard();
+  wireContactMirror();
+}
+
+void Form1::addCommandFeatures() {
+  m_windowFeatures.push_back(
+      std::make_unique<EditCommands>(*m_editor, *m_sheetEditor, [this] { refreshComponentPanel(); }));
+  m_windowFeatures.push_back(std::make_unique<WindowCommands>(*this));
+  m_windowFeatures.push_back(std::make_unique<DefinitionCommands>(*this));
+  m_windowFeatures.push_back(std::make_unique<LibraryCommands>(*this));
+  m_windowFeatures.push_back(std::make_unique<ListCommands>(*this));
+  for (CommandFeature* feature : commandFeatures()) m_bindings.add(*feature);
+}
+
+std::vector<CommandFeature*> Form1::commandFeatures() const {
+  std::vector<CommandFeature*> features{m_fileCommands.get(), m_sheetTabs.get(),    m_objectCommands.get(),
+                                        m_sheetMenus.get(),   m_treeDeletion.get(), m_sheetEditor.get()};
+  for (const auto& feature : m_windowFeatures) features.push_back(feature.get());
+  return features;
+}
+
+void Form1::Drucken1Click() {
+  if (m_printForm == nullptr) m_printForm = new TForm3(*m_printers, this);
+  const std::optional<Druckdefinition> definition = RunPrintDialog(*m_editor, *m_dialogHost, *m_printForm);
+  QPrinter* printer = m_printers->printer();
+  if (!definition || printer == nullptr) return;
+  // The chosen printer stays the program's printer for later jobs.
+  m_printers->setIndex(definition->printer);
+  if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) {
+    // The PDF entry chosen before any file: the job asks where to write.
+    FileDialogRequest request;
+    request.filter = "PDF Dateien|*.pdf";
+    request.defaultExtension = "pdf";
+    const std::optional<FileDialogResult> chosen = currentUiServices().saveFileDialog(request);
+    if (!chosen || chosen->path.empty()) return;
+    printer->setOutputFileName(QString::fromUtf8(chosen->path.c_str()));
+  }
+  QtPrintDevice device(*printer);
+  printSheets(*m_editor, *m_renderer, device, definition->job);
+}
+
+void Form1::Option1Click() {
+  TForm4* form = m_smallWindows->Form4;
+  if (form == nullptr) return;
+  kd::Option1Click(*m_editor, *m_dialogHost, *form, installedFontFamilies());
+}
+
+}  // namespace kd

@@ -1,0 +1,50 @@
+#include "mainwindow/shell/program_start.h"
+
+#include <QApplication>
+#include <exception>
+#include <memory>
+
+#include "mainwindow/windows/startup_window.h"
+#include "mainwindow/shell/main_window.h"
+#include "platform/core/ui_services.h"
+#include "platform/qt/qt_ui_services.h"
+
+namespace kd {
+
+int RunProgram(const std::string& projectPath, const ProgramStartOptions& options) {
+  QtUiServices services;
+  installUiServices(&services);
+
+  int status = 0;
+  {
+    std::unique_ptr<Form1> window;
+    try {
+      window = std::make_unique<Form1>();
+    } catch (const std::exception&) {
+      services.messageBox("Fehler beim Initialisieren des Programms", "Schwerer Fehler!", MB_OK | MB_ICONWARNING);
+      installUiServices(nullptr);
+      return 1;
+    }
+    services.setParentWidget(window.get());
+    // The factory settings until the first step reads the settings file.
+    window->editor().settings.applyDefaults();
+    TLadestatus startup(*window, projectPath);
+    startup.databaseFolder = options.databaseFolder;
+    startup.createDialogForms = [&window] { window->createTextGenerator(); };
+    // The export plug-in from the program's folder, with the start-up labels
+    // shown once its library is loaded.
+    startup.LoadExportPlugin = [&window, &startup] {
+      window->LoadExportPlugin(std::string(), [&startup] { startup.showLabels(); });
+    };
+    // What the first showing and the first render would otherwise wait for
+    // is made while the start-up window waits for its next step.
+    startup.idleWork = window->startupWarmUp();
+    if (options.started) options.started(*window, startup);
+    startup.show();
+    status = QApplication::exec();
+  }
+  installUiServices(nullptr);
+  return status;
+}
+
+}  // namespace kd

@@ -1,0 +1,215 @@
+// What the main window readies while the start-up window waits between its
+// steps (TLadestatus::idleWork): the font faces the sheets and the window
+// draw with, the window's widgets as the first showing lays out and paints
+// them, the printer object, and the renderer's kept fonts, shapes and texts
+// from a sample sheet drawn at the view's zoom and at the picture export's.
+// Without it the first showing, the first render, the first print and the
+// first export of a process would each load these while the user waits.
+//
+// Everything here works on its own objects or on the hidden window; nothing
+// of the editor state, its project or its settings is touched.
+#include <QImage>
+#include <QLayout>
+#include <QPainter>
+#include <QScrollBar>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mainwindow/shell/main_window.h"
+#include "model/editor_state.h"
+#include "model/graph_data.h"
+#include "model/project_records.h"
+#include "model/sheet_records.h"
+#include "model/text_field.h"
+#include "platform/core/jpeg_codec.h"
+#include "platform/qt/back_image_widget.h"
+#include "platform/qt/printers.h"
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_image.h"
+#include "platform/qt/qt_text_metrics.h"
+#include "render/printing.h"
+#include "render/render_context.h"
+#include "render/sheet_content_layers.h"
+#include "render/sheet_renderer.h"
+
+namespace kd {
+
+namespace {
+
+// The faces of sheets, title blocks and the window, in every style.
+void measureFaces(const TextMetrics& metrics) {
+  static const char* const kFaces[] = {"Arial", "Times New Roman", "Courier New", "MS Sans Serif"};
+  static const unsigned kStyles[] = {0, kFontBold, kFontItalic, kFontBold | kFontItalic};
+  for (const char* face : kFaces) {
+    for (const unsigned style : kStyles) {
+      Font font(metrics.pixelsPerInch());
+      font.setName(face);
+      font.setHeight(-13);
+      font.setStyle(style);
+      (void)metrics.textExtent(font, "Kordala 0123456789 -K1 ÄÖÜäöüß");
+    }
+  }
+}
+
+GraphElement element(std::uint8_t kind, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  GraphElement made;
+  made.kind = kind;
+  made.orMask = 0xFFFFFFFFu;
+  made.x1 = x1;
+  made.y1 = y1;
+  made.x2 = x2;
+  made.y2 = y2;
+  return made;
+}
+
+// A sheet with what most sheets show: placed symbols (boxes, lines, pins)
+// with designations and values, wired to each other, in a new project's
+// installation with its title block.
+class SampleSheet {
+ public:
+  explicit SampleSheet(const TextMetrics& metrics) {
+    m_editor.settings.applyDefaults();
+    m_editor.NewProject();
+    auto drawing = std::make_unique<GraphDaten>();
+    GraphElement box = element(ElementKind::Viereck, -20, -30, 20, -30);
+    box.shape.x3 = 20;
+    box.shape.y3 = 30;
+    box.shape.x4 = -20;
+    box.shape.y4 = 30;
+    drawing->elements.push_back(std::move(box));
+    drawing->elements.push_back(element(ElementKind::Linie, -20, 30, 20, -30));
+    for (const int number : {1, 2}) {
+      GraphElement pin = element(ElementKind::Kontakt, 0, number == 1 ? -50 : 50, 0, number == 1 ? -30 : 30);
+      pin.contact.pinNumber = number;
+      drawing->elements.push_back(std::move(pin));
+    }
+    Projektdefinition* project = m_editor.project.get();
+    const Symboldefinition* definition =
+        m_editor.NewSymbol(&project->symbols, "Muster", true, -1, -1, std::move(drawing));
+    Blattdefinition* sheet = project->installations->sheets;
+    std::vector<SymbolListendefinition*> placed;
+    for (int index = 0; index < 8; ++index) {
+      SymbolListendefinition* symbol = m_editor.NewPlacedSymbol(project, sheet, true, definition->objectId);
+      symbol->x = 400 + (index % 4) * 300;
+      symbol->y = 500 + (index / 4) * 400;
+      const std::int32_t bounds[4] = {-20, -50, 20, 50};
+      for (int side = 0; side < 4; ++side) symbol->bounds[side] = bounds[side];
+      symbol->titleX = 25;
+      symbol->titleY = -25;
+      symbol->valueX = 25;
+      symbol->valueY = 5;
+      SetTextField(&symbol->title, ("-K" + std::to_string(index + 1)).c_str());
+      SetTextField(&symbol->value, "230 V");
+      placed.push_back(symbol);
+    }
+    for (std::size_t index = 0; index + 1 < placed.size(); ++index) {
+      Verbindungsdefinition* wire = m_editor.NewVerbindung(&sheet->connections, true, nullptr);
+      wire->end1Kind = EndKind::Pin;
+      wire->end1Target = placed[index]->objectId;
+      wire->end1Number = 2;
+      wire->end2Kind = EndKind::Pin;
+      wire->end2Target = placed[index + 1]->objectId;
+      wire->end2Number = 1;
+      wire->wireKey = project->wireTypes->key;
+      wire->routeState = RouteState::RouteAnew;
+    }
+    m_services.textReference.display = &metrics;
+    m_services.textReference.screenFont.setName("Arial");
+    m_services.editor = &m_editor;
+    m_services.undo = m_editor.undoHistory.get();
+    m_layers = std::make_unique<SheetContentLayerSet>(m_editor, m_services);
+    m_layers->setTitleCounters(&m_counters);
+    m_renderer = std::make_unique<SheetRenderer>(m_editor, m_services, m_layers.get());
+    m_renderer->view().titleCounters = &m_counters;
+    m_renderer->view().alphaBlend = true;
+  }
+
+  Anlagendefinition& installation() { return *m_editor.project->installations; }
+  Blattdefinition& sheet() { return *installation().sheets; }
+
+  // Draws the sheet onto `image` at `scale`, from `originX`, `originY`.
+  void render(QImage& image, CanvasRole role, int pixelsPerInch, float scale, int originX, int originY,
+              bool gridShown) {
+    m_renderer->view().viewWidth = image.width();
+    m_renderer->view().viewHeight = image.height();
+    m_renderer->view().gridShown = gridShown;
+    QtCanvas canvas(&image, role, pixelsPerInch);
+    RenderContext context;
+    InitRenderContext(&context, &canvas, &sheet(), &installation(), m_editor.project.get());
+    context.scale = scale;
+    context.originX = originX;
+    context.originY = originY;
+    m_renderer->RenderSheet(&context);
+    canvas.flush();
+  }
+
+ private:
+  EditorState m_editor;
+  ElementDrawServices m_services;
+  TitleCounters m_counters;
+  std::unique_ptr<SheetContentLayerSet> m_layers;
+  std::unique_ptr<SheetRenderer> m_renderer;
+};
+
+}  // namespace
+
+std::vector<std::function<void()>> Form1::startupWarmUp() {
+  std::vector<std::function<void()>> pieces;
+  // The font faces: Qt loads a face's file the first time a text in it is
+  // measured or drawn.
+  pieces.push_back([this] {
+    measureFaces(*m_metrics);
+    if (&currentTextMetrics() != m_metrics.get()) measureFaces(currentTextMetrics());
+  });
+  // The widgets as the first showing finds them: polished, laid out, their
+  // pictures and texts painted once (off the screen).
+  pieces.push_back([this] {
+    ensurePolished();
+    for (QWidget* child : findChildren<QWidget*>()) child->ensurePolished();
+    if (layout() != nullptr) layout()->activate();
+    QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    // The scroll bars are hidden while a sheet fits the view; the first zoom
+    // in shows them and would draw them for the first time.
+    for (QScrollBar* bar : {Hor, Ver}) {
+      QImage barPicture(bar->size().expandedTo(QSize(100, 100)), QImage::Format_ARGB32_Premultiplied);
+      barPicture.fill(Qt::white);
+      bar->render(&barPicture);
+    }
+  });
+  // The printer object, whose making loads the system's print support.
+  pieces.push_back([this] {
+    if (m_printers != nullptr) (void)m_printers->printer();
+  });
+  // A sample sheet at the zoom the view will fit a sheet of the same paper
+  // with, and at the picture export's scale; the JPEG encoder once.
+  pieces.push_back([this] {
+    SampleSheet sample(*m_metrics);
+    const int width = std::max(PaintBox1->width(), 100);
+    const int height = std::max(PaintBox1->height(), 100);
+    QImage view(width, height, QImage::Format_RGB32);
+    const float zoom = std::min(static_cast<float>(width - 10) / static_cast<float>(sample.installation().paperHeight),
+                                static_cast<float>(height - 10) / static_cast<float>(sample.installation().paperWidth));
+    sample.render(view, CanvasRole::OffscreenSheet, PaintBox1->canvas().pixelsPerInch(), zoom, 5, 5, true);
+  });
+  pieces.push_back([this] {
+    SampleSheet sample(*m_metrics);
+    const PictureSize size = pictureSizeFor(sample.installation(), sample.sheet().isPortrait(), DisplayDpi);
+    // The drawing of the top-left part is enough to load what the picture's
+    // scale needs; the title block lies at the bottom right, drawn in a
+    // second part.
+    QImage part(std::min(size.width, 1600), std::min(size.height, 1200), QImage::Format_RGB32);
+    part.fill(Qt::white);
+    sample.render(part, CanvasRole::Picture, DisplayDpi, size.scale, 0, 0, false);
+    sample.render(part, CanvasRole::Picture, DisplayDpi, size.scale, part.width() - size.width,
+                  part.height() - size.height, false);
+    std::vector<std::uint8_t> bytes;
+    (void)encodeJpeg(pixelRowsOf(part.copy(0, 0, 64, 64)), 90, bytes);
+  });
+  return pieces;
+}
+
+}  // namespace kd

@@ -1,0 +1,432 @@
+#include "mainwindow/windows/small_windows.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "controls/input/auswahl.h"
+#include "controls/input/auswahl_choice_list.h"
+#include "geometry/selection_transforms.h"
+#include "controls/input/in_field.h"
+#include "controls/input/marker.h"
+#include "controls/input/taste.h"
+#include "lists/list_generator.h"
+#include "model/editor_state.h"
+#include "model/text_field.h"
+#include "model/undo_history.h"
+#include "platform/core/date_time.h"
+#include "platform/core/ui_services.h"
+#include "platform/qt/qt_text.h"
+#include "render/text_codes.h"
+
+namespace kd {
+
+namespace {
+
+constexpr const char* kDefaultFont = "Times New Roman";
+
+bool equalsIgnoringCase(std::string_view left, std::string_view right) {
+  if (left.size() != right.size()) return false;
+  for (std::size_t index = 0; index < left.size(); ++index) {
+    const auto a = static_cast<unsigned char>(left[index]);
+    const auto b = static_cast<unsigned char>(right[index]);
+    if (std::tolower(a) != std::tolower(b)) return false;
+  }
+  return true;
+}
+
+QLabel* label(QWidget* parent, const char* text, int x, int y, int width, int height) {
+  auto* item = new QLabel(QString::fromUtf8(text), parent);
+  item->setGeometry(x, y, width, height);
+  return item;
+}
+
+// The standard text form of a date-time: the date for a whole day, the time
+// below 1, both otherwise.
+QString dateTimeText(double value) { return QString::fromStdString(formatDateTime(value)); }
+
+void setTextField(std::unique_ptr<TextField>& field, const std::string& text) {
+  if (!field) field = std::make_unique<TextField>();
+  SetTextField(field.get(), text.c_str());
+}
+
+std::string fieldText(const std::unique_ptr<TextField>& field) {
+  return field && field->hasText() ? std::string(field->c_str()) : std::string();
+}
+
+}  // namespace
+
+void CentreOnWindow(QWidget& form, const QWidget* mainWindow) {
+  const QScreen* screen = mainWindow != nullptr ? mainWindow->screen() : QGuiApplication::primaryScreen();
+  QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+  QRect owner = mainWindow != nullptr ? mainWindow->frameGeometry() : area;
+  QPoint topLeft = owner.center() - QPoint(form.width() / 2, form.height() / 2);
+  topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - form.width())));
+  topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - form.height())));
+  form.move(topLeft);
+}
+
+std::vector<std::string> LatinFontFamilies() {
+  std::set<std::string> names;
+  for (const QString& family : QFontDatabase::families(QFontDatabase::Latin)) {
+    if (family.startsWith(QLatin1Char('@'))) continue;
+    names.insert(toCp1252(family));
+  }
+  return {names.begin(), names.end()};
+}
+
+// --- TTextchange ---
+
+TTextchange::TTextchange(EditorState& state, QWidget* parent) : QDialog(parent), m_state(state) {
+  setObjectName(QStringLiteral("Textchange"));
+  setWindowTitle(QStringLiteral("Texteigenschaft"));
+  setWindowFlag(Qt::Tool);
+  resize(285, 63);
+  Edit1 = new TIn(this);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setCaption("Text");
+  Edit1->setEinzelChange(true);
+  Edit1->setGeometry(8, 8, 269, 21);
+  Edit1->onChange = [this](InputControl&) { Edit1Change(); };
+  Label = new QLabel(this);
+  Label->setObjectName(QStringLiteral("Label"));
+  Label->setTextFormat(Qt::PlainText);
+  QFont bold = Label->font();
+  bold.setBold(true);
+  Label->setFont(bold);
+  Label->setGeometry(8, 34, 269, 21);
+  Label->hide();
+  Merker = new TMarker(this);
+  Merker->setObjectName(QStringLiteral("Merker"));
+  Merker->setCaption("Marker");
+  Merker->setGeometry(8, 34, 120, 21);
+  Merker->hide();
+  Button1 = makeButton(this, "Button1", "OK", 120, 36);
+  Button2 = makeButton(this, "Button2", "Abbruch", 202, 36);
+  Button1->onClick = [this](InputControl&) { accept(); };
+  Button2->onClick = [this](InputControl&) { done(IDABORT); };
+}
+
+void TTextchange::FormShow() {
+  struct ModeLayout {
+    const char* caption;
+    int height;
+    bool marker;
+    bool label;
+  };
+  static const ModeLayout kModes[] = {
+      {"Texteigenschaft", 93, false, false},
+      {"Symboltitel", 120, false, true},
+      {"Symbolwert", 93, false, false},
+      {"Gruppenname", 120, true, false},
+  };
+  const ModeLayout& layout = kModes[(mode >= 0 && mode <= 3) ? mode : 0];
+  setWindowTitle(QString::fromUtf8(layout.caption));
+  // The designed heights are the frame's; the client loses the caption.
+  resize(285, layout.height - 30);
+  Merker->setVisible(layout.marker);
+  Label->setVisible(layout.label);
+  const int buttonsY = layout.height - 30 - 27;
+  Button1->move(120, buttonsY);
+  Button2->move(202, buttonsY);
+  if (layout.label) Edit1Change();
+  Edit1->setMaxLength(0);
+  Edit1->setFocus();
+}
+
+void TTextchange::Edit1Change() {
+  if (mode != 1) return;
+  const TextCodeServices services{m_state, nullptr};
+  const std::string expanded = ExpandTextCodes(services, Edit1->text().c_str(), 0, m_state.currentInstallation,
+                                               m_state.currentSheet, nullptr, nullptr, TextCodeObject::None,
+                                               kTextCodePreview);
+  Label->setText(fromCp1252(expanded));
+}
+
+void TTextchange::showEvent(QShowEvent* event) {
+  FormShow();
+  QDialog::showEvent(event);
+}
+
+void TTextchange::hideEvent(QHideEvent* event) {
+  FormHide();
+  QDialog::hideEvent(event);
+}
+
+// --- TPrjEigen ---
+
+TPrjEigen::TPrjEigen(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("PrjEigen"));
+  setWindowTitle(QStringLiteral("Projekteigenschaften"));
+  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  resize(337, 350);
+  Name = new TIn(this);
+  Name->setObjectName(QStringLiteral("Name"));
+  Name->setCaption("Projektname");
+  Name->setMaxLength(99);
+  Name->setGeometry(8, 8, 321, 21);
+  Status = new TAuswahl(this);
+  Status->setObjectName(QStringLiteral("Status"));
+  Status->setGeometry(8, 36, 321, 21);
+  label(this, "Eigent\xC3\xBCmer", 8, 64, 150, 16);
+  Rechte = new QPlainTextEdit(this);
+  Rechte->setObjectName(QStringLiteral("Rechte"));
+  Rechte->setGeometry(8, 80, 321, 70);
+  label(this, "Kunde", 8, 156, 150, 16);
+  Kunde = new QPlainTextEdit(this);
+  Kunde->setObjectName(QStringLiteral("Kunde"));
+  Kunde->setGeometry(8, 172, 321, 70);
+  label(this, "Standardschrift", 8, 250, 150, 16);
+  Schrift = new TAuswahl(this);
+  Schrift->setObjectName(QStringLiteral("Schrift"));
+  Schrift->setGeometry(8, 266, 321, 21);
+  Klemme = new TMarker(this);
+  Klemme->setObjectName(QStringLiteral("Klemme"));
+  Klemme->setCaption("Alter Klemmenplan");
+  Klemme->setGeometry(8, 294, 200, 21);
+  Button1 = makeButton(this, "Button1", "OK", 172, 320);
+  Button2 = makeButton(this, "Button2", "Abbruch", 254, 320);
+  Button1->onClick = [this](InputControl&) { accept(); };
+  Button2->onClick = [this](InputControl&) { reject(); };
+}
+
+void TPrjEigen::load(const Projektdefinition& project, const std::vector<std::string>& fonts) {
+  Name->setText(std::string(project.name, strnlen(project.name, sizeof project.name)));
+  Status->delListe(-1);
+  Status->addDaten("Projekt wird bearbeitet", nullptr, false);
+  Status->addDaten("Projekt ist abgeschlossen", nullptr, false);
+  Status->setIndex(project.status);
+  // A finished project cannot be reopened here.
+  Status->setEnabled(project.status == 0);
+  Rechte->setPlainText(fromCp1252(fieldText(project.ownerText)));
+  Kunde->setPlainText(fromCp1252(fieldText(project.customerText)));
+  Klemme->setChecked((project.terminalPlanMode & 1) == 0);
+  Schrift->delListe(-1);
+  const std::string own = fieldText(project.standardFont);
+  Schrift->addDaten(!own.empty() && !equalsIgnoringCase(own, kDefaultFont) ? own : kDefaultFont, nullptr, false);
+  for (const std::string& face : fonts) Schrift->addDaten(face, nullptr, false);
+  Schrift->setIndex(0);
+}
+
+void TPrjEigen::apply(EditorState& state) {
+  Projektdefinition* project = state.project.get();
+  if (project == nullptr) return;
+  bool changed = false;
+  const std::string name = Name->text().substr(0, sizeof project->name - 1);
+  if (std::string_view(project->name) != name) {
+    std::memset(project->name, 0, sizeof project->name);
+    std::memcpy(project->name, name.data(), name.size());
+    changed = true;
+  }
+  const int statusIndex = Status->getIndex();
+  if (statusIndex >= 0 && statusIndex != project->status) {
+    project->status = static_cast<std::uint8_t>(statusIndex);
+    state.ShowProjectStatus(project->status, false);
+    changed = true;
+  }
+  const std::pair<QPlainTextEdit*, std::unique_ptr<TextField>*> texts[] = {{Rechte, &project->ownerText},
+                                                                          {Kunde, &project->customerText}};
+  for (const auto& [field, record] : texts) {
+    const std::string text = toCp1252(field->toPlainText());
+    if (!*record && text.empty()) continue;
+    if (fieldText(*record) == text) continue;
+    setTextField(*record, text);
+    changed = true;
+  }
+  const std::string* chosen = Schrift->getIndexString();
+  const std::string font = chosen != nullptr ? *chosen : std::string(kDefaultFont);
+  const std::string oldFont = fieldText(project->standardFont);
+  bool fontChanged = false;
+  if (equalsIgnoringCase(font, kDefaultFont)) {
+    // The default applies without a record of its own.
+    fontChanged = project->standardFont != nullptr;
+    project->standardFont.reset();
+  } else if (oldFont != font) {
+    setTextField(project->standardFont, font);
+    fontChanged = true;
+  }
+  const std::int32_t planMode = Klemme->isChecked() ? 0 : 1;
+  if (planMode != project->terminalPlanMode) {
+    project->terminalPlanMode = planMode;
+    if (auto* cache = dynamic_cast<ListCache*>(project->listCache.get())) {
+      for (ListCacheNode* node = cache->first(); node != nullptr; node = node->next) {
+        if (node->kind == ListenArt::TerminalPlan) node->data.changeStamp = -1;
+      }
+    }
+    changed = true;
+  }
+  if (fontChanged) {
+    state.projectFontName = project->standardFont ? font : std::string(kDefaultFont);
+    changed = true;
+  }
+  if (changed && state.undoHistory != nullptr) state.undoHistory->MarkModified();
+  if (state.window != nullptr) state.window->RequestRepaint();
+}
+
+// --- TInfo ---
+
+TInfo::TInfo(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Info"));
+  setWindowTitle(QStringLiteral("Projektinfo"));
+  setWindowFlag(Qt::Tool);
+  resize(250, 170);
+  const char* captions[] = {"Erstellt:", "Letzte \xC3\x84nderung", "Gedruckt:", "Anzahl Anlagen",
+                            "Anzahl Bl\xC3\xA4tter"};
+  QLabel** values[] = {&Erstellt, &Geaendert, &Gedruckt, &ACount, &BCount};
+  const char* names[] = {"Erstellt", "Geaendert", "Gedruckt", "ACount", "BCount"};
+  for (int row = 0; row < 5; ++row) {
+    label(this, captions[row], 8, 8 + row * 22, 110, 16);
+    *values[row] = label(this, "??.??.????", 120, 8 + row * 22, 125, 16);
+    (*values[row])->setObjectName(QString::fromLatin1(names[row]));
+  }
+  TTaste* ok = makeButton(this, "Button1", "OK", 88, 130);
+  ok->onClick = [this](InputControl&) { accept(); };
+}
+
+void TInfo::load(const Projektdefinition* project) {
+  if (project == nullptr) return;
+  ProjektInfo info;
+  EditorState::GetProjektInfo(project, &info);
+  Erstellt->setText(dateTimeText(project->createdDate));
+  Geaendert->setText(dateTimeText(info.latestDate));
+  Gedruckt->setText(dateTimeText(project->printedDate));
+  ACount->setText(QString::number(info.installations));
+  BCount->setText(QString::number(info.sheets));
+}
+
+// --- TAboutBox ---
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("AboutBox"));
+  setWindowTitle(QStringLiteral("Info"));
+  resize(300, 220);
+  QLabel* product = label(this, "Kordala", 16, 16, 268, 24);
+  QFont large = product->font();
+  large.setPointSize(14);
+  large.setBold(true);
+  product->setFont(large);
+  Version = label(this, "Version 6.0.0", 16, 48, 268, 16);
+  Version->setObjectName(QStringLiteral("Version"));
+  Label1 = label(this, "kontakt@kordala.example", 16, 72, 268, 16);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setStyleSheet(QStringLiteral("color: blue"));
+  Label1->setCursor(Qt::PointingHandCursor);
+  Label1->installEventFilter(this);
+  SQL1 = label(this, "", 16, 100, 268, 16);
+  SQL1->setObjectName(QStringLiteral("SQL1"));
+  SQL2 = label(this, "", 16, 120, 268, 16);
+  SQL2->setObjectName(QStringLiteral("SQL2"));
+  OKButton = makeButton(this, "OKButton", "OK", 112, 180);
+  OKButton->onClick = [this](InputControl&) { accept(); };
+}
+
+void TAboutBox::load(bool databaseAvailable, const std::function<std::optional<std::string>()>& engineVersion,
+                     const std::string& productName) {
+  Version->setText(QStringLiteral("Version: 6.4.2"));
+  SQL1->clear();
+  if (databaseAvailable) {
+    const std::optional<std::string> version = engineVersion ? engineVersion() : std::nullopt;
+    SQL1->setText(QStringLiteral("SQL: ") + (version ? fromCp1252(*version) : QStringLiteral("Unbekannt")));
+  }
+  SQL2->setText(QStringLiteral("DLL: ") + fromUtf8(productName));
+}
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
+    Label1Click();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TAboutBox::Label1Click() {
+  currentUiServices().openUrl("mailto:kontakt@kordala.example?subject=Neue%20Nachricht");
+}
+
+// --- TS_Assi ---
+
+TS_Assi::TS_Assi(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("S_Assi"));
+  setWindowTitle(QStringLiteral("Sammelschienenassistent"));
+  setWindowFlag(Qt::Tool);
+  resize(231, 192);
+  label(this, "Erzeugen der Sammelschienen:", 8, 8, 184, 16);
+  const char* captions[] = {"L1", "L2", "L3", "N", "PE"};
+  for (int index = 0; index < 5; ++index) {
+    Marker[index] = new TMarker(this);
+    Marker[index]->setObjectName(QStringLiteral("Marker%1").arg(index + 1));
+    Marker[index]->setCaption(captions[index]);
+    Marker[index]->setGeometry(16, 28 + index * 22, 80, 21);
+  }
+  TTaste* ok = makeButton(this, "Button3", "OK", 16, 150);
+  TTaste* cancel = makeButton(this, "Button5", "Abbruch", 104, 150);
+  ok->onClick = [this](InputControl&) { accept(); };
+  cancel->onClick = [this](InputControl&) { done(IDABORT); };
+}
+
+// --- TAusrichtung ---
+
+TAusrichtung::TAusrichtung(EditorState& state, QWidget* parent) : QDialog(parent), m_state(state) {
+  setObjectName(QStringLiteral("Ausrichtung"));
+  setWindowTitle(QStringLiteral("Ausrichtung"));
+  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  setModal(false);
+  resize(180, 150);
+  const char* captions[] = {"Horizontal", "Vertikal", "Abstand Horizontal", "Abstand Vertikal"};
+  for (int index = 0; index < 4; ++index) {
+    Buttons[index] = makeButton(this, "", captions[index], 8, 8 + index * 27);
+    Buttons[index]->setObjectName(QStringLiteral("SpeedButton%1").arg(index + 1));
+    Buttons[index]->resize(164, 25);
+    Buttons[index]->setTag(index + 1);
+    Buttons[index]->onClick = [this, index](InputControl&) { HorClick(index + 1); };
+  }
+  label(this, "Referenzpunkt", 8, 118, 80, 16);
+  Referenz = new TAuswahl(this);
+  Referenz->setObjectName(QStringLiteral("Referenz"));
+  Referenz->setGeometry(88, 116, 84, 21);
+  m_references = std::make_unique<TAuswahlChoices>(*Referenz);
+  FillAlignmentReferences(*m_references);
+}
+
+TAusrichtung::~TAusrichtung() = default;
+
+void TAusrichtung::HorClick(int tag) {
+  AlignFromChoice(m_state, static_cast<std::uint8_t>(tag), m_references.get());
+}
+
+// --- TErrliste ---
+
+TErrliste::TErrliste(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Errliste"));
+  setWindowTitle(QStringLiteral("Fehler in den Daten"));
+  setWindowFlag(Qt::Tool);
+  resize(620, 264);
+  Liste = new QTextEdit(this);
+  Liste->setObjectName(QStringLiteral("Liste"));
+  Liste->setReadOnly(true);
+  Liste->setLineWrapMode(QTextEdit::NoWrap);
+  Liste->setFrameShape(QFrame::NoFrame);
+  Liste->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont courier(QStringLiteral("Courier New"));
+  courier.setPixelSize(13);
+  Liste->setFont(courier);
+  Liste->setGeometry(0, 0, 620, 225);
+  TTaste* ok = makeButton(this, "Button1", "OK", 272, 232);
+  ok->onClick = [this](InputControl&) { accept(); };
+}
+
+bool TErrliste::load(const StringList& lines) {
+  QStringList text;
+  for (std::size_t index = 0; index < lines.count(); ++index) text.push_back(fromCp1252(lines[index]));
+  Liste->setPlainText(text.join(QLatin1Char('\n')));
+  return lines.count() > 0;
+}
+
+}  // namespace kd
