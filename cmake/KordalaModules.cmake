@@ -84,9 +84,24 @@ endfunction()
 # A static library from the given sources, or from every .cpp of the calling
 # folder when SOURCES is not given; an interface library while there are none. Modules without the
 # QT flag must not see Qt: they get no Qt include paths, so a stray Qt include
-# fails the build (model, geometry and the platform core stay display-free).
+# fails the build (model, geometry, the platform core and the cores of render, the table model, the
+# library, the lists and the main window stay display-free). Such a module may depend only on modules
+# without the flag, or Qt's include paths would reach it through them: that is refused here.
 function(kordala_module name)
   cmake_parse_arguments(ARG "QT" "" "DEPS;SOURCES" ${ARGN})
+  if(NOT ARG_QT)
+    foreach(dep IN LISTS ARG_DEPS)
+      set(dep_qt FALSE)
+      if(dep MATCHES "^Qt6?::")
+        set(dep_qt TRUE)
+      elseif(TARGET ${dep})
+        get_target_property(dep_qt ${dep} KORDALA_QT)
+      endif()
+      if(dep_qt)
+        message(FATAL_ERROR "${name} uses no Qt and must not depend on ${dep}, which does")
+      endif()
+    endforeach()
+  endif()
   if("SOURCES" IN_LIST ARGN)
     set(sources ${ARG_SOURCES})
   else()
@@ -104,7 +119,8 @@ function(kordala_module name)
     target_link_libraries(${name} ${scope} ${ARG_DEPS})
   endif()
   if(ARG_QT)
-    target_link_libraries(${name} ${scope} Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+    target_link_libraries(${name} ${scope} ${KORDALA_QT_LIBS})
+    set_target_properties(${name} PROPERTIES KORDALA_QT TRUE)
   endif()
   if(sources)
     if(ARG_QT)

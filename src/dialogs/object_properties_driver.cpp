@@ -1,27 +1,20 @@
 // The properties dialog's driver (see object_properties_driver.h).
 #include "dialogs/object_properties_driver.h"
 
-#include <cstring>
+#include <optional>
 #include <string>
 
 #include "dialogs/dialog_host.h"
+#include "dialogs/logic/label_text.h"
 #include "dialogs/logic/properties_dispatch.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "model/editor_state.h"
 #include "model/undo_history.h"
-#include "platform/core/ui_services.h"
 
 namespace kd {
 
 namespace {
 
-// Label kinds of a LabelReference.
-constexpr std::uint8_t kLabelValue = 1;
-constexpr std::uint8_t kLabelOwnerTitle = 2;
-constexpr std::uint8_t kLabelConnection = 3;
-// Modes of the text prompt.
-constexpr int kPromptTitle = 1;
-constexpr int kPromptValue = 2;
 // Bit 2 of an installation's flag byte: a symbol definition changed.
 constexpr std::uint8_t kInstallationSymbolChanged = 0x04;
 
@@ -84,34 +77,9 @@ void afterWriteBack(EditorState& state, DialogHost& host, std::uint8_t kind, Obj
 }  // namespace
 
 void EditLabelText(EditorState& state, DialogHost& host, const LabelReference& label) {
-  if (label.kind == kLabelOwnerTitle) {
-    currentUiServices().messageBox(
-        "Der Titel wird durch den Eigent\xC3\xBCmer vorgegeben.\nBitte dessen Titel bearbeiten!", "Geht nicht",
-        MB_OK | MB_ICONINFORMATION);
-    return;
-  }
-  if (label.text == nullptr) return;
-  auto* connectionLabel = label.kind == kLabelConnection
-                              ? static_cast<Bezeichnungsdefinition*>(const_cast<void*>(label.text))
-                              : nullptr;
-  auto* field = label.kind == kLabelConnection ? nullptr : static_cast<TextField*>(const_cast<void*>(label.text));
-  std::string text = connectionLabel != nullptr ? std::string(connectionLabel->text ? connectionLabel->text.get() : "")
-                                                : std::string(field->c_str());
-  if (host.promptText(label.kind == kLabelValue ? kPromptValue : kPromptTitle, text) != kModalOk) return;
-  TUndo* undo = state.undoHistory.get();
-  if (undo == nullptr) return;
-  bool changed = false;
-  if (field != nullptr) {
-    changed = undo->SetText(field, text.c_str()) != 0;
-  } else {
-    // A connection label keeps its text and length apart: both change as
-    // one step.
-    undo->Group(true);
-    changed = undo->RecordCString(&connectionLabel->text, text.c_str()) != 0;
-    if (changed) undo->SetInt(&connectionLabel->textLength, static_cast<std::int32_t>(std::strlen(text.c_str())));
-    undo->Group(false);
-  }
-  if (changed) repaint(state);
+  std::optional<LabelTextPrompt> prompt = LabelTextPromptFor(label);
+  if (!prompt || host.promptText(prompt->mode, prompt->text) != kModalOk) return;
+  WriteLabelText(state, label, prompt->text);
 }
 
 bool EditObjectProperties(EditorState& state, DialogHost& host, SelectionState& selection,

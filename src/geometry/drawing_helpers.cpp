@@ -3,6 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "geometry/element_transform.h"
+#include "model/element_points.h"
+
 namespace kd {
 
 namespace {
@@ -133,10 +136,8 @@ std::uint8_t SetCurveSideFlags(GraphElementStored* element, bool store) {
     element->shape.sides &= 0xF0;
     return 0;
   }
-  const std::array<ModelPoint, 4> corners{ModelPoint{element->x1, element->y1}, ModelPoint{element->x2, element->y2},
-                                          ModelPoint{element->shape.x3, element->shape.y3},
-                                          ModelPoint{element->shape.x4, element->shape.y4}};
-  const int edgeCount = element->kind == ElementKind::Viereck ? 4 : 3;
+  const std::array<ModelPoint, 4> corners = elementPoints(*element);
+  const int edgeCount = elementPointCount(element->kind);
   std::uint8_t sides = 0;
   for (int edge = 0; edge < edgeCount; ++edge) {
     const ModelPoint from = corners[edge];

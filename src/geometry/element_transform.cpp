@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/element_points.h"
 #include "model/undo_history.h"
 
 namespace kd {
@@ -17,53 +18,22 @@ struct WidePoint {
   std::int64_t y = 0;
 };
 
-// How many points PlacedElementGeometry transforms for a kind.
+// How many points PlacedElementGeometry transforms for a kind: both first
+// slots of every kind and the further points of those that have them; of a
+// text only its anchor, since its frame follows from its size.
 int placedPointCount(std::uint8_t kind) {
-  switch (kind) {
-    case ElementKind::Bezier:
-    case ElementKind::Viereck:
-      return 4;
-    case ElementKind::Dreieck:
-      return 3;
-    case ElementKind::Text:
-      return 1;
-    default:
-      return 2;
-  }
+  return kind == ElementKind::Text ? 1 : std::max(elementPointCount(kind), 2);
 }
 
-// How many points RotatePoints turns for a kind (the text box aside).
+// How many points RotatePoints turns for a kind (the text aside): as placing
+// does, but of the frame only its first corner.
 int rotatedPointCount(std::uint8_t kind) {
-  switch (kind) {
-    case ElementKind::Frame:
-      return 1;
-    case ElementKind::Bezier:
-    case ElementKind::Viereck:
-      return 4;
-    case ElementKind::Dreieck:
-      return 3;
-    default:
-      return 2;
-  }
+  return kind == ElementKind::Frame ? 1 : std::max(elementPointCount(kind), 2);
 }
 
-// How many points ScaleGraphElement scales for a kind.
-int scaledPointCount(std::uint8_t kind) {
-  switch (kind) {
-    case ElementKind::Bezier:
-    case ElementKind::Viereck:
-      return 4;
-    case ElementKind::Dreieck:
-      return 3;
-    case ElementKind::Referenz:
-      return 1;
-    case ElementKind::Titelposition:
-    case ElementKind::Wertposition:
-      return 0;
-    default:
-      return 2;
-  }
-}
+// How many points ScaleGraphElement scales for a kind: its own points; the
+// title and value positions stay where they are.
+int scaledPointCount(std::uint8_t kind) { return isLabelPositionKind(kind) ? 0 : elementPointCount(kind); }
 
 // A definition point turned by a rotation code: 1 gives (-y, x), 2 (-x, -y),
 // 4 (y, -x); 0 and the codes that do not occur leave it.
@@ -199,33 +169,13 @@ ModelPoint scaledAbout(ModelPoint point, std::int32_t cx, std::int32_t cy, float
   return {truncToInt32(point.x + dx * factorX - dx), truncToInt32(point.y + dy * factorY - dy)};
 }
 
-// The x and y fields of point `index` (0 to 3); SetPoint takes the pair by
-// its x, the y lying right behind it.
-struct PointFields {
-  std::int32_t* x;
-  std::int32_t* y;
-};
-
-PointFields pointFields(GraphElementStored& element, int index) {
-  switch (index) {
-    case 0:
-      return {&element.x1, &element.y1};
-    case 1:
-      return {&element.x2, &element.y2};
-    case 2:
-      return {&element.shape.x3, &element.shape.y3};
-    default:
-      return {&element.shape.x4, &element.shape.y4};
-  }
-}
-
+// SetPoint takes the pair by its x, the y lying right behind it.
 void storePoint(GraphElementStored& element, int index, ModelPoint point, TUndo* undo, bool recordUndo) {
-  const PointFields fields = pointFields(element, index);
   if (recordUndo && undo != nullptr) {
-    undo->SetPoint(fields.x, point.x, point.y, UndoNotify::None);
+    undo->SetPoint(&elementPointX(element, index), point.x, point.y, UndoNotify::None);
   } else {
-    *fields.x = point.x;
-    *fields.y = point.y;
+    elementPointX(element, index) = point.x;
+    elementPointY(element, index) = point.y;
   }
 }
 
@@ -255,8 +205,11 @@ bool isElementVisible(const GraphElementStored& element, std::int32_t page, std:
 }
 
 std::array<ModelPoint, 4> elementPoints(const GraphElementStored& element) {
-  return {ModelPoint{element.x1, element.y1}, ModelPoint{element.x2, element.y2},
-          ModelPoint{element.shape.x3, element.shape.y3}, ModelPoint{element.shape.x4, element.shape.y4}};
+  std::array<ModelPoint, 4> points;
+  for (int index = 0; index < 4; ++index) {
+    points[static_cast<std::size_t>(index)] = {elementPointX(element, index), elementPointY(element, index)};
+  }
+  return points;
 }
 
 std::int32_t rotationCodeAngle(std::uint8_t rotationCode) {

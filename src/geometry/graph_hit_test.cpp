@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "geometry/element_transform.h"
+#include "model/element_points.h"
 
 namespace kd {
 
@@ -13,26 +14,8 @@ namespace {
 constexpr std::uint16_t kElementFixed = 0x0001;
 constexpr std::uint16_t kElementGroupMember = 0x0002;
 
-bool isTitleOrValuePosition(std::uint8_t kind) {
-  return kind == ElementKind::Titelposition || kind == ElementKind::Wertposition;
-}
-
-// How many points carry grab handles.
-int handleCount(std::uint8_t kind) {
-  switch (kind) {
-    case ElementKind::Bezier:
-    case ElementKind::Viereck:
-      return 4;
-    case ElementKind::Dreieck:
-      return 3;
-    case ElementKind::Referenz:
-    case ElementKind::Titelposition:
-    case ElementKind::Wertposition:
-      return 1;
-    default:
-      return 2;
-  }
-}
+// How many points carry grab handles: every point of the kind.
+int handleCount(std::uint8_t kind) { return elementPointCount(kind); }
 
 // How many points the nearness of two overlapping outlines is measured by.
 int distancePointCount(std::uint8_t kind) {
@@ -130,7 +113,7 @@ void FindGraphElementAt(EditorState& state, GraphListNode* list, std::int32_t x,
   for (GraphListNode* node = list; node != nullptr && node->element != nullptr; node = node->next) {
     const GraphElementStored& element = *node->element;
     if ((element.flags & kElementGroupMember) != 0) continue;
-    if (element.page != page && !isTitleOrValuePosition(element.kind)) continue;
+    if (element.page != page && !isLabelPositionKind(element.kind)) continue;
     const bool selectable = !(fixingActive && (element.flags & kElementFixed) != 0);
     const ModelPoint offset = page > 0 ? ModelPoint{clampToInt32(std::int64_t{page} * element.pageStepX),
                                                     clampToInt32(std::int64_t{page} * element.pageStepY)}

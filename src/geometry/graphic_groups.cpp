@@ -7,6 +7,7 @@
 
 #include "geometry/element_transform.h"
 #include "geometry/model_point.h"
+#include "model/element_points.h"
 #include "model/undo_history.h"
 #include "platform/core/ui_services.h"
 
@@ -80,32 +81,14 @@ struct GroupBox {
 
 void extendGroupBox(const GraphElementStored& element, GroupBox& box) {
   std::array<ModelPoint, 4> points = elementPoints(element);
-  int count = 2;
-  switch (element.kind) {
-    case ElementKind::Bezier:
-    case ElementKind::Viereck:
-      count = 4;
-      break;
-    case ElementKind::Dreieck:
-      count = 3;
-      break;
-    case ElementKind::Text:
-      if (element.text.angle != 0) {
-        RotatePoints(ElementKind::Text, points, element.x1, element.y1, element.text.angle);
-        count = 4;
-      }
-      break;
-    case ElementKind::Referenz:
-      count = 1;
-      break;
-    case ElementKind::Titelposition:
-    case ElementKind::Wertposition:
-      count = 0;
-      break;
-    default:
-      break;
+  // Its own points; a turned text its four turned corners, the title and
+  // value positions none.
+  int count = isLabelPositionKind(element.kind) ? 0 : elementPointCount(element.kind);
+  if (element.kind == ElementKind::Text && element.text.angle != 0) {
+    RotatePoints(ElementKind::Text, points, element.x1, element.y1, element.text.angle);
+    count = 4;
   }
-  for (int index = 0; index < count; ++index) box.add(points[index]);
+  for (int index = 0; index < count; ++index) box.add(points[static_cast<std::size_t>(index)]);
 }
 
 // Marks the gathered members as group members, gives them the first

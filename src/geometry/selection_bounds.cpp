@@ -4,6 +4,7 @@
 
 #include "geometry/element_transform.h"
 #include "geometry/model_point.h"
+#include "model/element_points.h"
 
 namespace kd {
 
@@ -31,15 +32,8 @@ bool addElement(const GraphElementStored& element, std::int32_t pageFactor, BoxA
   for (ModelPoint& point : points) {
     point = ModelPoint{clampToInt32(point.x + offsetX), clampToInt32(point.y + offsetY)};
   }
-  int count = 2;
+  int count = elementPointCount(element.kind);
   switch (element.kind) {
-    case ElementKind::Bezier:
-    case ElementKind::Viereck:
-      count = 4;
-      break;
-    case ElementKind::Dreieck:
-      count = 3;
-      break;
     case ElementKind::Text:
       if (element.text.angle != 0) {
         RotatePoints(ElementKind::Text, points, points[0].x, points[0].y, element.text.angle);

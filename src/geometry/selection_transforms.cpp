@@ -10,6 +10,7 @@
 #include "geometry/element_transform.h"
 #include "geometry/model_point.h"
 #include "geometry/selection_walk.h"
+#include "model/element_points.h"
 #include "model/undo_history.h"
 
 namespace kd {
@@ -206,18 +207,14 @@ void extendOverGraphics(EditorState& state, Blattdefinition& sheet, BoxAccumulat
       case ElementKind::Bild:
       case ElementKind::Tabelle:
       case ElementKind::Gruppenauswahl:
-        box.add(points[0]);
-        box.add(points[1]);
+      case ElementKind::Viereck:
+      case ElementKind::Dreieck:
+        for (int index = 0; index < elementPointCount(element.kind); ++index) box.add(points[index]);
         break;
       case ElementKind::Bezier:
+        // A curve counts by its two ends.
         box.add(points[0]);
         box.add(points[3]);
-        break;
-      case ElementKind::Viereck:
-        for (const ModelPoint& point : points) box.add(point);
-        break;
-      case ElementKind::Dreieck:
-        for (int index = 0; index < 3; ++index) box.add(points[index]);
         break;
       case ElementKind::Text:
         for (const ModelPoint& corner : turnedTextFrame(element)) box.add(corner);
@@ -442,23 +439,19 @@ void orderBox(std::array<ModelPoint, 4>& points) {
   if (points[0].y > points[1].y) std::swap(points[0].y, points[1].y);
 }
 
+// The points an element's quarter turn moves: its own points; none of the
+// frame, the reference point, the title and value positions and unknown
+// kinds, and none of a text, which turns by its angle.
 int turnedPointCount(std::uint8_t kind) {
   switch (kind) {
-    case ElementKind::Bezier:
-    case ElementKind::Viereck:
-      return 4;
-    case ElementKind::Dreieck:
-      return 3;
-    case ElementKind::Linie:
-    case ElementKind::Ellipse:
-    case ElementKind::Kontakt:
-    case ElementKind::Textbox:
-    case ElementKind::Bild:
-    case ElementKind::Tabelle:
-    case ElementKind::Gruppenauswahl:
-      return 2;
-    default:
+    case ElementKind::Frame:
+    case ElementKind::Text:
+    case ElementKind::Referenz:
+    case ElementKind::Titelposition:
+    case ElementKind::Wertposition:
       return 0;
+    default:
+      return isKnownElementKind(kind) ? elementPointCount(kind) : 0;
   }
 }
 

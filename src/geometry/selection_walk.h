@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "model/editor_state.h"
+#include "model/element_points.h"
 
 namespace kd {
 
@@ -28,40 +29,17 @@ void forEachSelected(Record* head, int count, Visit visit) {
   }
 }
 
-// The stored (x, y) pairs of an element in point order: points 0 and 1 at
-// bytes 0 and 8, points 2 and 3 at 16 and 24. Each pointer is the x; its y
-// follows it.
+// The stored (x, y) pairs of an element in point order. Each pointer is the
+// x; its y follows it.
 inline std::array<std::int32_t*, 4> elementPointFields(GraphElementStored& element) {
-  return {&element.x1, &element.x2, &element.shape.x3, &element.shape.x4};
+  return {&elementPointX(element, 0), &elementPointX(element, 1), &elementPointX(element, 2),
+          &elementPointX(element, 3)};
 }
 
-// How many points moving and aligning handle for an element kind (the frame
-// is moved with two points but takes no part in aligning).
-inline int movedPointCount(std::uint8_t kind) {
-  switch (kind) {
-    case ElementKind::Bezier:
-    case ElementKind::Viereck:
-      return 4;
-    case ElementKind::Dreieck:
-      return 3;
-    case ElementKind::Referenz:
-    case ElementKind::Titelposition:
-    case ElementKind::Wertposition:
-      return 1;
-    case ElementKind::Frame:
-    case ElementKind::Linie:
-    case ElementKind::Ellipse:
-    case ElementKind::Text:
-    case ElementKind::Kontakt:
-    case ElementKind::Textbox:
-    case ElementKind::Bild:
-    case ElementKind::Tabelle:
-    case ElementKind::Gruppenauswahl:
-      return 2;
-    default:
-      return 0;
-  }
-}
+// How many points moving and aligning handle for an element kind: its own
+// points, none of an unknown kind (the frame is moved with two points but
+// takes no part in aligning).
+inline int movedPointCount(std::uint8_t kind) { return isKnownElementKind(kind) ? elementPointCount(kind) : 0; }
 
 inline int alignedPointCount(std::uint8_t kind) {
   return kind == ElementKind::Frame ? 0 : movedPointCount(kind);

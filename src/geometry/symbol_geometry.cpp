@@ -6,6 +6,7 @@
 
 #include "geometry/element_transform.h"
 #include "geometry/text_fit.h"
+#include "model/element_points.h"
 #include "model/undo_history.h"
 
 namespace kd {
@@ -85,14 +86,10 @@ void addElementExtent(const Symboldefinition& definition, const GraphElementStor
   switch (element.kind) {
     case ElementKind::Linie:
     case ElementKind::Ellipse:
-      out.addAll(points, 2);
-      break;
     case ElementKind::Bezier:
     case ElementKind::Viereck:
-      out.addAll(points, 4);
-      break;
     case ElementKind::Dreieck:
-      out.addAll(points, 3);
+      out.addAll(points, elementPointCount(element.kind));
       break;
     case ElementKind::Kontakt:
       out.add(points[0].x - kContactMargin, points[0].y - kContactMargin);

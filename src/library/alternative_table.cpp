@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "controls/table/icon_tab.h"
+#include "controls/table/table_model.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
@@ -30,7 +30,7 @@ unsigned rowOfKey(const AltTextKeys& keys, std::int32_t number) {
 
 // Columns are added up to the choice's own; a choice below 1 would land on
 // the keys' column and is not shown.
-bool placeText(TIconTab& table, const AltTextKeys& keys, const Alternativtextdefinition& entry) {
+bool placeText(TableModel& table, const AltTextKeys& keys, const Alternativtextdefinition& entry) {
   if (!entry.text.hasText() || entry.value < 1) return false;
   const unsigned row = rowOfKey(keys, entry.index);
   if (row == 0) return false;
@@ -72,15 +72,14 @@ AltTextKeys ParameterKeys(const GraphDaten& drawing) {
   return keys;
 }
 
-void FillAlternativTabelle(TIconTab& table, const AlternativTabelle& record, bool choices) {
+unsigned FillAlternativeTable(TableModel& table, const AlternativTabelle& record, bool choices) {
   const bool texts = record.kind == kAltTableTexts;
   if (record.keys.empty()) {
     table.SetTabelle(1, 1, 1, 0);
     table.SetCell(0, 0, texts ? "Keine Alternativtexte freigegeben" : "Keine Parameter", kNoKeysColour);
     table.SetRowArt(0, kRowArtSpanningTitle);
     table.FEndUpdate(false);
-    table.SetEditCol(0, -1);
-    return;
+    return 0;
   }
   table.SetTabelle(static_cast<unsigned>(record.keys.size() + 1), 2, 2, 0);
   table.SetCell(0, 0, texts ? "original Text" : "Parameter");
@@ -111,10 +110,10 @@ void FillAlternativTabelle(TIconTab& table, const AlternativTabelle& record, boo
   const int columns = table.GetColCount();
   unsigned mask = 0;
   for (int column = 1; column < columns && column < 32; ++column) mask |= 1U << column;
-  table.SetEditCol(mask, -1);
+  return mask;
 }
 
-void ReadAlternativTabelle(EditorState& state, TIconTab& table, Alternativtextdefinition** destination,
+void ReadAlternativTabelle(EditorState& state, TableModel& table, Alternativtextdefinition** destination,
                            bool skipLast, const AltTextKeys& keys) {
   if (destination == nullptr) return;
   state.DeleteAltText(destination, nullptr);
@@ -127,7 +126,7 @@ void ReadAlternativTabelle(EditorState& state, TIconTab& table, Alternativtextde
   }
 }
 
-void ReadParameterTabelle(EditorState& state, TIconTab& table, Parameterwertdefinition** destination,
+void ReadParameterTabelle(EditorState& state, TableModel& table, Parameterwertdefinition** destination,
                           const AltTextKeys& keys) {
   if (destination == nullptr) return;
   state.DeleteParameterwerte(destination, nullptr);

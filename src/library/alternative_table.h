@@ -1,13 +1,14 @@
 // The tables of alternative texts and parameter values: the key list of a
 // symbol definition (its text elements released for alternative texts, or
-// its parameters), filling a table control with a list against those keys
-// (`TForm1::FillAlternativTabelle`) and reading the table back into a list
+// its parameters), filling a table with a list against those keys
+// (`TForm1::FillAlternativTabelle`; the table control's side is in
+// alternative_table_view.h) and reading the table back into a list
 // (`TForm1::ReadAlternativTabelle`, and the parameter values' form of it).
 //
 // Shared by the query of a placed symbol's own texts and parameters (the
 // main window's "Alternativtext" and "Parameter") and by the symbol
 // properties dialog. Plain functions over caller-owned lists and a table
-// control; texts are Windows-1252 bytes. User-interface thread only.
+// model, no Qt; texts are Windows-1252 bytes. User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 namespace kd {
 
 class EditorState;
-class TIconTab;
+class TableModel;
 struct Alternativtextdefinition;
 struct GraphDaten;
 struct Parameterwertdefinition;
@@ -57,21 +58,22 @@ AltTextKeys ParameterKeys(const GraphDaten& drawing);
 // Alternativtexte freigegeben" (kind 1) or "Keine Parameter" (kind 2);
 // otherwise a heading row and one row per key (blue, column 0), a column
 // per choice that a text of the list needs ("Wahl " and its number), with
-// `choices` a last column "Neue Wahl" once a text was placed; every column
-// but the first is editable.
-void FillAlternativTabelle(TIconTab& table, const AlternativTabelle& record, bool choices);
+// `choices` a last column "Neue Wahl" once a text was placed. Returns the
+// mask of the columns to make editable: every column but the first (none
+// without keys).
+unsigned FillAlternativeTable(TableModel& table, const AlternativTabelle& record, bool choices);
 
 // Replaces `*destination` by the table's texts: for every column from 1 to
 // the last (less the last with `skipLast`) and every key row an entry with
 // the key's number, the cell's text (empty ones too) and the column as its
 // choice. The old entries are freed through the editor state.
-void ReadAlternativTabelle(EditorState& state, TIconTab& table, Alternativtextdefinition** destination,
+void ReadAlternativTabelle(EditorState& state, TableModel& table, Alternativtextdefinition** destination,
                            bool skipLast, const AltTextKeys& keys);
 
 // Replaces `*destination` by the parameter values of the table: for every
 // column from 1 to the last and every key a value with the key's number and
 // the text of that column in the key's row (empty ones too).
-void ReadParameterTabelle(EditorState& state, TIconTab& table, Parameterwertdefinition** destination,
+void ReadParameterTabelle(EditorState& state, TableModel& table, Parameterwertdefinition** destination,
                           const AltTextKeys& keys);
 
 }  // namespace kd

@@ -34,30 +34,12 @@ constexpr std::uint32_t kRelativeTitleBlock = 0x02;
 constexpr std::uint32_t kAllOptions = 0xFFFFFFFFu;
 
 // The points an element of the kind uses on an edit sheet, as copied from
-// a symbol drawing: curves and rectangles four, triangles three, texts two,
-// reference, title and value positions one, everything else two.
-int symbolPointCount(std::uint8_t kind) {
-  switch (kind) {
-    case ElementKind::Bezier:
-    case ElementKind::Viereck: return 4;
-    case ElementKind::Dreieck: return 3;
-    case ElementKind::Referenz:
-    case ElementKind::Titelposition:
-    case ElementKind::Wertposition: return 1;
-    default: return 2;
-  }
-}
+// a symbol drawing: its own points.
+int symbolPointCount(std::uint8_t kind) { return elementPointCount(kind); }
 
-// The same for title blocks, whose value positions have two points.
+// The same for title blocks, whose value positions move both their slots.
 int titleBlockPointCount(std::uint8_t kind) {
-  switch (kind) {
-    case ElementKind::Bezier:
-    case ElementKind::Viereck: return 4;
-    case ElementKind::Dreieck: return 3;
-    case ElementKind::Referenz:
-    case ElementKind::Titelposition: return 1;
-    default: return 2;
-  }
+  return kind == ElementKind::Wertposition ? 2 : elementPointCount(kind);
 }
 
 // The `number`-th (from 1) NUL-terminated string of a text block; null when
@@ -177,8 +159,8 @@ BoundingBox CopySymbolToSheet(const Symboldefinition& symbol, Blattdefinition& e
     std::int64_t top = kEditBoxMargin;
     for (const GraphElement& element : drawing->elements) {
       for (int point = 0; point < symbolPointCount(element.kind); ++point) {
-        left = std::min<std::int64_t>(left, std::int64_t{ElementPointX(element, point)} + drawing->field0);
-        top = std::min<std::int64_t>(top, std::int64_t{ElementPointY(element, point)} + drawing->field4);
+        left = std::min<std::int64_t>(left, std::int64_t{elementPointX(element, point)} + drawing->field0);
+        top = std::min<std::int64_t>(top, std::int64_t{elementPointY(element, point)} + drawing->field4);
       }
     }
     const std::int64_t shiftX = std::int64_t{drawing->field0} + (kEditBoxMargin - left);
@@ -187,9 +169,9 @@ BoundingBox CopySymbolToSheet(const Symboldefinition& symbol, Blattdefinition& e
     for (const GraphElement& element : drawing->elements) {
       auto copy = std::make_unique<GraphElement>(element.clone());
       for (int point = 0; point < symbolPointCount(copy->kind); ++point) {
-        ElementPointX(*copy, point) = ClampToInt32(static_cast<std::int64_t>(ElementPointX(*copy, point)) + shiftX);
-        ElementPointY(*copy, point) = ClampToInt32(static_cast<std::int64_t>(ElementPointY(*copy, point)) + shiftY);
-        box.widen(ElementPointX(*copy, point), ElementPointY(*copy, point));
+        elementPointX(*copy, point) = ClampToInt32(static_cast<std::int64_t>(elementPointX(*copy, point)) + shiftX);
+        elementPointY(*copy, point) = ClampToInt32(static_cast<std::int64_t>(elementPointY(*copy, point)) + shiftY);
+        box.widen(elementPointX(*copy, point), elementPointY(*copy, point));
       }
       takeTextAndNumbers(*copy, drawing->textBlock, editing);
       // A group member needs its group element before it in the same run.
@@ -232,9 +214,9 @@ void CopySchriftfeldToSheet(const Schriftfelddefinition& titleBlock, const Anlag
   for (const GraphElement& element : titleBlock.elements) {
     auto copy = std::make_unique<GraphElement>(element.clone());
     for (int point = 0; point < titleBlockPointCount(copy->kind); ++point) {
-      ElementPointX(*copy, point) =
-          ClampToInt32(scale(horizontal, ElementPointX(*copy, point)) + installation.marginLeft);
-      ElementPointY(*copy, point) = ClampToInt32(scale(vertical, ElementPointY(*copy, point)));
+      elementPointX(*copy, point) =
+          ClampToInt32(scale(horizontal, elementPointX(*copy, point)) + installation.marginLeft);
+      elementPointY(*copy, point) = ClampToInt32(scale(vertical, elementPointY(*copy, point)));
     }
     takeTextAndNumbers(*copy, titleBlock.textBlock, editing);
     appendElement(empty, std::move(copy));

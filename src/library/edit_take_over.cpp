@@ -42,33 +42,22 @@ constexpr std::uint32_t kRelativeTitleBlock = 0x02;
 constexpr std::int64_t kRelativeSpan = 10000;
 constexpr std::size_t kNameLimit = 39;
 
-// Points of an element that move with the symbol's origin: lines, circles,
-// texts, contacts and group elements two, curves and rectangles four,
-// triangles three, every other kind one.
+// Points of an element that move with the symbol's origin: its own points;
+// the frame, text boxes, pictures and tables (no symbol drawing holds them)
+// and unknown kinds only their first.
 int shiftedPointCount(std::uint8_t kind) {
   switch (kind) {
-    case ElementKind::Linie:
-    case ElementKind::Ellipse:
-    case ElementKind::Text:
-    case ElementKind::Kontakt:
-    case ElementKind::Gruppenauswahl: return 2;
-    case ElementKind::Bezier:
-    case ElementKind::Viereck: return 4;
-    case ElementKind::Dreieck: return 3;
-    default: return 1;
+    case ElementKind::Frame:
+    case ElementKind::Textbox:
+    case ElementKind::Bild:
+    case ElementKind::Tabelle: return 1;
+    default: return isKnownElementKind(kind) ? elementPointCount(kind) : 1;
   }
 }
 
-// Points of a title-block element scaled back: curves and rectangles four,
-// triangles three, every other kind two.
-int titleBlockPointCount(std::uint8_t kind) {
-  switch (kind) {
-    case ElementKind::Bezier:
-    case ElementKind::Viereck: return 4;
-    case ElementKind::Dreieck: return 3;
-    default: return 2;
-  }
-}
+// Points of a title-block element scaled back: its own points, and both
+// first slots of every kind.
+int titleBlockPointCount(std::uint8_t kind) { return std::max(elementPointCount(kind), 2); }
 
 // The box of a symbol drawing as it is measured on take-over: it starts
 // empty, and a coordinate beyond it moves that side to the coordinate plus
@@ -369,8 +358,8 @@ bool EditTakeOver::TakeOverSymbol(Blattdefinition& editSheet, Bearbeitungsdefini
       case ElementKind::Bezier:
       case ElementKind::Viereck:
       case ElementKind::Dreieck:
-        for (int point = 0; point < (copy.kind == ElementKind::Dreieck ? 3 : 4); ++point) {
-          box.widen(ElementPointX(copy, point), ElementPointY(copy, point), kBoxMargin);
+        for (int point = 0; point < elementPointCount(copy.kind); ++point) {
+          box.widen(elementPointX(copy, point), elementPointY(copy, point), kBoxMargin);
         }
         break;
       case ElementKind::Text:
@@ -419,8 +408,8 @@ bool EditTakeOver::TakeOverSymbol(Blattdefinition& editSheet, Bearbeitungsdefini
   Label value;
   for (GraphElement& element : drawing->elements) {
     for (int point = 0; point < shiftedPointCount(element.kind); ++point) {
-      ElementPointX(element, point) = ClampToInt32(ElementPointX(element, point) - originX);
-      ElementPointY(element, point) = ClampToInt32(ElementPointY(element, point) - originY);
+      elementPointX(element, point) = ClampToInt32(elementPointX(element, point) - originX);
+      elementPointY(element, point) = ClampToInt32(elementPointY(element, point) - originY);
     }
     if (element.kind != ElementKind::Titelposition && element.kind != ElementKind::Wertposition) continue;
     Label& label = element.kind == ElementKind::Titelposition ? title : value;
@@ -570,9 +559,9 @@ void EditTakeOver::TakeOverSchriftfeld(Blattdefinition& editSheet, const Anlagen
     GraphElement copy = node->element->clone();
     copy.ownText.reset();
     for (int point = 0; point < titleBlockPointCount(copy.kind); ++point) {
-      ElementPointX(copy, point) =
-          ClampToInt32(scaled(std::int64_t{ElementPointX(copy, point)} - installation.marginLeft, width));
-      ElementPointY(copy, point) = ClampToInt32(scaled(ElementPointY(copy, point), height));
+      elementPointX(copy, point) =
+          ClampToInt32(scaled(std::int64_t{elementPointX(copy, point)} - installation.marginLeft, width));
+      elementPointY(copy, point) = ClampToInt32(scaled(elementPointY(copy, point), height));
     }
     elements.push_back(std::move(copy));
   }

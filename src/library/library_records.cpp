@@ -7,6 +7,7 @@
 
 #include "library/library_database.h"
 #include "model/catalogue_records.h"
+#include "platform/core/little_endian.h"
 
 namespace kd {
 namespace {
@@ -15,14 +16,12 @@ constexpr std::size_t kTextLimit = 40;  // text fields hold at most 39 character
 
 template <typename Value>
 void put(std::string& out, Value value) {
-  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+  appendLe(out, value);
 }
 
 template <typename Value>
 Value take(std::string_view blob, std::size_t at) {
-  Value value;
-  std::memcpy(&value, blob.data() + at, sizeof value);
-  return value;
+  return loadLe<Value>(reinterpret_cast<const std::uint8_t*>(blob.data()) + at);
 }
 
 // UPDATE or INSERT text from the (fragment, value) pairs of the sent columns in table order.

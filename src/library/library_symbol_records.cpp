@@ -9,6 +9,7 @@
 #include "model/catalogue_records.h"
 #include "model/graph_data.h"
 #include "model/record_factories.h"
+#include "platform/core/little_endian.h"
 
 namespace kd {
 namespace {
@@ -18,7 +19,7 @@ constexpr std::size_t kDrawingHeaderSize = 48;
 constexpr std::size_t kElementSize = 80;
 constexpr std::size_t kPenStoredSize = sizeof(StiftdefinitionStored);  // the pen image is these bytes and a slot
 
-void putWord(std::string& out, std::int32_t value) { out.append(reinterpret_cast<const char*>(&value), 4); }
+void putWord(std::string& out, std::int32_t value) { appendLe(out, value); }
 std::int32_t present(bool yes) { return yes ? 1 : 0; }
 
 void putText(std::string& out, const TextField& field) {
@@ -80,7 +81,12 @@ class BlobReader {
     m_position += size;
     return true;
   }
-  bool word(std::int32_t& value) { return bytes(&value, 4); }
+  bool word(std::int32_t& value) {
+    std::uint8_t image[sizeof value];
+    if (!bytes(image, sizeof image)) return false;
+    value = loadLe<std::int32_t>(image);
+    return true;
+  }
   // A text of `length` bytes into a field, after its length word, which must equal `length`.
   bool text(TextField& field, std::int32_t length) {
     std::int32_t stored = 0;
@@ -213,8 +219,9 @@ std::string BuildSymbolBlob(const Symboldefinition& symbol) {
   blob.append(8, '\0');
   if (symbol.drawing != nullptr) writeDrawing(blob, *symbol.drawing);
   const auto length = static_cast<std::int32_t>(blob.size());
-  std::memcpy(blob.data() + 4, &length, 4);
-  std::memcpy(blob.data() + 8, &length, 4);
+  auto* header = reinterpret_cast<std::uint8_t*>(blob.data());
+  storeLe(header + 4, length);
+  storeLe(header + 8, length);
   return blob;
 }
 
@@ -238,8 +245,8 @@ Symboldefinition* LibraryDatabase::LoadSymbolFromDatabase(Symboldefinition* symb
   if (data.substr(0, 4) == "Ver2") version = 2;
   if (version == 0 && data.size() >= 4) return unreadable(4);
   if (data.size() < kHeaderSize) return unreadable(5);
-  std::int32_t lengths[2];
-  std::memcpy(lengths, data.data() + 4, sizeof lengths);
+  const auto* header = reinterpret_cast<const std::uint8_t*>(data.data());
+  const std::int32_t lengths[2] = {loadLe<std::int32_t>(header + 4), loadLe<std::int32_t>(header + 8)};
   if (lengths[0] != lengths[1] || lengths[0] < static_cast<std::int32_t>(kDrawingHeaderSize)) {
     return symbol;
   }

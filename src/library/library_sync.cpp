@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "library/library_database.h"
 #include "library/library_manager.h"
 #include "model/catalogue_records.h"
+#include "model/chunk_nesting.h"
 #include "model/chunk_reader.h"
 #include "model/graph_data.h"
 #include "model/load_error_report.h"
@@ -33,21 +35,17 @@ namespace {
 
 using Payload = std::span<const std::uint8_t>;
 
-constexpr std::uint8_t context(ChunkTag tag) { return static_cast<std::uint8_t>(tag); }
-constexpr std::uint8_t kContextPrj = context(ChunkTag::PRJ);
-constexpr std::uint8_t kContextSym = context(ChunkTag::SYM);
-constexpr std::uint8_t kContextBtl = context(ChunkTag::BTL);
-constexpr std::uint8_t kContextAnl = context(ChunkTag::ANL);
-constexpr std::uint8_t kContextBlt = context(ChunkTag::BLT);
+constexpr std::uint8_t kContextPrj = chunkContext(ChunkTag::PRJ);
+constexpr std::uint8_t kContextSym = chunkContext(ChunkTag::SYM);
+constexpr std::uint8_t kContextBtl = chunkContext(ChunkTag::BTL);
+constexpr std::uint8_t kContextAnl = chunkContext(ChunkTag::ANL);
+constexpr std::uint8_t kContextBlt = chunkContext(ChunkTag::BLT);
 
 constexpr std::size_t kElementSize = kStoredSize<GraphElement>;
 // In project files of version 10 these element bytes (the flags) meant
 // nothing yet.
 constexpr std::size_t kVersion10FlagsOffset = 62;
 
-bool isTextTag(ChunkTag tag) {
-  return tag == ChunkTag::STR || tag == ChunkTag::TIT || tag == ChunkTag::WRT || tag == ChunkTag::FKT;
-}
 bool isOneOf(ChunkTag tag, std::initializer_list<ChunkTag> tags) {
   return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
@@ -62,88 +60,6 @@ void assignText(TextField& field, Payload payload) {
 template <std::size_t Size>
 void terminate(char (&field)[Size]) {
   field[Size - 1] = '\0';
-}
-
-// Where the structure check closes down to when a chunk of this kind stands
-// in the wrong chunk for its context; Unknown when it stands right.
-ChunkTag structureTarget(ChunkTag type, ChunkTag innermost, std::uint8_t level) {
-  switch (type) {
-    case ChunkTag::SYM:
-    case ChunkTag::LTG:
-    case ChunkTag::POT:
-    case ChunkTag::ERS:
-    case ChunkTag::BTL:
-    case ChunkTag::ANL:
-    case ChunkTag::GRP:
-      return innermost != ChunkTag::PRJ && level >= kContextPrj ? ChunkTag::PRJ : ChunkTag::Unknown;
-    case ChunkTag::SIT:
-      if (isOneOf(innermost, {ChunkTag::PRJ, ChunkTag::GRD})) return ChunkTag::Unknown;
-      if (level == kContextSym) return ChunkTag::SYM;
-      return level >= kContextPrj ? ChunkTag::PRJ : ChunkTag::Unknown;
-    case ChunkTag::FUS:
-      if (isOneOf(innermost, {ChunkTag::PRJ, ChunkTag::ANL})) return ChunkTag::Unknown;
-      return level >= kContextAnl ? ChunkTag::ANL : ChunkTag::PRJ;
-    case ChunkTag::BLT:
-      return innermost != ChunkTag::ANL && level > kContextAnl ? ChunkTag::ANL : ChunkTag::Unknown;
-    case ChunkTag::KLM:
-      return innermost != ChunkTag::ANL && level >= kContextAnl ? ChunkTag::ANL : ChunkTag::Unknown;
-    case ChunkTag::ALT:
-      return !isOneOf(innermost, {ChunkTag::GRD, ChunkTag::VSY}) && level == kContextSym ? ChunkTag::SYM
-                                                                                          : ChunkTag::Unknown;
-    case ChunkTag::STB:
-      return innermost != ChunkTag::OBJ && level == kContextBlt ? ChunkTag::BLT : ChunkTag::Unknown;
-    case ChunkTag::ZCN:
-    case ChunkTag::VSY:
-    case ChunkTag::VBG:
-    case ChunkTag::OBJ:
-    case ChunkTag::PFB:
-      return innermost != ChunkTag::BLT && level >= kContextBlt ? ChunkTag::BLT : ChunkTag::Unknown;
-    default:
-      return ChunkTag::Unknown;
-  }
-}
-
-// The chunk that a chunk of this kind without a record of its own must
-// stand in (or one of them); Unknown for the kinds handled elsewhere.
-bool standsRight(ChunkTag type, ChunkTag parent) {
-  switch (type) {
-    case ChunkTag::ANL:
-    case ChunkTag::LTG:
-    case ChunkTag::POT:
-    case ChunkTag::ERS:
-    case ChunkTag::BLD:
-      return parent == ChunkTag::PRJ;
-    case ChunkTag::BLT:
-    case ChunkTag::KLM:
-    case ChunkTag::SMS:
-      return parent == ChunkTag::ANL;
-    case ChunkTag::FUS:
-      return isOneOf(parent, {ChunkTag::ANL, ChunkTag::PRJ});
-    case ChunkTag::ZCN:
-    case ChunkTag::VSY:
-    case ChunkTag::OBJ:
-    case ChunkTag::VBG:
-    case ChunkTag::PFB:
-      return parent == ChunkTag::BLT;
-    case ChunkTag::TLI:
-      return parent == ChunkTag::ERS;
-    case ChunkTag::KFO:
-      return parent == ChunkTag::KLM;
-    case ChunkTag::VBP:
-    case ChunkTag::BZD:
-      return parent == ChunkTag::VBG;
-    case ChunkTag::STL:
-      return parent == ChunkTag::ZCN;
-    case ChunkTag::OWR:
-    case ChunkTag::SPA:
-      return parent == ChunkTag::VSY;
-    case ChunkTag::JPG:
-      return parent == ChunkTag::BLD;
-    case ChunkTag::STB:
-      return parent == ChunkTag::OBJ;
-    default:
-      return false;
-  }
 }
 
 // Settings of one pass over the file.
@@ -205,10 +121,11 @@ class SyncFormat final : public ChunkFormatHandler {
 void SyncFormat::makeRecord(ChunkReader& reader, ChunkStackEntry& entry, Payload payload) {
   m_reader = &reader;
   if (ChunkStackEntry* innermost = reader.top()) {
-    const ChunkTag target = structureTarget(entry.type, innermost->type, entry.level);
-    if (target != ChunkTag::Unknown) {
+    const std::optional<ChunkTag> target =
+        misplacedChunkTarget(entry.type, innermost->type, entry.level, ChunkFileReader::Synchronisation);
+    if (target) {
       reader.report(entry, LoadErrorCode::MissingEnd);
-      while (reader.top() != nullptr && reader.top()->type != target) reader.popTop();
+      while (reader.top() != nullptr && reader.top()->type != *target) reader.popTop();
       if (reader.top() == nullptr && entry.type != ChunkTag::PRJ) {
         reader.report(entry, LoadErrorCode::Structure);
         reader.setErrorState();
@@ -266,7 +183,7 @@ bool SyncFormat::handle(ChunkStackEntry& entry, ChunkStackEntry* parent, Payload
       if (parentType == ChunkTag::FUS || parentType == ChunkTag::ZCN) return true;
       return handleElements(entry, parent, payload);
     case ChunkTag::SEI:
-      if (parentType != ChunkTag::GRD) return false;
+      if (!chunkMayStandIn(entry.type, parentType)) return false;
       if (drawing != nullptr) drawing->pageNames.assign(payload.begin(), payload.end());
       return true;
     case ChunkTag::SIT: {
@@ -325,16 +242,16 @@ bool SyncFormat::handle(ChunkStackEntry& entry, ChunkStackEntry* parent, Payload
       return true;
     }
     case ChunkTag::ANL:
-      if (parentType != ChunkTag::PRJ) return false;
+      if (!chunkMayStandIn(entry.type, parentType)) return false;
       entry.level = kContextAnl;
       return true;
     case ChunkTag::BLT:
-      if (parentType != ChunkTag::ANL) return false;
+      if (!chunkMayStandIn(entry.type, parentType)) return false;
       entry.level = kContextBlt;
       return true;
     default:
-      if (isTextTag(entry.type)) return handleText(parent, payload);
-      return standsRight(entry.type, parentType);
+      if (isTextChunkTag(entry.type)) return handleText(parent, payload);
+      return chunkMayStandIn(entry.type, parentType);
   }
 }
 

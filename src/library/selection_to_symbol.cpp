@@ -10,6 +10,7 @@
 #include "geometry/symbol_geometry.h"
 #include "library/definition_editing.h"
 #include "model/definition_import.h"
+#include "model/element_points.h"
 #include "model/graph_data.h"
 #include "model/sheet_records.h"
 #include "model/undo_history.h"
@@ -26,16 +27,17 @@ constexpr std::int32_t kValuePositionY = 25;
 bool isShapeCandidate(std::uint8_t kind) { return kind >= ElementKind::Linie && kind <= ElementKind::Text; }
 
 // Points of a new symbol's element that count for its box and move with its
-// origin: lines, circles, texts two, curves and rectangles four, triangles
-// three, contacts one for the box (both points lie on it) and two to move.
+// origin: lines, circles, texts and polygons their own points, title and
+// value positions none, every other kind its first; a contact counts one for
+// the box (both its points lie on it) and moves two.
 int boxPointCount(std::uint8_t kind) {
   switch (kind) {
     case ElementKind::Linie:
     case ElementKind::Ellipse:
-    case ElementKind::Text: return 2;
+    case ElementKind::Text:
     case ElementKind::Bezier:
-    case ElementKind::Viereck: return 4;
-    case ElementKind::Dreieck: return 3;
+    case ElementKind::Viereck:
+    case ElementKind::Dreieck: return elementPointCount(kind);
     case ElementKind::Titelposition:
     case ElementKind::Wertposition: return 0;
     default: return 1;
@@ -45,21 +47,8 @@ int boxPointCount(std::uint8_t kind) {
 int shiftPointCount(std::uint8_t kind) { return kind == ElementKind::Kontakt ? 2 : boxPointCount(kind); }
 
 void shiftPoint(GraphElement& element, int index, std::int32_t dx, std::int32_t dy) {
-  switch (index) {
-    case 0: element.x1 -= dx, element.y1 -= dy; break;
-    case 1: element.x2 -= dx, element.y2 -= dy; break;
-    case 2: element.shape.x3 -= dx, element.shape.y3 -= dy; break;
-    default: element.shape.x4 -= dx, element.shape.y4 -= dy; break;
-  }
-}
-
-std::pair<std::int32_t, std::int32_t> pointOf(const GraphElement& element, int index) {
-  switch (index) {
-    case 0: return {element.x1, element.y1};
-    case 1: return {element.x2, element.y2};
-    case 2: return {element.shape.x3, element.shape.y3};
-    default: return {element.shape.x4, element.shape.y4};
-  }
+  elementPointX(element, index) -= dx;
+  elementPointY(element, index) -= dy;
 }
 
 // Title and value positions show in every variant: condition mode 1 from page 0.
@@ -130,7 +119,8 @@ std::unique_ptr<GraphDaten> drawingOf(const Candidates& found, std::int32_t* cen
   std::int64_t bottom = std::numeric_limits<std::int32_t>::min();
   for (const GraphElement& element : drawing->elements) {
     for (int point = 0; point < boxPointCount(element.kind); ++point) {
-      const auto [x, y] = pointOf(element, point);
+      const std::int32_t x = elementPointX(element, point);
+      const std::int32_t y = elementPointY(element, point);
       if (x > right) right = static_cast<std::int64_t>(x) + kPointMargin;
       if (x < left) left = static_cast<std::int64_t>(x) - kPointMargin;
       if (y > bottom) bottom = static_cast<std::int64_t>(y) + kPointMargin;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/core/file_io.h"
+#include "platform/core/little_endian.h"
 #include "platform/core/ui_services.h"
 
 namespace kd {
@@ -53,8 +54,7 @@ std::vector<WantedField> parseFieldList(const char* fieldList) {
 // dBASE III keeps a character field's length in bytes 16 and 17 (longer
 // character fields); for every other type byte 17 is the decimal count.
 std::size_t fieldLength(const std::uint8_t* descriptor) {
-  const std::size_t length = descriptor[16];
-  return descriptor[11] == 'C' ? length + 256U * descriptor[17] : length;
+  return descriptor[11] == 'C' ? loadLe<std::uint16_t>(descriptor + 16) : descriptor[16];
 }
 
 std::string fieldText(const std::uint8_t* bytes, std::size_t length, bool dropBlanks) {

@@ -444,7 +444,7 @@ void FillKlemmenTabelle(EditorState& state, ListenZeile** rows, Blattdefinition*
                         Klemmendefinition* strip, bool newForm) {
   if (rows == nullptr || strip == nullptr) return;
   PlanContext plan{state, TextCodeServices{state, nullptr}, *strip, strip->owner, RenderContext{}, {}, 0};
-  InitRenderContext(&plan.render, nullptr, firstSheet, strip->owner, state.project.get());
+  InitLayoutContext(&plan.render, firstSheet, strip->owner, state.project.get());
   PlanOrder order(newForm);
   for (Klemmfolgedefinition* entry = strip->entries; entry != nullptr; entry = entry->next) {
     Blattdefinition* sheet = nullptr;
@@ -481,7 +481,7 @@ void FillKlemmenTabelle(EditorState& state, TableModel& table, Blattdefinition* 
   table.SetCell(0, 1, "Verwendung auf Blatt");
   if (strip != nullptr) {
     PlanContext plan{state, TextCodeServices{state, nullptr}, *strip, strip->owner, RenderContext{}, {}, 0};
-    InitRenderContext(&plan.render, nullptr, firstSheet, strip->owner, state.project.get());
+    InitLayoutContext(&plan.render, firstSheet, strip->owner, state.project.get());
     PlanOrder order(newForm);
     for (Klemmfolgedefinition* entry = strip->entries; entry != nullptr; entry = entry->next) {
       Blattdefinition* sheet = nullptr;

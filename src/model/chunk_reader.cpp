@@ -10,17 +10,9 @@
 #include <cstring>
 
 #include "platform/core/file_io.h"
+#include "platform/core/little_endian.h"
 
 namespace kd {
-
-namespace {
-
-std::uint32_t loadLe32(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-}  // namespace
 
 FileChunkInput::FileChunkInput(FileHandle& file) : m_file(file) {}
 
@@ -173,7 +165,7 @@ bool ChunkReader::readOneChunk() {
     return false;
   }
   m_lastTagUnmatchedEnd = false;
-  if (loadLe32(tagBytes.data()) == kEndTagValue) {
+  if (loadLe<std::uint32_t>(tagBytes.data()) == kEndTagValue) {
     if (m_stack.empty() && !m_split.entry) {
       // Nothing to close: before the first chunk stray bytes, after the
       // outermost one the stream going on past its end.
@@ -213,7 +205,7 @@ bool ChunkReader::readOneChunk() {
   std::unique_ptr<ChunkStackEntry> entry = m_split.entry ? nullptr : newEntry(tagBytes);
   ChunkStackEntry& current = entry ? *entry : *m_split.entry;
 
-  const std::uint32_t lengthWord = loadLe32(lengthBytes);
+  const std::uint32_t lengthWord = loadLe<std::uint32_t>(lengthBytes);
   std::uint16_t length = lengthOfLengthWord(lengthWord);
   if (!lengthWordIsConsistent(lengthWord) && m_rules.reportLengthMismatch)
     report(current, LoadErrorCode::LengthMismatch);
@@ -256,7 +248,7 @@ bool ChunkReader::readPiece(std::unique_ptr<ChunkStackEntry> entry, std::uint16_
   }
   const std::uint8_t pieceNumber = wordBytes[0];
   const std::uint8_t pieceCount = wordBytes[1];
-  const auto lastPieceSize = static_cast<std::uint16_t>(wordBytes[2] | wordBytes[3] << 8);
+  const auto lastPieceSize = loadLe<std::uint16_t>(wordBytes + 2);
 
   bool valid = true;
   if (entry) {
@@ -313,7 +305,7 @@ bool ChunkReader::readPayloadAndChecksum(ChunkStackEntry& entry, std::size_t byt
   std::uint8_t checksumBytes[4];
   const bool haveChecksum = readExactly(checksumBytes, sizeof checksumBytes);
   if (!haveChecksum) m_truncated = true;
-  if (!haveChecksum || loadLe32(checksumBytes) != sum) {
+  if (!haveChecksum || loadLe<std::uint32_t>(checksumBytes) != sum) {
     report(entry, LoadErrorCode::Checksum);
     m_errorState = true;
     damagedByChecksum = true;

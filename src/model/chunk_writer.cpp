@@ -6,22 +6,9 @@
 #include <new>
 
 #include "platform/core/file_io.h"
+#include "platform/core/little_endian.h"
 
 namespace kd {
-
-namespace {
-
-void storeLe16(std::uint8_t* target, std::uint16_t value) {
-  target[0] = static_cast<std::uint8_t>(value);
-  target[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void storeLe32(std::uint8_t* target, std::uint32_t value) {
-  for (int byteIndex = 0; byteIndex < 4; ++byteIndex)
-    target[byteIndex] = static_cast<std::uint8_t>(value >> (8 * byteIndex));
-}
-
-}  // namespace
 
 long long FileChunkOutput::write(const std::uint8_t* bytes, std::size_t count) { return m_file.write(bytes, count); }
 
@@ -106,17 +93,17 @@ ChunkWriteResult ChunkWriter::writePieces(ChunkTag tag, std::span<const std::uin
 
     std::uint8_t* cursor = m_pieceBuffer.data();
     std::memcpy(cursor, chunkTagBytes(tag).data(), 4);
-    storeLe32(cursor + 4, makeLengthWord(static_cast<std::uint16_t>(pieceLength)));
+    storeLe<std::uint32_t>(cursor + 4, makeLengthWord(static_cast<std::uint16_t>(pieceLength)));
     cursor += sizeof(ChunkHeader);
     if (split) {
       cursor[0] = static_cast<std::uint8_t>(pieceNumber);
       cursor[1] = static_cast<std::uint8_t>(pieceCount);
-      storeLe16(cursor + 2, lastPieceSize);
+      storeLe<std::uint16_t>(cursor + 2, lastPieceSize);
       cursor += sizeof(ChunkPieceWord);
     }
     const auto share = payload.subspan(payloadOffset, pieceLength);
     std::memcpy(cursor, share.data(), pieceLength);
-    storeLe32(cursor + pieceLength, chunkChecksum(share));
+    storeLe<std::uint32_t>(cursor + pieceLength, chunkChecksum(share));
     payloadOffset += pieceLength;
 
     if (!bufferedWrite(std::span(m_pieceBuffer.data(), pieceSize), BufferedWriteMode::Append)) {

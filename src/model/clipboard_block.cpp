@@ -9,6 +9,7 @@
 
 #include "model/record_factories.h"
 #include "model/text_field.h"
+#include "platform/core/little_endian.h"
 #include "platform/core/string_list.h"
 
 namespace kd {
@@ -34,14 +35,18 @@ class BlockOut {
   void image(const Image& value) {
     bytes(&value, sizeof value);
   }
-  void word(std::uint32_t value) { image(value); }
+  void word(std::uint32_t value) {
+    std::uint8_t image[sizeof value];
+    storeLe(image, value);
+    bytes(image, sizeof image);
+  }
   void tag() { word(kClipboardRecordTag); }
   void text(std::string_view value) { bytes(value.data(), value.size()); }
   void nul() { image(std::uint8_t{0}); }
   std::size_t size() const { return m_size; }
   // Overwrites a word written before (the end offset of a symbol record).
   void patchWord(std::size_t byteOffset, std::uint32_t value) {
-    if (m_buffer != nullptr) std::memcpy(m_buffer->data() + byteOffset, &value, sizeof value);
+    if (m_buffer != nullptr) storeLe(m_buffer->data() + byteOffset, value);
   }
 
  private:
@@ -303,7 +308,12 @@ class BlockIn {
   bool image(Image& value) {
     return bytes(&value, sizeof value);
   }
-  bool word(std::uint32_t& value) { return image(value); }
+  bool word(std::uint32_t& value) {
+    std::uint8_t image[sizeof value];
+    if (!bytes(image, sizeof image)) return false;
+    value = loadLe<std::uint32_t>(image);
+    return true;
+  }
   // The record tag; a wrong one is a fault.
   bool tag() {
     std::uint32_t value = 0;

@@ -17,6 +17,7 @@
 #include "model/legacy_reader.h"
 #include "model/project_reader.h"
 #include "platform/core/file_io.h"
+#include "platform/core/little_endian.h"
 
 namespace kd {
 
@@ -29,15 +30,6 @@ constexpr std::int32_t kOldBusbarRowSpacing = 70;
 constexpr ObjectId kNoSymbolId = ~ObjectId{0};
 
 std::uint64_t keyId(std::int32_t key) { return static_cast<std::uint32_t>(key); }
-
-std::int32_t int32At(const std::uint8_t* bytes, std::size_t offset) {
-  std::int32_t value = 0;
-  std::memcpy(&value, bytes + offset, sizeof value);
-  return value;
-}
-void setInt32At(std::uint8_t* bytes, std::size_t offset, std::int32_t value) {
-  std::memcpy(bytes + offset, &value, sizeof value);
-}
 
 std::string inlineText(const std::uint8_t (&field)[kInlineTextSize]) {
   const auto* end = std::find(std::begin(field), std::end(field), std::uint8_t{0});
@@ -367,8 +359,9 @@ bool LegacyProjectReader::readStrip(Anlagendefinition* installation) {
   // designation inline at 40, the values from 52.
   std::uint8_t old[92] = {};
   if (!readBytes(old, 52) || !readOldPosition(old + 52) || !readBytes(old + 64, 24)) return false;
-  setInt32At(old, 88, int32At(old, 84));
-  setInt32At(old, 72, std::clamp(int32At(old, 72), 1, 4));  // the level count, quietly kept in range
+  storeLe<std::int32_t>(old + 88, loadLe<std::int32_t>(old + 84));
+  // The level count, quietly kept in range.
+  storeLe<std::int32_t>(old + 72, std::clamp(loadLe<std::int32_t>(old + 72), 1, 4));
   TreeElement* before = lastInsert();
   Klemmendefinition* strip = m_editor.NewKlemme(installation, nullptr, true, true);
   if (strip == nullptr || !EditorState::ConvertKlemmleiste(old, strip)) return fail();
@@ -408,8 +401,8 @@ bool LegacyProjectReader::readSheetHeader(Anlagendefinition* installation, Blatt
   } else {
     std::memcpy(present, bytes, 96);
   }
-  setInt32At(present, 100, int32At(bytes, 104));
-  setInt32At(present, 104, 0);
+  storeLe<std::int32_t>(present + 100, loadLe<std::int32_t>(bytes + 104));
+  storeLe<std::int32_t>(present + 104, 0);
   std::memcpy(present + 112, bytes + 112, 16);  // creation and change dates
   present[128] = static_cast<std::uint8_t>(bytes[100] + 2 * bytes[129] + 4 * bytes[130]);
   std::memset(present + 129, 0, 8);
@@ -486,8 +479,7 @@ bool LegacyProjectReader::readPlacedSymbol(Blattdefinition* sheet) {
       !readOldPosition(image + 52) || !readBytes(image + 64, 96)) {
     return false;
   }
-  ObjectId symbolId = 0;
-  std::memcpy(&symbolId, image + 104, sizeof symbolId);
+  auto symbolId = loadLe<ObjectId>(image + 104);
   // A placed symbol read from a file never makes a catalogue symbol.
   if (symbolId == 0) symbolId = kNoSymbolId;
   SymbolListendefinition* placed = m_editor.NewPlacedSymbol(project(), sheet, false, symbolId);
@@ -517,7 +509,9 @@ bool LegacyProjectReader::readPlacedSymbolLists(SymbolListendefinition* placed) 
       if (alt == nullptr) return fail();
       decodeStored(*alt, bytes);
       // The text counts only when it agrees with the record's own length.
-      if (!text.empty() && static_cast<std::int32_t>(text.size()) == int32At(bytes, 8)) assignBytes(alt->text, text);
+      if (!text.empty() && static_cast<std::int32_t>(text.size()) == loadLe<std::int32_t>(bytes + 8)) {
+        assignBytes(alt->text, text);
+      }
     }
   }
   if (parts[1]) {

@@ -17,6 +17,8 @@
 #include <memory>
 #include <span>
 
+#include "platform/core/little_endian.h"
+
 namespace kd {
 
 struct GraphDaten;
@@ -46,7 +48,12 @@ class LegacyInput {
     m_position += count;
     return true;
   }
-  bool readInt32(std::int32_t& value) { return read(&value, sizeof value); }
+  bool readInt32(std::int32_t& value) {
+    std::uint8_t image[sizeof value];
+    if (!read(image, sizeof image)) return false;
+    value = loadLe<std::int32_t>(image);
+    return true;
+  }
   bool readByte(std::uint8_t& value) { return read(&value, 1); }
   bool skip(std::size_t count) {
     if (count > remaining()) {

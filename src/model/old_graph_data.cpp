@@ -10,6 +10,7 @@
 #include "model/graph_data.h"
 #include "model/legacy_reader.h"
 #include "model/record_factories.h"
+#include "platform/core/little_endian.h"
 
 namespace kd {
 
@@ -21,15 +22,6 @@ constexpr std::size_t kOldHeaderSize = 44;
 constexpr std::size_t kPenSize = 40;
 constexpr std::size_t kOldAltTextSize = 20;
 constexpr std::size_t kOldAltTextLengthOffset = 8;
-
-std::int32_t int32At(const std::uint8_t* bytes, std::size_t offset) {
-  std::int32_t value = 0;
-  std::memcpy(&value, bytes + offset, sizeof value);
-  return value;
-}
-void setInt32At(std::uint8_t* bytes, std::size_t offset, std::int32_t value) {
-  std::memcpy(bytes + offset, &value, sizeof value);
-}
 
 // Versions 5 and 6 knew no line count or fixed size of a text element.
 void fixOldTextElement(GraphElement& element) {
@@ -121,7 +113,7 @@ int readAltTexts(LegacyInput& input, GraphDaten& drawing) {
     std::int32_t length = 0;
     if (!input.read(bytes, sizeof bytes) || !input.readInt32(length)) return kGraphReadDamaged;
     decodeStored(*alt, bytes);
-    const std::int32_t storedLength = int32At(bytes, kOldAltTextLengthOffset);
+    const std::int32_t storedLength = loadLe<std::int32_t>(bytes + kOldAltTextLengthOffset);
     if (length != storedLength || length == 0) continue;  // no text follows
     if (length < 0 || !input.fits(length, 1)) return kGraphReadDamaged;
     std::vector<std::uint8_t> text(static_cast<std::size_t>(length));
@@ -159,11 +151,11 @@ int readOptions(LegacyInput& input, GraphDaten& drawing, LegacyElementMode mode)
 int readBlockBody(EditorState& editor, LegacyInput& input, GraphDaten& drawing, LegacyElementMode mode) {
   std::uint8_t header[kOldHeaderSize];
   if (!input.read(header, sizeof header)) return kGraphReadNoMemory;
-  drawing.field0 = int32At(header, 0);
-  drawing.field4 = int32At(header, 4);
-  const auto headerCount = static_cast<std::uint32_t>(int32At(header, 8));
-  const std::int32_t textLength = int32At(header, 16);
-  const std::int32_t pageNamesLength = int32At(header, 20);
+  drawing.field0 = loadLe<std::int32_t>(header);
+  drawing.field4 = loadLe<std::int32_t>(header + 4);
+  const auto headerCount = static_cast<std::uint32_t>(loadLe<std::int32_t>(header + 8));
+  const std::int32_t textLength = loadLe<std::int32_t>(header + 16);
+  const std::int32_t pageNamesLength = loadLe<std::int32_t>(header + 20);
   std::int32_t count = 0;
   if (!input.readInt32(count) || static_cast<std::uint32_t>(count) != headerCount) return kGraphReadDamaged;
   if (const int code = readElements(input, headerCount, mode, drawing.elements); code != kGraphReadOk) return code;
@@ -191,14 +183,14 @@ void ConvertVersion5Element(const std::uint8_t (&old)[76], std::uint8_t (&presen
   // The first numbering had no Bezier curve (kind 2).
   if (kind > ElementKind::Linie) ++kind;
   if (kind < ElementKind::Kontakt) {
-    setInt32At(present, 40, int32At(present, 48));
+    storeLe<std::int32_t>(present + 40, loadLe<std::int32_t>(present + 48));
     std::memset(present + 44, 0, 8);
   } else if (kind == ElementKind::Kontakt) {
-    const std::int32_t stepX = int32At(present, 28);
-    const std::int32_t stepY = int32At(present, 32);
-    setInt32At(present, 52, stepX);
-    setInt32At(present, 56, stepY);
-    setInt32At(present, 36, 0);
+    const std::int32_t stepX = loadLe<std::int32_t>(present + 28);
+    const std::int32_t stepY = loadLe<std::int32_t>(present + 32);
+    storeLe<std::int32_t>(present + 52, stepX);
+    storeLe<std::int32_t>(present + 56, stepY);
+    storeLe<std::int32_t>(present + 36, 0);
   }
 }
 
@@ -217,24 +209,22 @@ void ConvertOldSchienenobjekt(Blattobjekt* object) {
   // Every old value is taken before the first one is written.
   const std::uint8_t b36 = b[36];
   const std::uint8_t b37 = b[37];
-  const std::int32_t d32 = int32At(b, 32);
-  const std::int32_t d40 = int32At(b, 40);
-  const std::int32_t d44 = int32At(b, 44);
-  const std::int32_t d48 = int32At(b, 48);
-  const std::int32_t d56 = int32At(b, 56);
-  std::int16_t w52 = 0;
-  std::int16_t w60 = 0;
-  std::memcpy(&w52, b + 52, sizeof w52);
-  std::memcpy(&w60, b + 60, sizeof w60);
-  setInt32At(b, 32, d40);
-  setInt32At(b, 36, d44);
-  setInt32At(b, 40, d32);
+  const std::int32_t d32 = loadLe<std::int32_t>(b + 32);
+  const std::int32_t d40 = loadLe<std::int32_t>(b + 40);
+  const std::int32_t d44 = loadLe<std::int32_t>(b + 44);
+  const std::int32_t d48 = loadLe<std::int32_t>(b + 48);
+  const std::int32_t d56 = loadLe<std::int32_t>(b + 56);
+  const auto w52 = loadLe<std::int16_t>(b + 52);
+  const auto w60 = loadLe<std::int16_t>(b + 60);
+  storeLe<std::int32_t>(b + 32, d40);
+  storeLe<std::int32_t>(b + 36, d44);
+  storeLe<std::int32_t>(b + 40, d32);
   b[60] = static_cast<std::uint8_t>(b36 | (b37 * 2));
   std::memset(b + 44, 0, 4);
-  setInt32At(b, 48, d48);
-  setInt32At(b, 52, d56);
-  std::memcpy(b + 56, &w52, sizeof w52);
-  std::memcpy(b + 58, &w60, sizeof w60);
+  storeLe<std::int32_t>(b + 48, d48);
+  storeLe<std::int32_t>(b + 52, d56);
+  storeLe(b + 56, w52);
+  storeLe(b + 58, w60);
   decodeStored(*object, bytes);
 }
 

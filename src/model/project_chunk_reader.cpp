@@ -9,23 +9,25 @@
 // also keeps the sheet's free graphics node as its last child.
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
+#include <optional>
 #include <string>
 
+#include "model/chunk_nesting.h"
 #include "model/chunk_reader.h"
 #include "model/editor_state.h"
 #include "model/jpeg_picture.h"
 #include "model/project_reader.h"
+#include "platform/core/little_endian.h"
 
 namespace kd {
 
 namespace {
 
 // The level of an open chunk: inside which main record it stands.
-constexpr std::uint8_t kLevelProject = 2;
-constexpr std::uint8_t kLevelSymbol = 3;
-constexpr std::uint8_t kLevelInstallation = 17;
-constexpr std::uint8_t kLevelSheet = 18;
+constexpr std::uint8_t kLevelProject = chunkContext(ChunkTag::PRJ);
+constexpr std::uint8_t kLevelSymbol = chunkContext(ChunkTag::SYM);
+constexpr std::uint8_t kLevelInstallation = chunkContext(ChunkTag::ANL);
+constexpr std::uint8_t kLevelSheet = chunkContext(ChunkTag::BLT);
 
 // Byte offsets read from payloads before the record is made: the kind of a
 // sheet, the type of a sheet object, the symbol of a placed symbol.
@@ -36,10 +38,6 @@ constexpr std::size_t kPlaceholderGroupNameSize = 8;
 constexpr ObjectId kNoSymbolId = ~ObjectId{0};
 
 std::uint64_t keyId(std::int32_t key) { return static_cast<std::uint32_t>(key); }
-
-bool isTextTag(ChunkTag tag) {
-  return tag == ChunkTag::STR || tag == ChunkTag::TIT || tag == ChunkTag::WRT || tag == ChunkTag::FKT;
-}
 
 // A copy of the payload with a NUL appended; the length is the payload's,
 // embedded NULs included.
@@ -160,59 +158,12 @@ class ProjectChunkFormat final : public ChunkFormatHandler {
 // missing. False when the stack ran empty (the chunk makes no record).
 bool ProjectChunkFormat::checkStructure(ChunkStackEntry& entry) {
   const ChunkStackEntry* top = m_reader->top();
-  const auto topIs = [top](std::initializer_list<ChunkTag> tags) {
-    return top != nullptr && std::find(tags.begin(), tags.end(), top->type) != tags.end();
-  };
-  const std::uint8_t level = entry.level;
-  bool misplaced = false;
-  ChunkTag target = ChunkTag::PRJ;
-  switch (entry.type) {
-    case ChunkTag::SYM:
-    case ChunkTag::LTG:
-    case ChunkTag::POT:
-    case ChunkTag::ERS:
-    case ChunkTag::BTL:
-    case ChunkTag::ANL:
-      misplaced = !topIs({ChunkTag::PRJ}) && level >= kLevelProject;
-      break;
-    case ChunkTag::SIT:
-      misplaced = !topIs({ChunkTag::PRJ, ChunkTag::GRD}) && level >= kLevelProject;
-      target = level == kLevelSymbol ? ChunkTag::SYM : ChunkTag::PRJ;
-      break;
-    case ChunkTag::FUS:
-      misplaced = top != nullptr && !topIs({ChunkTag::PRJ, ChunkTag::ANL});
-      target = level >= kLevelInstallation ? ChunkTag::ANL : ChunkTag::PRJ;
-      break;
-    case ChunkTag::BLT:
-      misplaced = !topIs({ChunkTag::ANL}) && level > kLevelInstallation;
-      target = ChunkTag::ANL;
-      break;
-    case ChunkTag::KLM:
-      misplaced = !topIs({ChunkTag::ANL}) && level >= kLevelInstallation;
-      target = ChunkTag::ANL;
-      break;
-    case ChunkTag::ZCN:
-    case ChunkTag::VSY:
-    case ChunkTag::VBG:
-    case ChunkTag::OBJ:
-    case ChunkTag::PFB:
-      misplaced = !topIs({ChunkTag::BLT}) && level >= kLevelSheet;
-      target = ChunkTag::BLT;
-      break;
-    case ChunkTag::ALT:
-      misplaced = !topIs({ChunkTag::GRD, ChunkTag::VSY, ChunkTag::STB}) && level == kLevelSymbol;
-      target = ChunkTag::SYM;
-      break;
-    case ChunkTag::STB:
-      misplaced = !topIs({ChunkTag::OBJ}) && level == kLevelSheet;
-      target = ChunkTag::BLT;
-      break;
-    default:
-      break;
-  }
-  if (!misplaced) return true;
+  const std::optional<ChunkTag> target =
+      misplacedChunkTarget(entry.type, top != nullptr ? std::optional(top->type) : std::nullopt, entry.level,
+                           ChunkFileReader::Project);
+  if (!target) return true;
   m_reader->report(entry, LoadErrorCode::Structure);
-  while (m_reader->top() != nullptr && m_reader->top()->type != target) m_reader->popTop();
+  while (m_reader->top() != nullptr && m_reader->top()->type != *target) m_reader->popTop();
   if (m_reader->top() != nullptr) return true;
   m_reader->report(entry, LoadErrorCode::MissingEnd);
   return false;
@@ -295,7 +246,7 @@ void* ProjectChunkFormat::dispatch(ChunkStackEntry& entry, ChunkStackEntry* pare
     case ChunkTag::PFB:
       return makeSheetContent(entry, *parent, payload);
     default:
-      return isTextTag(entry.type) ? makeText(entry, *parent, payload) : nullptr;
+      return isTextChunkTag(entry.type) ? makeText(entry, *parent, payload) : nullptr;
   }
 }
 
@@ -373,7 +324,7 @@ void* ProjectChunkFormat::makeProject(ChunkStackEntry& entry, Payload payload) {
 }
 
 void* ProjectChunkFormat::makeWireType(ChunkStackEntry& entry, ChunkStackEntry& parent, Payload payload) {
-  if (parent.type != ChunkTag::PRJ) return nullptr;
+  if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
   Leitungsdefinition* wire = nullptr;
   TreeElement* before = lastInsert();
   {
@@ -390,7 +341,7 @@ void* ProjectChunkFormat::makeWireType(ChunkStackEntry& entry, ChunkStackEntry& 
 }
 
 void* ProjectChunkFormat::makePotential(ChunkStackEntry& entry, ChunkStackEntry& parent, Payload payload) {
-  if (parent.type != ChunkTag::PRJ) return nullptr;
+  if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
   Potentialdefinition* potential = nullptr;
   TreeElement* before = lastInsert();
   {
@@ -438,7 +389,7 @@ void* ProjectChunkFormat::makeSymbol(ChunkStackEntry& entry, Payload payload) {
 }
 
 void* ProjectChunkFormat::makeDrawing(ChunkStackEntry& entry, ChunkStackEntry& parent, Payload payload) {
-  if (parent.type != ChunkTag::SYM) return nullptr;
+  if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
   auto* symbol = static_cast<Symboldefinition*>(parent.record);
   m_editor.FreeGraphDaten(&symbol->drawing);
   symbol->drawing = std::make_unique<GraphDaten>();
@@ -473,7 +424,7 @@ void* ProjectChunkFormat::makeElementArray(ChunkStackEntry& entry, ChunkStackEnt
 
 // The page names, parameters and options of a symbol drawing.
 void* ProjectChunkFormat::makeDrawingList(ChunkStackEntry& entry, ChunkStackEntry& parent, Payload payload) {
-  if (parent.type != ChunkTag::GRD) return nullptr;
+  if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
   auto* drawing = static_cast<GraphDaten*>(parent.record);
   if (entry.type == ChunkTag::SEI) {
     drawing->pageNames = byteBlock(payload);
@@ -517,13 +468,13 @@ void* ProjectChunkFormat::makeComponent(ChunkStackEntry& entry, Payload payload)
 
 void* ProjectChunkFormat::makePlaceholder(ChunkStackEntry& entry, ChunkStackEntry& parent, Payload payload) {
   if (entry.type == ChunkTag::TLI) {
-    if (parent.type != ChunkTag::ERS) return nullptr;
+    if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
     auto* group = static_cast<Platzhaltergruppendefinition*>(parent.record);
     auto* placeholder = appendToList(group->entries, new Platzhalterdefinition);
     copyStored(entry, payload, *placeholder);
     return placeholder;
   }
-  if (parent.type != ChunkTag::PRJ) return nullptr;
+  if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
   // The groups of a second project stay there until a merge takes them over
   // with the installations. The stored name is given to the factory so that
   // the tree, which keeps a copy, shows it.
@@ -550,7 +501,7 @@ void* ProjectChunkFormat::makeTitleBlock(ChunkStackEntry& entry, ChunkStackEntry
 }
 
 void* ProjectChunkFormat::makePicture(ChunkStackEntry& entry, ChunkStackEntry& parent, Payload payload) {
-  if (parent.type != ChunkTag::PRJ) return nullptr;
+  if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
   Bilddefinition* picture = nullptr;
   TreeElement* before = lastInsert();
   {
@@ -566,7 +517,7 @@ void* ProjectChunkFormat::makePicture(ChunkStackEntry& entry, ChunkStackEntry& p
 // The picture keeps the file's JPEG bytes, also when they cannot be decoded
 // (then it shows nothing, and saving writes the bytes back unchanged).
 void* ProjectChunkFormat::makeJpeg(ChunkStackEntry& parent, Payload payload) {
-  if (parent.type != ChunkTag::BLD) return nullptr;
+  if (!chunkMayStandIn(ChunkTag::JPG, parent.type)) return nullptr;
   auto* picture = static_cast<Bilddefinition*>(parent.record);
   if (picture->picture != nullptr) return nullptr;
   auto jpeg = JpegPicture::fromJpeg(std::vector<std::uint8_t>(payload.begin(), payload.end()));
@@ -583,7 +534,7 @@ void* ProjectChunkFormat::makeJpeg(ChunkStackEntry& parent, Payload payload) {
 // ------------------------------------------------------- installation level
 
 void* ProjectChunkFormat::makeInstallation(ChunkStackEntry& entry, ChunkStackEntry& parent, Payload payload) {
-  if (parent.type != ChunkTag::PRJ) return nullptr;
+  if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
   // The factory takes the stored installation as a whole; a short payload is
   // completed with zeros and reported, never read past.
   AnlagendefinitionStored stored;
@@ -599,12 +550,12 @@ void* ProjectChunkFormat::makeInstallation(ChunkStackEntry& entry, ChunkStackEnt
 
 void* ProjectChunkFormat::makeInstallationRecord(ChunkStackEntry& entry, ChunkStackEntry& parent, Payload payload) {
   if (entry.type == ChunkTag::KFO) {
-    if (parent.type != ChunkTag::KLM) return nullptr;
+    if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
     Klemmfolgedefinition* terminal = AddKlemmfolge(&static_cast<Klemmendefinition*>(parent.record)->entries, 0, 0);
     copyStored(entry, payload, *terminal);
     return terminal;
   }
-  if (parent.type != ChunkTag::ANL) return nullptr;
+  if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
   auto* installation = static_cast<Anlagendefinition*>(parent.record);
   TreeElement* before = lastInsert();
   if (entry.type == ChunkTag::SMS) {
@@ -666,7 +617,7 @@ void* ProjectChunkFormat::makeSheetContent(ChunkStackEntry& entry, ChunkStackEnt
     default:
       break;
   }
-  if (parent.type != ChunkTag::BLT) return nullptr;
+  if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
   auto* sheet = static_cast<Blattdefinition*>(parent.record);
   if (entry.type == ChunkTag::VBG) {
     Verbindungsdefinition* connection = m_editor.NewVerbindung(&sheet->connections, false, nullptr);
@@ -677,7 +628,7 @@ void* ProjectChunkFormat::makeSheetContent(ChunkStackEntry& entry, ChunkStackEnt
   if (entry.type == ChunkTag::VSY) {
     ObjectId symbolId = 0;
     if (payload.size() >= kPlacedSymbolIdOffset + sizeof(ObjectId)) {
-      std::memcpy(&symbolId, payload.data() + kPlacedSymbolIdOffset, sizeof(symbolId));
+      symbolId = loadLe<ObjectId>(payload.data() + kPlacedSymbolIdOffset);
     }
     // A placed symbol read from a file never makes a catalogue symbol: for a
     // stored 0 the factory is given an ID that names none (the stored bytes
@@ -708,13 +659,13 @@ void* ProjectChunkFormat::makeSheetContent(ChunkStackEntry& entry, ChunkStackEnt
 
 void* ProjectChunkFormat::makeGraphElement(ChunkStackEntry& entry, ChunkStackEntry& parent, Payload payload) {
   if (entry.type == ChunkTag::STL) {
-    if (parent.type != ChunkTag::ZCN) return nullptr;
+    if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
     auto* element = static_cast<GraphElement*>(parent.record);
     if (element->kind != ElementKind::Textbox || element->lines != nullptr) return nullptr;
     element->lines = std::make_unique<StringList>(cText(payload));
     return element->lines.get();
   }
-  if (parent.type != ChunkTag::BLT) return nullptr;
+  if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
   auto* node = static_cast<GraphListNode*>(parent.lastChild);
   if (node == nullptr || node->element != nullptr) return nullptr;
   auto element = std::make_unique<GraphElement>();
@@ -729,7 +680,7 @@ void* ProjectChunkFormat::makeGraphElement(ChunkStackEntry& entry, ChunkStackEnt
 }
 
 void* ProjectChunkFormat::makeConnectionPart(ChunkStackEntry& entry, ChunkStackEntry& parent, Payload payload) {
-  if (parent.type != ChunkTag::VBG) return nullptr;
+  if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
   auto* connection = static_cast<Verbindungsdefinition*>(parent.record);
   if (entry.type == ChunkTag::VBP) {
     auto* point = appendToList(connection->routePoints, new Verbindungspunkt);
@@ -743,7 +694,7 @@ void* ProjectChunkFormat::makeConnectionPart(ChunkStackEntry& entry, ChunkStackE
 }
 
 void* ProjectChunkFormat::makePlacedSymbolPart(ChunkStackEntry& entry, ChunkStackEntry& parent, Payload payload) {
-  if (parent.type != ChunkTag::VSY) return nullptr;
+  if (!chunkMayStandIn(entry.type, parent.type)) return nullptr;
   auto* placed = static_cast<SymbolListendefinition*>(parent.record);
   if (entry.type == ChunkTag::OWR) {
     if (placed->owner != nullptr) return nullptr;

@@ -15,6 +15,7 @@
 
 #include "model/project_reader.h"
 #include "model/project_records.h"
+#include "platform/core/little_endian.h"
 
 namespace kd {
 
@@ -75,18 +76,9 @@ constexpr std::int32_t kMaxTerminalLevels = 4;
 constexpr std::size_t kEntryNumberOffset = 16;
 constexpr std::size_t kEntryPositionOffset = 20;
 
-std::int32_t loadInt32(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  std::int32_t value = 0;
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
-void storeInt32(std::span<std::uint8_t> bytes, std::size_t offset, std::int32_t value) {
-  std::memcpy(bytes.data() + offset, &value, sizeof value);
-}
 // Takes the 64-bit value at `offset` out of the image.
 ObjectId takeId(std::span<std::uint8_t> bytes, std::size_t offset) {
-  ObjectId id = 0;
-  std::memcpy(&id, bytes.data() + offset, sizeof id);
+  const auto id = loadLe<ObjectId>(bytes.data() + offset);
   std::memset(bytes.data() + offset, 0, sizeof id);
   return id;
 }
@@ -156,11 +148,11 @@ ConversionNotes ChunkImageConversion::toPresentLayout(ChunkTag tag, std::span<co
   std::memcpy(present.data(), storedImage.data(), common);
   switch (tag) {
     case ChunkTag::PRJ:
-      if (m_version <= kLastVersionWithoutPlanMode) storeInt32(present, kProjectPlanModeOffset, 0);
+      if (m_version <= kLastVersionWithoutPlanMode) storeLe<std::int32_t>(present.data() + kProjectPlanModeOffset, 0);
       break;
     case ChunkTag::ANL:
       if (m_version <= kLastVersionWithoutPathFont) {
-        storeInt32(present, kInstallationPathFontOffset, m_pathDescriptionFontSize);
+        storeLe<std::int32_t>(present.data() + kInstallationPathFontOffset, m_pathDescriptionFontSize);
       }
       break;
     case ChunkTag::BLT:
@@ -198,7 +190,7 @@ void ChunkImageConversion::fixElement(std::span<std::uint8_t> element) const {
   if (element.size() < kStoredSize<GraphElement>) return;
   // Pointer slots are cleared for every version when the element is decoded.
   if (element[kElementKindOffset] == kTextElementKind && m_version <= kLastVersionWithTextSizeSlot) {
-    storeInt32(element, kElementTextSizeOffset, 0);
+    storeLe<std::int32_t>(element.data() + kElementTextSizeOffset, 0);
   }
   if (m_version == kFirstChunkVersion) {
     element[kElementFlagsOffset] = 0;
@@ -212,12 +204,12 @@ std::vector<std::uint8_t> ChunkImageConversion::terminalStripImage(std::span<con
   std::memcpy(image.data(), storedImage.data(), std::min(storedImage.size(), image.size()));
   if (m_version > kLastVersionWithoutPositions) return image;
   copyWord(image, kOldStripNumberOffset, kOldStripPositionOffset);
-  const std::int32_t levels = loadInt32(image, kOldStripLevelOffset);
+  const std::int32_t levels = loadLe<std::int32_t>(image.data() + kOldStripLevelOffset);
   if (levels > kMaxTerminalLevels) {
-    storeInt32(image, kOldStripLevelOffset, kMaxTerminalLevels);
+    storeLe<std::int32_t>(image.data() + kOldStripLevelOffset, kMaxTerminalLevels);
     notes.levelCountLimited = true;
   } else if (levels < 1) {
-    storeInt32(image, kOldStripLevelOffset, 1);
+    storeLe<std::int32_t>(image.data() + kOldStripLevelOffset, 1);
   }
   return image;
 }

@@ -26,15 +26,17 @@
 #include "platform/core/clock.h"
 #include "platform/core/date_time.h"
 #include "platform/core/file_io.h"
+#include "platform/core/little_endian.h"
 #include "platform/core/ui_services.h"
 
 namespace kd {
 
 std::string projectTempFileName(ObjectId id) {
   static constexpr char kHex[] = "0123456789abcdef";
+  std::uint8_t idBytes[sizeof id];
+  storeLe(idBytes, id);
   std::string name;
-  for (int byteIndex = 0; byteIndex < 8; ++byteIndex) {
-    const auto byte = static_cast<std::uint8_t>(id >> (8 * byteIndex));
+  for (const std::uint8_t byte : idBytes) {
     name += kHex[byte >> 4];
     name += kHex[byte & 0x0F];
   }

@@ -6,6 +6,7 @@
 
 #include "model/graph_data.h"
 #include "model/stored_record.h"
+#include "platform/core/little_endian.h"
 
 namespace kd {
 
@@ -27,7 +28,7 @@ class ByteCursor {
 
   bool readInt32(std::int32_t& value) {
     if (remaining() < sizeof(value)) return false;
-    std::memcpy(&value, m_bytes.data() + m_offset, sizeof(value));
+    value = loadLe<std::int32_t>(m_bytes.data() + m_offset);
     m_offset += sizeof(value);
     return true;
   }

@@ -1,16 +1,13 @@
 #include "render/render_context.h"
 
-#include "platform/qt/canvas.h"
 #include "render/device_math.h"
 
 namespace kd {
 
-void InitRenderContext(RenderContext* context, Canvas* canvas, Blattdefinition* sheet, Anlagendefinition* anlage,
+void InitLayoutContext(RenderContext* context, Blattdefinition* sheet, Anlagendefinition* anlage,
                        Projektdefinition* currentProject) {
   if (context == nullptr) return;
   *context = RenderContext{};
-  context->canvas = canvas;
-  context->onScreen = canvas != nullptr && isOnScreenSheet(canvas->role()) ? 1 : 0;
   context->project = currentProject;
   context->anlage = anlage;
   context->sheet = sheet;

@@ -55,8 +55,12 @@ struct RenderContext {
 // Fills `context` for drawing `sheet` of `anlage` (both may be null) of the
 // current project on `canvas`: on-screen when the canvas is the off-screen
 // sheet image or the sheet view, pen width 1, no symbol, options 0, scale -1,
-// origins 0. A null context is left alone.
+// origins 0. A null context is left alone. (Drawing side: canvas_context.cpp.)
 void InitRenderContext(RenderContext* context, Canvas* canvas, Blattdefinition* sheet, Anlagendefinition* anlage,
+                       Projektdefinition* currentProject);
+// The same without a canvas, for work that draws nothing (text codes, list
+// layout): never on screen. Plain C++, as is the rest of this header.
+void InitLayoutContext(RenderContext* context, Blattdefinition* sheet, Anlagendefinition* anlage,
                        Projektdefinition* currentProject);
 
 // A model point (tenths of a millimetre) on the context's device:

@@ -9,6 +9,7 @@
 
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
+#include "model/element_points.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"
 #include "model/sheet_paper.h"
@@ -512,14 +513,13 @@ void SheetRenderer::drawTitleBlock(RenderContext& ctx, const RenderPass& pass) {
   const ElementSource source = ElementSource::ofTitleBlock(block);
   for (const GraphElement& element : block->elements) {
     GraphElement copy = element.clone();
-    std::int32_t* xs[4] = {&copy.x1, &copy.x2, &copy.shape.x3, &copy.shape.x4};
-    std::int32_t* ys[4] = {&copy.y1, &copy.y2, &copy.shape.y3, &copy.shape.y4};
-    int points = 2;
-    if (copy.kind == ElementKind::Bezier || copy.kind == ElementKind::Viereck) points = 4;
-    if (copy.kind == ElementKind::Dreieck) points = 3;
+    // Its own points, and the first two of every kind.
+    const int points = std::max(elementPointCount(copy.kind), 2);
     for (int index = 0; index < points; ++index) {
-      *xs[index] = truncToInt(*xs[index] * fx + pass.marginLeft);
-      *ys[index] = truncToInt(*ys[index] * fy + top);
+      std::int32_t& x = elementPointX(copy, index);
+      std::int32_t& y = elementPointY(copy, index);
+      x = truncToInt(x * fx + pass.marginLeft);
+      y = truncToInt(y * fy + top);
     }
     DrawGraphElements(m_elementServices, &ctx, &copy, 1, DrawMode::TitleBlock, 0, 0, source, false, 0, 1.0F, 0);
   }

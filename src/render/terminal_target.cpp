@@ -139,7 +139,7 @@ bool GetTerminalTarget(const TextCodeServices& services, TerminalTarget* result,
                        const Blattobjekt* marker, const Anlagendefinition* anlage) {
   RenderContext context;
   // The context is only read from.
-  InitRenderContext(&context, nullptr, const_cast<Blattdefinition*>(sheet), const_cast<Anlagendefinition*>(anlage),
+  InitLayoutContext(&context, const_cast<Blattdefinition*>(sheet), const_cast<Anlagendefinition*>(anlage),
                     services.state.project.get());
   if (result == nullptr || anlage == nullptr || sheet == nullptr || marker == nullptr) return false;
   *result = TerminalTarget{};

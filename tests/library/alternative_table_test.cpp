@@ -1,6 +1,6 @@
 // The tables of alternative texts and parameter values: the keys of a
 // drawing, the table filled from a list, and the list read back from it.
-#include "library/alternative_table.h"
+#include "library/alternative_table_view.h"
 
 #include <gtest/gtest.h>
 

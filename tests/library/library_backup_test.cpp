@@ -560,6 +560,29 @@ TEST_F(DamagedBackupTest, AFileCutAtAnyByteTakesNothingOver) {
   EXPECT_EQ(snapshot(*target->database, target->symbols, target->components), before);
 }
 
+// The synchronisation's structure check: a group that follows a symbol whose
+// END is missing closes the open chunks down to a project chunk; a backup
+// file has none, so it reports the missing END and the broken structure and
+// takes nothing over. (The project reader leaves a group's place unchecked.)
+TEST_F(DamagedBackupTest, AGroupAfterASymbolWithoutItsEndRefusesTheFile) {
+  MemoryChunkOutput output;
+  ChunkWriter writer(output);
+  const std::uint8_t header[4] = {'D', 'B', '0', '1'};
+  writer.start(header);
+  writer.writeChunk(ChunkTag::SYM, encodeStored(*fullSymbol(9501, "Offen", -1, kDate)));
+  writer.writeChunk(ChunkTag::GRP, Bytes(28, 0));
+  writer.writeEnd();
+  writer.writeEnd();
+  writer.flush();
+  Lines lines;
+  EXPECT_TRUE(refused(output.takeBytes(), &lines));
+  const auto missingEnd = std::find(lines.begin(), lines.end(), "    Strukturfehler (Kein Ende) f\xFCr das Objekt: \x99GRP");
+  const auto structure = std::find(lines.begin(), lines.end(), "    Datenstruktur ist Fehlerhaft. Objekt: \x99GRP");
+  ASSERT_NE(missingEnd, lines.end());
+  ASSERT_NE(structure, lines.end());
+  EXPECT_LT(missingEnd, structure);
+}
+
 TEST_F(DamagedBackupTest, CraftedPiecesCountsNamesAndGroupKindsAreRefusedOrBounded) {
   // A symbol whose element array is split into two pieces (820 elements, 65,600 bytes).
   const auto splitSymbol = [](const std::function<void(Bytes&, std::size_t second)>& craft) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "library/alternative_table_view.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"

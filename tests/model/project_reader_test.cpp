@@ -441,6 +441,30 @@ TEST_F(ProjectReaderTest, ChunksThatMakeNoRecordAreReportedWithTheirCodes) {
                                       create + "\x99KFO"}));
 }
 
+// The nesting table's one project-side difference: no project writer makes a
+// GRP, so the project reader does not check where one stands; in a symbol
+// whose END is missing it closes nothing and is only not evaluated (the
+// library synchronisation closes down to the project there).
+TEST_F(ProjectReaderTest, AGroupInASymbolWithoutItsEndIsOnlyNotEvaluated) {
+  const Bytes stream = StreamBuilder()
+                           .chunk(ChunkTag::PRJ, projectPayload("P"))
+                           .chunk(ChunkTag::SYM, symbolPayload("S1"))  // its END is missing
+                           .chunk(ChunkTag::GRP, Bytes(28, 0))
+                           .end()
+                           .chunk(ChunkTag::GRD, Bytes(8, 0))  // still in S1
+                           .end()
+                           .end()
+                           .end()
+                           .bytes();
+  ASSERT_TRUE(load(projectFile(stream)));
+  ASSERT_NE(editor.project->symbols, nullptr);
+  EXPECT_NE(editor.project->symbols->drawing, nullptr);
+  EXPECT_EQ(window.loadErrors,
+            (Lines{"In den Projektdaten:", "In den Symboldaten von \"S1\"",
+                   kMessageIndent + w1252("Fehlendes Objekt (wird nicht ausgewertet) in der Laderoutine: ") +
+                       "\x99GRP"}));
+}
+
 TEST_F(ProjectReaderTest, TruncatedPayloadFailsTheLoadAndKeepsWhatWasRead) {
   const Bytes golden = goldenFile();
   // Cut inside the first sheet's payload.

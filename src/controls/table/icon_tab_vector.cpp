@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "controls/table/icon_tab.h"
+#include "platform/core/little_endian.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/qt_text.h"
 
@@ -27,10 +28,7 @@ constexpr std::int32_t kCoordinateLimit = 1 << 24;
 std::int32_t limited(std::int32_t value) { return std::clamp(value, -kCoordinateLimit, kCoordinateLimit); }
 
 std::int32_t readInt(const char* data, std::size_t offset) {
-  std::uint32_t value = 0;
-  for (int byte = 3; byte >= 0; --byte)
-    value = (value << 8) | static_cast<unsigned char>(data[offset + static_cast<std::size_t>(byte)]);
-  return static_cast<std::int32_t>(value);
+  return loadLe<std::int32_t>(reinterpret_cast<const std::uint8_t*>(data) + offset);
 }
 
 // Every channel less k, 0 where it is k or less.

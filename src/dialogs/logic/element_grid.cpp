@@ -126,8 +126,8 @@ ElementGridTable coordinateTable(const GraphElement& element, std::uint32_t mask
     bool xDiffers = false;
     bool yDiffers = false;
     if (index < points) {
-      x = ElementPointX(element, index);
-      y = ElementPointY(element, index);
+      x = elementPointX(element, index);
+      y = elementPointY(element, index);
       xDiffers = (mask & bit(2 * index)) != 0;
       yDiffers = (mask & bit(2 * index + 1)) != 0;
     } else {

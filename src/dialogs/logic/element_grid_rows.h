@@ -1,13 +1,14 @@
 // What the graphic-element grid shares between its fill, handlers and
 // write-back: the string-table base and point count of each element kind,
-// the element's points by number, and what a row edits, read from the first
-// letters of its visible name. Internal to dialogs/logic; no Qt.
+// and what a row edits, read from the first letters of its visible name.
+// Internal to dialogs/logic; no Qt.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "model/element_points.h"
 #include "model/graph_data.h"
 
 namespace kd {
@@ -30,41 +31,16 @@ inline int ElementKindBase(std::uint8_t kind) {
   }
 }
 
-// The points a kind's coordinate rows show.
+// The points a kind's coordinate rows show: a line's and a pin's ends and a
+// polygon's corners; every other kind one row for its first point.
 inline int ElementPointCount(std::uint8_t kind) {
   switch (kind) {
     case ElementKind::Linie:
-    case ElementKind::Kontakt: return 2;
+    case ElementKind::Kontakt:
     case ElementKind::Bezier:
-    case ElementKind::Viereck: return 4;
-    case ElementKind::Dreieck: return 3;
+    case ElementKind::Viereck:
+    case ElementKind::Dreieck: return elementPointCount(kind);
     default: return 1;
-  }
-}
-
-// Point `index` (0 to 3): the x of its adjacent (x, y) pair of int32 fields.
-inline std::int32_t* ElementPointField(GraphElement& element, int index) {
-  switch (index) {
-    case 0: return &element.x1;
-    case 1: return &element.x2;
-    case 2: return &element.shape.x3;
-    default: return &element.shape.x4;
-  }
-}
-inline std::int32_t ElementPointX(const GraphElement& element, int index) {
-  switch (index) {
-    case 0: return element.x1;
-    case 1: return element.x2;
-    case 2: return element.shape.x3;
-    default: return element.shape.x4;
-  }
-}
-inline std::int32_t ElementPointY(const GraphElement& element, int index) {
-  switch (index) {
-    case 0: return element.y1;
-    case 1: return element.y2;
-    case 2: return element.shape.y3;
-    default: return element.shape.y4;
   }
 }
 

@@ -47,9 +47,9 @@ struct ElementWriter {
       const int index = row - 2;
       const bool offset = table->cell(row, 0) == "Seitenoffset";
       if (!offset && index > 3) continue;
-      std::int32_t* field = offset ? &element.pageStepX : ElementPointField(element, index);
-      const std::int32_t ownX = offset ? element.pageStepX : ElementPointX(element, index);
-      const std::int32_t ownY = offset ? element.pageStepY : ElementPointY(element, index);
+      std::int32_t* field = offset ? &element.pageStepX : &elementPointX(element, index);
+      const std::int32_t ownX = offset ? element.pageStepX : elementPointX(element, index);
+      const std::int32_t ownY = offset ? element.pageStepY : elementPointY(element, index);
       const std::string& xText = table->cell(row, 1);
       const std::string& yText = table->cell(row, 2);
       const std::int32_t x = xText.empty() ? ownX : ReadGridNumber(xText, 1);

@@ -1,10 +1,11 @@
 // The main window's side of the definition editors: the view port the edit
 // workspace (library/definition_editing.h) opens and fits edits through,
-// the edit tabs' share of the tab switch (the active element buffer, the
-// pens of `SymStifte`, the options of `SymOption`, the pages of `SymTab`),
-// the widget work of the edit modes (tool bars, the edit bar `BLeiste` and
-// its masks, the grid list, the paint area) and the bindings of the edit
-// commands. Decisions stay in the edit workspace and the tab commands.
+// the widget side of the edit tabs' share of the tab switch (the pages of
+// `SymTab`, the component panel), the widget work of the edit modes (tool
+// bars, the edit bar `BLeiste` and its masks, the grid list, the paint area)
+// and the bindings of the edit commands. Decisions stay in the edit
+// workspace, the edit tabs (edit_tabs.h: element buffers, pens, options, new
+// pages and options, grid step and tool per mode) and the tab commands.
 #include <QAction>
 #include <QLabel>
 #include <QScrollBar>
@@ -21,6 +22,7 @@
 #include "library/library_database.h"
 #include "library/symbol_properties.h"
 #include "mainwindow/shell/dialog_host_impl.h"
+#include "mainwindow/commands/edit_tabs.h"
 #include "mainwindow/commands/file_commands.h"
 #include "mainwindow/windows/small_windows.h"
 #include "controls/table/icon_tab.h"
@@ -48,17 +50,6 @@ namespace {
 // The masks of the edit bar's children by edit mode (1 symbol, 2 title
 // block, 3 component).
 constexpr int kEditBarMask[4] = {0, 0x7FFFF, 0x68FF, 0x6000};
-constexpr const char* kBuiltInPens[4] = {"Standard", "Gestrichelt", "Strich/Punkt", "Gepunktet"};
-
-std::uint8_t editModeOf(const Blattdefinition* sheet) {
-  if (sheet == nullptr) return 0;
-  switch (sheet->kind) {
-    case SheetKind::SymbolEditing: return 1;
-    case SheetKind::TitleBlockEditing: return 2;
-    case SheetKind::ComponentEditing: return 3;
-    default: return 0;
-  }
-}
 
 }  // namespace
 
@@ -86,6 +77,7 @@ class Form1::EditPort final : public EditViewPort {
 };
 
 void Form1::wireDefinitionEditing() {
+  m_editTabs = std::make_unique<EditTabs>(*m_editor);
   m_editPort = std::make_unique<EditPort>(*this);
   m_definitionEditing = std::make_unique<DefinitionEditing>(*m_editor, *m_editPort);
   m_definitionEditing->library = m_library.get();
@@ -110,7 +102,7 @@ void Form1::wireDefinitionEditing() {
   };
   EditingTabHooks& hooks = m_sheetTabs->editingTabs;
   hooks.show = [this](Ansichtsdefinition& view) { showEditingTab(view); };
-  hooks.showDrawing = [this] { activateDrawing(nullptr); };
+  hooks.showDrawing = [this] { m_editTabs->activateDrawing(nullptr); };
   hooks.store = [this](Ansichtsdefinition& view) { storeEditingTab(view); };
   connect(SymTab, &QTabBar::currentChanged, this, [this] {
     if (!m_fillingSymTab) SymTabChange();
@@ -132,45 +124,24 @@ void Form1::EditSymbol(Symboldefinition* symbol, std::uint8_t origin, SymbolList
   m_definitionEditing->EditSymbol(symbol, origin, startedFrom);
 }
 
-namespace {
-
-Bearbeitungsdefinition* currentEditing(EditorState& state) {
-  if (state.Tab == nullptr) return nullptr;
-  Ansichtsdefinition* view = state.Tab->TabView(state.Tab->SelectedTab());
-  return view != nullptr ? view->editing.get() : nullptr;
-}
-
-}  // namespace
-
 void Form1::ToolButton46Click() {
-  EditorState& state = *m_editor;
-  Bearbeitungsdefinition* editing = currentEditing(state);
-  if (editing == nullptr) return;
-  std::string name = NewPageProposal(SymTab->count());
-  if (m_dialogHost->promptText(0, name) != kModalOk) return;
+  const std::optional<std::string> name = m_editTabs->addPage(SymTab->count(), [this](std::string& text) {
+    return m_dialogHost->promptText(0, text) == kModalOk;
+  });
+  if (!name) return;
   // Made current by the program, not chosen by the user: the selection
   // stays as it is.
   m_fillingSymTab = true;
-  SymTab->setCurrentIndex(SymTab->addTab(fromCp1252(name)));
+  SymTab->setCurrentIndex(SymTab->addTab(fromCp1252(*name)));
   m_fillingSymTab = false;
-  AppendEditPage(*editing, name);
-  if (state.undoHistory != nullptr) state.undoHistory->SetDocumentModified(true);
   RequestRepaint();
 }
 
 void Form1::ToolButton47Click() {
-  EditorState& state = *m_editor;
-  Bearbeitungsdefinition* editing = currentEditing(state);
-  if (editing == nullptr) return;
-  TakeOverDefinitionOptions(*editing);
-  std::string name = NewOptionProposal(*editing);
-  if (m_dialogHost->promptText(0, name) != kModalOk) return;
-  if (const Optionsdefinition* option = AddOption(&editing->options, name.c_str())) {
-    TAuswahlChoices(*SymOption).AddDaten(name, static_cast<std::intptr_t>(option->mask), false);
-  }
-  editing->optionsChanged = 1;
-  if (state.undoHistory != nullptr) state.undoHistory->SetDocumentModified(true);
-  m_objectCommands->SymOptionChange();
+  TAuswahlChoices options(*SymOption);
+  const bool added = m_editTabs->addOption(
+      options, [this](std::string& text) { return m_dialogHost->promptText(0, text) == kModalOk; });
+  if (added) m_objectCommands->SymOptionChange();
 }
 
 void Form1::ToolButton50Click() {
@@ -185,7 +156,7 @@ void Form1::ToolButton50Click() {
 
 bool Form1::EditSymbolProperties() {
   EditorState& state = *m_editor;
-  Bearbeitungsdefinition* editing = currentEditing(state);
+  Bearbeitungsdefinition* editing = CurrentEditing(state);
   if (state.currentSheet == nullptr || editing == nullptr) return false;
   if (m_symEigenschaften == nullptr) m_symEigenschaften = new TSymEigenschaften(this);
   TSymEigenschaften& dialog = *m_symEigenschaften;
@@ -250,82 +221,32 @@ void Form1::SymTabChange() {
 
 // --- the tab switch ---
 
-void Form1::activateDrawing(Bearbeitungsdefinition* editing) {
-  EditorState& state = *m_editor;
-  if (m_drawingOwner == editing) return;
-  // The owner's buffer goes back to it, unless its tab was closed meanwhile.
-  bool ownerAlive = false;
-  if (m_drawingOwner != nullptr && state.Tab != nullptr) {
-    for (int tab = 0; tab < state.Tab->TabCount() && !ownerAlive; ++tab) {
-      const Ansichtsdefinition* view = state.Tab->TabView(tab);
-      ownerAlive = view != nullptr && view->editing.get() == m_drawingOwner;
-    }
-  }
-  if (m_drawingOwner == nullptr) {
-    m_ownDrawing = state.drawing;
-  } else if (ownerAlive) {
-    m_drawingOwner->drawing = state.drawing;
-  }
-  state.drawing = editing != nullptr ? editing->drawing : m_ownDrawing;
-  m_drawingOwner = editing;
-}
-
 void Form1::showEditingTab(Ansichtsdefinition& view) {
   Bearbeitungsdefinition& editing = *view.editing;
-  activateDrawing(&editing);
-  EditorState& state = *m_editor;
-
-  ChoiceList& pens = *state.SymStifte;
-  pens.DelListe(-1);
-  for (int style = 0; style < 4; ++style) pens.AddDaten(kBuiltInPens[style], style, false);
-  for (const Stiftdefinition* pen = editing.pens; pen != nullptr; pen = pen->next) {
-    pens.AddDaten(std::string(fixedText(pen->name)), pen->key, false);
-  }
-  pens.SetIndex(0);
-
   TAuswahlChoices options(*SymOption);
-  options.DelListe(-1);
-  // Once the record's options replace the definition's, an empty list means
-  // no options, not the definition's.
-  for (const Optionsdefinition* option = ShownEditOptions(editing); option != nullptr; option = option->next) {
-    options.AddDaten(std::string(option->text.view()), static_cast<std::intptr_t>(option->mask), false);
-  }
-  options.SetIndex(0);
-
+  m_editTabs->show(view, *m_editor->SymStifte, options);
   m_fillingSymTab = true;
   showPageTabs(editing.pageNames);
-  pens.SetIndex(state.drawing.penIndex);
   if (view.page >= 0 && view.page < SymTab->count()) SymTab->setCurrentIndex(view.page);
   m_fillingSymTab = false;
   if (editing.component != nullptr) showComponentTab(editing);
   m_objectCommands->SymOptionChange();
 }
 
-void Form1::storeEditingTab(Ansichtsdefinition& view) {
-  const std::int32_t index = std::max(0, SymStifte->getIndex());
-  if (m_drawingOwner == view.editing.get()) {
-    m_editor->drawing.penIndex = index;
-  } else {
-    view.editing->drawing.penIndex = index;
-  }
-}
+void Form1::storeEditingTab(Ansichtsdefinition& view) { m_editTabs->store(view, SymStifte->getIndex()); }
 
 // --- the edit modes ---
 
 void Form1::switchGridList(bool fine) {
   // The step chosen stays where the new list has it; "0,2mm" and "0,5mm"
   // fall back to the nearest coarse step, "1,0mm".
-  const int index = std::max(0, Raster->getIndex());
-  int kept = index;
+  const int kept = GridIndexAfterSwitch(Raster->getIndex(), fine);
   if (fine) {
     Raster->insertDaten(1, "0,5mm", nullptr, false);
     Raster->insertDaten(1, "0,2mm", nullptr, false);
-    if (index >= 1) kept = index + 2;
   } else {
     Raster->delListe(1);
     Raster->delListe(1);
-    if (index >= 3) kept = index - 2;
-    else if (index >= 1) kept = 1;
   }
   Raster->setIndex(kept);
 }
@@ -346,8 +267,8 @@ void Form1::applyEditTools(std::uint8_t mode) {
     if (QAction* textBox = action("ToolButton33")) setToolImage(*textBox, 36);
     SheetEditor& editor = *m_sheetEditor;
     const std::uint8_t tool = editor.editorState().ToolMode;
-    if (tool == Tool::Kontakt) editor.AuswahlClick(Tool::Klemmstelle, false);
-    if (tool == Tool::Referenzpunkt) editor.AuswahlClick(Tool::Textbox, false);
+    const std::uint8_t next = ToolForEditMode(mode, tool);
+    if (next != tool) editor.AuswahlClick(next, false);
     return;
   }
   auto retag = [this](const char* name, int tag, int image, const char* hint, bool visible, bool enabled) {
@@ -391,20 +312,10 @@ void Form1::applyEditTools(std::uint8_t mode) {
   }
   refreshBindings();
 
-  // The tool chosen follows the mode: terminal points and text boxes have
-  // no place on a symbol, pins and reference points none on a title block,
-  // and a component edit only selects.
+  // The tool chosen follows the mode.
   SheetEditor& editor = *m_sheetEditor;
   const std::uint8_t tool = editor.editorState().ToolMode;
-  std::uint8_t next = tool;
-  if (mode == 1) {
-    if (tool == Tool::Klemmstelle) next = Tool::Kontakt;
-    if (tool == Tool::Textbox) next = Tool::Referenzpunkt;
-  } else if (mode == 2) {
-    if (tool == Tool::Klemmstelle || tool == Tool::Kontakt || tool == Tool::Referenzpunkt) next = Tool::Auswahl;
-  } else if (tool != Tool::Auswahl) {
-    next = Tool::Auswahl;
-  }
+  const std::uint8_t next = ToolForEditMode(mode, tool);
   if (next == Tool::Auswahl && tool != Tool::Auswahl) {
     if (QAction* select = action("Auswahl")) select->setChecked(true);
   }
@@ -439,7 +350,7 @@ void Form1::layoutEditMode(bool modeChanged) {
 
 float Form1::SetEditMode(bool force, float zoom) {
   EditorState& state = *m_editor;
-  const std::uint8_t mode = editModeOf(state.currentSheet);
+  const std::uint8_t mode = EditModeOf(state.currentSheet);
   const bool changed = mode != EditMode;
   if (changed) {
     if (EditMode == 1) switchGridList(false);

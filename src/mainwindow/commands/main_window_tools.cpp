@@ -18,8 +18,9 @@
 #include "dialogs/pfad_dialog.h"
 #include "dialogs/text_abfrage.h"
 #include "dialogs/titel_dialog.h"
-#include "library/alternative_table.h"
+#include "library/alternative_table_view.h"
 #include "mainwindow/shell/main_window.h"
+#include "mainwindow/commands/placed_symbol_texts.h"
 #include "mainwindow/editor/sheet_menus.h"
 #include "mainwindow/windows/small_windows.h"
 #include "model/graph_data.h"
@@ -46,44 +47,9 @@ void Form1::Pfadbezeichnung1Click() {
 // --- alternative texts and parameters ---
 
 void Form1::Alternativtext1Click(int tag) {
-  EditorState& state = *m_editor;
-  if (state.selection.kind != SelectionKindValue::PlacedSymbol || state.selection.object == nullptr) return;
-  auto* placed = static_cast<SymbolListendefinition*>(state.selection.object);
-  bool changed = false;
-  if (tag < 0) {
-    const Symboldefinition* definition =
-        state.project != nullptr ? state.FindSymbol(state.project->symbols, -1, placed->symbolId) : nullptr;
-    if (definition == nullptr || definition->drawing == nullptr) return;
-    TextAbfrage query;
-    if (tag != -1) {
-      query.mode = kAltTableParameters;
-      query.values = &placed->parameterValues;
-      query.keys = ParameterKeys(*definition->drawing);
-      if (query.keys.empty()) {
-        currentUiServices().messageBox("Keine Parameter vorhanden!", "Achtung", MB_OK);
-        return;
-      }
-    } else {
-      query.mode = kAltTableTexts;
-      query.altTexts = &placed->altTexts;
-      query.keys = AlternativeTextKeys(*definition->drawing);
-      if (query.keys.empty()) {
-        currentUiServices().messageBox("Keine Alternativtexte freigegeben", "Achtung", MB_OK);
-        return;
-      }
-    }
-    changed = ShowTextAbfrage(query, false);
-  } else {
-    // One choice is one undo step, as the page and option entries are.
-    TUndo& undo = *state.undoHistory;
-    undo.Group(true);
-    changed = ApplySymbolChoice(state, placed, 1, tag, kChoiceAltText);
-    undo.Group(false);
-  }
-  if (!changed) return;
-  RequestRepaint();
-  state.undoHistory->MarkModified();
-  if (state.updatePlacedSymbolBox) state.updatePlacedSymbolBox(placed);
+  const bool changed = EditPlacedSymbolTexts(
+      *m_editor, tag, [this](const TextAbfrage& query) { return ShowTextAbfrage(query, false); });
+  if (changed) RequestRepaint();
 }
 
 bool Form1::ShowTextAbfrage(const TextAbfrage& query, bool flag) {

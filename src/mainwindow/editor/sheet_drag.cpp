@@ -19,6 +19,7 @@
 #include "geometry/drawing_helpers.h"
 #include "geometry/element_transform.h"
 #include "geometry/selection_transforms.h"
+#include "model/element_points.h"
 #include "model/project_records.h"
 #include "model/record_factories.h"
 #include "model/undo_history.h"
@@ -53,35 +54,14 @@ std::int32_t clampToInt(std::int64_t value) {
 
 // The vertex `index` (0 to 3) of an element: its x field, y follows.
 std::int32_t* vertexField(GraphElementStored& element, int index) {
-  switch (index) {
-    case 0:
-      return &element.x1;
-    case 1:
-      return &element.x2;
-    case 2:
-      return &element.shape.x3;
-    case 3:
-      return &element.shape.x4;
-    default:
-      return nullptr;
-  }
+  return index >= 0 && index <= 3 ? &elementPointX(element, index) : nullptr;
 }
 
-// Moves an element's points: all four of Bezier curves and quadrilaterals,
-// three of triangles, the first two of every other kind.
+// Moves an element's points: its own points, and the first two of every kind.
 void shiftElement(GraphElementStored& element, std::int32_t dx, std::int32_t dy) {
-  element.x1 += dx;
-  element.y1 += dy;
-  element.x2 += dx;
-  element.y2 += dy;
-  if (element.kind == ElementKind::Bezier || element.kind == ElementKind::Viereck ||
-      element.kind == ElementKind::Dreieck) {
-    element.shape.x3 += dx;
-    element.shape.y3 += dy;
-    if (element.kind != ElementKind::Dreieck) {
-      element.shape.x4 += dx;
-      element.shape.y4 += dy;
-    }
+  for (int index = 0; index < std::max(elementPointCount(element.kind), 2); ++index) {
+    elementPointX(element, index) += dx;
+    elementPointY(element, index) += dy;
   }
 }
 

@@ -25,6 +25,7 @@
 #include "geometry/object_outline.h"
 #include "mainwindow/windows/component_panel.h"
 #include "mainwindow/shell/dialog_host_impl.h"
+#include "mainwindow/commands/edit_tabs.h"
 #include "mainwindow/editor/sheet_drop.h"
 #include "mainwindow/editor/sheet_editor.h"
 #include "mainwindow/editor/sheet_menus.h"

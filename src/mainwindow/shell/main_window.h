@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/alternative_table.h"
+#include "mainwindow/commands/placed_symbol_texts.h"
 #include "library/library_manager.h"
 #include "mainwindow/shell/command_table.h"
 #include "mainwindow/editor/editor_event.h"
@@ -93,6 +93,7 @@ class TSuchfeld;
 class ContactMirrorPort;
 class DefinitionEditing;
 class EditTakeOver;
+class EditTabs;
 class EditViewPort;
 class ComponentPanel;
 class TextMetrics;
@@ -351,15 +352,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // Tags) and the choices under "Alternativtext" (Tag 0 and up) for the
   // selected placed symbol.
   void Alternativtext1Click(int tag);
-  // The query record (`AbfrageDaten`): mode 1 alternative texts with their
-  // list, mode 2 parameter values with theirs, and the key rows.
-  struct TextAbfrage {
-    int mode = kAltTableTexts;
-    Alternativtextdefinition** altTexts = nullptr;
-    Parameterwertdefinition** values = nullptr;
-    AltTextKeys keys;
-  };
-  // Runs the query dialog (made on first use and kept); on a confirmed
+  // Runs the query dialog (made on first use and kept) for the query record
+  // (placed_symbol_texts.h); on a confirmed
   // change the list is rebuilt from its table, outside the undo history.
   // True when the list was replaced.
   bool ShowTextAbfrage(const TextAbfrage& query, bool flag);
@@ -577,14 +571,14 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void wireDefinitionEditing();
   void showEditingTab(Ansichtsdefinition& view);
   void storeEditingTab(Ansichtsdefinition& view);
-  // Makes the record's element buffer the active one (null: the window's own).
-  void activateDrawing(Bearbeitungsdefinition* editing);
   void applyEditTools(std::uint8_t mode);
   void layoutEditMode(bool modeChanged);
   // Inserts (fine) or removes "0,2mm" and "0,5mm" in `Raster`, keeping the step.
   void switchGridList(bool fine);
   std::unique_ptr<EditViewPort> m_editPort;
   std::unique_ptr<DefinitionEditing> m_definitionEditing;
+  // Decides the tab switch's share, the pens, options and pages listed.
+  std::unique_ptr<EditTabs> m_editTabs;
   // The component panel: the component frame over the window's own values.
   void buildComponentPanel(QWidget* client);
   void wireComponentEditing();
@@ -597,8 +591,6 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void fillComponentKeyLists();
   std::unique_ptr<ComponentPanel> m_componentPanel;
   std::unique_ptr<EditTakeOver> m_editTakeOver;
-  DrawingState m_ownDrawing;                      // the window's buffer while an edit's is active
-  Bearbeitungsdefinition* m_drawingOwner = nullptr;  // whose buffer is active; null: the window's
   bool m_fillingSymTab = false;
 
   // The export plug-in's binding (kept for the run) and its project list.

@@ -18,6 +18,7 @@
 #include "controls/input/marker.h"
 #include "controls/input/taste.h"
 #include "lists/list_generator.h"
+#include "mainwindow/windows/project_properties.h"
 #include "model/editor_state.h"
 #include "model/text_field.h"
 #include "model/undo_history.h"
@@ -30,18 +31,6 @@ namespace kd {
 
 namespace {
 
-constexpr const char* kDefaultFont = "Times New Roman";
-
-bool equalsIgnoringCase(std::string_view left, std::string_view right) {
-  if (left.size() != right.size()) return false;
-  for (std::size_t index = 0; index < left.size(); ++index) {
-    const auto a = static_cast<unsigned char>(left[index]);
-    const auto b = static_cast<unsigned char>(right[index]);
-    if (std::tolower(a) != std::tolower(b)) return false;
-  }
-  return true;
-}
-
 QLabel* label(QWidget* parent, const char* text, int x, int y, int width, int height) {
   auto* item = new QLabel(QString::fromUtf8(text), parent);
   item->setGeometry(x, y, width, height);
@@ -51,15 +40,6 @@ QLabel* label(QWidget* parent, const char* text, int x, int y, int width, int he
 // The standard text form of a date-time: the date for a whole day, the time
 // below 1, both otherwise.
 QString dateTimeText(double value) { return QString::fromStdString(formatDateTime(value)); }
-
-void setTextField(std::unique_ptr<TextField>& field, const std::string& text) {
-  if (!field) field = std::make_unique<TextField>();
-  SetTextField(field.get(), text.c_str());
-}
-
-std::string fieldText(const std::unique_ptr<TextField>& field) {
-  return field && field->hasText() ? std::string(field->c_str()) : std::string();
-}
 
 }  // namespace
 
@@ -198,76 +178,31 @@ TPrjEigen::TPrjEigen(QWidget* parent) : QDialog(parent) {
 }
 
 void TPrjEigen::load(const Projektdefinition& project, const std::vector<std::string>& fonts) {
-  Name->setText(std::string(project.name, strnlen(project.name, sizeof project.name)));
+  const ProjectProperties shown = ReadProjectProperties(project);
+  Name->setText(shown.name);
   Status->delListe(-1);
-  Status->addDaten("Projekt wird bearbeitet", nullptr, false);
-  Status->addDaten("Projekt ist abgeschlossen", nullptr, false);
-  Status->setIndex(project.status);
-  // A finished project cannot be reopened here.
-  Status->setEnabled(project.status == 0);
-  Rechte->setPlainText(fromCp1252(fieldText(project.ownerText)));
-  Kunde->setPlainText(fromCp1252(fieldText(project.customerText)));
-  Klemme->setChecked((project.terminalPlanMode & 1) == 0);
+  for (const std::string& status : ProjectStatusChoices()) Status->addDaten(status, nullptr, false);
+  Status->setIndex(shown.status);
+  Status->setEnabled(shown.statusEditable);
+  Rechte->setPlainText(fromCp1252(shown.ownerText));
+  Kunde->setPlainText(fromCp1252(shown.customerText));
+  Klemme->setChecked(shown.oldTerminalPlan);
   Schrift->delListe(-1);
-  const std::string own = fieldText(project.standardFont);
-  Schrift->addDaten(!own.empty() && !equalsIgnoringCase(own, kDefaultFont) ? own : kDefaultFont, nullptr, false);
+  Schrift->addDaten(shown.font, nullptr, false);
   for (const std::string& face : fonts) Schrift->addDaten(face, nullptr, false);
   Schrift->setIndex(0);
 }
 
 void TPrjEigen::apply(EditorState& state) {
-  Projektdefinition* project = state.project.get();
-  if (project == nullptr) return;
-  bool changed = false;
-  const std::string name = Name->text().substr(0, sizeof project->name - 1);
-  if (std::string_view(project->name) != name) {
-    std::memset(project->name, 0, sizeof project->name);
-    std::memcpy(project->name, name.data(), name.size());
-    changed = true;
-  }
-  const int statusIndex = Status->getIndex();
-  if (statusIndex >= 0 && statusIndex != project->status) {
-    project->status = static_cast<std::uint8_t>(statusIndex);
-    state.ShowProjectStatus(project->status, false);
-    changed = true;
-  }
-  const std::pair<QPlainTextEdit*, std::unique_ptr<TextField>*> texts[] = {{Rechte, &project->ownerText},
-                                                                          {Kunde, &project->customerText}};
-  for (const auto& [field, record] : texts) {
-    const std::string text = toCp1252(field->toPlainText());
-    if (!*record && text.empty()) continue;
-    if (fieldText(*record) == text) continue;
-    setTextField(*record, text);
-    changed = true;
-  }
+  ProjectProperties answers;
+  answers.name = Name->text();
+  answers.status = Status->getIndex();
+  answers.ownerText = toCp1252(Rechte->toPlainText());
+  answers.customerText = toCp1252(Kunde->toPlainText());
   const std::string* chosen = Schrift->getIndexString();
-  const std::string font = chosen != nullptr ? *chosen : std::string(kDefaultFont);
-  const std::string oldFont = fieldText(project->standardFont);
-  bool fontChanged = false;
-  if (equalsIgnoringCase(font, kDefaultFont)) {
-    // The default applies without a record of its own.
-    fontChanged = project->standardFont != nullptr;
-    project->standardFont.reset();
-  } else if (oldFont != font) {
-    setTextField(project->standardFont, font);
-    fontChanged = true;
-  }
-  const std::int32_t planMode = Klemme->isChecked() ? 0 : 1;
-  if (planMode != project->terminalPlanMode) {
-    project->terminalPlanMode = planMode;
-    if (auto* cache = dynamic_cast<ListCache*>(project->listCache.get())) {
-      for (ListCacheNode* node = cache->first(); node != nullptr; node = node->next) {
-        if (node->kind == ListenArt::TerminalPlan) node->data.changeStamp = -1;
-      }
-    }
-    changed = true;
-  }
-  if (fontChanged) {
-    state.projectFontName = project->standardFont ? font : std::string(kDefaultFont);
-    changed = true;
-  }
-  if (changed && state.undoHistory != nullptr) state.undoHistory->MarkModified();
-  if (state.window != nullptr) state.window->RequestRepaint();
+  answers.font = chosen != nullptr ? *chosen : std::string(kProjectDefaultFont);
+  answers.oldTerminalPlan = Klemme->isChecked();
+  ApplyProjectProperties(state, answers);
 }
 
 // --- TInfo ---

@@ -10,6 +10,7 @@
 #include "controls/input/marker.h"
 #include "controls/input/taste.h"
 #include "controls/table/icon_tab.h"
+#include "library/alternative_table_view.h"
 #include "library/library_database.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/ui_services.h"

@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/core/little_endian.h"
+
 namespace kd {
 
 QImage toQImage(const RgbImage& image) {
@@ -66,15 +68,6 @@ PixelRows pixelRowsOf(const QImage& image) {
 
 namespace {
 
-void putLe16(std::vector<std::uint8_t>& bytes, std::uint16_t value) {
-  bytes.push_back(static_cast<std::uint8_t>(value));
-  bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void putLe32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
 constexpr std::uint32_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 // Rows are handed on in blocks of about this many bytes.
@@ -97,20 +90,20 @@ bool writeBitmap(const QImage& source, const std::function<bool(const void* data
   block.reserve(std::max(kBlockBytes, rowBytes) + kFileHeaderSize + kInfoHeaderSize);
   block.push_back('B');
   block.push_back('M');
-  putLe32(block, static_cast<std::uint32_t>(fileBytes));
-  putLe32(block, 0);  // reserved
-  putLe32(block, kFileHeaderSize + kInfoHeaderSize);
-  putLe32(block, kInfoHeaderSize);
-  putLe32(block, width);
-  putLe32(block, height);
-  putLe16(block, 1);   // planes
-  putLe16(block, 24);  // bits per pixel
-  putLe32(block, 0);   // uncompressed
-  putLe32(block, static_cast<std::uint32_t>(imageBytes));
-  putLe32(block, static_cast<std::uint32_t>(image.dotsPerMeterX() != 0 ? image.dotsPerMeterX() : 2834));
-  putLe32(block, static_cast<std::uint32_t>(image.dotsPerMeterY() != 0 ? image.dotsPerMeterY() : 2834));
-  putLe32(block, 0);  // colours used
-  putLe32(block, 0);  // colours important
+  appendLe<std::uint32_t>(block, static_cast<std::uint32_t>(fileBytes));
+  appendLe<std::uint32_t>(block, 0);  // reserved
+  appendLe<std::uint32_t>(block, kFileHeaderSize + kInfoHeaderSize);
+  appendLe<std::uint32_t>(block, kInfoHeaderSize);
+  appendLe<std::uint32_t>(block, width);
+  appendLe<std::uint32_t>(block, height);
+  appendLe<std::uint16_t>(block, 1);   // planes
+  appendLe<std::uint16_t>(block, 24);  // bits per pixel
+  appendLe<std::uint32_t>(block, 0);   // uncompressed
+  appendLe<std::uint32_t>(block, static_cast<std::uint32_t>(imageBytes));
+  appendLe(block, static_cast<std::uint32_t>(image.dotsPerMeterX() != 0 ? image.dotsPerMeterX() : 2834));
+  appendLe(block, static_cast<std::uint32_t>(image.dotsPerMeterY() != 0 ? image.dotsPerMeterY() : 2834));
+  appendLe<std::uint32_t>(block, 0);  // colours used
+  appendLe<std::uint32_t>(block, 0);  // colours important
 
   for (int row = image.height() - 1; row >= 0; --row) {
     const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(row));
