@@ -9,7 +9,7 @@
 // dialog port (object_dialog_port.h), the UI services and hooks that later
 // parts of the program fill (the library import, the symbol editor, the
 // contact mirror, the text generator). A hook left empty leaves its command
-// without effect, and the window does not register such a command.
+// without effect, and a command that needs one waits for it (disabled).
 //
 // Holds non-owning references to the editor state and the port (each
 // outlives it); owns nothing else. User-interface thread only.
