@@ -31,53 +31,51 @@ class EditCommands final : public CommandFeature {
   std::function<void()> m_afterUndo;
 };
 
+// A feature over the window's own dialogs and windows, which it reaches
+// through the window.
+class WindowFeature : public CommandFeature {
+ public:
+  explicit WindowFeature(Form1& window) : m_window(window) {}
+
+ protected:
+  Form1& m_window;
+};
+
 // The window's own dialogs and windows: printing, options, the project
 // properties and information, the title blocks, the alignment window, the
 // path descriptions, the alternative texts, the busbar assistant, the
 // pictures, the trees' selection and the closing.
-class WindowCommands final : public CommandFeature {
+class WindowCommands final : public WindowFeature {
  public:
-  explicit WindowCommands(Form1& window) : m_window(window) {}
+  using WindowFeature::WindowFeature;
   std::vector<std::string_view> commandNames() const override;
   void bindCommands(CommandBindings& bindings) override;
-
- private:
-  Form1& m_window;
 };
 
 // The definition editors: symbol, title block and component edits, their
 // pages, options and settings, taking edits over.
-class DefinitionCommands final : public CommandFeature {
+class DefinitionCommands final : public WindowFeature {
  public:
-  explicit DefinitionCommands(Form1& window) : m_window(window) {}
+  using WindowFeature::WindowFeature;
   std::vector<std::string_view> commandNames() const override;
   void bindCommands(CommandBindings& bindings) override;
-
- private:
-  Form1& m_window;
 };
 
 // The library windows: the library manager and the favourites.
-class LibraryCommands final : public CommandFeature {
+class LibraryCommands final : public WindowFeature {
  public:
-  explicit LibraryCommands(Form1& window) : m_window(window) {}
+  using WindowFeature::WindowFeature;
   std::vector<std::string_view> commandNames() const override;
   void bindCommands(CommandBindings& bindings) override;
-
- private:
-  Form1& m_window;
 };
 
 // The lists: DXF import, list export, the sheet picture, the contact mirror
 // and component lists, the export plug-in's items (once it takes part).
-class ListCommands final : public CommandFeature {
+class ListCommands final : public WindowFeature {
  public:
-  explicit ListCommands(Form1& window) : m_window(window) {}
+  using WindowFeature::WindowFeature;
   std::vector<std::string_view> commandNames() const override;
   void bindCommands(CommandBindings& bindings) override;
-
- private:
-  Form1& m_window;
 };
 
 }  // namespace kd
