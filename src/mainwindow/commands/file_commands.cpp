@@ -28,6 +28,29 @@ bool FileCommands::modified() const {
   return m_state.undoHistory != nullptr && m_state.undoHistory->IsModified(nullptr);
 }
 
+std::vector<std::string_view> FileCommands::commandNames() const {
+  return {"Projekt1Click",          "Projektffnen1Click",         "ToolButton5Click", "Open1Click",
+          "ProjektSpeichernals1Click", "Vorlagespeichern1Click",  "Speichernals1Click", "ffnen1Click",
+          "Projekthinzufgen1Click",  "Schriftfeldspeichern1Click"};
+}
+
+void FileCommands::bindCommands(CommandBindings& bindings) {
+  auto command = [&bindings](const char* name, std::function<void()> run) {
+    bindings.bind(name, [run = std::move(run)](const CommandSender&) { run(); });
+  };
+  command("Projekt1Click", [this] { Projekt1Click(); });
+  bindings.bind("Projektffnen1Click",
+                [this](const CommandSender& sender) { Projektffnen1Click(sender.command == cmd::kOpenTemplate); });
+  command("ToolButton5Click", [this] { ToolButton5Click(); });
+  bindings.bind("Open1Click", [this](const CommandSender& sender) { Open1Click(sender.tag); });
+  command("ProjektSpeichernals1Click", [this] { ProjektSpeichernals1Click(); });
+  command("Vorlagespeichern1Click", [this] { Vorlagespeichern1Click(); });
+  command("Speichernals1Click", [this] { Speichernals1Click(); });
+  command("ffnen1Click", [this] { ffnen1Click(); });
+  command("Projekthinzufgen1Click", [this] { m_state.Projekthinzufgen1Click(); });
+  command("Schriftfeldspeichern1Click", [this] { m_state.Schriftfeldspeichern1Click(); });
+}
+
 bool FileCommands::saveCurrentProject() {
   if (m_state.project != nullptr && !m_state.projectPath.empty()) {
     return m_state.SaveProjectFile(m_state.projectPath.c_str());

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "mainwindow/shell/command_table.h"
 #include "model/editor_state.h"
 
 namespace kd {
@@ -32,9 +33,13 @@ inline constexpr int kSaveAsFailed = 0;
 inline constexpr int kSaveAsSaved = 1;
 inline constexpr int kSaveAsCancelled = 2;
 
-class FileCommands {
+class FileCommands final : public CommandFeature {
  public:
   explicit FileCommands(EditorState& state);
+
+  // The project and file commands of "Datei" and `ToolBar2`.
+  std::vector<std::string_view> commandNames() const override;
+  void bindCommands(CommandBindings& bindings) override;
 
   // The editing tabs' share of `TakeOverEdits`, filled by the definition
   // editors; unset, no editing tab asks anything.

@@ -77,19 +77,6 @@ void Form1::wireComponentEditing() {
   }
 }
 
-void Form1::registerComponentCommands() {
-  EditorState& state = *m_editor;
-  m_bindings.bind("Bauteil1Click",
-                  [this, &state](const CommandSender&) { Bauteil1Click(state, *m_definitionEditing); });
-  m_bindings.bind("Bauteilbearbeiten1Click", [this, &state](const CommandSender&) {
-    QObject* origin = m_popupMenus[1]->property(TBaum::kPopupComponent).value<QObject*>();
-    const ComponentMenuTree tree = origin == TeilListe ? ComponentMenuTree::TeilListe
-                                   : origin == PListe  ? ComponentMenuTree::PListe
-                                                       : ComponentMenuTree::Other;
-    Bauteilbearbeiten1Click(state, *m_definitionEditing, tree);
-  });
-}
-
 void Form1::showComponentTab(Bearbeitungsdefinition& editing) {
   if (m_componentPanel == nullptr || editing.component == nullptr) return;
   FrameContext context = m_componentPanel->frameContext(FrameSlot::SBauteil1);

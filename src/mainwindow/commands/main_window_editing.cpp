@@ -116,43 +116,6 @@ void Form1::wireDefinitionEditing() {
   m_sheetDrop->FitBauteilView = [this](Symboldefinition* symbol, SymbolListendefinition* placed, int tab) {
     m_definitionEditing->FitBauteilView(symbol, placed, tab);
   };
-  // The two "Symbol bearbeiten" items share a handler: their names tell the
-  // sheet menu's from the tree menu's.
-  for (int menu = 0; menu < 2; ++menu) {
-    for (QAction* item : m_popupMenus[menu]->actions()) {
-      if (item->property("handler").toByteArray() != "Bearbeiten2Click") continue;
-      item->setObjectName(menu == 0 ? QStringLiteral("Symbolbearbeiten1") : QStringLiteral("Bearbeiten2"));
-    }
-  }
-}
-
-void Form1::registerDefinitionCommands() {
-  DefinitionEditing& editing = *m_definitionEditing;
-  EditorState& state = *m_editor;
-  auto command = [this](const char* name, std::function<void(const CommandSender&)> run) {
-    m_bindings.bind(name, std::move(run));
-  };
-  command("Button1Click", [&editing](const CommandSender&) { editing.Button1Click(); });
-  command("Button8Click", [this](const CommandSender&) {
-    m_editTakeOver->Button8Click();
-    RequestRepaint();
-  });
-  command("MarkierungzuSymbol1Click", [&editing](const CommandSender&) { editing.MarkierungzuSymbol1Click(); });
-  command("NeuesObjekt1Click", [&state](const CommandSender&) { state.NeuesObjekt1Click(); });
-  command("Schriftfeldbearbeiten1Click", [this](const CommandSender&) { Schriftfeldbearbeiten1Click(); });
-  command("ToolButton46Click", [this](const CommandSender&) { ToolButton46Click(); });
-  command("ToolButton47Click", [this](const CommandSender&) { ToolButton47Click(); });
-  command("ToolButton50Click", [this](const CommandSender&) { ToolButton50Click(); });
-  command("Bearbeiten2Click", [this](const CommandSender& sender) {
-    if (sender.name == "Symbolbearbeiten1") {
-      m_objectCommands->Bearbeiten2Click(true);
-      return;
-    }
-    QObject* origin = m_popupMenus[1]->property(TBaum::kPopupComponent).value<QObject*>();
-    m_objectCommands->Bearbeiten2Click(false, origin == BListe ? ObjectCommands::TreeMenuTarget::BListe
-                                              : origin == PListe ? ObjectCommands::TreeMenuTarget::PListe
-                                                                 : ObjectCommands::TreeMenuTarget::Other);
-  });
 }
 
 void Form1::EditSchriftfeld(Schriftfelddefinition* titleBlock) { m_definitionEditing->EditSchriftfeld(titleBlock); }

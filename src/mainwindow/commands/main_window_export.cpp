@@ -23,7 +23,6 @@ void Form1::LoadExportPlugin(const std::string& folder, const std::function<void
   if (!m_exportPlugin->LoadExportPlugin(folder, showLabels)) return;
   QAction* exportItem = findItem(QStringLiteral("Export1"));
   if (exportItem == nullptr || exportItem->menu() == nullptr) return;
-  m_bindings.bind("Export", [this](const CommandSender& sender) { Export(sender.tag); });
   exportItem->setVisible(true);
   int tag = 0;
   for (const std::string& caption : m_exportPlugin->captions()) {

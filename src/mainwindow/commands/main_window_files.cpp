@@ -37,28 +37,6 @@ std::vector<std::string> localPaths(const QMimeData* data) {
 
 }  // namespace
 
-void Form1::registerFileCommands() {
-  FileCommands& files = *m_fileCommands;
-  auto command = [this](const char* name, std::function<void()> run) {
-    m_bindings.bind(name, [run = std::move(run)](const CommandSender&) { run(); });
-  };
-  command("Projekt1Click", [&files] { files.Projekt1Click(); });
-  m_bindings.bind("Projektffnen1Click", [&files](const CommandSender& sender) {
-    files.Projektffnen1Click(sender.caption == "Vorlage \xC3\xB6" "ffnen");
-  });
-  command("ToolButton5Click", [&files] { files.ToolButton5Click(); });
-  m_bindings.bind("Open1Click", [&files](const CommandSender& sender) { files.Open1Click(sender.tag); });
-  command("ProjektSpeichernals1Click", [&files] { files.ProjektSpeichernals1Click(); });
-  command("Vorlagespeichern1Click", [&files] { files.Vorlagespeichern1Click(); });
-  command("Speichernals1Click", [&files] { files.Speichernals1Click(); });
-  command("ffnen1Click", [&files] { files.ffnen1Click(); });
-  command("Beenden1Click", [this] { Beenden1Click(); });
-  command("Eigenschaften4Click", [this] { Eigenschaften4Click(); });
-  command("Info2Click", [this] { Info2Click(); });
-  command("Info1Click", [this] { Info1Click(); });
-  command("AusrichtenVertikal1Click", [this] { AusrichtenVertikal1Click(); });
-}
-
 int Form1::SaveProjectAs(bool asTemplate) { return m_fileCommands->SaveProjectAs(asTemplate); }
 
 void Form1::hideCurrentRecentFile() {

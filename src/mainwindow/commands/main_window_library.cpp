@@ -48,10 +48,6 @@ class TextchangePrompts final : public LibraryManagerPrompts {
 
 }  // namespace
 
-void Form1::registerLibraryCommands() {
-  m_bindings.bind("Biblitheksverwaltung1Click", [this](const CommandSender&) { Biblitheksverwaltung1Click(); });
-}
-
 void Form1::Biblitheksverwaltung1Click() {
   if (m_biblio == nullptr) {
     m_biblio = new TBiblio(*m_library, m_editor->window, this);

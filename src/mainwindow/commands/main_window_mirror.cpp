@@ -145,15 +145,10 @@ void Form1::Bauteilliste1Click() {
 
 void Form1::Loeschen1Click() { kd::Loeschen1Click(*m_editor); }
 
-void Form1::registerMirrorCommands() {
-  if (!m_mirrorPort) {
-    m_mirrorPort = std::make_unique<MirrorPort>(*this);
-    m_sheetEditor->services().contactMirror = m_mirrorPort.get();
-    m_objectCommands->hooks.showKontaktspiegel = [this](Blattobjekt* mirror) { ShowKontaktspiegel(mirror); };
-  }
-  m_bindings.bind("Kontaktspiegelhinzufgen1Click", [this](const CommandSender&) { Kontaktspiegelhinzufgen1Click(); });
-  m_bindings.bind("Bauteilliste1Click", [this](const CommandSender&) { Bauteilliste1Click(); });
-  m_bindings.bind("Loeschen1Click", [this](const CommandSender&) { Loeschen1Click(); });
+void Form1::wireContactMirror() {
+  m_mirrorPort = std::make_unique<MirrorPort>(*this);
+  m_sheetEditor->services().contactMirror = m_mirrorPort.get();
+  m_objectCommands->hooks.showKontaktspiegel = [this](Blattobjekt* mirror) { ShowKontaktspiegel(mirror); };
 }
 
 }  // namespace kd

@@ -28,19 +28,6 @@
 
 namespace kd {
 
-void Form1::registerToolCommands() {
-  m_sheetMenus->applySymbolChoice = [this](SymbolListendefinition* placed, std::int32_t value, int mode) {
-    return ApplySymbolChoice(*m_editor, placed, 1, value, mode);
-  };
-  m_objectCommands->hooks.showTextGenerator = [this] { showTextGenerator(); };
-  auto command = [this](const char* name, std::function<void(const CommandSender&)> run) {
-    m_bindings.bind(name, std::move(run));
-  };
-  command("Pfadbezeichnung1Click", [this](const CommandSender&) { Pfadbezeichnung1Click(); });
-  command("Alternativtext1Click", [this](const CommandSender& sender) { Alternativtext1Click(sender.tag); });
-  command("Sammelschienenassistent1Click", [this](const CommandSender&) { Sammelschienenassistent1Click(); });
-}
-
 // --- current-path descriptions ---
 
 void Form1::Pfadbezeichnung1Click() {

@@ -90,6 +90,66 @@ bool ObjectCommands::confirmNewRecord(ObjectDialog& dialog, std::uint8_t kind, v
 
 // --- created through the dialog ---
 
+std::vector<std::string_view> ObjectCommands::commandNames() const {
+  return {"NachUnten1Click",   "Suchen2Click",        "ToolButton53Click", "SymOptionChange",
+          "InBibliothek1Click", "Titelgenerator1Click", "NeueLeitung1Click", "ToolButton3Click",
+          "ToolButton15Click", "NeueSammelschine1Click", "ToolButton7Click", "ToolButton18Click",
+          "Eigentmer1Click",   "Textersetzungsliste1Click", "Eigenschaften2Click", "Bearbeiten2Click"};
+}
+
+void ObjectCommands::bindCommands(CommandBindings& bindings) {
+  auto command = [&bindings](const char* name, std::function<void(const CommandSender&)> run) {
+    bindings.bind(name, std::move(run));
+  };
+  command("NachUnten1Click", [this](const CommandSender& sender) { NachUnten1Click(sender.command == cmd::kHideBusbar); });
+  command("Suchen2Click", [this](const CommandSender&) { Suchen2Click(); });
+  command("ToolButton53Click", [this](const CommandSender&) { ToolButton53Click(); });
+  command("SymOptionChange", [this](const CommandSender&) { SymOptionChange(); });
+  // "In Bibliothek": the project's definition into the library's user or
+  // standard area, asking about an entry the library already holds.
+  command("InBibliothek1Click", [this](const CommandSender& sender) {
+    InBibliothek1Click(menuTarget(sender.tree),
+                       sender.command == cmd::kStandardArea ? kLibraryStandardArea : kLibraryUserArea);
+  });
+  command("Bearbeiten2Click", [this](const CommandSender& sender) {
+    if (sender.command == cmd::kEditSelectedSymbol) {
+      Bearbeiten2Click(true);
+    } else {
+      Bearbeiten2Click(false, menuTarget(sender.tree));
+    }
+  });
+  bindings.bind(
+      "Titelgenerator1Click", [this](const CommandSender&) { Titelgenerator1Click(); },
+      [this] { return static_cast<bool>(hooks.showTextGenerator); });
+  // A command that fills a frame of its own waits for that frame.
+  auto dialogCommand = [this, &bindings](const char* name, const char* frame,
+                                         std::function<void(const CommandSender&)> run) {
+    bindings.bind(name, std::move(run), [this, frame] { return m_port != nullptr && m_port->hasFrame(frame); });
+  };
+  dialogCommand("NeueLeitung1Click", kFrameLeitung, [this](const CommandSender&) { NeueLeitung1Click(); });
+  dialogCommand("ToolButton3Click", "Potential1", [this](const CommandSender&) { ToolButton3Click(); });
+  dialogCommand("ToolButton15Click", "KLeiste1", [this](const CommandSender&) { ToolButton15Click(); });
+  dialogCommand("NeueSammelschine1Click", kFrameSchiene, [this](const CommandSender&) { NeueSammelschine1Click(); });
+  dialogCommand("ToolButton7Click", kFrameStift, [this](const CommandSender& sender) {
+    ToolButton7Click(sender.command == cmd::kEditingBarPen ? PenRequest::EditingBar : PenRequest::ToolButton);
+  });
+  dialogCommand("ToolButton18Click", kFrameSammelpunkt, [this](const CommandSender&) { ToolButton18Click(); });
+  dialogCommand("Eigentmer1Click", "SOwner1", [this](const CommandSender&) { Eigentmer1Click(); });
+  dialogCommand("Textersetzungsliste1Click", "STextListe1",
+                [this](const CommandSender&) { Textersetzungsliste1Click(); });
+  // The properties of the selection: each kind shows its frame where there is one.
+  bindings.bind(
+      "Eigenschaften2Click",
+      [this](const CommandSender& sender) { Eigenschaften2Click(sender.command == cmd::kTabProperties); },
+      [this] { return m_port != nullptr; });
+}
+
+ObjectCommands::TreeMenuTarget ObjectCommands::menuTarget(const TreeControl* tree) const {
+  if (tree != nullptr && tree == m_state.PListe) return TreeMenuTarget::PListe;
+  if (tree != nullptr && tree == m_state.BListe) return TreeMenuTarget::BListe;
+  return TreeMenuTarget::Other;
+}
+
 void ObjectCommands::NeueLeitung1Click(bool fromDialog) {
   Projektdefinition* project = m_state.project.get();
   if (project == nullptr || m_port == nullptr) return;

@@ -9,7 +9,7 @@
 // dialog port (object_dialog_port.h), the UI services and hooks that later
 // parts of the program fill (the library import, the symbol editor, the
 // contact mirror, the text generator). A hook left empty leaves its command
-// without effect, and the window does not register such a command.
+// without effect, and a command that needs one waits for it (disabled).
 //
 // Holds non-owning references to the editor state and the port (each
 // outlives it); owns nothing else. User-interface thread only.
@@ -21,6 +21,7 @@
 #include <string>
 
 #include "mainwindow/commands/object_dialog_port.h"
+#include "mainwindow/shell/command_table.h"
 #include "model/editor_state.h"
 #include "model/jpeg_picture.h"
 
@@ -70,10 +71,15 @@ struct ObjectCommandHooks {
   std::function<void(bool down)> setOptionButtonDown;
 };
 
-class ObjectCommands {
+class ObjectCommands final : public CommandFeature {
  public:
   // `port` may be null: the commands that need the dialog then do nothing.
   ObjectCommands(EditorState& state, ObjectDialogPort* port) : m_state(state), m_port(port) {}
+
+  // The object commands below. Those that fill a frame of the properties
+  // dialog wait for a port with that frame, "Textgenerator" for its hook.
+  std::vector<std::string_view> commandNames() const override;
+  void bindCommands(CommandBindings& bindings) override;
 
   ObjectDialogPort* port() const { return m_port; }
   void setPort(ObjectDialogPort* port) { m_port = port; }
@@ -152,6 +158,8 @@ class ObjectCommands {
                        ObjectDialogFrame* pointFrame);
   void runPenDialog(ObjectDialog& dialog, PenRequest request);
   Ansichtsdefinition* selectedEditingView() const;
+  // Which of the trees the tree menu was opened on.
+  TreeMenuTarget menuTarget(const TreeControl* tree) const;
   void repaint();
   void markModified();
 

@@ -8,8 +8,8 @@
 //
 // Plain C++ without Qt: the window's dialog host implements it over the real
 // dialog and frames; tests implement it with scripted frames and results. A
-// window without an implementation leaves the commands that need a dialog
-// unregistered (so their items stay disabled).
+// window without an implementation keeps the commands that need a dialog
+// waiting (so their items stay disabled).
 //
 // Texts cross the port as Windows-1252 bytes, as the model and the choice
 // lists (editor_observers.h) keep them; the frames convert them. Ownership:
@@ -135,8 +135,8 @@ class ObjectDialogPort {
   virtual int EditLibraryObjectProperties(ObjectDialog& dialog, std::uint8_t selectionKind, void* selectionObject) {
     return EditObjectProperties(dialog, selectionKind, selectionObject);
   }
-  // Whether the dialog has the named frame; the window registers a command
-  // that needs a frame only when it has. Every frame by default.
+  // Whether the dialog has the named frame; a command that needs a frame
+  // waits until a port has it. Every frame by default.
   virtual bool hasFrame(std::string_view /*name*/) const { return true; }
 };
 

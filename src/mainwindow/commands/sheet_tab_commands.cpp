@@ -44,6 +44,41 @@ bool isSheetSelection(std::uint8_t kind) { return kind == 1 || kind == 2 || (kin
 
 SheetTabCommands::SheetTabCommands(EditorState& state, SheetView& view) : m_state(state), m_view(view) {}
 
+std::vector<std::string_view> SheetTabCommands::commandNames() const {
+  return {"ToolButton4Click", "NeueAnlage1Click", "Blattschlieen1Click", "Blattschliessen1Click", "PListeDoppel",
+          "Blatteinfgen1Click"};
+}
+
+void SheetTabCommands::bindCommands(CommandBindings& bindings) {
+  EditorState& state = m_state;
+  bindings.bind("ToolButton4Click", [&state](const CommandSender&) { state.ToolButton4Click(); });
+  bindings.bind("NeueAnlage1Click", [&state](const CommandSender&) { state.NeueAnlage1Click(); });
+  // The tab menu's three closing items share one handler; the command says which.
+  bindings.bind("Blattschlieen1Click", [&state](const CommandSender& sender) {
+    using Scope = EditorState::SheetCloseScope;
+    if (sender.command == cmd::kCloseAllSheets) {
+      state.Blattschlieen1Click(Scope::All);
+    } else if (sender.command == cmd::kCloseInstallationSheets) {
+      state.Blattschlieen1Click(Scope::Installation);
+    } else {
+      state.Blattschlieen1Click(Scope::Selected);
+    }
+  });
+  // The tree menu's two closing items share one handler; the command says which.
+  bindings.bind("Blattschliessen1Click", [&state](const CommandSender& sender) {
+    state.Blattschliessen1Click(sender.command != cmd::kCloseMarkedSheet);
+  });
+  bindings.bind("PListeDoppel", [this](const CommandSender& sender) {
+    PListeDoppel(sender.tree != nullptr ? sender.tree : m_state.PListe, static_cast<TreeElement*>(sender.detail));
+  });
+  bindings.bind(
+      "Blatteinfgen1Click",
+      [this](const CommandSender&) {
+        if (dialogs != nullptr) Blatteinfgen1Click(*dialogs);
+      },
+      [this] { return dialogs != nullptr && dialogs->hasFrame(kFrameBlatt); });
+}
+
 void SheetTabCommands::TabChange() {
   EditorState& state = m_state;
   SheetTabs* tabs = state.Tab;

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "mainwindow/commands/object_dialog_port.h"
+#include "mainwindow/shell/command_table.h"
 #include "model/editor_state.h"
 
 namespace kd {
@@ -61,10 +62,18 @@ struct EditingTabHooks {
   std::function<void(Ansichtsdefinition& view)> store;
 };
 
-class SheetTabCommands {
+class SheetTabCommands final : public CommandFeature {
  public:
   SheetTabCommands(EditorState& state, SheetView& view);
 
+  // The sheet and installation commands: new ones, closing tabs, the trees'
+  // double click, "Hinzufügen" / "Blatt" (once the properties dialog has
+  // its sheet frame).
+  std::vector<std::string_view> commandNames() const override;
+  void bindCommands(CommandBindings& bindings) override;
+
+  // The properties dialog; null: "Hinzufügen" / "Blatt" does nothing.
+  ObjectDialogPort* dialogs = nullptr;
   EditingTabHooks editingTabs;
   // The tree menu's properties command for a tree (`Lschen1Click` without
   // a sender); unset, a double click on other nodes does nothing.

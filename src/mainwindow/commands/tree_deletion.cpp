@@ -137,6 +137,15 @@ TreeObject TreeDeletion::resolve(const TreeControl* tree, const TreeElement* ele
   }
 }
 
+std::vector<std::string_view> TreeDeletion::commandNames() const { return {"Lschen1Click", "PListeLoeschen"}; }
+
+void TreeDeletion::bindCommands(CommandBindings& bindings) {
+  bindings.bind("Lschen1Click", [this](const CommandSender& sender) {
+    Lschen1Click(sender.tree != nullptr ? sender.tree : m_state.PListe, sender.command == cmd::kDeleteNode);
+  });
+  bindings.bind("PListeLoeschen", [this](const CommandSender&) { PListeLoeschen(); });
+}
+
 void TreeDeletion::Lschen1Click(TreeControl* tree, bool remove) {
   if (tree == nullptr || (tree != m_state.PListe && tree != m_state.BListe && tree != m_state.TeilListe)) return;
   TreeElement* element = tree->GetMarkiert();

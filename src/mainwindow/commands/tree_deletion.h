@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "mainwindow/commands/object_dialog_port.h"
+#include "mainwindow/shell/command_table.h"
 #include "model/editor_state.h"
 
 namespace kd {
@@ -56,9 +57,15 @@ inline constexpr const char* kSymbolBeingEditedText =
 inline constexpr const char* kComponentBeingEditedText =
     "Das Bauteil wird gerade bearbeitet und kann deshalb nicht gelöscht werden";
 
-class TreeDeletion {
+class TreeDeletion final : public CommandFeature {
  public:
   explicit TreeDeletion(EditorState& state) : m_state(state) {}
+
+  // The tree menu's "Eigenschaften" and "Löschen" (on the tree the menu was
+  // opened on; a request that names no tree acts on the project tree) and
+  // the project tree's delete key.
+  std::vector<std::string_view> commandNames() const override;
+  void bindCommands(CommandBindings& bindings) override;
 
   // The properties dialog; null: "Eigenschaften" does nothing.
   ObjectDialogPort* dialogs = nullptr;

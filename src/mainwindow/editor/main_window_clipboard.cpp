@@ -12,20 +12,15 @@
 
 namespace kd {
 
-void Form1::registerClipboardCommands() {
-  if (m_clipboard == nullptr) {
-    m_clipboard = std::make_unique<QtClipboardPort>();
-    m_sheetEditor->services().clipboard = m_clipboard.get();
-    applicationActivated = [this] { m_sheetEditor->ApplicationActivate(); };
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-      connect(clipboard, &QClipboard::dataChanged, this, [this] {
-        if (applicationActivated) applicationActivated();
-      });
-    }
+void Form1::wireClipboard() {
+  m_clipboard = std::make_unique<QtClipboardPort>();
+  m_sheetEditor->services().clipboard = m_clipboard.get();
+  applicationActivated = [this] { m_sheetEditor->ApplicationActivate(); };
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+    connect(clipboard, &QClipboard::dataChanged, this, [this] {
+      if (applicationActivated) applicationActivated();
+    });
   }
-  m_bindings.bind("KopierenExecute", [this](const CommandSender&) { m_sheetEditor->KopierenExecute(); });
-  m_bindings.bind("CutExecute", [this](const CommandSender&) { m_sheetEditor->CutExecute(); });
-  m_bindings.bind("PasteExecute", [this](const CommandSender&) { m_sheetEditor->PasteExecute(); });
 }
 
 }  // namespace kd

@@ -79,9 +79,9 @@ void Form1::wireSheetDrop() {
                                  m_sheetDrop->PaintBox1DragDrop(dragTreeOf(source), x, y, keys);
                                }});
   m_bindings.bind("PListeSelect", [this](const CommandSender& sender) {
-    const DragTree tree = sender.name == "BListe"      ? DragTree::BListe
-                          : sender.name == "TeilListe" ? DragTree::TeilListe
-                                                       : DragTree::PListe;
+    const DragTree tree = sender.tree == BListe      ? DragTree::BListe
+                          : sender.tree == TeilListe ? DragTree::TeilListe
+                                                     : DragTree::PListe;
     const TBaum* source = tree == DragTree::BListe ? BListe : tree == DragTree::TeilListe ? TeilListe : PListe;
     m_sheetDrop->PListeSelect(tree, static_cast<TreeElement*>(sender.detail),
                               source == nullptr || !source->selectingByRightButton());

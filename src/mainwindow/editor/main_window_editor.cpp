@@ -266,15 +266,6 @@ bool Form1::sheetViewEvent(QEvent* event) {
   return true;
 }
 
-void Form1::registerEditorCommands() {
-  m_bindings.bind("AuswahlClick", [this](const CommandSender& sender) {
-    m_sheetEditor->AuswahlClick(sender.tag, sender.name == "ToolButton10");
-  });
-  m_bindings.bind("GitterClick", [this](const CommandSender&) { m_sheetEditor->GitterClick(); });
-  m_bindings.bind("RasterChange", [this](const CommandSender&) { m_sheetEditor->RasterChange(); });
-  m_bindings.bind("SizeRahmenClick", [this](const CommandSender&) { m_sheetEditor->SizeRahmenClick(); });
-}
-
 void Form1::redrawHoverOutline() {
   SheetEditorState& s = m_sheetEditor->editorState();
   if (!s.HoverMarkShown) return;

@@ -30,21 +30,6 @@ QAction* subEntryAt(QMenu* menu, int position, int subPosition) {
   return entry != nullptr && entry->menu() != nullptr ? entryAt(entry->menu(), subPosition) : nullptr;
 }
 
-TextLayout layoutOf(std::string_view caption) {
-  if (caption == "Mittig") return TextLayout::Centre;
-  if (caption == "Rechts") return TextLayout::Right;
-  if (caption == "Hochkant") return TextLayout::Upright;
-  if (caption == "Waagerecht") return TextLayout::Horizontal;
-  return TextLayout::Left;
-}
-
-InstallationMove moveOf(std::string_view caption) {
-  if (caption == "Eins nach Oben") return InstallationMove::Up;
-  if (caption == "Eins nach Unten") return InstallationMove::Down;
-  if (caption == "Ganz nach Unten") return InstallationMove::ToBottom;
-  return InstallationMove::ToTop;
-}
-
 }  // namespace
 
 void Form1::wireContextMenus() {
@@ -179,8 +164,7 @@ void Form1::openObjectInsertMenu() {
 }
 
 void Form1::PopupMenu2Popup() {
-  QObject* origin = m_popupMenus[1]->property(TBaum::kPopupComponent).value<QObject*>();
-  TBaum* tree = origin == PListe ? PListe : origin == BListe ? BListe : origin == TeilListe ? TeilListe : nullptr;
+  TreeControl* tree = menuTree();
   const MenuTree which = tree == PListe      ? MenuTree::PListe
                          : tree == BListe    ? MenuTree::BListe
                          : tree == TeilListe ? MenuTree::TeilListe
@@ -196,33 +180,6 @@ void Form1::PopupMenu2Popup() {
   const QList<QAction*> entries = m_popupMenus[1]->actions();
   for (int position = 0; position < TreeMenuItem::Count && position < entries.size(); ++position) {
     entries[position]->setVisible(shown[static_cast<std::size_t>(position)]);
-  }
-}
-
-void Form1::registerMenuCommands() {
-  SheetMenus& menus = *m_sheetMenus;
-  m_bindings.bind("Objekteinfgen1Click",
-                  [&menus](const CommandSender& sender) { menus.Objekteinfgen1Click(sender.tag); });
-  m_bindings.bind("Zu1Click", [&menus](const CommandSender& sender) {
-    using Item = SheetMenus::ReferenceItem;
-    menus.Zu1Click(sender.caption == "Ziel" ? Item::Ziel : sender.caption == "Objekt" ? Item::Objekt : Item::Start);
-  });
-  m_bindings.bind("Zielsetzen1Click", [&menus](const CommandSender&) { menus.Zielsetzen1Click(); });
-  m_bindings.bind("Links1Click",
-                  [&menus](const CommandSender& sender) { menus.Links1Click(layoutOf(sender.caption)); });
-  m_bindings.bind("Ja1Click", [&menus](const CommandSender& sender) { menus.Ja1Click(sender.caption == "Ja"); });
-  m_bindings.bind("GanznachOben1Click",
-                  [&menus](const CommandSender& sender) { menus.GanznachOben1Click(moveOf(sender.caption)); });
-  m_bindings.bind("ZuFavoriten1Click", [this](const CommandSender& sender) {
-    QObject* origin = m_popupMenus[1]->property(TBaum::kPopupComponent).value<QObject*>();
-    TBaum* tree = origin == BListe ? BListe : origin == TeilListe ? TeilListe : nullptr;
-    if (tree == nullptr) return;
-    m_library->ToggleFavourite(tree, sender.caption == "Aus den Favoriten entfernen");
-  });
-  // The page and option entries need the symbol-choice service.
-  if (menus.applySymbolChoice) {
-    m_bindings.bind("ToggleOptionItem", [&menus](const CommandSender& sender) { menus.ToggleOptionItem(sender.tag); });
-    m_bindings.bind("SelectPageItem", [&menus](const CommandSender& sender) { menus.SelectPageItem(sender.tag); });
   }
 }
 

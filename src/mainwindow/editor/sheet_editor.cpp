@@ -133,6 +133,23 @@ SheetEditor::SheetEditor(EditorState& state, SheetViewSurface& surface)
 
 SheetEditor::~SheetEditor() = default;
 
+std::vector<std::string_view> SheetEditor::commandNames() const {
+  return {"AuswahlClick",    "GitterClick", "RasterChange", "SizeRahmenClick",
+          "KopierenExecute", "CutExecute",  "PasteExecute", "DeleteExecute"};
+}
+
+void SheetEditor::bindCommands(CommandBindings& bindings) {
+  bindings.bind("AuswahlClick",
+                [this](const CommandSender& sender) { AuswahlClick(sender.tag, sender.command == cmd::kZoomTool); });
+  bindings.bind("GitterClick", [this](const CommandSender&) { GitterClick(); });
+  bindings.bind("RasterChange", [this](const CommandSender&) { RasterChange(); });
+  bindings.bind("SizeRahmenClick", [this](const CommandSender&) { SizeRahmenClick(); });
+  bindings.bind("KopierenExecute", [this](const CommandSender&) { KopierenExecute(); });
+  bindings.bind("CutExecute", [this](const CommandSender&) { CutExecute(); });
+  bindings.bind("PasteExecute", [this](const CommandSender&) { PasteExecute(); });
+  bindings.bind("DeleteExecute", [this](const CommandSender&) { DeleteExecute(); });
+}
+
 bool SheetEditor::hasSheet() const { return m_state.currentSheet != nullptr; }
 
 SheetMode& SheetEditor::currentMode() {

@@ -24,9 +24,10 @@
 
 #include "geometry/graph_hit_test.h"
 #include "geometry/object_outline.h"
-#include "mainwindow/editor/editor_event.h"
 #include "mainwindow/commands/object_dialog_port.h"
+#include "mainwindow/editor/editor_event.h"
 #include "mainwindow/editor/sheet_view_surface.h"
+#include "mainwindow/shell/command_table.h"
 #include "model/editor_state.h"
 
 namespace kd {
@@ -227,12 +228,17 @@ class SheetMode {
   SheetEditor& m_editor;
 };
 
-class SheetEditor {
+class SheetEditor final : public CommandFeature {
  public:
   SheetEditor(EditorState& state, SheetViewSurface& surface);
-  ~SheetEditor();
+  ~SheetEditor() override;
   SheetEditor(const SheetEditor&) = delete;
   SheetEditor& operator=(const SheetEditor&) = delete;
+
+  // The drawing tools, the grid, the size frame and the clipboard and
+  // delete commands over the sheet.
+  std::vector<std::string_view> commandNames() const override;
+  void bindCommands(CommandBindings& bindings) override;
 
   SheetEditorState& editorState() { return m_s; }
   const SheetEditorState& editorState() const { return m_s; }

@@ -282,6 +282,49 @@ std::vector<std::string> SheetMenus::definitionNames() const {
   return names;
 }
 
+namespace {
+
+TextLayout layoutOf(std::string_view command) {
+  if (command == cmd::kAlignCentre) return TextLayout::Centre;
+  if (command == cmd::kAlignRight) return TextLayout::Right;
+  if (command == cmd::kUpright) return TextLayout::Upright;
+  if (command == cmd::kHorizontal) return TextLayout::Horizontal;
+  return TextLayout::Left;
+}
+
+InstallationMove moveOf(std::string_view command) {
+  if (command == cmd::kMoveUp) return InstallationMove::Up;
+  if (command == cmd::kMoveDown) return InstallationMove::Down;
+  if (command == cmd::kMoveToBottom) return InstallationMove::ToBottom;
+  return InstallationMove::ToTop;
+}
+
+}  // namespace
+
+std::vector<std::string_view> SheetMenus::commandNames() const {
+  return {"Objekteinfgen1Click", "Zu1Click",           "Zielsetzen1Click", "Links1Click",
+          "Ja1Click",            "GanznachOben1Click", "ToggleOptionItem", "SelectPageItem"};
+}
+
+void SheetMenus::bindCommands(CommandBindings& bindings) {
+  bindings.bind("Objekteinfgen1Click", [this](const CommandSender& sender) { Objekteinfgen1Click(sender.tag); });
+  bindings.bind("Zu1Click", [this](const CommandSender& sender) {
+    Zu1Click(sender.command == cmd::kReferenceTarget   ? ReferenceItem::Ziel
+             : sender.command == cmd::kReferenceObject ? ReferenceItem::Objekt
+                                                       : ReferenceItem::Start);
+  });
+  bindings.bind("Zielsetzen1Click", [this](const CommandSender&) { Zielsetzen1Click(); });
+  bindings.bind("Links1Click", [this](const CommandSender& sender) { Links1Click(layoutOf(sender.command)); });
+  bindings.bind("Ja1Click", [this](const CommandSender& sender) { Ja1Click(sender.command == cmd::kFix); });
+  bindings.bind("GanznachOben1Click",
+                [this](const CommandSender& sender) { GanznachOben1Click(moveOf(sender.command)); });
+  const auto choiceService = [this] { return static_cast<bool>(applySymbolChoice); };
+  bindings.bind(
+      "ToggleOptionItem", [this](const CommandSender& sender) { ToggleOptionItem(sender.tag); }, choiceService);
+  bindings.bind(
+      "SelectPageItem", [this](const CommandSender& sender) { SelectPageItem(sender.tag); }, choiceService);
+}
+
 void SheetMenus::Objekteinfgen1Click(int position) {
   EditorState& state = m_editor.model();
   Projektdefinition* project = state.project.get();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "geometry/graphic_groups.h"
+#include "mainwindow/shell/command_table.h"
 #include "geometry/selection_transforms.h"
 
 namespace kd {
@@ -127,9 +128,14 @@ enum class MenuTree : std::uint8_t { PListe, BListe, TeilListe, Other };
 // (null: none). `installationCount` is the project's.
 std::array<bool, TreeMenuItem::Count> PopupMenu2Popup(MenuTree tree, const TreeElement* marked, int installationCount);
 
-class SheetMenus {
+class SheetMenus final : public CommandFeature {
  public:
   explicit SheetMenus(SheetEditor& editor) : m_editor(editor) {}
+
+  // The sheet and tree menus' own commands; the page and option entries
+  // wait for applySymbolChoice.
+  std::vector<std::string_view> commandNames() const override;
+  void bindCommands(CommandBindings& bindings) override;
 
   // `TForm1::ApplySymbolChoice` (placed symbol, value, mode 1 page / 2
   // option bits) -> changed. The properties dialogs bring it; without it the

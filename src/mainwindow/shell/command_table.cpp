@@ -3,32 +3,75 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 namespace kd {
 
-void CommandBindings::bind(std::string name, Handler handler) { m_handlers[std::move(name)] = std::move(handler); }
+void CommandBindings::bind(std::string name, Handler handler, Ready ready) {
+  if (m_adding != nullptr && !m_declared.contains(name)) {
+    throw std::logic_error("command bound but not declared: " + name);
+  }
+  Entry& entry = m_handlers[std::move(name)];
+  entry.handler = std::move(handler);
+  entry.ready = std::move(ready);
+  entry.wasReady = false;
+  if (m_adding != nullptr) entry.owner = m_adding;
+}
 
 bool CommandBindings::isBound(std::string_view name) const {
   const auto found = m_handlers.find(name);
-  return found != m_handlers.end() && found->second;
+  if (found == m_handlers.end() || !found->second.handler) return false;
+  const Entry& entry = found->second;
+  if (!entry.wasReady) entry.wasReady = !entry.ready || entry.ready();
+  return entry.wasReady;
 }
 
 bool CommandBindings::invoke(std::string_view name, const CommandSender& sender) const {
-  const auto found = m_handlers.find(name);
-  if (found == m_handlers.end() || !found->second) return false;
+  if (!isBound(name)) return false;
   // A copy: the handler may rebind itself or others while it runs.
-  const Handler handler = found->second;
+  const Handler handler = m_handlers.find(name)->second.handler;
   handler(sender);
   return true;
 }
 
 std::vector<std::string> CommandBindings::names() const {
   std::vector<std::string> out;
-  for (const auto& [name, handler] : m_handlers) {
-    if (handler) out.push_back(name);
+  for (const auto& [name, entry] : m_handlers) {
+    if (isBound(name)) out.push_back(name);
   }
   return out;
+}
+
+void CommandBindings::add(CommandFeature& feature) {
+  std::set<std::string, std::less<>> declared;
+  for (std::string_view name : feature.commandNames()) {
+    if (const CommandFeature* owner = ownerOf(name); owner != nullptr && owner != &feature) {
+      throw std::logic_error("command served twice: " + std::string(name));
+    }
+    declared.emplace(name);
+  }
+  m_adding = &feature;
+  m_declared = std::move(declared);
+  try {
+    feature.bindCommands(*this);
+  } catch (...) {
+    m_adding = nullptr;
+    throw;
+  }
+  m_adding = nullptr;
+  for (const std::string& name : m_declared) {
+    const auto found = m_handlers.find(name);
+    if (found == m_handlers.end() || !found->second.handler || found->second.owner != &feature) {
+      throw std::logic_error("command declared but not bound: " + name);
+    }
+  }
+  m_declared.clear();
+}
+
+const CommandFeature* CommandBindings::ownerOf(std::string_view name) const {
+  const auto found = m_handlers.find(name);
+  return found != m_handlers.end() ? found->second.owner : nullptr;
 }
 
 namespace {
@@ -56,6 +99,12 @@ constexpr std::array kActions{
 };
 
 using K = ToolKind;
+
+// An item of a shared handler with its own command (see cmd).
+constexpr ToolSpec Cmd(ToolSpec tool, const char* command) {
+  tool.command = command;
+  return tool;
+}
 
 constexpr std::array kToolBar1{
     ToolSpec{K::Button, "Auswahl", "Auswahl", "AuswahlClick", G | kItemChecked, 0, "breeze:tool-pointer"},
@@ -90,7 +139,8 @@ constexpr std::array kToolBar2{
     ToolSpec{K::Choice, "Stiftliste", "Stiftliste", "", 0, 0, "", 100},
     ToolSpec{K::Button, "ToolButton7", "Neuer Stift", "ToolButton7Click", 0, 0, "stift"},
     ToolSpec{K::Separator, "ToolButton2d", "", ""},
-    ToolSpec{K::Button, "ToolButton10", "Vergrößern/Verkleinern", "AuswahlClick", C, 0, "breeze:zoom-in"},
+    Cmd(ToolSpec{K::Button, "ToolButton10", "Vergrößern/Verkleinern", "AuswahlClick", C, 0, "breeze:zoom-in"},
+        cmd::kZoomTool),
     ToolSpec{K::Separator, "ToolButton2e", "", ""},
     ToolSpec{K::Label, "Label2", "Rasterfang", ""},
     ToolSpec{K::Choice, "Raster", "Rasterauswahl", "RasterChange", 0, 0, "", 70},
@@ -114,8 +164,12 @@ constexpr std::array kToolBar3{
     ToolSpec{K::Button, "ToolButton18", "Neue Sammelschiene", "ToolButton18Click", 0, 0, "sammelschiene"},
     ToolSpec{K::Separator, "ToolButton3b", "", ""},
     ToolSpec{K::Button, "ToolButton17", "Drehen", "ToolButton17Click", 0, 0, "breeze:object-rotate-right"},
-    ToolSpec{K::Button, "ToolButton28", "Vertikal Spiegeln", "ToolButton17Click", 0, 0, "breeze:object-flip-horizontal"},
-    ToolSpec{K::Button, "ToolButton29", "Horizontal Spiegeln", "ToolButton17Click", 0, 0, "breeze:object-flip-vertical"},
+    Cmd(ToolSpec{K::Button, "ToolButton28", "Vertikal Spiegeln", "ToolButton17Click", 0, 0,
+                 "breeze:object-flip-horizontal"},
+        cmd::kMirrorVertical),
+    Cmd(ToolSpec{K::Button, "ToolButton29", "Horizontal Spiegeln", "ToolButton17Click", 0, 0,
+                 "breeze:object-flip-vertical"},
+        cmd::kMirrorHorizontal),
     ToolSpec{K::Separator, "ToolButton3c", "", ""},
     ToolSpec{K::Action, "ToolButtonGroup", "", "", 0, 0, "", 0, "Group"},
     ToolSpec{K::Action, "ToolButtonUnGroup", "", "", 0, 0, "", 0, "UnGroup"},
@@ -137,15 +191,17 @@ constexpr std::array kToolBars{
 
 constexpr std::array kEditingBar{
     ToolSpec{K::Button, "Button1", "Drehen", "ToolButton17Click", 0, 1, "breeze:object-rotate-right"},
-    ToolSpec{K::Button, "Button2", "Vertikal Spiegeln", "ToolButton17Click", 0, 2, "breeze:object-flip-horizontal"},
-    ToolSpec{K::Button, "Button3", "Horizontal Spiegeln", "ToolButton17Click", 0, 4, "breeze:object-flip-vertical"},
+    Cmd(ToolSpec{K::Button, "Button2", "Vertikal Spiegeln", "ToolButton17Click", 0, 2, "breeze:object-flip-horizontal"},
+        cmd::kMirrorVertical),
+    Cmd(ToolSpec{K::Button, "Button3", "Horizontal Spiegeln", "ToolButton17Click", 0, 4, "breeze:object-flip-vertical"},
+        cmd::kMirrorHorizontal),
     ToolSpec{K::Action, "SpeedButton1", "", "", 0, 4, "", 0, "Group"},
     ToolSpec{K::Action, "SpeedButton2", "", "", 0, 4, "", 0, "UnGroup"},
     ToolSpec{K::Bevel, "Bevel6", "", "", 0, 8},
     ToolSpec{K::Bevel, "Bevel1", "", "", 0, 8},
     ToolSpec{K::Label, "Label4", "", "", 0, 16},
     ToolSpec{K::Choice, "SymStifte", "Stiftliste", "", 0, 32, "", 120},
-    ToolSpec{K::Button, "Button4", "Neuer Stift", "ToolButton7Click", 0, 64, "stift"},
+    Cmd(ToolSpec{K::Button, "Button4", "Neuer Stift", "ToolButton7Click", 0, 64, "stift"}, cmd::kEditingBarPen),
     ToolSpec{K::Bevel, "Bevel2", "", "", 0, 128},
     ToolSpec{K::Button, "Button5", "Neue Seite", "ToolButton46Click", 0, 256, "seite"},
     ToolSpec{K::Button, "Button6", "Neue Option", "ToolButton47Click", 0, 512, "option"},
@@ -162,6 +218,12 @@ constexpr std::array kEditingBar{
 
 using M = MenuEntrySpec;
 
+// An entry of a shared handler with its own command (see cmd).
+constexpr M Cmd(M entry, const char* command) {
+  entry.command = command;
+  return entry;
+}
+
 constexpr std::array kDatei{
     M{0, "Neu1", "Neu", ""},
     M{1, "", "Projekt", "Projekt1Click"},
@@ -175,7 +237,7 @@ constexpr std::array kDatei{
     M{0, "", "Speichern", "", 0, 0, "", "Speichern"},
     M{0, "", "Projekt Speichern als", "ProjektSpeichernals1Click"},
     M{0, "", "-", ""},
-    M{0, "", "Vorlage öffnen", "Projektffnen1Click"},
+    Cmd(M{0, "", "Vorlage öffnen", "Projektffnen1Click"}, cmd::kOpenTemplate),
     M{0, "", "Vorlage speichern", "Vorlagespeichern1Click"},
     M{0, "", "-", ""},
     M{0, "", "Schriftfeld speichern", "Schriftfeldspeichern1Click"},
@@ -266,11 +328,11 @@ constexpr std::array kPopup1{
     M{0, "Objekteinfgen1", "Objekt einfügen", "Objekteinfgen1Click", kItemSubmenu},
     M{0, "Verweiseinfgen1", "Verweis einfügen", ""},
     M{1, "", "Start", "Zu1Click"},
-    M{1, "", "Ziel", "Zu1Click"},
-    M{1, "", "Objekt", "Zu1Click", H},
+    Cmd(M{1, "", "Ziel", "Zu1Click"}, cmd::kReferenceTarget),
+    Cmd(M{1, "", "Objekt", "Zu1Click", H}, cmd::kReferenceObject),
     M{0, "Sammelschiene1", "Sammelschiene", ""},
     M{1, "", "Nach Unten", "NachUnten1Click"},
-    M{1, "", "Ausblenden", "NachUnten1Click", H},
+    Cmd(M{1, "", "Ausblenden", "NachUnten1Click", H}, cmd::kHideBusbar),
     M{0, "Bildindex1", "Bildindex", "", kItemSubmenu},
     M{0, "Optionen1", "Optionen", "", kItemSubmenu},
     M{0, "Parameter1", "Parameter", "Alternativtext1Click", 0, -2},
@@ -286,39 +348,39 @@ constexpr std::array kPopup1{
     M{1, "", "Bearbeiten", "Bauteilliste1Click"},
     M{1, "", "Loeschen", "Loeschen1Click"},
     M{0, "", "-", ""},
-    M{0, "", "Symbol bearbeiten", "Bearbeiten2Click"},
+    Cmd(M{0, "", "Symbol bearbeiten", "Bearbeiten2Click"}, cmd::kEditSelectedSymbol),
     M{0, "", "-", ""},
     M{0, "Ausrichtung1", "Ausrichtung", ""},
     M{1, "", "Links", "Links1Click"},
-    M{1, "", "Mittig", "Links1Click"},
-    M{1, "", "Rechts", "Links1Click"},
+    Cmd(M{1, "", "Mittig", "Links1Click"}, cmd::kAlignCentre),
+    Cmd(M{1, "", "Rechts", "Links1Click"}, cmd::kAlignRight),
     M{1, "", "-", ""},
-    M{1, "", "Hochkant", "Links1Click"},
-    M{1, "", "Waagerecht", "Links1Click"},
+    Cmd(M{1, "", "Hochkant", "Links1Click"}, cmd::kUpright),
+    Cmd(M{1, "", "Waagerecht", "Links1Click"}, cmd::kHorizontal),
     M{0, "", "Eigenschaften", "Eigenschaften2Click"},
     M{0, "Fixieren1", "Fixieren", ""},
-    M{1, "", "Ja", "Ja1Click"},
+    Cmd(M{1, "", "Ja", "Ja1Click"}, cmd::kFix),
     M{1, "", "Nein", "Ja1Click"},
     M{0, "", "Pfadbezeichnung", "Pfadbezeichnung1Click"},
 };
 
 constexpr std::array kPopup2{
     M{0, "", "Eigenschaften", "Lschen1Click"},
-    M{0, "", "Löschen", "Lschen1Click"},
+    Cmd(M{0, "", "Löschen", "Lschen1Click"}, cmd::kDeleteNode),
     M{0, "InBibliothek1", "In Bibliothek", ""},
-    M{1, "", "Standardbereich", "InBibliothek1Click"},
+    Cmd(M{1, "", "Standardbereich", "InBibliothek1Click"}, cmd::kStandardArea),
     M{1, "", "Benutzerbereich", "InBibliothek1Click"},
     M{0, "", "Symbol bearbeiten", "Bearbeiten2Click"},
-    M{0, "", "Blatt schliessen", "Blattschliessen1Click"},
+    Cmd(M{0, "", "Blatt schliessen", "Blattschliessen1Click"}, cmd::kCloseMarkedSheet),
     M{0, "", "Alle Blätter dieser Anlage  schließen", "Blattschliessen1Click"},
     M{0, "", "Bauteil bearbeiten", "Bauteilbearbeiten1Click"},
     M{0, "", "Zu den Favoriten hinzufügen", "ZuFavoriten1Click"},
-    M{0, "", "Aus den Favoriten entfernen", "ZuFavoriten1Click"},
+    Cmd(M{0, "", "Aus den Favoriten entfernen", "ZuFavoriten1Click"}, cmd::kRemoveFavourite),
     M{0, "Reihenfolge1", "Reihenfolge", ""},
     M{1, "", "Ganz nach Oben", "GanznachOben1Click"},
-    M{1, "", "Eins nach Oben", "GanznachOben1Click"},
-    M{1, "", "Eins nach Unten", "GanznachOben1Click"},
-    M{1, "", "Ganz nach Unten", "GanznachOben1Click"},
+    Cmd(M{1, "", "Eins nach Oben", "GanznachOben1Click"}, cmd::kMoveUp),
+    Cmd(M{1, "", "Eins nach Unten", "GanznachOben1Click"}, cmd::kMoveDown),
+    Cmd(M{1, "", "Ganz nach Unten", "GanznachOben1Click"}, cmd::kMoveToBottom),
     M{0, "", "Neues Symbol", "NeuesObjekt1Click"},
     M{0, "", "Neue Grafik", "NeueGrafik1Click"},
     M{0, "", "Neue Leitung", "NeueLeitung1Click"},
@@ -330,9 +392,9 @@ constexpr std::array kPopup2{
 
 constexpr std::array kPopup3{
     M{0, "", "Blatt schliessen", "Blattschlieen1Click"},
-    M{0, "", "Alle Blätter schließen", "Blattschlieen1Click"},
-    M{0, "", "Alle Blätter dieser Anlage schließen", "Blattschlieen1Click"},
-    M{0, "Eigenschaften5", "Eigenschaften", "Eigenschaften2Click"},
+    Cmd(M{0, "", "Alle Blätter schließen", "Blattschlieen1Click"}, cmd::kCloseAllSheets),
+    Cmd(M{0, "", "Alle Blätter dieser Anlage schließen", "Blattschlieen1Click"}, cmd::kCloseInstallationSheets),
+    Cmd(M{0, "Eigenschaften5", "Eigenschaften", "Eigenschaften2Click"}, cmd::kTabProperties),
 };
 
 constexpr std::array kContextMenus{

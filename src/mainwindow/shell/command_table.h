@@ -4,15 +4,16 @@
 // handler each item calls. The window builds its widgets from these tables
 // and binds every item through CommandBindings by handler name.
 //
-// CommandBindings is the one registry of handlers: a feature registers the
-// handlers it builds under their names; an item whose handler is not
-// registered is disabled, never a silent no-op. Plain C++ without widgets,
-// so that the tables and the registry are tested without a display. Texts
-// are UTF-8 (window texts); hints and captions are verbatim.
+// CommandBindings is the one registry of handlers: each feature declares
+// the handler names it serves and binds them; an item whose handler is not
+// bound (or still waits) is disabled, never a silent no-op. Plain C++
+// without widgets, so that the tables and the registry are tested without a
+// display. Texts are UTF-8 (window texts); hints and captions are verbatim.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,8 +29,57 @@ inline constexpr unsigned kItemChecked = 8U;     // down at start
 inline constexpr unsigned kItemGrouped = 16U;    // one of the exclusive group of its bar
 inline constexpr unsigned kItemSubmenu = 32U;    // a submenu that others fill at run time
 
-// Who triggered a handler: the control's name, its Tag and its caption, as
-// the shared handlers (turn and mirror, the tools, the recent files) need.
+class TreeControl;
+
+// The commands of items that share one handler. An item names its own in
+// the tables (`command`); the handler tells its items apart by it, never by
+// a caption or a control's name. An item that names none runs the
+// handler's plain command (the first item's, unless said otherwise).
+namespace cmd {
+// ToolButton17Click: turning is the plain command.
+inline constexpr char kMirrorVertical[] = "MirrorVertical";
+inline constexpr char kMirrorHorizontal[] = "MirrorHorizontal";
+// AuswahlClick: the zoom button rather than a drawing tool.
+inline constexpr char kZoomTool[] = "ZoomTool";
+// ToolButton7Click: the editing bar's pen button.
+inline constexpr char kEditingBarPen[] = "EditingBarPen";
+// Projektffnen1Click: "Vorlage öffnen".
+inline constexpr char kOpenTemplate[] = "OpenTemplate";
+// Zu1Click: "Start" is the plain command.
+inline constexpr char kReferenceTarget[] = "ReferenceTarget";
+inline constexpr char kReferenceObject[] = "ReferenceObject";
+// NachUnten1Click: "Ausblenden".
+inline constexpr char kHideBusbar[] = "HideBusbar";
+// Links1Click: "Links" is the plain command.
+inline constexpr char kAlignCentre[] = "AlignCentre";
+inline constexpr char kAlignRight[] = "AlignRight";
+inline constexpr char kUpright[] = "Upright";
+inline constexpr char kHorizontal[] = "Horizontal";
+// Ja1Click: releasing ("Nein") is the plain command.
+inline constexpr char kFix[] = "Fix";
+// Lschen1Click: the properties are the plain command.
+inline constexpr char kDeleteNode[] = "DeleteNode";
+// InBibliothek1Click: the user area is the plain command.
+inline constexpr char kStandardArea[] = "StandardArea";
+// Blattschliessen1Click: closing the installation's sheets is the plain command.
+inline constexpr char kCloseMarkedSheet[] = "CloseMarkedSheet";
+// Blattschlieen1Click: closing the selected tab is the plain command.
+inline constexpr char kCloseAllSheets[] = "CloseAllSheets";
+inline constexpr char kCloseInstallationSheets[] = "CloseInstallationSheets";
+// ZuFavoriten1Click: adding is the plain command.
+inline constexpr char kRemoveFavourite[] = "RemoveFavourite";
+// GanznachOben1Click: "Ganz nach Oben" is the plain command.
+inline constexpr char kMoveUp[] = "MoveUp";
+inline constexpr char kMoveDown[] = "MoveDown";
+inline constexpr char kMoveToBottom[] = "MoveToBottom";
+// Eigenschaften2Click: the tab menu's, which first selects the sheet.
+inline constexpr char kTabProperties[] = "TabProperties";
+// Bearbeiten2Click: the sheet menu's, for the selection.
+inline constexpr char kEditSelectedSymbol[] = "EditSelectedSymbol";
+}  // namespace cmd
+
+// Who triggered a handler: the control's name, its Tag and its caption, the
+// command of its item (see cmd) and the tree it acts on.
 struct CommandSender {
   std::string_view name;
   int tag = 0;
@@ -37,21 +87,67 @@ struct CommandSender {
   // What a control event carries besides its sender (the node of a tree
   // event); null for commands.
   void* detail = nullptr;
+  // The item's own command when its handler serves several ("": the plain one).
+  std::string_view command = {};
+  // The tree of a tree event, or the tree the tree menu was opened on; null
+  // when there is none (a tree command then acts on the project tree).
+  TreeControl* tree = nullptr;
 };
+
+class CommandFeature;
 
 class CommandBindings {
  public:
   using Handler = std::function<void(const CommandSender&)>;
+  // Whether what the handler waits for (a dialog frame, a service) has
+  // come. The handler counts as bound from the first time this says yes
+  // on; unset: at once.
+  using Ready = std::function<bool()>;
 
   // Registers (or replaces) the handler of that name.
-  void bind(std::string name, Handler handler);
+  void bind(std::string name, Handler handler, Ready ready = {});
+  // A handler is registered under that name and ready.
   bool isBound(std::string_view name) const;
-  // Calls the handler; false (and nothing happens) when none is registered.
+  // Calls the handler; false (and nothing happens) when none is bound.
   bool invoke(std::string_view name, const CommandSender& sender) const;
+  // The names of the bound handlers.
   std::vector<std::string> names() const;
 
+  // Lets `feature` bind the names it declares. A feature serves its names
+  // alone: throws std::logic_error when one of them belongs to a feature
+  // added before, when the feature binds a name it does not declare, or
+  // leaves one it declares without a handler. So no feature depends on the
+  // order the features are added in.
+  void add(CommandFeature& feature);
+  // The feature that serves that name; null when none was added for it.
+  const CommandFeature* ownerOf(std::string_view name) const;
+
  private:
-  std::map<std::string, Handler, std::less<>> m_handlers;
+  struct Entry {
+    Handler handler;
+    Ready ready;
+    mutable bool wasReady = false;
+    const CommandFeature* owner = nullptr;
+  };
+  std::map<std::string, Entry, std::less<>> m_handlers;
+  // The feature binding in add(), and the names it declared.
+  const CommandFeature* m_adding = nullptr;
+  std::set<std::string, std::less<>> m_declared;
+};
+
+// A part of the program that serves commands of the tables: it declares
+// the handler names it serves and binds each of them (see
+// CommandBindings::add) when it is made.
+class CommandFeature {
+ public:
+  virtual ~CommandFeature() = default;
+  virtual std::vector<std::string_view> commandNames() const = 0;
+  virtual void bindCommands(CommandBindings& bindings) = 0;
+
+ protected:
+  CommandFeature() = default;
+  CommandFeature(const CommandFeature&) = default;
+  CommandFeature& operator=(const CommandFeature&) = default;
 };
 
 // An action of `ActionList1`.
@@ -77,6 +173,7 @@ struct MenuEntrySpec {
   int tag = 0;
   const char* hint = "";
   const char* action = "";
+  const char* command = "";  // see cmd
 };
 
 struct MenuSpec {
@@ -99,6 +196,7 @@ struct ToolSpec {
   const char* picture = "";  // a button's picture (tool_images.h); an action's button shows the action's
   int width = 0;           // separators with their own width; choices
   const char* action = "";
+  const char* command = "";  // see cmd
 };
 
 struct ToolBarSpec {

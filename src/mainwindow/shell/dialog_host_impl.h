@@ -4,8 +4,8 @@
 // over the real properties dialog `TObjekt_Eigenschaften`.
 //
 // The port's frames are the dialog's registered frames: a frame the
-// catalogue lacks is reported missing (hasFrame), so the window leaves the
-// commands that need it unregistered. Texts cross the port as
+// catalogue lacks is reported missing (hasFrame), so the commands that need
+// it wait. Texts cross the port as
 // Windows-1252 bytes and land in the frames' control values; a write
 // reaches the widgets at once, so a command run from inside the open
 // dialog shows its result there.

@@ -120,7 +120,8 @@ Form1::Form1(QWidget* parent)
   constructionSteps();
   wireDefinitionEditing();
   wireComponentEditing();
-  registerCommands();
+  wireCommandServices();
+  addCommandFeatures();
   refreshBindings();
 
   m_layoutReady = true;
@@ -217,7 +218,16 @@ void Form1::triggerItem(QAction* item) {
   if (handler.isEmpty()) return;
   const std::string name = item->objectName().toStdString();
   const std::string caption = toUtf8(item->text());
-  m_bindings.invoke(handler.toStdString(), CommandSender{name, item->property("tag").toInt(), caption});
+  const QByteArray command = item->property("command").toByteArray();
+  CommandSender sender{name, item->property("tag").toInt(), caption};
+  sender.command = std::string_view(command.constData(), static_cast<std::size_t>(command.size()));
+  sender.tree = menuTree();
+  m_bindings.invoke(handler.toStdString(), sender);
+}
+
+TreeControl* Form1::menuTree() const {
+  QObject* origin = m_popupMenus[1]->property(TBaum::kPopupComponent).value<QObject*>();
+  return origin == PListe ? PListe : origin == BListe ? BListe : origin == TeilListe ? TeilListe : nullptr;
 }
 
 // --- EditorWindowObserver ---
@@ -275,10 +285,9 @@ void Form1::PopupMenu3Popup() {
   const EditorState::TabMenuState menu = m_editor->PopupMenu3Popup();
   for (QAction* item : m_popupMenus[2]->actions()) {
     if (item->property("handler").toByteArray() != "Blattschlieen1Click") continue;
-    if (item->text() == QStringLiteral("Blatt schliessen")) item->setEnabled(menu.closeSelected);
-    if (item->text() == QStringLiteral("Alle Blätter dieser Anlage schließen")) {
-      item->setEnabled(menu.closeInstallation);
-    }
+    const QByteArray command = item->property("command").toByteArray();
+    if (command.isEmpty()) item->setEnabled(menu.closeSelected);
+    if (command == cmd::kCloseInstallationSheets) item->setEnabled(menu.closeInstallation);
   }
 }
 

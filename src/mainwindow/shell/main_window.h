@@ -3,13 +3,14 @@
 // the splitter between them, the status bar, the menus, the context menus,
 // the actions and the progress bar.
 //
-// It builds its widgets from the tables of command_table.h and binds every
+// It builds its widgets from the tables of command_table.h and calls every
 // menu item, tool button and action by its handler's name through one
-// CommandBindings registry: a feature registers its handlers (see
-// main_window_commands.cpp) and an item whose handler is not registered
-// stays disabled. The layout, zoom, scroll and progress arithmetic is
-// view_layout.h's and progress_timeline.h's; this class measures, forwards
-// and applies. The model logic is the editor state's.
+// CommandBindings registry. The features it makes (file, tab, object, tree
+// and menu commands, the sheet editor, and those of window_commands.h)
+// bind the handlers they declare; an item whose handler is not bound, or
+// still waits, stays disabled. The layout, zoom, scroll and progress
+// arithmetic is view_layout.h's and progress_timeline.h's; this class
+// measures, forwards and applies. The model logic is the editor state's.
 //
 // Owns the editor state (current project, undo history), the sheet renderer
 // with its content layers, the render context of the view, every widget and
@@ -118,6 +119,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
 
   // --- bindings ---
   CommandBindings& bindings() { return m_bindings; }
+  // Every feature that serves commands of the tables, in the order they were
+  // added (which changes nothing: each serves its own names).
+  std::vector<CommandFeature*> commandFeatures() const;
   // Re-applies the enabled state of every bound item after handlers were
   // (re)registered.
   void refreshBindings();
@@ -252,8 +256,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // pictures, owner and busbar-point commands) and their hooks.
   ObjectCommands& objectCommands() { return *m_objectCommands; }
   // The properties dialog's port (not owned; it must outlive the window or
-  // be reset first). The commands that need the dialog are registered, and
-  // their items enabled, only with one; set it once.
+  // be reset first). A command that needs a frame of the dialog, and its
+  // items, wait until a port with that frame is set.
   void setObjectDialogPort(ObjectDialogPort* port);
   // The window's services to the dialogs, and the port over the properties
   // dialog that the window sets for itself when it is made.
@@ -268,8 +272,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   std::int32_t LibraryChangeCounter = 0;
   // Called after LibraryChangeCounter rose (a panel that is shown refills).
   std::function<void()> libraryGroupsChanged;
-  // Registers the object commands again after hooks of objectCommands() were
-  // set (a command whose hook is set is registered then).
+  // Re-applies the items' enabled state after hooks of objectCommands() or
+  // sheetMenus() were set (a command waiting for a hook is bound once it is set).
   void rebindObjectCommands();
   // The sheet editor that the sheet view's mouse and keys drive.
   SheetEditor& sheetEditor() { return *m_sheetEditor; }
@@ -448,19 +452,21 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void buildCentralArea();
   void buildStatusBar();
   void wireEditorState();
-  QAction* makeItem(const char* name, const QString& text, const char* handler, unsigned flags, int tag);
+  QAction* makeItem(const char* name, const QString& text, const char* handler, unsigned flags, int tag,
+                    const char* command = "");
   QToolBar* buildToolBar(const ToolBarSpec& row);
   void bindControl(TAuswahl* field, const ToolSpec& tool);
   void fillMenu(QMenu* menu, const MenuSpec& row);
-  // Registration of the handlers that exist (main_window_commands.cpp).
-  void registerCommands();
-  void registerObjectCommands();  // (main_window_objects.cpp)
-  void registerSheetTabCommands();
-  void registerFileCommands();  // (main_window_files.cpp)
-  void registerToolCommands();  // (main_window_tools.cpp)
+  // The services the command features need from the window, then the
+  // features of the window side, each binding its own commands
+  // (main_window_commands.cpp).
+  void wireCommandServices();
+  void addCommandFeatures();
   // Drops, dpi, cursors, tree drag cursor, editing project, activation hook.
   void constructionSteps();
   void triggerItem(QAction* item);
+  // The tree the tree menu was last opened on; null for none.
+  TreeControl* menuTree() const;
   ControlSizes controlSizes() const;
   void applyFrameLayout(const FrameLayout& frame);
   void applyDrawingTools();
@@ -468,7 +474,6 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // The sheet editor (main_window_editor.cpp).
   class ViewSurface;
   void wireSheetEditor();
-  void registerEditorCommands();
   bool sheetViewEvent(QEvent* event);
   void redrawHoverOutline();
 
@@ -497,6 +502,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   std::unique_ptr<TAuswahlChoices> m_symOptionChoices;
   std::unique_ptr<SheetViewSurface> m_viewSurface;
   std::unique_ptr<SheetEditor> m_sheetEditor;
+  // The command features of the window side (window_commands.h).
+  std::vector<std::unique_ptr<CommandFeature>> m_windowFeatures;
   CommandBindings m_bindings;
   std::vector<QAction*> m_items;
   std::map<QString, QAction*> m_itemsByName;
@@ -525,7 +532,6 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
 
   // The context menus (main_window_menus.cpp); made after the sheet editor.
   void wireContextMenus();
-  void registerMenuCommands();
   QAction* runtimeItem(QMenu* menu, const MenuItemValues& values, const char* handler, bool checkable);
   void applyAltTextMenu(const SheetMenuValues& values);
   void openObjectInsertMenu();
@@ -537,7 +543,6 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // The window's keys (main_window_keys.cpp); made after the sheet drop.
   class KeyPreview;
   void wireWindowKeys();
-  void registerDeleteCommands();
   KeyFocus keyFocus() const;
   // A key at the window's platform window: true when it is used up.
   bool windowKeyEvent(QKeyEvent* event);
@@ -552,20 +557,18 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   std::unique_ptr<SheetDropHost> m_dropHost;  // a DropHost
   std::unique_ptr<SheetDrop> m_sheetDrop;
   // The library manager (main_window_library.cpp).
-  void registerLibraryCommands();
   TBiblio* m_biblio = nullptr;  // child of the window
   std::unique_ptr<LibraryManagerPrompts> m_biblioPrompts;
   // The contact-mirror window as the sheet editor reaches it.
-  void registerMirrorCommands();
+  void wireContactMirror();
   std::unique_ptr<ContactMirrorPort> m_mirrorPort;
   // Copy, cut and paste over the system clipboard (main_window_clipboard.cpp).
-  void registerClipboardCommands();
+  void wireClipboard();
   std::unique_ptr<ClipboardPort> m_clipboard;
   // The definition editors: the edit tabs' share of the tab switch (element
   // buffer, pens, options, pages) and the widget side of the edit modes.
   class EditPort;
   void wireDefinitionEditing();
-  void registerDefinitionCommands();
   void showEditingTab(Ansichtsdefinition& view);
   void storeEditingTab(Ansichtsdefinition& view);
   void applyEditTools(std::uint8_t mode);
@@ -579,7 +582,6 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // The component panel: the component frame over the window's own values.
   void buildComponentPanel(QWidget* client);
   void wireComponentEditing();
-  void registerComponentCommands();
   void showComponentPanel(bool shown);
   // Left of the sheet view, from `top`, `height` high.
   void placeComponentPanel(int top, int height);

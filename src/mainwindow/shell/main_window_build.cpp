@@ -41,10 +41,12 @@ constexpr int kBarHeight = kButtonHeight + 4;
 
 }  // namespace
 
-QAction* Form1::makeItem(const char* name, const QString& text, const char* handler, unsigned flags, int tag) {
+QAction* Form1::makeItem(const char* name, const QString& text, const char* handler, unsigned flags, int tag,
+                         const char* command) {
   auto* item = new QAction(text, this);
   item->setObjectName(QString::fromLatin1(name));
   item->setProperty("handler", QByteArray(handler));
+  if (*command != '\0') item->setProperty("command", QByteArray(command));
   item->setProperty("tag", tag);
   item->setProperty("wanted", (flags & kItemDisabled) == 0);
   item->setCheckable((flags & kItemCheckable) != 0);
@@ -95,7 +97,7 @@ QToolBar* Form1::buildToolBar(const ToolBarSpec& row) {
   for (const ToolSpec& tool : row.tools) {
     switch (tool.kind) {
       case ToolKind::Button: {
-        QAction* item = makeItem(tool.name, QString::fromUtf8(tool.text), tool.handler, tool.flags, tool.tag);
+        QAction* item = makeItem(tool.name, QString::fromUtf8(tool.text), tool.handler, tool.flags, tool.tag, tool.command);
         item->setToolTip(QString::fromUtf8(tool.text));
         item->setIcon(commandPicture(tool.picture));
         if ((tool.flags & kItemGrouped) != 0) toolGroup->addAction(item);
@@ -196,7 +198,7 @@ void Form1::buildEditingBar() {
       case ToolKind::Action: {
         QAction* item = *tool.action != '\0'
                             ? action(tool.action)
-                            : makeItem(tool.name, QString::fromUtf8(tool.text), tool.handler, tool.flags, tool.tag);
+                            : makeItem(tool.name, QString::fromUtf8(tool.text), tool.handler, tool.flags, tool.tag, tool.command);
         if (*tool.action == '\0') {
           item->setToolTip(QString::fromUtf8(tool.text));
           item->setIcon(commandPicture(tool.picture));
@@ -267,7 +269,8 @@ void Form1::fillMenu(QMenu* menu, const MenuSpec& row) {
       if (*entry.name != '\0') m_itemsByName.emplace(parentItem->objectName(), parentItem);
       continue;
     }
-    QAction* item = makeItem(entry.name, QString::fromUtf8(entry.caption), entry.handler, entry.flags, entry.tag);
+    QAction* item = makeItem(entry.name, QString::fromUtf8(entry.caption), entry.handler, entry.flags, entry.tag,
+                             entry.command);
     item->setStatusTip(QString::fromUtf8(entry.hint));
     item->setToolTip(QString::fromUtf8(entry.hint));
     if (const char* picture = menuPicture(entry.handler)) item->setIcon(commandPicture(picture));
@@ -364,12 +367,12 @@ void Form1::buildCentralArea() {
     trees[index]->setDragDrop(true);
     trees[index]->setSuchelement(Suchfeld1);
     trees[index]->installEventFilter(this);
-    const std::string tree = names[index];
-    trees[index]->setOnSelect([this, tree](TBaum&, TreeElement* node) {
-      m_bindings.invoke("PListeSelect", CommandSender{tree, 0, {}, node});
+    const std::string name = names[index];
+    trees[index]->setOnSelect([this, name](TBaum& tree, TreeElement* node) {
+      m_bindings.invoke("PListeSelect", CommandSender{name, 0, {}, node, {}, &tree});
     });
-    trees[index]->setOnDoppel([this, tree](TBaum&, TreeElement* node) {
-      m_bindings.invoke("PListeDoppel", CommandSender{tree, 0, {}, node});
+    trees[index]->setOnDoppel([this, name](TBaum& tree, TreeElement* node) {
+      m_bindings.invoke("PListeDoppel", CommandSender{name, 0, {}, node, {}, &tree});
     });
     column->addWidget(trees[index]);
     PageControl1->addTab(page, QString::fromUtf8(pages[index]));
@@ -378,8 +381,8 @@ void Form1::buildCentralArea() {
   BListe = trees[1];
   TeilListe = trees[2];
   PListe->setDefaultOffen(false);
-  PListe->setOnLoeschen([this](TBaum&, TreeElement* node) {
-    m_bindings.invoke("PListeLoeschen", CommandSender{"PListe", 0, {}, node});
+  PListe->setOnLoeschen([this](TBaum& tree, TreeElement* node) {
+    m_bindings.invoke("PListeLoeschen", CommandSender{"PListe", 0, {}, node, {}, &tree});
   });
   BListe->SetStatus(true);
   TeilListe->SetStatus(true);

@@ -111,29 +111,4 @@ void Form1::FormKeyUp(QKeyEvent* event) {
 
 namespace kd {
 
-void Form1::registerDeleteCommands() {
-  if (m_treeDeletion == nullptr) {
-    m_treeDeletion = std::make_unique<TreeDeletion>(*m_editor);
-    m_treeDeletion->deleteFromDatabase = [this](std::uint8_t table, std::uint64_t id) {
-      return m_library->DeleteFromDatabase(table, id);
-    };
-  }
-  m_treeDeletion->dialogs = m_objectCommands->port();
-  m_bindings.bind("DeleteExecute", [this](const CommandSender&) { m_sheetEditor->DeleteExecute(); });
-  // The tree menu's "Eigenschaften" and "Löschen" act on the tree the menu
-  // was opened on; a tree's own request (its double click) names the tree.
-  m_bindings.bind("Lschen1Click", [this](const CommandSender& sender) {
-    TBaum* tree = sender.name == "PListe"      ? PListe
-                  : sender.name == "BListe"    ? BListe
-                  : sender.name == "TeilListe" ? TeilListe
-                                               : nullptr;
-    if (tree == nullptr) {
-      const QObject* origin = m_popupMenus[1]->property(TBaum::kPopupComponent).value<QObject*>();
-      tree = origin == PListe ? PListe : origin == BListe ? BListe : origin == TeilListe ? TeilListe : nullptr;
-    }
-    m_treeDeletion->Lschen1Click(tree, sender.caption == "Löschen");
-  });
-  m_bindings.bind("PListeLoeschen", [this](const CommandSender&) { m_treeDeletion->PListeLoeschen(); });
-}
-
 }  // namespace kd

@@ -1,0 +1,190 @@
+#include "mainwindow/commands/window_commands.h"
+
+#include <QGuiApplication>
+#include <exception>
+
+#include "controls/input/t_baum.h"
+#include "geometry/graphic_groups.h"
+#include "geometry/selection_transforms.h"
+#include "library/component_commands.h"
+#include "library/definition_editing.h"
+#include "library/edit_take_over.h"
+#include "library/library_database.h"
+#include "lists/dxf_import.h"
+#include "lists/export_plugin_binding.h"
+#include "lists/list_export_window.h"
+#include "mainwindow/shell/main_window.h"
+#include "mainwindow/editor/sheet_drop.h"
+#include "mainwindow/editor/sheet_editor.h"
+#include "platform/core/ui_services.h"
+#include "platform/qt/application.h"
+#include "platform/qt/qt_text_metrics.h"
+#include "render/printing.h"
+
+namespace kd {
+
+namespace {
+
+using Run = std::function<void()>;
+
+// Binds a handler that needs nothing of its sender.
+void bindPlain(CommandBindings& bindings, const char* name, Run run) {
+  bindings.bind(name, [run = std::move(run)](const CommandSender&) { run(); });
+}
+
+// "Drehen" and the two mirror buttons share one handler; the command says which.
+SelectionTransform transformOf(std::string_view command) {
+  if (command == cmd::kMirrorVertical) return SelectionTransform::MirrorVertical;
+  if (command == cmd::kMirrorHorizontal) return SelectionTransform::MirrorHorizontal;
+  return SelectionTransform::Turn;
+}
+
+}  // namespace
+
+// --- EditCommands ---
+
+std::vector<std::string_view> EditCommands::commandNames() const {
+  return {"RueckgaengigExecute", "RedoExecute", "SpeichernExecute", "Gruppieren", "Aufheben", "ToolButton17Click"};
+}
+
+void EditCommands::bindCommands(CommandBindings& bindings) {
+  bindPlain(bindings, "RueckgaengigExecute", [this] {
+    // An undo in the middle of a drag ends the drag first: its preview and
+    // draft refer to records the undo may take away.
+    if (m_editor.editorState().Dragging) m_editor.cancelTool();
+    m_state.Undo();
+    if (m_afterUndo) m_afterUndo();
+  });
+  bindPlain(bindings, "RedoExecute", [this] {
+    m_state.Redo();
+    if (m_afterUndo) m_afterUndo();
+  });
+  bindPlain(bindings, "SpeichernExecute", [this] { m_state.SpeichernExecute(); });
+  bindPlain(bindings, "Gruppieren", [this] { GroupGraphElements(m_state); });
+  bindPlain(bindings, "Aufheben", [this] { UngroupGraphElements(m_state); });
+  bindings.bind("ToolButton17Click", [this](const CommandSender& sender) {
+    const bool keepOrientation = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
+    TransformSelection(m_state, transformOf(sender.command), keepOrientation);
+  });
+}
+
+// --- WindowCommands ---
+
+std::vector<std::string_view> WindowCommands::commandNames() const {
+  return {"Drucken1Click",        "Option1Click",          "Blattnummerierung1Click",
+          "Schriftfeld1Click",    "Beenden1Click",         "Eigenschaften4Click",
+          "Info1Click",           "Info2Click",            "AusrichtenVertikal1Click",
+          "Pfadbezeichnung1Click", "Alternativtext1Click", "Sammelschienenassistent1Click",
+          "NeueGrafik1Click",     "PListeSelect"};
+}
+
+void WindowCommands::bindCommands(CommandBindings& bindings) {
+  Form1& window = m_window;
+  bindPlain(bindings, "Drucken1Click", [&window] { window.Drucken1Click(); });
+  bindPlain(bindings, "Option1Click", [&window] { window.Option1Click(); });
+  bindPlain(bindings, "Blattnummerierung1Click", [&window] { window.Blattnummerierung1Click(); });
+  bindPlain(bindings, "Schriftfeld1Click", [&window] { window.Schriftfeld1Click(); });
+  bindPlain(bindings, "Beenden1Click", [&window] { window.Beenden1Click(); });
+  bindPlain(bindings, "Eigenschaften4Click", [&window] { window.Eigenschaften4Click(); });
+  bindPlain(bindings, "Info2Click", [&window] { window.Info2Click(); });
+  bindPlain(bindings, "Info1Click", [&window] { window.Info1Click(); });
+  bindPlain(bindings, "AusrichtenVertikal1Click", [&window] { window.AusrichtenVertikal1Click(); });
+  bindPlain(bindings, "Pfadbezeichnung1Click", [&window] { window.Pfadbezeichnung1Click(); });
+  bindings.bind("Alternativtext1Click",
+                [&window](const CommandSender& sender) { window.Alternativtext1Click(sender.tag); });
+  bindPlain(bindings, "Sammelschienenassistent1Click", [&window] { window.Sammelschienenassistent1Click(); });
+  // A file that cannot be read is reported as the application reports an
+  // escaped exception; the command has then created nothing.
+  bindPlain(bindings, "NeueGrafik1Click", [&window] {
+    try {
+      window.objectCommands().NeueGrafik1Click();
+    } catch (const std::exception& error) {
+      showEscapedException(currentUiServices(), error);
+    }
+  });
+  // A tree's selection readies a drag onto the sheet.
+  bindings.bind("PListeSelect", [&window](const CommandSender& sender) {
+    const DragTree tree = sender.tree == window.BListe      ? DragTree::BListe
+                          : sender.tree == window.TeilListe ? DragTree::TeilListe
+                                                            : DragTree::PListe;
+    const TBaum* source = tree == DragTree::BListe      ? window.BListe
+                          : tree == DragTree::TeilListe ? window.TeilListe
+                                                        : window.PListe;
+    window.sheetDrop().PListeSelect(tree, static_cast<TreeElement*>(sender.detail),
+                                    source == nullptr || !source->selectingByRightButton());
+  });
+}
+
+// --- DefinitionCommands ---
+
+std::vector<std::string_view> DefinitionCommands::commandNames() const {
+  return {"Button1Click",      "Button8Click",      "MarkierungzuSymbol1Click",    "NeuesObjekt1Click",
+          "ToolButton46Click", "ToolButton47Click", "ToolButton50Click",           "Schriftfeldbearbeiten1Click",
+          "Bauteil1Click",     "Bauteilbearbeiten1Click"};
+}
+
+void DefinitionCommands::bindCommands(CommandBindings& bindings) {
+  Form1& window = m_window;
+  bindPlain(bindings, "Button1Click", [&window] { window.definitionEditing().Button1Click(); });
+  bindPlain(bindings, "Button8Click", [&window] {
+    window.editTakeOver().Button8Click();
+    window.RequestRepaint();
+  });
+  bindPlain(bindings, "MarkierungzuSymbol1Click", [&window] { window.definitionEditing().MarkierungzuSymbol1Click(); });
+  bindPlain(bindings, "NeuesObjekt1Click", [&window] { window.editor().NeuesObjekt1Click(); });
+  bindPlain(bindings, "ToolButton46Click", [&window] { window.ToolButton46Click(); });
+  bindPlain(bindings, "ToolButton47Click", [&window] { window.ToolButton47Click(); });
+  bindPlain(bindings, "ToolButton50Click", [&window] { window.ToolButton50Click(); });
+  bindPlain(bindings, "Schriftfeldbearbeiten1Click", [&window] { window.Schriftfeldbearbeiten1Click(); });
+  bindPlain(bindings, "Bauteil1Click", [&window] { Bauteil1Click(window.editor(), window.definitionEditing()); });
+  bindings.bind("Bauteilbearbeiten1Click", [&window](const CommandSender& sender) {
+    const ComponentMenuTree tree = sender.tree == window.TeilListe ? ComponentMenuTree::TeilListe
+                                   : sender.tree == window.PListe  ? ComponentMenuTree::PListe
+                                                                   : ComponentMenuTree::Other;
+    Bauteilbearbeiten1Click(window.editor(), window.definitionEditing(), tree);
+  });
+}
+
+// --- LibraryCommands ---
+
+std::vector<std::string_view> LibraryCommands::commandNames() const {
+  return {"Biblitheksverwaltung1Click", "ZuFavoriten1Click"};
+}
+
+void LibraryCommands::bindCommands(CommandBindings& bindings) {
+  Form1& window = m_window;
+  bindPlain(bindings, "Biblitheksverwaltung1Click", [&window] { window.Biblitheksverwaltung1Click(); });
+  // Only the library's trees keep favourites.
+  bindings.bind("ZuFavoriten1Click", [&window](const CommandSender& sender) {
+    if (sender.tree == nullptr || (sender.tree != window.BListe && sender.tree != window.TeilListe)) return;
+    window.library().ToggleFavourite(sender.tree, sender.command == cmd::kRemoveFavourite);
+  });
+}
+
+// --- ListCommands ---
+
+std::vector<std::string_view> ListCommands::commandNames() const {
+  return {"DXFImport1Click",     "ListenExport1Click", "Bitmapexport1Click", "Kontaktspiegelhinzufgen1Click",
+          "Bauteilliste1Click", "Loeschen1Click",     "Export"};
+}
+
+void ListCommands::bindCommands(CommandBindings& bindings) {
+  Form1& window = m_window;
+  bindPlain(bindings, "DXFImport1Click", [&window] { DXFImport1Click(window.editor()); });
+  // A new window for every use, shown through the window's dialog runner.
+  bindPlain(bindings, "ListenExport1Click", [&window] {
+    ListExportWindow list(window.editor(), window.manufacturerNames(), &window);
+    window.runDialog(list);
+  });
+  bindPlain(bindings, "Bitmapexport1Click",
+            [&window] { exportSheetPicture(window.editor(), window.renderer(), displayPixelsPerInch()); });
+  bindPlain(bindings, "Kontaktspiegelhinzufgen1Click", [&window] { window.Kontaktspiegelhinzufgen1Click(); });
+  bindPlain(bindings, "Bauteilliste1Click", [&window] { window.Bauteilliste1Click(); });
+  bindPlain(bindings, "Loeschen1Click", [&window] { window.Loeschen1Click(); });
+  // The plug-in's items under "Datei" / "Export", while it takes part.
+  bindings.bind(
+      "Export", [&window](const CommandSender& sender) { window.Export(sender.tag); },
+      [&window] { return window.exportPlugin() != nullptr && window.exportPlugin()->isBound(); });
+}
+
+}  // namespace kd
