@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mainwindow/windows/sheet_numbering_dialog.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/shell/sheet_tab_bar.h"
 #include "model/catalogue_records.h"
@@ -181,13 +182,13 @@ TEST_F(ListTablesWindowTest, AutoContinueAddsSheetsWithTabsWhenShownNoneWhileRen
   test::showSheetWindow(window);
 
   // While the renumbering dialog is open nothing is added.
-  window.Blattnummerierung1Click();
-  ASSERT_NE(window.blattIndex(), nullptr);
-  window.blattIndex()->show();
+  window.windowCommands().Blattnummerierung1Click();
+  ASSERT_NE(window.windowCommands().blattIndex(), nullptr);
+  window.windowCommands().blattIndex()->show();
   show(sheet);
   EXPECT_EQ(sheet->next, nullptr);
 
-  window.blattIndex()->hide();
+  window.windowCommands().blattIndex()->hide();
   const int tabs = window.Tab->TabCount();
   window.PaintBox1Paint(nullptr);
   ASSERT_NE(sheet->next, nullptr);

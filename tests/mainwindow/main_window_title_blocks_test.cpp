@@ -18,6 +18,7 @@
 #include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
 #include "dialogs/title_block_dialogs.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "model/stored_record.h"
 #include "model/title_block_file.h"
@@ -198,22 +199,22 @@ TEST_F(MainWindowTitleBlocksTest, SchriftfeldauswahlOnlyWhereThereIsAChoice) {
     }
   };
   // Only the project's title block: edited without a question.
-  window.Schriftfeldbearbeiten1Click();
+  window.definitionCommands().Schriftfeldbearbeiten1Click();
   EXPECT_TRUE(shown.empty());
 
   installationA->titleBlock = smallTitleBlock();
   editor().currentInstallation = installationA;
-  EXPECT_EQ(window.chooseTitleBlock(editor().EditableTitleBlocks()), -1);
+  EXPECT_EQ(window.definitionCommands().chooseTitleBlock(editor().EditableTitleBlocks()), -1);
   EXPECT_EQ(entries, (std::vector<std::string>{"Projekt", "A"}));
   EXPECT_TRUE(listEnabled);
   answer = 0;
-  EXPECT_EQ(window.chooseTitleBlock(editor().EditableTitleBlocks()), 0);
-  window.Schriftfeldbearbeiten1Click();
+  EXPECT_EQ(window.definitionCommands().chooseTitleBlock(editor().EditableTitleBlocks()), 0);
+  window.definitionCommands().Schriftfeldbearbeiten1Click();
   EXPECT_EQ(shown.size(), 3u);
 
   // An installation's title block alone is still confirmed, in a disabled list.
   editor().project->titleBlock.reset();
-  window.Schriftfeldbearbeiten1Click();
+  window.definitionCommands().Schriftfeldbearbeiten1Click();
   EXPECT_EQ(shown.size(), 4u);
   EXPECT_EQ(entries, std::vector<std::string>{"A"});
   EXPECT_FALSE(listEnabled);
@@ -293,7 +294,7 @@ TEST_F(MainWindowTitleBlocksTest, SettingsOfATitleBlockEditTabInOneUndoStep) {
   EXPECT_EQ(editInstallation->paperHeight, 650);
   EXPECT_EQ(line->y1, 40);
   EXPECT_EQ(line->y2, 600);
-  TSchriftfeld* kept = window.schriftfeld();
+  TSchriftfeld* kept = window.definitionCommands().schriftfeld();
   ASSERT_NE(kept, nullptr);
 
   editor().Undo();
@@ -315,7 +316,7 @@ TEST_F(MainWindowTitleBlocksTest, SettingsOfATitleBlockEditTabInOneUndoStep) {
     form.F_Hoehe->setText("99");
     form.Button2->click();
   };
-  window.EditSchriftfeldSettings();
+  window.definitionCommands().EditSchriftfeldSettings();
   EXPECT_EQ(bytes(), before);
   EXPECT_EQ(ui.unusedAnswers(), 0u);
 }

@@ -18,6 +18,7 @@
 #include "controls/input/in_field.h"
 #include "controls/input/marker.h"
 #include "lists/list_generator.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "model/text_field.h"
 #include "model/undo_history.h"
@@ -146,12 +147,12 @@ TEST_F(SmallWindowsTest, ProjectPropertiesCommandShowsTheStatusAndCancelChangesN
     form.Name->setText("Fertig");
   };
   answer = QDialog::Rejected;
-  window.Eigenschaften4Click();
+  window.windowCommands().Eigenschaften4Click();
   EXPECT_EQ(shown, std::vector<std::string>{"Projekteigenschaften"});
   EXPECT_STRNE(project().name, "Fertig");
   EXPECT_FALSE(modified());
   answer = QDialog::Accepted;
-  window.Eigenschaften4Click();
+  window.windowCommands().Eigenschaften4Click();
   EXPECT_EQ(project().status, 1);
   EXPECT_EQ(window.statusPanels[2]->text().toStdString(), "Projekt ist abgeschlossen");
 }
@@ -170,9 +171,9 @@ TEST_F(SmallWindowsTest, ProjectInfoAndAboutBox) {
       about->Label1Click();
     }
   };
-  window.Info2Click();
+  window.windowCommands().Info2Click();
   EXPECT_EQ(texts, (std::vector<std::string>{"15.03.2023", "16.03.2023 12:00:00", "1", "1"}));
-  window.Info1Click();
+  window.windowCommands().Info1Click();
   // Without the database SQL1 stays empty; the engine file has no version block.
   EXPECT_EQ(texts, (std::vector<std::string>{"Version: 6.4.2", "", "DLL: "}));
   EXPECT_EQ(ui.urls(), std::vector<std::string>{"mailto:kontakt@kordala.example?subject=Neue%20Nachricht"});

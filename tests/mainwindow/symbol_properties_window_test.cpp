@@ -26,6 +26,7 @@
 #include "model/stored_record.h"
 #include "mainwindow/windows/symbol_properties_dialog.h"
 #include "geometry/geometry_hooks.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/windows/small_windows.h"
 #include "model/graph_data.h"
@@ -202,8 +203,8 @@ TEST_F(SymbolEditBarTest, PropertiesDialogWritesNameFlagsPagesAndOptionsIntoTheE
   trigger("Button7");  // cancelled
   EXPECT_EQ(std::string(editing().name, sizeof editing().name), before);
   EXPECT_FALSE(editor().undoHistory->IsModified(editor().currentSheet));
-  ASSERT_NE(window.symEigenschaften(), nullptr);
-  EXPECT_EQ(window.symEigenschaften()->Mat_Name->text(), "Relais");
+  ASSERT_NE(window.definitionCommands().symEigenschaften(), nullptr);
+  EXPECT_EQ(window.definitionCommands().symEigenschaften()->Mat_Name->text(), "Relais");
   // OK without a change marks nothing.
   inDialog = [](TSymEigenschaften&) {};
   trigger("Button7");

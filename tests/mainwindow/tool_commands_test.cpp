@@ -20,6 +20,7 @@
 #include "dialogs/titel_dialog.h"
 #include "geometry/geometry_hooks.h"
 #include "geometry/geometry_test_support.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/windows/small_windows.h"
 #include "model/project_records.h"
@@ -204,18 +205,18 @@ TEST_F(ToolCommandsTest, TextGeneratorIsShownNotModalWithTitleChecked) {
   QAction* menu = item("Titelgenerator1Click", QStringLiteral("Textgenerator"));
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(menu->isEnabled());
-  window.createTextGenerator();
-  ASSERT_NE(window.Titel, nullptr);
-  TTitel* made = window.Titel;
-  window.Titel->WAlter->setChecked(true);
+  window.windowCommands().createTextGenerator();
+  ASSERT_NE(window.windowCommands().Titel, nullptr);
+  TTitel* made = window.windowCommands().Titel;
+  window.windowCommands().Titel->WAlter->setChecked(true);
   menu->trigger();
-  EXPECT_EQ(window.Titel, made);
-  EXPECT_TRUE(window.Titel->isVisible());
-  EXPECT_FALSE(window.Titel->isModal());
-  EXPECT_TRUE(window.Titel->WTitel->isChecked());
+  EXPECT_EQ(window.windowCommands().Titel, made);
+  EXPECT_TRUE(window.windowCommands().Titel->isVisible());
+  EXPECT_FALSE(window.windowCommands().Titel->isModal());
+  EXPECT_TRUE(window.windowCommands().Titel->WTitel->isChecked());
   EXPECT_EQ(shown, 0);
-  window.Titel->Button5Click();
-  EXPECT_FALSE(window.Titel->isVisible());
+  window.windowCommands().Titel->Button5Click();
+  EXPECT_FALSE(window.windowCommands().Titel->isVisible());
 }
 
 TEST_F(ToolCommandsTest, BusbarAssistant) {

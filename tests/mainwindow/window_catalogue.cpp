@@ -22,6 +22,7 @@
 #include "platform/core/string_list.h"
 #include "mainwindow/shell/dialog_host_impl.h"
 #include "mainwindow/windows/startup_window.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
@@ -256,7 +257,7 @@ const std::vector<WindowRow>& windowRows() {
                                editor.selection.kind = 1;
                                editor.selection.object = placeSchuetz(editor);
                                return openThrough(bench.window(), QStringLiteral("Bauteilliste"), std::nullopt,
-                                                  [&bench] { bench.window().ShowBauteilliste(nullptr); }, inspect);
+                                                  [&bench] { bench.window().listCommands().ShowBauteilliste(nullptr); }, inspect);
                              }});
     made.push_back(WindowRow{"Ladestatus", [](WindowBench& bench, const InspectWindow& inspect) {
                                showSettled(bench.startup());
@@ -277,7 +278,7 @@ const std::vector<WindowRow>& windowRows() {
                                Form1& window = bench.window();
                                window.EditSymbol(window.editor().project->symbols, 1, nullptr);
                                return openThrough(window, QStringLiteral("Symboleigenschaften"), std::nullopt,
-                                                  [&window] { window.EditSymbolProperties(); }, inspect);
+                                                  [&window] { window.definitionCommands().EditSymbolProperties(); }, inspect);
                              }});
     made.push_back(madeRow("Schriftfeldauswahl", [](Form1& window) -> std::unique_ptr<QWidget> {
       auto form = std::make_unique<TSFWahl>(&window);

@@ -33,6 +33,7 @@
 #include "mainwindow/commands/object_commands.h"
 #include "model/record_factories.h"
 #include "model/undo_history.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/editor/sheet_drop.h"
 #include "mainwindow/editor/sheet_editor.h"
@@ -91,7 +92,7 @@ void Form1::wireDefinitionEditing() {
       const Ansichtsdefinition* view = tabs.TabView(tab);
       if (view == nullptr || view->editing.get() != &editing) continue;
       if (tab != tabs.SelectedTab()) m_sheetTabs->SelectSheetTab(tab);
-      return EditSymbolProperties();
+      return m_definitionCommands->EditSymbolProperties();
     }
     return false;
   };
@@ -124,69 +125,12 @@ void Form1::EditSymbol(Symboldefinition* symbol, std::uint8_t origin, SymbolList
   m_definitionEditing->EditSymbol(symbol, origin, startedFrom);
 }
 
-void Form1::ToolButton46Click() {
-  const std::optional<std::string> name = m_editTabs->addPage(SymTab->count(), [this](std::string& text) {
-    return m_dialogHost->promptText(0, text) == kModalOk;
-  });
-  if (!name) return;
+void Form1::addPageTab(const std::string& name) {
   // Made current by the program, not chosen by the user: the selection
   // stays as it is.
   m_fillingSymTab = true;
-  SymTab->setCurrentIndex(SymTab->addTab(fromCp1252(*name)));
+  SymTab->setCurrentIndex(SymTab->addTab(fromCp1252(name)));
   m_fillingSymTab = false;
-  RequestRepaint();
-}
-
-void Form1::ToolButton47Click() {
-  TAuswahlChoices options(*SymOption);
-  const bool added = m_editTabs->addOption(
-      options, [this](std::string& text) { return m_dialogHost->promptText(0, text) == kModalOk; });
-  if (added) m_objectCommands->SymOptionChange();
-}
-
-void Form1::ToolButton50Click() {
-  const Blattdefinition* sheet = m_editor->currentSheet;
-  if (sheet == nullptr) return;
-  if (sheet->kind == SheetKind::SymbolEditing) {
-    EditSymbolProperties();
-  } else if (sheet->kind == SheetKind::TitleBlockEditing) {
-    EditSchriftfeldSettings();
-  }
-}
-
-bool Form1::EditSymbolProperties() {
-  EditorState& state = *m_editor;
-  Bearbeitungsdefinition* editing = CurrentEditing(state);
-  if (state.currentSheet == nullptr || editing == nullptr) return false;
-  if (m_symEigenschaften == nullptr) m_symEigenschaften = new TSymEigenschaften(this);
-  TSymEigenschaften& dialog = *m_symEigenschaften;
-  dialog.keys = EditSheetAltTextKeys(*state.currentSheet);
-  dialog.load(*editing, m_library != nullptr ? m_library->groups() : nullptr);
-  CentreOnWindow(dialog, this);
-  const bool ok = runDialog(dialog) == QDialog::Accepted;
-  if (ok) {
-    dialog.collect();
-    TAuswahlChoices options(*SymOption);
-    SymbolPropertiesPort port;
-    port.optionChoice = &options;
-    port.penChoice = state.SymStifte;
-    port.message = [](const std::string& text, const std::string& caption) {
-      currentUiServices().messageBox(cp1252::toUtf8(text), cp1252::toUtf8(caption), MB_OK);
-    };
-    port.markModified = [&state] {
-      if (state.undoHistory != nullptr) state.undoHistory->SetDocumentModified(true);
-    };
-    const SymbolPropertiesResult result = ApplySymbolProperties(state, *editing, dialog.tables(), port);
-    if (dialog.Alter->TabID != 0) {
-      ReadAlternativTabelle(state, *dialog.Alter, &editing->altTexts, true, dialog.keys);
-      editing->altTextsChanged = 1;
-      port.markModified();
-    }
-    if (result.pagesChanged && showPageTabs(editing->pageNames)) RequestRepaint();
-    if (result.optionsChanged) m_objectCommands->SymOptionChange();
-  }
-  dialog.keys.clear();
-  return ok;
 }
 
 bool Form1::showPageTabs(const std::vector<std::string>& names) {
@@ -366,6 +310,69 @@ float Form1::SetEditMode(bool force, float zoom) {
   ScrollX = rescaled.scrollX;
   ScrollY = rescaled.scrollY;
   return rescaled.zoom;
+}
+
+// --- the edit bar's commands and the symbol properties ---
+
+void DefinitionCommands::ToolButton46Click() {
+  const std::optional<std::string> name = m_window.editTabs().addPage(m_window.SymTab->count(), [this](std::string& text) {
+    return m_window.dialogHost().promptText(0, text) == kModalOk;
+  });
+  if (!name) return;
+  m_window.addPageTab(*name);
+  m_window.RequestRepaint();
+}
+
+void DefinitionCommands::ToolButton47Click() {
+  TAuswahlChoices options(*m_window.SymOption);
+  const bool added = m_window.editTabs().addOption(
+      options, [this](std::string& text) { return m_window.dialogHost().promptText(0, text) == kModalOk; });
+  if (added) m_window.objectCommands().SymOptionChange();
+}
+
+void DefinitionCommands::ToolButton50Click() {
+  const Blattdefinition* sheet = m_window.editor().currentSheet;
+  if (sheet == nullptr) return;
+  if (sheet->kind == SheetKind::SymbolEditing) {
+    EditSymbolProperties();
+  } else if (sheet->kind == SheetKind::TitleBlockEditing) {
+    EditSchriftfeldSettings();
+  }
+}
+
+bool DefinitionCommands::EditSymbolProperties() {
+  EditorState& state = m_window.editor();
+  Bearbeitungsdefinition* editing = CurrentEditing(state);
+  if (state.currentSheet == nullptr || editing == nullptr) return false;
+  if (m_symEigenschaften == nullptr) m_symEigenschaften = new TSymEigenschaften(&m_window);
+  TSymEigenschaften& dialog = *m_symEigenschaften;
+  dialog.keys = EditSheetAltTextKeys(*state.currentSheet);
+  dialog.load(*editing, m_window.library().groups());
+  CentreOnWindow(dialog, &m_window);
+  const bool ok = m_window.runDialog(dialog) == QDialog::Accepted;
+  if (ok) {
+    dialog.collect();
+    TAuswahlChoices options(*m_window.SymOption);
+    SymbolPropertiesPort port;
+    port.optionChoice = &options;
+    port.penChoice = state.SymStifte;
+    port.message = [](const std::string& text, const std::string& caption) {
+      currentUiServices().messageBox(cp1252::toUtf8(text), cp1252::toUtf8(caption), MB_OK);
+    };
+    port.markModified = [&state] {
+      if (state.undoHistory != nullptr) state.undoHistory->SetDocumentModified(true);
+    };
+    const SymbolPropertiesResult result = ApplySymbolProperties(state, *editing, dialog.tables(), port);
+    if (dialog.Alter->TabID != 0) {
+      ReadAlternativTabelle(state, *dialog.Alter, &editing->altTexts, true, dialog.keys);
+      editing->altTextsChanged = 1;
+      port.markModified();
+    }
+    if (result.pagesChanged && m_window.showPageTabs(editing->pageNames)) m_window.RequestRepaint();
+    if (result.optionsChanged) m_window.objectCommands().SymOptionChange();
+  }
+  dialog.keys.clear();
+  return ok;
 }
 
 }  // namespace kd

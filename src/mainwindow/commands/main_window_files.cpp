@@ -1,8 +1,6 @@
 // The main window's file side: the file commands bound by name, dropped
 // files, the save-as dialog the model asks for, the recent items, the error
-// list, the closing sequence and the commands of the small windows
-// ("Eigenschaften" and "Info" of the project, "Info" of the help menu).
-// The decisions are FileCommands' and the forms' (small_windows.h); this
+// list and the closing sequence. The decisions are FileCommands'; this
 // file translates events and shows results.
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -70,8 +68,6 @@ void Form1::dropEvent(QDropEvent* event) {
 
 // --- closing ---
 
-void Form1::Beenden1Click() { close(); }
-
 bool Form1::FormClose() {
   if (m_closed) return true;
   if (!m_fileCommands->TakeOverEdits()) return false;
@@ -88,70 +84,6 @@ void Form1::closeEvent(QCloseEvent* event) {
     return;
   }
   QMainWindow::closeEvent(event);
-}
-
-// --- the small windows' commands ---
-
-void Form1::AusrichtenVertikal1Click() {
-  TAusrichtung* form = m_smallWindows->Ausrichtung;
-  if (form == nullptr) return;
-  form->show();
-  form->raise();
-}
-
-void Form1::Eigenschaften4Click() {
-  TPrjEigen* form = m_smallWindows->PrjEigen;
-  if (m_editor->project == nullptr || form == nullptr) return;
-  try {
-    form->load(*m_editor->project, LatinFontFamilies());
-    CentreOnWindow(*form, this);
-    if (runDialog(*form) != QDialog::Accepted) return;
-    form->apply(*m_editor);
-  } catch (const std::exception&) {
-    currentUiServices().messageBox("Fehler bei der Dialogbearbeitung!", "Fehler", MB_OK);
-  }
-}
-
-void Form1::Blattnummerierung1Click() {
-  if (m_blattIndex == nullptr) m_blattIndex = new TBlattIndex(*m_editor, this);
-  if (m_editor->project == nullptr) return;
-  EditorState::FillAnlageAuswahl(&m_blattIndex->anlagen(), m_editor->project->installations, false,
-                                 m_editor->currentInstallation);
-  m_blattIndex->FormShow();
-  CentreOnWindow(*m_blattIndex, this);
-  runDialog(*m_blattIndex);
-}
-
-void Form1::Info2Click() {
-  // Made for this showing and gone afterwards, on every path.
-  try {
-    TInfo form(this);
-    form.load(m_editor->project.get());
-    CentreOnWindow(form, this);
-    runDialog(form);
-  } catch (const std::exception& error) {
-    showEscapedException(currentUiServices(), error);
-  }
-}
-
-void Form1::Info1Click() {
-  try {
-    TAboutBox form(this);
-    LibraryDatabase& library = *m_library;
-    form.load(
-        library.databaseAvailable(),
-        [&library]() -> std::optional<std::string> {
-          if (!library.Sql("SHOW Version")) return std::nullopt;
-          char** row = library.NextRow();
-          if (row == nullptr || row[0] == nullptr) return std::nullopt;
-          return std::string(row[0]);
-        },
-        library.productName());
-    CentreOnWindow(form, this);
-    runDialog(form);
-  } catch (const std::exception& error) {
-    showEscapedException(currentUiServices(), error);
-  }
 }
 
 }  // namespace kd

@@ -5,6 +5,7 @@
 #include "controls/input/in_field.h"
 #include "controls/input/marker.h"
 #include "mainwindow/windows/library_manager_window.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/windows/small_windows.h"
 
@@ -48,16 +49,20 @@ class TextchangePrompts final : public LibraryManagerPrompts {
 
 }  // namespace
 
-void Form1::Biblitheksverwaltung1Click() {
+LibraryCommands::LibraryCommands(Form1& window) : WindowFeature(window) {}
+
+LibraryCommands::~LibraryCommands() = default;
+
+void LibraryCommands::Biblitheksverwaltung1Click() {
   if (m_biblio == nullptr) {
-    m_biblio = new TBiblio(*m_library, m_editor->window, this);
-    m_biblioPrompts = std::make_unique<TextchangePrompts>(*this);
+    m_biblio = new TBiblio(m_window.library(), m_window.editor().window, &m_window);
+    m_biblioPrompts = std::make_unique<TextchangePrompts>(m_window);
     m_biblio->prompts = m_biblioPrompts.get();
   }
   m_biblio->fill();
-  CentreOnWindow(*m_biblio, this);
-  const bool ok = runDialog(*m_biblio) == QDialog::Accepted;
-  if (m_biblio->finish(ok)) raiseLibraryChangeCounter();
+  CentreOnWindow(*m_biblio, &m_window);
+  const bool ok = m_window.runDialog(*m_biblio) == QDialog::Accepted;
+  if (m_biblio->finish(ok)) m_window.raiseLibraryChangeCounter();
 }
 
 void Form1::raiseLibraryChangeCounter() {

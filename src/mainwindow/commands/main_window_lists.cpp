@@ -8,6 +8,7 @@
 
 #include "lists/list_table.h"
 #include "mainwindow/windows/sheet_numbering_dialog.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "render/sheet_renderer.h"
 
@@ -19,7 +20,10 @@ void Form1::wireListTables() {
   const auto services = [this] {
     ListTableServices listServices;
     listServices.hooks = &m_listHooks;
-    listServices.renumberingVisible = [this] { return m_blattIndex != nullptr && m_blattIndex->isVisible(); };
+    listServices.renumberingVisible = [this] {
+      const TBlattIndex* dialog = m_windowCommands != nullptr ? m_windowCommands->blattIndex() : nullptr;
+      return dialog != nullptr && dialog->isVisible();
+    };
     listServices.textReference = m_drawServices.textReference;
     return listServices;
   };

@@ -12,6 +12,7 @@
 #include "lists/contact_mirror.h"
 #include "lists/spiegel_window.h"
 #include "mainwindow/shell/dialog_host_impl.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/editor/sheet_drop.h"
 #include "mainwindow/editor/sheet_editor.h"
@@ -25,22 +26,22 @@ class MirrorPort final : public ContactMirrorPort {
  public:
   explicit MirrorPort(Form1& window) : m_window(window) {}
 
-  bool exists() const override { return m_window.SSpiegel != nullptr; }
+  bool exists() const override { return m_window.listCommands().SSpiegel != nullptr; }
   void SetReference(int row, std::int16_t page, ObjectId definitionId, ObjectId symbolId, ObjectId sheetId,
                     ObjectId installationId) override {
-    if (m_window.SSpiegel != nullptr) {
-      m_window.SSpiegel->SetReference(row, page, definitionId, symbolId, sheetId, installationId);
+    if (m_window.listCommands().SSpiegel != nullptr) {
+      m_window.listCommands().SSpiegel->SetReference(row, page, definitionId, symbolId, sheetId, installationId);
     }
   }
   void showAndFocus() override {
-    if (TSSpiegel* window = m_window.SSpiegel) {
+    if (TSSpiegel* window = m_window.listCommands().SSpiegel) {
       window->show();
       window->raise();
       window->activateWindow();
       window->Liste->setFocus(Qt::OtherFocusReason);
     }
   }
-  void ShowKontaktspiegel(Blattobjekt* mirror) override { m_window.ShowKontaktspiegel(mirror); }
+  void ShowKontaktspiegel(Blattobjekt* mirror) override { m_window.listCommands().ShowKontaktspiegel(mirror); }
 
  private:
   Form1& m_window;
@@ -59,35 +60,35 @@ void centreOn(QWidget& window, const QWidget& over) {
 
 }  // namespace
 
-TSSpiegel& Form1::spiegel() {
+TSSpiegel& ListCommands::spiegel() {
   if (SSpiegel != nullptr) return *SSpiegel;
-  SSpiegel = new TSSpiegel(*m_editor, this);
+  SSpiegel = new TSSpiegel(m_window.editor(), &m_window);
   SSpiegel->startPick = [this](int row) {
-    Zielsetzen1Click(*m_editor, true, row, Tab != nullptr ? Tab->currentIndex() : -1);
+    Zielsetzen1Click(m_window.editor(), true, row, m_window.Tab != nullptr ? m_window.Tab->currentIndex() : -1);
   };
   SSpiegel->dragSourceOf = [this](QWidget* source) {
-    if (source != nullptr && source == PListe) return SpiegelDragSource::ProjectTree;
-    if (source != nullptr && source == TeilListe) return SpiegelDragSource::ComponentTree;
+    if (source != nullptr && source == m_window.PListe) return SpiegelDragSource::ProjectTree;
+    if (source != nullptr && source == m_window.TeilListe) return SpiegelDragSource::ComponentTree;
     return SpiegelDragSource::Other;
   };
   // The table takes the drag over from the sheet: the window's drag state starts afresh.
   SSpiegel->dragStarted = [this](Bauteildefinition* component) {
-    SheetDragState& drag = m_sheetDrop->dragState();
+    SheetDragState& drag = m_window.sheetDrop().dragState();
     drag.DragSymbol = nullptr;
     drag.DragSchiene = nullptr;
     drag.DragActive = false;
     drag.DragPreviewShown = false;
     drag.DragBauteil = component;
   };
-  centreOn(*SSpiegel, *this);
+  centreOn(*SSpiegel, m_window);
   return *SSpiegel;
 }
 
-void Form1::Kontaktspiegelhinzufgen1Click() { ShowKontaktspiegel(nullptr); }
+void ListCommands::Kontaktspiegelhinzufgen1Click() { ShowKontaktspiegel(nullptr); }
 
-bool Form1::ShowKontaktspiegel(Blattobjekt* mirror) {
+bool ListCommands::ShowKontaktspiegel(Blattobjekt* mirror) {
   TSSpiegel& window = spiegel();
-  EditorState& editor = *m_editor;
+  EditorState& editor = m_window.editor();
   const SymbolListendefinition* device = nullptr;
   if (editor.selection.kind == SelectionKindValue::PlacedSymbol) {
     device = static_cast<const SymbolListendefinition*>(editor.selection.object);
@@ -109,8 +110,8 @@ bool Form1::ShowKontaktspiegel(Blattobjekt* mirror) {
   return true;
 }
 
-void Form1::ShowBauteilliste(IdListendefinition** list) {
-  EditorState& editor = *m_editor;
+void ListCommands::ShowBauteilliste(IdListendefinition** list) {
+  EditorState& editor = m_window.editor();
   if (list == nullptr && editor.selection.object != nullptr) {
     if (editor.selection.kind == SelectionKindValue::PlacedSymbol) {
       list = &static_cast<SymbolListendefinition*>(editor.selection.object)->idLinks;
@@ -123,17 +124,17 @@ void Form1::ShowBauteilliste(IdListendefinition** list) {
   TSSpiegel& window = spiegel();
   window.SetMode(kSpiegelComponents);
   window.Fill(list);
-  m_dialogHost->placeAtCursor(window);
-  if (m_dialogHost->propertiesDialogShown()) {
-    runDialog(window);
+  m_window.dialogHost().placeAtCursor(window);
+  if (m_window.dialogHost().propertiesDialogShown()) {
+    m_window.runDialog(window);
   } else {
     window.show();
     window.raise();
   }
 }
 
-void Form1::Bauteilliste1Click() {
-  EditorState& editor = *m_editor;
+void ListCommands::Bauteilliste1Click() {
+  EditorState& editor = m_window.editor();
   if (editor.selection.object == nullptr) return;
   if (editor.selection.kind == SelectionKindValue::PlacedSymbol) {
     ShowBauteilliste(&static_cast<SymbolListendefinition*>(editor.selection.object)->idLinks);
@@ -143,12 +144,14 @@ void Form1::Bauteilliste1Click() {
   }
 }
 
-void Form1::Loeschen1Click() { kd::Loeschen1Click(*m_editor); }
+void ListCommands::Loeschen1Click() { kd::Loeschen1Click(m_window.editor()); }
 
 void Form1::wireContactMirror() {
   m_mirrorPort = std::make_unique<MirrorPort>(*this);
   m_sheetEditor->services().contactMirror = m_mirrorPort.get();
-  m_objectCommands->hooks.showKontaktspiegel = [this](Blattobjekt* mirror) { ShowKontaktspiegel(mirror); };
+  m_objectCommands->hooks.showKontaktspiegel = [this](Blattobjekt* mirror) {
+    m_listCommands->ShowKontaktspiegel(mirror);
+  };
 }
 
 }  // namespace kd

@@ -19,6 +19,7 @@
 #include "dialogs/text_abfrage.h"
 #include "dialogs/titel_dialog.h"
 #include "library/alternative_table_view.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/commands/placed_symbol_texts.h"
 #include "mainwindow/editor/sheet_menus.h"
@@ -30,30 +31,30 @@ namespace kd {
 
 // --- current-path descriptions ---
 
-void Form1::Pfadbezeichnung1Click() {
-  if (m_pfadDialog == nullptr) m_pfadDialog = new TPfadDialog(this);
-  EditorState& state = *m_editor;
+void WindowCommands::Pfadbezeichnung1Click() {
+  if (m_pfadDialog == nullptr) m_pfadDialog = new TPfadDialog(&m_window);
+  EditorState& state = m_window.editor();
   Anlagendefinition* installation = state.currentInstallation;
   Blattdefinition* sheet = state.currentSheet;
   if (installation == nullptr || sheet == nullptr) return;
   m_pfadDialog->Fill(sheet, installation->currentPathCount, (installation->pathFlags & 1) != 0);
   m_pfadDialog->Grenze->setChecked((sheet->flags & SheetFlag::SeparatorLines) != 0);
-  CentreOnWindow(*m_pfadDialog, this);
-  if (runDialog(*m_pfadDialog) != QDialog::Accepted) return;
+  CentreOnWindow(*m_pfadDialog, &m_window);
+  if (m_window.runDialog(*m_pfadDialog) != QDialog::Accepted) return;
   ApplyPathDescriptions(state, *sheet, m_pfadDialog->descriptions(), m_pfadDialog->Grenze->isChecked());
-  RequestRepaint();
+  m_window.RequestRepaint();
 }
 
 // --- alternative texts and parameters ---
 
-void Form1::Alternativtext1Click(int tag) {
+void WindowCommands::Alternativtext1Click(int tag) {
   const bool changed = EditPlacedSymbolTexts(
-      *m_editor, tag, [this](const TextAbfrage& query) { return ShowTextAbfrage(query, false); });
-  if (changed) RequestRepaint();
+      m_window.editor(), tag, [this](const TextAbfrage& query) { return ShowTextAbfrage(query, false); });
+  if (changed) m_window.RequestRepaint();
 }
 
-bool Form1::ShowTextAbfrage(const TextAbfrage& query, bool flag) {
-  if (m_textAbfrage == nullptr) m_textAbfrage = new TTextAbfrage(this);
+bool WindowCommands::ShowTextAbfrage(const TextAbfrage& query, bool flag) {
+  if (m_textAbfrage == nullptr) m_textAbfrage = new TTextAbfrage(&m_window);
   const bool texts = query.mode == kAltTableTexts;
   if ((texts ? query.altTexts == nullptr : query.values == nullptr) || query.keys.empty()) return false;
   m_textAbfrage->setWindowTitle(texts ? QStringLiteral("Alternativtextabfrage") : QStringLiteral("Parameterabfrage"));
@@ -63,55 +64,55 @@ bool Form1::ShowTextAbfrage(const TextAbfrage& query, bool flag) {
   record.values = texts ? nullptr : *query.values;
   record.keys = query.keys;
   FillAlternativTabelle(*m_textAbfrage->Tab, record, flag);
-  const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  const QScreen* shownOn = m_window.screen() != nullptr ? m_window.screen() : QGuiApplication::primaryScreen();
   const QSize screenSize = shownOn != nullptr ? shownOn->size() : QSize(1024, 768);
-  const QRect main = frameGeometry();
+  const QRect main = m_window.frameGeometry();
   const DialogOrigin origin =
       CentredOnMainWindow(main.left(), main.top(), main.width(), main.height(), m_textAbfrage->width(),
                           m_textAbfrage->height(), screenSize.width(), screenSize.height());
   m_textAbfrage->move(origin.left, origin.top);
   m_textAbfrage->FormShow();
-  if (runDialog(*m_textAbfrage) != QDialog::Accepted) return false;
+  if (m_window.runDialog(*m_textAbfrage) != QDialog::Accepted) return false;
   // The whole list is replaced outside the undo history; the caller marks
   // the project modified.
   if (texts) {
-    ReadAlternativTabelle(*m_editor, *m_textAbfrage->Tab, query.altTexts, flag, query.keys);
+    ReadAlternativTabelle(m_window.editor(), *m_textAbfrage->Tab, query.altTexts, flag, query.keys);
   } else {
-    ReadParameterTabelle(*m_editor, *m_textAbfrage->Tab, query.values, query.keys);
+    ReadParameterTabelle(m_window.editor(), *m_textAbfrage->Tab, query.values, query.keys);
   }
   return true;
 }
 
 // --- text generator ---
 
-void Form1::createTextGenerator() {
-  if (Titel == nullptr) Titel = new TTitel(*m_editor, this);
+void WindowCommands::createTextGenerator() {
+  if (Titel == nullptr) Titel = new TTitel(m_window.editor(), &m_window);
 }
 
-void Form1::showTextGenerator() {
+void WindowCommands::showTextGenerator() {
   createTextGenerator();
   Titel->WTitel->setChecked(true);
-  if (!Titel->isVisible()) CentreOnWindow(*Titel, this);
+  if (!Titel->isVisible()) CentreOnWindow(*Titel, &m_window);
   Titel->show();
   Titel->raise();
 }
 
 // --- busbar assistant ---
 
-void Form1::Sammelschienenassistent1Click() {
-  SmallWindows& forms = *m_smallWindows;
-  if (forms.S_Assi == nullptr) forms.S_Assi = new TS_Assi(this);
+void WindowCommands::Sammelschienenassistent1Click() {
+  SmallWindows& forms = m_window.smallWindows();
+  if (forms.S_Assi == nullptr) forms.S_Assi = new TS_Assi(&m_window);
   TS_Assi& assistant = *forms.S_Assi;
   for (TMarker* marker : assistant.Marker) marker->setChecked(true);
-  const EditorState& state = *m_editor;
+  const EditorState& state = m_window.editor();
   if (state.currentSheet == nullptr || state.currentInstallation == nullptr ||
       state.currentSheet->kind != SheetKind::Schaltplan) {
     currentUiServices().messageBox("Sammelschienen k\xC3\xB6nnen hier nicht eingef\xC3\xBCgt werden", "Achtung",
                                    MB_OK | MB_ICONINFORMATION);
     return;
   }
-  CentreOnWindow(assistant, this);
-  if (runDialog(assistant) != QDialog::Accepted) return;
+  CentreOnWindow(assistant, &m_window);
+  if (m_window.runDialog(assistant) != QDialog::Accepted) return;
   std::uint8_t mask = 0;
   for (std::size_t index = 0; index < kBusbarConductors.size(); ++index) {
     if (assistant.Marker[index]->isChecked()) mask |= static_cast<std::uint8_t>(1U << index);
@@ -121,7 +122,7 @@ void Form1::Sammelschienenassistent1Click() {
                                    MB_OK | MB_ICONINFORMATION);
     return;
   }
-  PlaceAssistantBusbars(*m_editor, mask);
+  PlaceAssistantBusbars(m_window.editor(), mask);
 }
 
 }  // namespace kd

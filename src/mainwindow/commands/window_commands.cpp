@@ -80,19 +80,18 @@ std::vector<std::string_view> WindowCommands::commandNames() const {
 
 void WindowCommands::bindCommands(CommandBindings& bindings) {
   Form1& window = m_window;
-  bindPlain(bindings, "Drucken1Click", [&window] { window.Drucken1Click(); });
-  bindPlain(bindings, "Option1Click", [&window] { window.Option1Click(); });
-  bindPlain(bindings, "Blattnummerierung1Click", [&window] { window.Blattnummerierung1Click(); });
-  bindPlain(bindings, "Schriftfeld1Click", [&window] { window.Schriftfeld1Click(); });
-  bindPlain(bindings, "Beenden1Click", [&window] { window.Beenden1Click(); });
-  bindPlain(bindings, "Eigenschaften4Click", [&window] { window.Eigenschaften4Click(); });
-  bindPlain(bindings, "Info2Click", [&window] { window.Info2Click(); });
-  bindPlain(bindings, "Info1Click", [&window] { window.Info1Click(); });
-  bindPlain(bindings, "AusrichtenVertikal1Click", [&window] { window.AusrichtenVertikal1Click(); });
-  bindPlain(bindings, "Pfadbezeichnung1Click", [&window] { window.Pfadbezeichnung1Click(); });
-  bindings.bind("Alternativtext1Click",
-                [&window](const CommandSender& sender) { window.Alternativtext1Click(sender.tag); });
-  bindPlain(bindings, "Sammelschienenassistent1Click", [&window] { window.Sammelschienenassistent1Click(); });
+  bindPlain(bindings, "Drucken1Click", [this] { Drucken1Click(); });
+  bindPlain(bindings, "Option1Click", [this] { Option1Click(); });
+  bindPlain(bindings, "Blattnummerierung1Click", [this] { Blattnummerierung1Click(); });
+  bindPlain(bindings, "Schriftfeld1Click", [this] { Schriftfeld1Click(); });
+  bindPlain(bindings, "Beenden1Click", [this] { Beenden1Click(); });
+  bindPlain(bindings, "Eigenschaften4Click", [this] { Eigenschaften4Click(); });
+  bindPlain(bindings, "Info2Click", [this] { Info2Click(); });
+  bindPlain(bindings, "Info1Click", [this] { Info1Click(); });
+  bindPlain(bindings, "AusrichtenVertikal1Click", [this] { AusrichtenVertikal1Click(); });
+  bindPlain(bindings, "Pfadbezeichnung1Click", [this] { Pfadbezeichnung1Click(); });
+  bindings.bind("Alternativtext1Click", [this](const CommandSender& sender) { Alternativtext1Click(sender.tag); });
+  bindPlain(bindings, "Sammelschienenassistent1Click", [this] { Sammelschienenassistent1Click(); });
   // A file that cannot be read is reported as the application reports an
   // escaped exception; the command has then created nothing.
   bindPlain(bindings, "NeueGrafik1Click", [&window] {
@@ -132,10 +131,10 @@ void DefinitionCommands::bindCommands(CommandBindings& bindings) {
   });
   bindPlain(bindings, "MarkierungzuSymbol1Click", [&window] { window.definitionEditing().MarkierungzuSymbol1Click(); });
   bindPlain(bindings, "NeuesObjekt1Click", [&window] { window.editor().NeuesObjekt1Click(); });
-  bindPlain(bindings, "ToolButton46Click", [&window] { window.ToolButton46Click(); });
-  bindPlain(bindings, "ToolButton47Click", [&window] { window.ToolButton47Click(); });
-  bindPlain(bindings, "ToolButton50Click", [&window] { window.ToolButton50Click(); });
-  bindPlain(bindings, "Schriftfeldbearbeiten1Click", [&window] { window.Schriftfeldbearbeiten1Click(); });
+  bindPlain(bindings, "ToolButton46Click", [this] { ToolButton46Click(); });
+  bindPlain(bindings, "ToolButton47Click", [this] { ToolButton47Click(); });
+  bindPlain(bindings, "ToolButton50Click", [this] { ToolButton50Click(); });
+  bindPlain(bindings, "Schriftfeldbearbeiten1Click", [this] { Schriftfeldbearbeiten1Click(); });
   bindPlain(bindings, "Bauteil1Click", [&window] { Bauteil1Click(window.editor(), window.definitionEditing()); });
   bindings.bind("Bauteilbearbeiten1Click", [&window](const CommandSender& sender) {
     const ComponentMenuTree tree = sender.tree == window.TeilListe ? ComponentMenuTree::TeilListe
@@ -153,7 +152,7 @@ std::vector<std::string_view> LibraryCommands::commandNames() const {
 
 void LibraryCommands::bindCommands(CommandBindings& bindings) {
   Form1& window = m_window;
-  bindPlain(bindings, "Biblitheksverwaltung1Click", [&window] { window.Biblitheksverwaltung1Click(); });
+  bindPlain(bindings, "Biblitheksverwaltung1Click", [this] { Biblitheksverwaltung1Click(); });
   // Only the library's trees keep favourites.
   bindings.bind("ZuFavoriten1Click", [&window](const CommandSender& sender) {
     if (sender.tree == nullptr || (sender.tree != window.BListe && sender.tree != window.TeilListe)) return;
@@ -178,9 +177,9 @@ void ListCommands::bindCommands(CommandBindings& bindings) {
   });
   bindPlain(bindings, "Bitmapexport1Click",
             [&window] { exportSheetPicture(window.editor(), window.renderer(), displayPixelsPerInch()); });
-  bindPlain(bindings, "Kontaktspiegelhinzufgen1Click", [&window] { window.Kontaktspiegelhinzufgen1Click(); });
-  bindPlain(bindings, "Bauteilliste1Click", [&window] { window.Bauteilliste1Click(); });
-  bindPlain(bindings, "Loeschen1Click", [&window] { window.Loeschen1Click(); });
+  bindPlain(bindings, "Kontaktspiegelhinzufgen1Click", [this] { Kontaktspiegelhinzufgen1Click(); });
+  bindPlain(bindings, "Bauteilliste1Click", [this] { Bauteilliste1Click(); });
+  bindPlain(bindings, "Loeschen1Click", [this] { Loeschen1Click(); });
   // The plug-in's items under "Datei" / "Export", while it takes part.
   bindings.bind(
       "Export", [&window](const CommandSender& sender) { window.Export(sender.tag); },

@@ -13,6 +13,7 @@
 
 #include "controls/input/auswahl.h"
 #include "lists/spiegel_window.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/commands/object_commands.h"
 #include "mainwindow/commands/sheet_tab_commands.h"
@@ -230,7 +231,8 @@ class Form1::ViewSurface final : public SheetViewSurface {
   }
   // The sheet ignores clicks while the contact-mirror window shows.
   bool contactMirrorWindowVisible() const override {
-    return m_window.SSpiegel != nullptr && m_window.SSpiegel->isVisible();
+    const TSSpiegel* mirror = m_window.listCommands().SSpiegel;
+    return mirror != nullptr && mirror->isVisible();
   }
   bool treeDragActive() const override { return m_window.m_sheetDrop && m_window.m_sheetDrop->dragState().DragActive; }
   DeviceSize viewSize() const override { return DeviceSize{m_window.PaintBox1->width(), m_window.PaintBox1->height()}; }

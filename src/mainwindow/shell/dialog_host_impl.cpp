@@ -18,6 +18,7 @@
 #include "lists/terminal_plan.h"
 #include "lists/text_table.h"
 #include "library/library_database.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/commands/object_commands.h"
 #include "mainwindow/shell/place_dialog.h"
@@ -212,7 +213,7 @@ TObjekt_Eigenschaften* MainWindowDialogHost::applicationDialog() {
 
 bool MainWindowDialogHost::propertiesDialogShown() const { return m_dialog != nullptr && m_dialog->running(); }
 
-void MainWindowDialogHost::showComponentList() { m_window.ShowBauteilliste(nullptr); }
+void MainWindowDialogHost::showComponentList() { m_window.listCommands().ShowBauteilliste(nullptr); }
 
 int MainWindowDialogHost::promptText(int mode, std::string& text) {
   TTextchange* prompt = m_window.smallWindows().Textchange;

@@ -62,16 +62,8 @@ namespace kd {
 class BackImageWidget;
 class LibraryDatabase;
 class Printers;
-class TForm3;
-class TBiblio;
 class MainWindowDialogHost;
 class SmallWindows;
-class TBlattIndex;
-class TSchriftfeld;
-class TSymEigenschaften;
-class TPfadDialog;
-class TTextAbfrage;
-class TTitel;
 class SheetContentLayers;
 class SheetContentLayerSet;
 class SheetDrop;
@@ -88,7 +80,6 @@ class TAuswahl;
 class TAuswahlChoices;
 class TBaum;
 class TSetPlatz;
-class TSSpiegel;
 class TSuchfeld;
 class ContactMirrorPort;
 class DefinitionEditing;
@@ -101,6 +92,10 @@ class ExportPlugin;
 class TPExport;
 class TreeDeletion;
 class WindowKeys;
+class WindowCommands;
+class DefinitionCommands;
+class LibraryCommands;
+class ListCommands;
 enum class DragTree : std::uint8_t;
 enum class KeyFocus : std::uint8_t;
 
@@ -244,12 +239,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // The printers "Drucken" lists and prints on (the system's unless a test
   // gives others).
   void setPrinters(std::unique_ptr<Printers> printers);
-  // "Drucken": the print dialog `TForm3` (made on first use and kept), then
-  // the chosen sheets on the chosen printer.
-  void Drucken1Click();
-  TForm3* printDialog() const { return m_printForm; }
-  // "Extras" / "Option": the options dialog made by the start-up window.
-  void Option1Click();
+  Printers& printers() { return *m_printers; }
   // How many renders ran (repaint requests are coalesced into one).
   int renderCount() const { return m_renderCount; }
   // The object commands (new records through the properties dialog,
@@ -281,7 +271,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // then rebindObjectCommands(), to enable the page and option entries.
   SheetMenus& sheetMenus() { return *m_sheetMenus; }
 
-  // --- files, closing and the small windows (main_window_files.cpp) ---
+  // --- files and closing (main_window_files.cpp) ---
   FileCommands& fileCommands() { return *m_fileCommands; }
   LibraryDatabase& library() { return *m_library; }
   // The program's one set of list hooks (program_list_hooks.h) and the
@@ -294,42 +284,6 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   using DialogRunner = std::function<int(QDialog& dialog)>;
   void setDialogRunner(DialogRunner runner);
   int runDialog(QDialog& dialog);
-  // "Beenden": closes the window (the closing sequence may keep it open).
-  void Beenden1Click();
-  // "Projekt" / "Eigenschaften", "Projekt" / "Info" and "Hilfe" / "Info".
-  void Eigenschaften4Click();
-  void Info2Click();
-  void Info1Click();
-  // "Tools" / "Ausrichtung": shows the alignment window (made with the window).
-  void AusrichtenVertikal1Click();
-  // "Tools" / "Blattnummerierung": the renumbering dialog (made on first
-  // use and kept) over the project's installations; null before.
-  void Blattnummerierung1Click();
-  TBlattIndex* blattIndex() const { return m_blattIndex; }
-  // --- the title-block dialogs (main_window_title_blocks.cpp) ---
-  // "Hinzufügen" / "Schriftfeld": "Neues Schriftfeld" (made for this use),
-  // then the title block assigned and the sheet repainted.
-  void Schriftfeld1Click();
-  // "Tools" / "Schriftfeld bearbeiten": "Schriftfeldauswahl" where there is
-  // a choice, then the chosen title block handed to EditSchriftfeld.
-  void Schriftfeldbearbeiten1Click();
-  // The edit bar's "Neue Seite" and "Neue Option" on a symbol edit.
-  void ToolButton46Click();
-  void ToolButton47Click();
-  // The edit bar's settings button: the symbol properties on a symbol edit,
-  // the title-block settings on a title-block edit.
-  void ToolButton50Click();
-  // The symbol properties dialog over the current edit; true after OK.
-  bool EditSymbolProperties();
-  TSymEigenschaften* symEigenschaften() const { return m_symEigenschaften; }
-  // Runs "Schriftfeldauswahl" (made for this use) over the model's list:
-  // the chosen entry, or -1 when cancelled.
-  int chooseTitleBlock(const EditorState::TitleBlockChoices& choices);
-  // The settings of the title block edited in the current tab
-  // ("Schriftfeldeigenschaften", made on first use and kept; null before):
-  // nothing on another tab; "OK" writes them back as one undo step.
-  void EditSchriftfeldSettings();
-  TSchriftfeld* schriftfeld() const { return m_schriftfeld; }
   // The closing sequence (`FormClose`): false when the user kept the
   // window open; otherwise the project is gone, the settings are written
   // and the library is emptied.
@@ -341,43 +295,25 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // Called whenever the application becomes active (the clipboard check
   // that enables "Einfügen" sets it).
   std::function<void()> applicationActivated;
-
-  // --- tool commands over a sheet (main_window_tools.cpp) ---
-  // "Strompfadbezeichnung bearbeiten" and the sheet menu's "Pfadbezeichnung":
-  // the descriptions of the current sheet's paths in "Pfadbeschreibungen"
-  // (made on first use and kept), written back as one undo step on "OK".
-  void Pfadbezeichnung1Click();
-  TPfadDialog* pfadDialog() const { return m_pfadDialog; }
-  // The sheet menu's "Alternativtext" (Tag -1), "Parameter" (other negative
-  // Tags) and the choices under "Alternativtext" (Tag 0 and up) for the
-  // selected placed symbol.
-  void Alternativtext1Click(int tag);
-  // Runs the query dialog (made on first use and kept) for the query record
-  // (placed_symbol_texts.h); on a confirmed
-  // change the list is rebuilt from its table, outside the undo history.
-  // True when the list was replaced.
-  bool ShowTextAbfrage(const TextAbfrage& query, bool flag);
-  TTextAbfrage* textAbfrage() const { return m_textAbfrage; }
-  // The text generator `TTitel`: made once (by the start-up window's
-  // CreateForms, or on first use), a child of this window; "Textgenerator"
-  // checks "Titel" and shows it, not modal.
-  TTitel* Titel = nullptr;
-  void createTextGenerator();
-  void showTextGenerator();
-  // "Sammelschienenassistent": on a "Schaltplan" sheet, `TS_Assi` asks which
-  // busbars to place; one undo step for their points.
-  void Sammelschienenassistent1Click();
-  // --- the library manager (main_window_library.cpp) ---
-  // "Extras" / "Bibliotheksverwaltung": `TBiblio` (made on first use and
-  // kept; null before), refilled at every opening; OK writes back.
-  void Biblitheksverwaltung1Click();
-  TBiblio* biblio() const { return m_biblio; }
+  // Raises LibraryChangeCounter and tells libraryGroupsChanged.
   void raiseLibraryChangeCounter();
 
   // --- drops from the trees onto the sheet view (main_window_drop.cpp) ---
   SheetDrop& sheetDrop() { return *m_sheetDrop; }
   // The variant picker, made on the first choice of a variant.
   TSetPlatz* SetPlatz = nullptr;
+
+  // --- the command features of the window side (window_commands.h) ---
+  // Printing, options, the project's and the program's small windows, the
+  // sheet tools and their dialogs.
+  WindowCommands& windowCommands() { return *m_windowCommands; }
+  // The definition editors' commands and dialogs (title-block choice and
+  // settings, symbol properties, pages and options).
+  DefinitionCommands& definitionCommands() { return *m_definitionCommands; }
+  // The library manager.
+  LibraryCommands& libraryCommands() { return *m_libraryCommands; }
+  // The contact mirror and component lists.
+  ListCommands& listCommands() { return *m_listCommands; }
 
   // --- keys (main_window_keys.cpp) and deletion ---
   WindowKeys& windowKeys() { return *m_windowKeys; }
@@ -391,6 +327,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   DefinitionEditing& definitionEditing() { return *m_definitionEditing; }
   // Taking edits over (the take-over button, the editing tabs before a close).
   EditTakeOver& editTakeOver() { return *m_editTakeOver; }
+  // The edit tabs' pens, options and pages.
+  EditTabs& editTabs() { return *m_editTabs; }
   // `SymTabChange`: another page of the edited symbol is shown.
   void SymTabChange();
   // `SymTab` shows the page names in order, or the single tab "Standard",
@@ -398,6 +336,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // went with the removed ones, tab 0 becomes current and the result is true
   // (the sheet then shows another page and wants a repaint).
   bool showPageTabs(const std::vector<std::string>& names);
+  // A new last tab in `SymTab`, made current without a page change of its own.
+  void addPageTab(const std::string& name);
   // --- the component editor's panel `SBauteil1` (main_window_component.cpp) ---
   // `SBauteil1BNameChange`: a control of the panel changed; its field of the
   // shown component edit's working copy is written through the undo history.
@@ -406,20 +346,6 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // undo or redo), its page on the edit sheet with it.
   void refreshComponentPanel();
 
-  // --- the contact mirror and the component lists (main_window_mirror.cpp) ---
-  // The one window `TSSpiegel`, made on first use (a child of this window).
-  TSSpiegel* SSpiegel = nullptr;
-  TSSpiegel& spiegel();
-  // "Kontaktspiegel hinzufügen": a new contact mirror of the selected device.
-  void Kontaktspiegelhinzufgen1Click();
-  // The window in contact-mirror mode (null: a new mirror); not modal.
-  bool ShowKontaktspiegel(Blattobjekt* mirror);
-  // The window in component-list mode (null: the selection's list); modal
-  // while the properties dialog is shown.
-  void ShowBauteilliste(IdListendefinition** list);
-  // "Bauteilliste" / "Bearbeiten" and "Loeschen".
-  void Bauteilliste1Click();
-  void Loeschen1Click();
 
   // --- the export plug-in (main_window_export.cpp) ---
   // `TForm1::LoadExportPlugin`: binds <folder>/libexport.so (empty: the
@@ -484,7 +410,6 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   std::unique_ptr<SheetContentLayerSet> m_ownLayers;
   std::unique_ptr<SheetRenderer> m_renderer;
   std::unique_ptr<Printers> m_printers;
-  TForm3* m_printForm = nullptr;  // child of the window
   std::unique_ptr<TAuswahlChoices> m_choiceAdapters[4];
   std::unique_ptr<ObjectCommands> m_objectCommands;
   std::unique_ptr<FileCommands> m_fileCommands;
@@ -493,17 +418,16 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   ListHooks m_listHooks;
   std::unique_ptr<SmallWindows> m_smallWindows;
   DialogRunner m_dialogRunner;
-  TBlattIndex* m_blattIndex = nullptr;  // child of the window
-  TSchriftfeld* m_schriftfeld = nullptr;  // child of the window
-  TSymEigenschaften* m_symEigenschaften = nullptr;  // child of the window, made on first use
-  TPfadDialog* m_pfadDialog = nullptr;    // child of the window
-  TTextAbfrage* m_textAbfrage = nullptr;  // child of the window
   bool m_closed = false;
   std::unique_ptr<TAuswahlChoices> m_symOptionChoices;
   std::unique_ptr<SheetViewSurface> m_viewSurface;
   std::unique_ptr<SheetEditor> m_sheetEditor;
   // The command features of the window side (window_commands.h).
   std::vector<std::unique_ptr<CommandFeature>> m_windowFeatures;
+  WindowCommands* m_windowCommands = nullptr;
+  DefinitionCommands* m_definitionCommands = nullptr;
+  LibraryCommands* m_libraryCommands = nullptr;
+  ListCommands* m_listCommands = nullptr;
   CommandBindings m_bindings;
   std::vector<QAction*> m_items;
   std::map<QString, QAction*> m_itemsByName;
@@ -556,9 +480,6 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   DragTree dragTreeOf(const QObject* source) const;
   std::unique_ptr<SheetDropHost> m_dropHost;  // a DropHost
   std::unique_ptr<SheetDrop> m_sheetDrop;
-  // The library manager (main_window_library.cpp).
-  TBiblio* m_biblio = nullptr;  // child of the window
-  std::unique_ptr<LibraryManagerPrompts> m_biblioPrompts;
   // The contact-mirror window as the sheet editor reaches it.
   void wireContactMirror();
   std::unique_ptr<ContactMirrorPort> m_mirrorPort;

@@ -1,17 +1,14 @@
-// The command features the main window makes, the services they need from
-// the window, and the window's print and options dialogs. Each feature
+// The command features the main window makes and the services they need
+// from the window. Each feature
 // binds the handler names it declares (command_table.h); the window binds
 // none itself.
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPrinter>
 
 #include "controls/input/auswahl.h"
 #include "controls/input/auswahl_choice_list.h"
 #include "dialogs/logic/symbol_choice.h"
-#include "dialogs/options_dialog.h"
-#include "dialogs/print_dialog.h"
 #include "library/library_database.h"
 #include "mainwindow/commands/tree_deletion.h"
 #include "mainwindow/commands/window_commands.h"
@@ -21,11 +18,21 @@
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/windows/small_windows.h"
 #include "platform/core/ui_services.h"
-#include "platform/qt/printers.h"
 #include "platform/qt/qt_text_metrics.h"
-#include "render/printing.h"
 
 namespace kd {
+
+namespace {
+
+// Keeps the feature with the others and returns it for its typed accessor.
+template <class Feature>
+Feature* addFeature(std::vector<std::unique_ptr<CommandFeature>>& features, std::unique_ptr<Feature> feature) {
+  Feature* added = feature.get();
+  features.push_back(std::move(feature));
+  return added;
+}
+
+}  // namespace
 
 void Form1::wireCommandServices() {
   // The editing bar's option choice and button as the object commands see them.
@@ -40,7 +47,7 @@ void Form1::wireCommandServices() {
   m_objectCommands->hooks.importToLibrary = [this](void* record, int targetGroup, bool component) {
     m_library->ImportToLibrary(record, nullptr, nullptr, 0, component, static_cast<std::uint64_t>(targetGroup));
   };
-  m_objectCommands->hooks.showTextGenerator = [this] { showTextGenerator(); };
+  m_objectCommands->hooks.showTextGenerator = [this] { m_windowCommands->showTextGenerator(); };
   m_sheetMenus->applySymbolChoice = [this](SymbolListendefinition* placed, std::int32_t value, int mode) {
     return ApplySymbolChoice(*m_editor, placed, 1, value, mode);
   };
@@ -63,10 +70,10 @@ void Form1::wireCommandServices() {
 void Form1::addCommandFeatures() {
   m_windowFeatures.push_back(
       std::make_unique<EditCommands>(*m_editor, *m_sheetEditor, [this] { refreshComponentPanel(); }));
-  m_windowFeatures.push_back(std::make_unique<WindowCommands>(*this));
-  m_windowFeatures.push_back(std::make_unique<DefinitionCommands>(*this));
-  m_windowFeatures.push_back(std::make_unique<LibraryCommands>(*this));
-  m_windowFeatures.push_back(std::make_unique<ListCommands>(*this));
+  m_windowCommands = addFeature(m_windowFeatures, std::make_unique<WindowCommands>(*this));
+  m_definitionCommands = addFeature(m_windowFeatures, std::make_unique<DefinitionCommands>(*this));
+  m_libraryCommands = addFeature(m_windowFeatures, std::make_unique<LibraryCommands>(*this));
+  m_listCommands = addFeature(m_windowFeatures, std::make_unique<ListCommands>(*this));
   for (CommandFeature* feature : commandFeatures()) m_bindings.add(*feature);
 }
 
@@ -75,32 +82,6 @@ std::vector<CommandFeature*> Form1::commandFeatures() const {
                                         m_sheetMenus.get(),   m_treeDeletion.get(), m_sheetEditor.get()};
   for (const auto& feature : m_windowFeatures) features.push_back(feature.get());
   return features;
-}
-
-void Form1::Drucken1Click() {
-  if (m_printForm == nullptr) m_printForm = new TForm3(*m_printers, this);
-  const std::optional<Druckdefinition> definition = RunPrintDialog(*m_editor, *m_dialogHost, *m_printForm);
-  QPrinter* printer = m_printers->printer();
-  if (!definition || printer == nullptr) return;
-  // The chosen printer stays the program's printer for later jobs.
-  m_printers->setIndex(definition->printer);
-  if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) {
-    // The PDF entry chosen before any file: the job asks where to write.
-    FileDialogRequest request;
-    request.filter = "PDF Dateien|*.pdf";
-    request.defaultExtension = "pdf";
-    const std::optional<FileDialogResult> chosen = currentUiServices().saveFileDialog(request);
-    if (!chosen || chosen->path.empty()) return;
-    printer->setOutputFileName(QString::fromUtf8(chosen->path.c_str()));
-  }
-  QtPrintDevice device(*printer);
-  printSheets(*m_editor, *m_renderer, device, definition->job);
-}
-
-void Form1::Option1Click() {
-  TForm4* form = m_smallWindows->Form4;
-  if (form == nullptr) return;
-  kd::Option1Click(*m_editor, *m_dialogHost, *form, installedFontFamilies());
 }
 
 }  // namespace kd

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "mainwindow/windows/startup_window.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/qt_ui_services.h"
@@ -30,7 +31,7 @@ int RunProgram(const std::string& projectPath, const ProgramStartOptions& option
     window->editor().settings.applyDefaults();
     TLadestatus startup(*window, projectPath);
     startup.databaseFolder = options.databaseFolder;
-    startup.createDialogForms = [&window] { window->createTextGenerator(); };
+    startup.createDialogForms = [&window] { window->windowCommands().createTextGenerator(); };
     // The export plug-in from the program's folder, with the start-up labels
     // shown once its library is loaded.
     startup.LoadExportPlugin = [&window, &startup] {
