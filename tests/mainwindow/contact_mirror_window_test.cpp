@@ -97,7 +97,7 @@ TEST_F(ContactMirrorWindowTest, PickedSymbolOfAnotherSheetFillsTheRowAndOkWrites
 
   select(device);
   ASSERT_TRUE(window.bindings().invoke("Kontaktspiegelhinzufgen1Click", CommandSender{}));
-  TSSpiegel* mirrorWindow = window.listCommands().SSpiegel;
+  TSSpiegel* mirrorWindow = window.contactMirrorCommands().SSpiegel;
   ASSERT_NE(mirrorWindow, nullptr);
   EXPECT_TRUE(mirrorWindow->isVisible());
   EXPECT_EQ(mirrorWindow->windowTitle(), QStringLiteral("Kontaktspiegel"));
@@ -178,8 +178,8 @@ TEST_F(ContactMirrorWindowTest, AComponentDraggedFromTheComponentTreeJoinsTheLis
 
   // The contact mirror takes no components.
   select(placed);
-  window.listCommands().ShowKontaktspiegel(nullptr);
-  TSSpiegel* listWindow = window.listCommands().SSpiegel;
+  window.contactMirrorCommands().ShowKontaktspiegel(nullptr);
+  TSSpiegel* listWindow = window.contactMirrorCommands().SSpiegel;
   ASSERT_NE(listWindow, nullptr);
   listWindow->move(window.geometry().topLeft() + QPoint(20, 80));
   QApplication::processEvents();
@@ -216,25 +216,25 @@ TEST_F(ContactMirrorWindowTest, PropertiesOfAMirrorAndTheDialogsListButtonOpenTh
   state.selection.kind = 4;
   state.selection.object = mirror;
   window.objectCommands().Eigenschaften2Click();
-  ASSERT_NE(window.listCommands().SSpiegel, nullptr);
-  EXPECT_TRUE(window.listCommands().SSpiegel->isVisible());
-  EXPECT_EQ(window.listCommands().SSpiegel->mode(), kSpiegelContacts);
-  EXPECT_EQ(window.listCommands().SSpiegel->state().mirror, mirror);
-  ASSERT_NE(window.listCommands().SSpiegel->state().target, nullptr);
-  EXPECT_EQ(window.listCommands().SSpiegel->state().target->objectId, device->objectId);
-  EXPECT_EQ(window.listCommands().SSpiegel->Liste->GetCell(1, 1), "\xD6"
+  ASSERT_NE(window.contactMirrorCommands().SSpiegel, nullptr);
+  EXPECT_TRUE(window.contactMirrorCommands().SSpiegel->isVisible());
+  EXPECT_EQ(window.contactMirrorCommands().SSpiegel->mode(), kSpiegelContacts);
+  EXPECT_EQ(window.contactMirrorCommands().SSpiegel->state().mirror, mirror);
+  ASSERT_NE(window.contactMirrorCommands().SSpiegel->state().target, nullptr);
+  EXPECT_EQ(window.contactMirrorCommands().SSpiegel->state().target->objectId, device->objectId);
+  EXPECT_EQ(window.contactMirrorCommands().SSpiegel->Liste->GetCell(1, 1), "\xD6"
                                                    "ffner");
-  QTest::mouseClick(window.listCommands().SSpiegel->Button2, Qt::LeftButton);
-  EXPECT_FALSE(window.listCommands().SSpiegel->isVisible());
-  EXPECT_EQ(window.listCommands().SSpiegel->state().target, nullptr);
+  QTest::mouseClick(window.contactMirrorCommands().SSpiegel->Button2, Qt::LeftButton);
+  EXPECT_FALSE(window.contactMirrorCommands().SSpiegel->isVisible());
+  EXPECT_EQ(window.contactMirrorCommands().SSpiegel->state().target, nullptr);
 
   // The placed-symbol frame's list button goes through the dialog host.
   select(device);
   window.dialogHost().showComponentList();
-  EXPECT_TRUE(window.listCommands().SSpiegel->isVisible());
-  EXPECT_EQ(window.listCommands().SSpiegel->mode(), kSpiegelComponents);
-  EXPECT_EQ(window.listCommands().SSpiegel->GetEntry(1, nullptr), 0x4242u);
-  EXPECT_EQ(window.listCommands().SSpiegel->Liste->GetCell(0, 1), "Unbekannt");
+  EXPECT_TRUE(window.contactMirrorCommands().SSpiegel->isVisible());
+  EXPECT_EQ(window.contactMirrorCommands().SSpiegel->mode(), kSpiegelComponents);
+  EXPECT_EQ(window.contactMirrorCommands().SSpiegel->GetEntry(1, nullptr), 0x4242u);
+  EXPECT_EQ(window.contactMirrorCommands().SSpiegel->Liste->GetCell(0, 1), "Unbekannt");
 }
 
 }  // namespace

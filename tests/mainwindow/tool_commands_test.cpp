@@ -205,18 +205,18 @@ TEST_F(ToolCommandsTest, TextGeneratorIsShownNotModalWithTitleChecked) {
   QAction* menu = item("Titelgenerator1Click", QStringLiteral("Textgenerator"));
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(menu->isEnabled());
-  window.windowCommands().createTextGenerator();
-  ASSERT_NE(window.windowCommands().Titel, nullptr);
-  TTitel* made = window.windowCommands().Titel;
-  window.windowCommands().Titel->WAlter->setChecked(true);
+  window.toolCommands().createTextGenerator();
+  ASSERT_NE(window.toolCommands().Titel, nullptr);
+  TTitel* made = window.toolCommands().Titel;
+  window.toolCommands().Titel->WAlter->setChecked(true);
   menu->trigger();
-  EXPECT_EQ(window.windowCommands().Titel, made);
-  EXPECT_TRUE(window.windowCommands().Titel->isVisible());
-  EXPECT_FALSE(window.windowCommands().Titel->isModal());
-  EXPECT_TRUE(window.windowCommands().Titel->WTitel->isChecked());
+  EXPECT_EQ(window.toolCommands().Titel, made);
+  EXPECT_TRUE(window.toolCommands().Titel->isVisible());
+  EXPECT_FALSE(window.toolCommands().Titel->isModal());
+  EXPECT_TRUE(window.toolCommands().Titel->WTitel->isChecked());
   EXPECT_EQ(shown, 0);
-  window.windowCommands().Titel->Button5Click();
-  EXPECT_FALSE(window.windowCommands().Titel->isVisible());
+  window.toolCommands().Titel->Button5Click();
+  EXPECT_FALSE(window.toolCommands().Titel->isVisible());
 }
 
 TEST_F(ToolCommandsTest, BusbarAssistant) {

@@ -257,7 +257,7 @@ const std::vector<WindowRow>& windowRows() {
                                editor.selection.kind = 1;
                                editor.selection.object = placeSchuetz(editor);
                                return openThrough(bench.window(), QStringLiteral("Bauteilliste"), std::nullopt,
-                                                  [&bench] { bench.window().listCommands().ShowBauteilliste(nullptr); }, inspect);
+                                                  [&bench] { bench.window().contactMirrorCommands().ShowBauteilliste(nullptr); }, inspect);
                              }});
     made.push_back(WindowRow{"Ladestatus", [](WindowBench& bench, const InspectWindow& inspect) {
                                showSettled(bench.startup());

@@ -1,4 +1,4 @@
-// The main window's side of the contact mirror and the component lists: the
+// The contact mirror and the component lists (ContactMirrorCommands): the
 // window `TSSpiegel` made on first use, the commands "Kontaktspiegel
 // hinzufügen", "Bauteilliste" / "Bearbeiten" and "Loeschen", the port
 // through which the sheet editor's pick and double click reach the window,
@@ -26,22 +26,22 @@ class MirrorPort final : public ContactMirrorPort {
  public:
   explicit MirrorPort(Form1& window) : m_window(window) {}
 
-  bool exists() const override { return m_window.listCommands().SSpiegel != nullptr; }
+  bool exists() const override { return m_window.contactMirrorCommands().SSpiegel != nullptr; }
   void SetReference(int row, std::int16_t page, ObjectId definitionId, ObjectId symbolId, ObjectId sheetId,
                     ObjectId installationId) override {
-    if (m_window.listCommands().SSpiegel != nullptr) {
-      m_window.listCommands().SSpiegel->SetReference(row, page, definitionId, symbolId, sheetId, installationId);
+    if (m_window.contactMirrorCommands().SSpiegel != nullptr) {
+      m_window.contactMirrorCommands().SSpiegel->SetReference(row, page, definitionId, symbolId, sheetId, installationId);
     }
   }
   void showAndFocus() override {
-    if (TSSpiegel* window = m_window.listCommands().SSpiegel) {
+    if (TSSpiegel* window = m_window.contactMirrorCommands().SSpiegel) {
       window->show();
       window->raise();
       window->activateWindow();
       window->Liste->setFocus(Qt::OtherFocusReason);
     }
   }
-  void ShowKontaktspiegel(Blattobjekt* mirror) override { m_window.listCommands().ShowKontaktspiegel(mirror); }
+  void ShowKontaktspiegel(Blattobjekt* mirror) override { m_window.contactMirrorCommands().ShowKontaktspiegel(mirror); }
 
  private:
   Form1& m_window;
@@ -60,7 +60,7 @@ void centreOn(QWidget& window, const QWidget& over) {
 
 }  // namespace
 
-TSSpiegel& ListCommands::spiegel() {
+TSSpiegel& ContactMirrorCommands::spiegel() {
   if (SSpiegel != nullptr) return *SSpiegel;
   SSpiegel = new TSSpiegel(m_window.editor(), &m_window);
   SSpiegel->startPick = [this](int row) {
@@ -84,9 +84,9 @@ TSSpiegel& ListCommands::spiegel() {
   return *SSpiegel;
 }
 
-void ListCommands::Kontaktspiegelhinzufgen1Click() { ShowKontaktspiegel(nullptr); }
+void ContactMirrorCommands::Kontaktspiegelhinzufgen1Click() { ShowKontaktspiegel(nullptr); }
 
-bool ListCommands::ShowKontaktspiegel(Blattobjekt* mirror) {
+bool ContactMirrorCommands::ShowKontaktspiegel(Blattobjekt* mirror) {
   TSSpiegel& window = spiegel();
   EditorState& editor = m_window.editor();
   const SymbolListendefinition* device = nullptr;
@@ -110,7 +110,7 @@ bool ListCommands::ShowKontaktspiegel(Blattobjekt* mirror) {
   return true;
 }
 
-void ListCommands::ShowBauteilliste(IdListendefinition** list) {
+void ContactMirrorCommands::ShowBauteilliste(IdListendefinition** list) {
   EditorState& editor = m_window.editor();
   if (list == nullptr && editor.selection.object != nullptr) {
     if (editor.selection.kind == SelectionKindValue::PlacedSymbol) {
@@ -133,7 +133,7 @@ void ListCommands::ShowBauteilliste(IdListendefinition** list) {
   }
 }
 
-void ListCommands::Bauteilliste1Click() {
+void ContactMirrorCommands::Bauteilliste1Click() {
   EditorState& editor = m_window.editor();
   if (editor.selection.object == nullptr) return;
   if (editor.selection.kind == SelectionKindValue::PlacedSymbol) {
@@ -144,13 +144,13 @@ void ListCommands::Bauteilliste1Click() {
   }
 }
 
-void ListCommands::Loeschen1Click() { kd::Loeschen1Click(m_window.editor()); }
+void ContactMirrorCommands::Loeschen1Click() { kd::Loeschen1Click(m_window.editor()); }
 
 void Form1::wireContactMirror() {
   m_mirrorPort = std::make_unique<MirrorPort>(*this);
   m_sheetEditor->services().contactMirror = m_mirrorPort.get();
   m_objectCommands->hooks.showKontaktspiegel = [this](Blattobjekt* mirror) {
-    m_listCommands->ShowKontaktspiegel(mirror);
+    m_contactMirrorCommands->ShowKontaktspiegel(mirror);
   };
 }
 

@@ -1,4 +1,4 @@
-// The main window's tool commands over a sheet: the current-path
+// The tool commands over a sheet (ToolCommands): the current-path
 // descriptions ("Strompfadbezeichnung bearbeiten", "Pfadbezeichnung"), a
 // placed symbol's own alternative texts and parameters and its choices
 // ("Alternativtext", "Parameter", the choice, page and option entries of the
@@ -31,7 +31,7 @@ namespace kd {
 
 // --- current-path descriptions ---
 
-void WindowCommands::Pfadbezeichnung1Click() {
+void ToolCommands::Pfadbezeichnung1Click() {
   if (m_pfadDialog == nullptr) m_pfadDialog = new TPfadDialog(&m_window);
   EditorState& state = m_window.editor();
   Anlagendefinition* installation = state.currentInstallation;
@@ -47,13 +47,13 @@ void WindowCommands::Pfadbezeichnung1Click() {
 
 // --- alternative texts and parameters ---
 
-void WindowCommands::Alternativtext1Click(int tag) {
+void ToolCommands::Alternativtext1Click(int tag) {
   const bool changed = EditPlacedSymbolTexts(
       m_window.editor(), tag, [this](const TextAbfrage& query) { return ShowTextAbfrage(query, false); });
   if (changed) m_window.RequestRepaint();
 }
 
-bool WindowCommands::ShowTextAbfrage(const TextAbfrage& query, bool flag) {
+bool ToolCommands::ShowTextAbfrage(const TextAbfrage& query, bool flag) {
   if (m_textAbfrage == nullptr) m_textAbfrage = new TTextAbfrage(&m_window);
   const bool texts = query.mode == kAltTableTexts;
   if ((texts ? query.altTexts == nullptr : query.values == nullptr) || query.keys.empty()) return false;
@@ -85,11 +85,11 @@ bool WindowCommands::ShowTextAbfrage(const TextAbfrage& query, bool flag) {
 
 // --- text generator ---
 
-void WindowCommands::createTextGenerator() {
+void ToolCommands::createTextGenerator() {
   if (Titel == nullptr) Titel = new TTitel(m_window.editor(), &m_window);
 }
 
-void WindowCommands::showTextGenerator() {
+void ToolCommands::showTextGenerator() {
   createTextGenerator();
   Titel->WTitel->setChecked(true);
   if (!Titel->isVisible()) CentreOnWindow(*Titel, &m_window);
@@ -99,7 +99,7 @@ void WindowCommands::showTextGenerator() {
 
 // --- busbar assistant ---
 
-void WindowCommands::Sammelschienenassistent1Click() {
+void ToolCommands::Sammelschienenassistent1Click() {
   SmallWindows& forms = m_window.smallWindows();
   if (forms.S_Assi == nullptr) forms.S_Assi = new TS_Assi(&m_window);
   TS_Assi& assistant = *forms.S_Assi;

@@ -71,11 +71,9 @@ void EditCommands::bindCommands(CommandBindings& bindings) {
 // --- WindowCommands ---
 
 std::vector<std::string_view> WindowCommands::commandNames() const {
-  return {"Drucken1Click",        "Option1Click",          "Blattnummerierung1Click",
-          "Schriftfeld1Click",    "Beenden1Click",         "Eigenschaften4Click",
-          "Info1Click",           "Info2Click",            "AusrichtenVertikal1Click",
-          "Pfadbezeichnung1Click", "Alternativtext1Click", "Sammelschienenassistent1Click",
-          "NeueGrafik1Click",     "PListeSelect"};
+  return {"Drucken1Click",       "Option1Click", "Blattnummerierung1Click", "Schriftfeld1Click",
+          "Beenden1Click",       "Eigenschaften4Click", "Info1Click",     "Info2Click",
+          "AusrichtenVertikal1Click", "NeueGrafik1Click", "PListeSelect"};
 }
 
 void WindowCommands::bindCommands(CommandBindings& bindings) {
@@ -89,9 +87,6 @@ void WindowCommands::bindCommands(CommandBindings& bindings) {
   bindPlain(bindings, "Info2Click", [this] { Info2Click(); });
   bindPlain(bindings, "Info1Click", [this] { Info1Click(); });
   bindPlain(bindings, "AusrichtenVertikal1Click", [this] { AusrichtenVertikal1Click(); });
-  bindPlain(bindings, "Pfadbezeichnung1Click", [this] { Pfadbezeichnung1Click(); });
-  bindings.bind("Alternativtext1Click", [this](const CommandSender& sender) { Alternativtext1Click(sender.tag); });
-  bindPlain(bindings, "Sammelschienenassistent1Click", [this] { Sammelschienenassistent1Click(); });
   // A file that cannot be read is reported as the application reports an
   // escaped exception; the command has then created nothing.
   bindPlain(bindings, "NeueGrafik1Click", [&window] {
@@ -112,6 +107,18 @@ void WindowCommands::bindCommands(CommandBindings& bindings) {
     window.sheetDrop().PListeSelect(tree, static_cast<TreeElement*>(sender.detail),
                                     source == nullptr || !source->selectingByRightButton());
   });
+}
+
+// --- ToolCommands ---
+
+std::vector<std::string_view> ToolCommands::commandNames() const {
+  return {"Pfadbezeichnung1Click", "Alternativtext1Click", "Sammelschienenassistent1Click"};
+}
+
+void ToolCommands::bindCommands(CommandBindings& bindings) {
+  bindPlain(bindings, "Pfadbezeichnung1Click", [this] { Pfadbezeichnung1Click(); });
+  bindings.bind("Alternativtext1Click", [this](const CommandSender& sender) { Alternativtext1Click(sender.tag); });
+  bindPlain(bindings, "Sammelschienenassistent1Click", [this] { Sammelschienenassistent1Click(); });
 }
 
 // --- DefinitionCommands ---
@@ -163,8 +170,7 @@ void LibraryCommands::bindCommands(CommandBindings& bindings) {
 // --- ListCommands ---
 
 std::vector<std::string_view> ListCommands::commandNames() const {
-  return {"DXFImport1Click",     "ListenExport1Click", "Bitmapexport1Click", "Kontaktspiegelhinzufgen1Click",
-          "Bauteilliste1Click", "Loeschen1Click",     "Export"};
+  return {"DXFImport1Click", "ListenExport1Click", "Bitmapexport1Click", "Export"};
 }
 
 void ListCommands::bindCommands(CommandBindings& bindings) {
@@ -177,13 +183,22 @@ void ListCommands::bindCommands(CommandBindings& bindings) {
   });
   bindPlain(bindings, "Bitmapexport1Click",
             [&window] { exportSheetPicture(window.editor(), window.renderer(), displayPixelsPerInch()); });
-  bindPlain(bindings, "Kontaktspiegelhinzufgen1Click", [this] { Kontaktspiegelhinzufgen1Click(); });
-  bindPlain(bindings, "Bauteilliste1Click", [this] { Bauteilliste1Click(); });
-  bindPlain(bindings, "Loeschen1Click", [this] { Loeschen1Click(); });
   // The plug-in's items under "Datei" / "Export", while it takes part.
   bindings.bind(
       "Export", [&window](const CommandSender& sender) { window.Export(sender.tag); },
       [&window] { return window.exportPlugin() != nullptr && window.exportPlugin()->isBound(); });
+}
+
+// --- ContactMirrorCommands ---
+
+std::vector<std::string_view> ContactMirrorCommands::commandNames() const {
+  return {"Kontaktspiegelhinzufgen1Click", "Bauteilliste1Click", "Loeschen1Click"};
+}
+
+void ContactMirrorCommands::bindCommands(CommandBindings& bindings) {
+  bindPlain(bindings, "Kontaktspiegelhinzufgen1Click", [this] { Kontaktspiegelhinzufgen1Click(); });
+  bindPlain(bindings, "Bauteilliste1Click", [this] { Bauteilliste1Click(); });
+  bindPlain(bindings, "Loeschen1Click", [this] { Loeschen1Click(); });
 }
 
 }  // namespace kd

@@ -55,9 +55,9 @@ class WindowFeature : public CommandFeature {
 };
 
 // The window's own dialogs and windows: printing, options, the project
-// properties and information, the title blocks, the alignment window, the
-// path descriptions, the alternative texts, the busbar assistant, the
-// pictures, the trees' selection and the closing.
+// properties and information, assigning a title block, the alignment
+// window, the renumbering dialog, the pictures, the trees' selection and
+// the closing.
 class WindowCommands final : public WindowFeature {
  public:
   using WindowFeature::WindowFeature;
@@ -85,6 +85,22 @@ class WindowCommands final : public WindowFeature {
   // "Hinzufügen" / "Schriftfeld": "Neues Schriftfeld" (made for this use),
   // then the title block assigned and the sheet repainted.
   void Schriftfeld1Click();
+
+ private:
+  // Children of the window, made on first use.
+  TForm3* m_printForm = nullptr;
+  TBlattIndex* m_blattIndex = nullptr;
+};
+
+// The tools over a sheet and their dialogs: the path descriptions, a placed
+// symbol's alternative texts and parameters, the text generator and the
+// busbar assistant.
+class ToolCommands final : public WindowFeature {
+ public:
+  using WindowFeature::WindowFeature;
+  std::vector<std::string_view> commandNames() const override;
+  void bindCommands(CommandBindings& bindings) override;
+
   // "Strompfadbezeichnung bearbeiten" and the sheet menu's "Pfadbezeichnung":
   // the descriptions of the current sheet's paths in "Pfadbeschreibungen"
   // (made on first use and kept), written back as one undo step on "OK".
@@ -111,8 +127,6 @@ class WindowCommands final : public WindowFeature {
 
  private:
   // Children of the window, made on first use.
-  TForm3* m_printForm = nullptr;
-  TBlattIndex* m_blattIndex = nullptr;
   TPfadDialog* m_pfadDialog = nullptr;
   TTextAbfrage* m_textAbfrage = nullptr;
 };
@@ -170,9 +184,17 @@ class LibraryCommands final : public WindowFeature {
   std::unique_ptr<LibraryManagerPrompts> m_biblioPrompts;
 };
 
-// The lists: DXF import, list export, the sheet picture, the contact mirror
-// and component lists, the export plug-in's items (once it takes part).
+// The lists: DXF import, list export, the sheet picture, the export
+// plug-in's items (once it takes part).
 class ListCommands final : public WindowFeature {
+ public:
+  using WindowFeature::WindowFeature;
+  std::vector<std::string_view> commandNames() const override;
+  void bindCommands(CommandBindings& bindings) override;
+};
+
+// The contact-mirror and component-list window `TSSpiegel` and its commands.
+class ContactMirrorCommands final : public WindowFeature {
  public:
   using WindowFeature::WindowFeature;
   std::vector<std::string_view> commandNames() const override;

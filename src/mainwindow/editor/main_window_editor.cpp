@@ -231,7 +231,7 @@ class Form1::ViewSurface final : public SheetViewSurface {
   }
   // The sheet ignores clicks while the contact-mirror window shows.
   bool contactMirrorWindowVisible() const override {
-    const TSSpiegel* mirror = m_window.listCommands().SSpiegel;
+    const TSSpiegel* mirror = m_window.contactMirrorCommands().SSpiegel;
     return mirror != nullptr && mirror->isVisible();
   }
   bool treeDragActive() const override { return m_window.m_sheetDrop && m_window.m_sheetDrop->dragState().DragActive; }

@@ -213,7 +213,7 @@ TObjekt_Eigenschaften* MainWindowDialogHost::applicationDialog() {
 
 bool MainWindowDialogHost::propertiesDialogShown() const { return m_dialog != nullptr && m_dialog->running(); }
 
-void MainWindowDialogHost::showComponentList() { m_window.listCommands().ShowBauteilliste(nullptr); }
+void MainWindowDialogHost::showComponentList() { m_window.contactMirrorCommands().ShowBauteilliste(nullptr); }
 
 int MainWindowDialogHost::promptText(int mode, std::string& text) {
   TTextchange* prompt = m_window.smallWindows().Textchange;

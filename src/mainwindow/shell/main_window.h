@@ -93,6 +93,8 @@ class TPExport;
 class TreeDeletion;
 class WindowKeys;
 class WindowCommands;
+class ToolCommands;
+class ContactMirrorCommands;
 class DefinitionCommands;
 class LibraryCommands;
 class ListCommands;
@@ -304,16 +306,19 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   TSetPlatz* SetPlatz = nullptr;
 
   // --- the command features of the window side (window_commands.h) ---
-  // Printing, options, the project's and the program's small windows, the
-  // sheet tools and their dialogs.
+  // Printing, options, the project's and the program's small windows.
   WindowCommands& windowCommands() { return *m_windowCommands; }
+  // The tools over a sheet and their dialogs.
+  ToolCommands& toolCommands() { return *m_toolCommands; }
   // The definition editors' commands and dialogs (title-block choice and
   // settings, symbol properties, pages and options).
   DefinitionCommands& definitionCommands() { return *m_definitionCommands; }
   // The library manager.
   LibraryCommands& libraryCommands() { return *m_libraryCommands; }
-  // The contact mirror and component lists.
+  // The list imports and exports.
   ListCommands& listCommands() { return *m_listCommands; }
+  // The contact mirror and component lists.
+  ContactMirrorCommands& contactMirrorCommands() { return *m_contactMirrorCommands; }
 
   // --- keys (main_window_keys.cpp) and deletion ---
   WindowKeys& windowKeys() { return *m_windowKeys; }
@@ -425,9 +430,11 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // The command features of the window side (window_commands.h).
   std::vector<std::unique_ptr<CommandFeature>> m_windowFeatures;
   WindowCommands* m_windowCommands = nullptr;
+  ToolCommands* m_toolCommands = nullptr;
   DefinitionCommands* m_definitionCommands = nullptr;
   LibraryCommands* m_libraryCommands = nullptr;
   ListCommands* m_listCommands = nullptr;
+  ContactMirrorCommands* m_contactMirrorCommands = nullptr;
   CommandBindings m_bindings;
   std::vector<QAction*> m_items;
   std::map<QString, QAction*> m_itemsByName;

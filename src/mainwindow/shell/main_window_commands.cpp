@@ -47,7 +47,7 @@ void Form1::wireCommandServices() {
   m_objectCommands->hooks.importToLibrary = [this](void* record, int targetGroup, bool component) {
     m_library->ImportToLibrary(record, nullptr, nullptr, 0, component, static_cast<std::uint64_t>(targetGroup));
   };
-  m_objectCommands->hooks.showTextGenerator = [this] { m_windowCommands->showTextGenerator(); };
+  m_objectCommands->hooks.showTextGenerator = [this] { m_toolCommands->showTextGenerator(); };
   m_sheetMenus->applySymbolChoice = [this](SymbolListendefinition* placed, std::int32_t value, int mode) {
     return ApplySymbolChoice(*m_editor, placed, 1, value, mode);
   };
@@ -71,9 +71,11 @@ void Form1::addCommandFeatures() {
   m_windowFeatures.push_back(
       std::make_unique<EditCommands>(*m_editor, *m_sheetEditor, [this] { refreshComponentPanel(); }));
   m_windowCommands = addFeature(m_windowFeatures, std::make_unique<WindowCommands>(*this));
+  m_toolCommands = addFeature(m_windowFeatures, std::make_unique<ToolCommands>(*this));
   m_definitionCommands = addFeature(m_windowFeatures, std::make_unique<DefinitionCommands>(*this));
   m_libraryCommands = addFeature(m_windowFeatures, std::make_unique<LibraryCommands>(*this));
   m_listCommands = addFeature(m_windowFeatures, std::make_unique<ListCommands>(*this));
+  m_contactMirrorCommands = addFeature(m_windowFeatures, std::make_unique<ContactMirrorCommands>(*this));
   for (CommandFeature* feature : commandFeatures()) m_bindings.add(*feature);
 }
 

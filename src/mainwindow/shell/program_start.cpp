@@ -31,7 +31,7 @@ int RunProgram(const std::string& projectPath, const ProgramStartOptions& option
     window->editor().settings.applyDefaults();
     TLadestatus startup(*window, projectPath);
     startup.databaseFolder = options.databaseFolder;
-    startup.createDialogForms = [&window] { window->windowCommands().createTextGenerator(); };
+    startup.createDialogForms = [&window] { window->toolCommands().createTextGenerator(); };
     // The export plug-in from the program's folder, with the start-up labels
     // shown once its library is loaded.
     startup.LoadExportPlugin = [&window, &startup] {
