@@ -1,6 +1,6 @@
 // The export plug-in in the main window: its binding at start-up, the
 // items of "Datei" / "Export" made from its captions, and the export
-// command with the project list `TPExport`. The logic is
+// command (ListCommands) with the project list `TPExport`. The logic is
 // export_plugin_binding.h's; this makes the items and the window.
 #include <QAction>
 #include <QMenu>
@@ -8,6 +8,7 @@
 #include "controls/table/icon_tab.h"
 #include "lists/export_plugin_binding.h"
 #include "lists/project_export_window.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/editor/sheet_menus.h"
 #include "mainwindow/windows/small_windows.h"
@@ -32,13 +33,14 @@ void Form1::LoadExportPlugin(const std::string& folder, const std::function<void
   }
 }
 
-void Form1::Export(int index) {
-  if (m_exportPlugin == nullptr) return;
-  numberRunningCodes();
-  if (m_pExport == nullptr) m_pExport = new TPExport(this);
-  m_exportPlugin->Export(index, *m_pExport->Liste, [this] {
-    CentreOnWindow(*m_pExport, this);
-    return runDialog(*m_pExport) == QDialog::Accepted;
+void ListCommands::Export(int index) {
+  ExportPlugin* plugin = m_window.exportPlugin();
+  if (plugin == nullptr) return;
+  m_window.numberRunningCodes();
+  if (m_pExport == nullptr) m_pExport = new TPExport(&m_window);
+  plugin->Export(index, *m_pExport->Liste, [this] {
+    CentreOnWindow(*m_pExport, &m_window);
+    return m_window.runDialog(*m_pExport) == QDialog::Accepted;
   });
 }
 

@@ -185,7 +185,7 @@ void ListCommands::bindCommands(CommandBindings& bindings) {
             [&window] { exportSheetPicture(window.editor(), window.renderer(), displayPixelsPerInch()); });
   // The plug-in's items under "Datei" / "Export", while it takes part.
   bindings.bind(
-      "Export", [&window](const CommandSender& sender) { window.Export(sender.tag); },
+      "Export", [this](const CommandSender& sender) { Export(sender.tag); },
       [&window] { return window.exportPlugin() != nullptr && window.exportPlugin()->isBound(); });
 }
 

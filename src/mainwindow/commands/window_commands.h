@@ -19,6 +19,7 @@ class SheetEditor;
 class TBiblio;
 class TBlattIndex;
 class TForm3;
+class TPExport;
 class TPfadDialog;
 class TSSpiegel;
 class TSchriftfeld;
@@ -191,6 +192,14 @@ class ListCommands final : public WindowFeature {
   using WindowFeature::WindowFeature;
   std::vector<std::string_view> commandNames() const override;
   void bindCommands(CommandBindings& bindings) override;
+
+  // `TForm1::Export`: the command of the plug-in's items for export index
+  // `index`; `TPExport` is made on first use and kept.
+  void Export(int index);
+  TPExport* pExport() const { return m_pExport; }
+
+ private:
+  TPExport* m_pExport = nullptr;  // child of the window
 };
 
 // The contact-mirror and component-list window `TSSpiegel` and its commands.

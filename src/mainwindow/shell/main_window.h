@@ -89,7 +89,6 @@ class EditViewPort;
 class ComponentPanel;
 class TextMetrics;
 class ExportPlugin;
-class TPExport;
 class TreeDeletion;
 class WindowKeys;
 class WindowCommands;
@@ -359,13 +358,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // be empty) shows the start-up window's labels once the library is loaded.
   // Once per run; nothing is reported on failure.
   void LoadExportPlugin(const std::string& folder = std::string(), const std::function<void()>& showLabels = {});
-  // `TForm1::Export`: the command of the plug-in's items for export index
-  // `index`; `TPExport` is made on first use and kept.
-  void Export(int index);
   // Hands out the running numbers of every drawing sheet of the project.
   void numberRunningCodes();
   ExportPlugin* exportPlugin() const { return m_exportPlugin.get(); }
-  TPExport* pExport() const { return m_pExport; }
 
  protected:
   bool event(QEvent* event) override;
@@ -521,9 +516,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   std::unique_ptr<EditTakeOver> m_editTakeOver;
   bool m_fillingSymTab = false;
 
-  // The export plug-in's binding (kept for the run) and its project list.
+  // The export plug-in's binding (kept for the run).
   std::unique_ptr<ExportPlugin> m_exportPlugin;
-  TPExport* m_pExport = nullptr;  // child of the window
   // Last, so that the dialogs it owns go before what they refer to.
   std::unique_ptr<MainWindowDialogHost> m_dialogHost;
 };
