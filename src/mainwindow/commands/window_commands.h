@@ -1,7 +1,8 @@
 // The command features of the window side: each declares the handler names
 // it serves and binds them when it is added to the window's bindings
-// (command_table.h). Those over the window's own dialogs and windows reach
-// them through the window; the edit commands need only the editor.
+// (command_table.h). Those over dialogs make the dialogs they show (children
+// of the window, kept once made) and reach the window's services through
+// it; the edit commands need only the editor.
 #pragma once
 
 #include <functional>
@@ -45,8 +46,8 @@ class EditCommands final : public CommandFeature {
   std::function<void()> m_afterUndo;
 };
 
-// A feature over the window's own dialogs and windows, which it reaches
-// through the window.
+// A feature over dialogs and windows of the main window: it parents them to
+// the window and runs them through the window's dialog runner.
 class WindowFeature : public CommandFeature {
  public:
   explicit WindowFeature(Form1& window) : m_window(window) {}
