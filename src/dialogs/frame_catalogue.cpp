@@ -1,15 +1,15 @@
 // The program's catalogue of properties frames (see frame_catalogue.h).
 #include "dialogs/frame_catalogue.h"
 
-#include "dialogs/owner_component_frames.h"
-#include "dialogs/record_frames.h"
-#include "dialogs/zeichen_frame.h"
-#include "dialogs/symbol_frame_widget.h"
 #include "dialogs/logic/connection_frame.h"
 #include "dialogs/logic/graphic_frames.h"
-#include "dialogs/logic/sheet_object_frames.h"
 #include "dialogs/logic/project_picture_frame.h"
+#include "dialogs/logic/sheet_object_frames.h"
 #include "dialogs/logic/table_frame.h"
+#include "dialogs/owner_component_frames.h"
+#include "dialogs/record_frames.h"
+#include "dialogs/symbol_frame_widget.h"
+#include "dialogs/zeichen_frame.h"
 
 namespace kd {
 

@@ -201,7 +201,9 @@ TIn* TObjekt_Eigenschaften::FocusFirstInput() {
   return first;
 }
 
-void TObjekt_Eigenschaften::reject() { done(kModalClosed); }
+void TObjekt_Eigenschaften::reject() {
+  done(kModalClosed);
+}
 
 bool TObjekt_Eigenschaften::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) FormActivate();

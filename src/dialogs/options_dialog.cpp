@@ -24,7 +24,9 @@ namespace {
 
 constexpr int kEntryHeight = 21;
 
-std::string w1252(std::string_view bytes) { return std::string(bytes); }
+std::string w1252(std::string_view bytes) {
+  return std::string(bytes);
+}
 
 QLabel* label(QWidget* parent, const QString& text, int x, int y) {
   auto* item = new QLabel(text, parent);
@@ -117,8 +119,7 @@ TIn* TForm4::addEntry(QWidget* parent, const char* name, const std::string& capt
   return field;
 }
 
-TMarker* TForm4::addMarker(QWidget* parent, const char* name, const std::string& caption, int x, int y,
-                           int width) {
+TMarker* TForm4::addMarker(QWidget* parent, const char* name, const std::string& caption, int x, int y, int width) {
   auto* field = new TMarker(parent);
   field->setObjectName(QString::fromLatin1(name));
   field->setCaption(caption);
@@ -211,8 +212,9 @@ void TForm4::buildPositionsPage(QWidget* page) {
   QGroupBox* positions = group(page, QStringLiteral("Vorgabe Titelposition in mm"), 8, 8, 320, 130);
   label(positions, QStringLiteral("x"), 140, 22);
   label(positions, QStringLiteral("y"), 230, 22);
-  const char* const rows[3][3] = {
-      {"Sammelschiene", "SMS_x", "SMS_y"}, {"Klemmstelle", "Klemm_x", "Klemm_y"}, {"Verweis", "Verweis_x", "Verweis_y"}};
+  const char* const rows[3][3] = {{"Sammelschiene", "SMS_x", "SMS_y"},
+                                  {"Klemmstelle", "Klemm_x", "Klemm_y"},
+                                  {"Verweis", "Verweis_x", "Verweis_y"}};
   for (int row = 0; row < 3; ++row) {
     const int y = 42 + row * 28;
     label(positions, QString::fromLatin1(rows[row][0]), 10, y + 3);

@@ -64,9 +64,9 @@ class TForm4 final : public QDialog {
   TAuswahl* Schrift = nullptr;
   ColourSwatch* F_Editor = nullptr;
   ColourSwatch* F_Raster = nullptr;  // hidden, its value kept
-  TTaste* Button1 = nullptr;  // "OK"
-  TTaste* Button2 = nullptr;  // "Abbruch"
-  TTaste* Button3 = nullptr;  // "Suchen"
+  TTaste* Button1 = nullptr;         // "OK"
+  TTaste* Button2 = nullptr;         // "Abbruch"
+  TTaste* Button3 = nullptr;         // "Suchen"
 
   // The text entry or check mark of that name (null for an unknown name).
   TIn* entry(const std::string& name) const;

@@ -62,9 +62,13 @@ std::string ownerCandidateTitle(const FrameContext& context, const SymbolListend
 
 }  // namespace
 
-FrameRegistration componentFrameRegistration() { return {ComponentFrameDefinition(), {}}; }
+FrameRegistration componentFrameRegistration() {
+  return {ComponentFrameDefinition(), {}};
+}
 
-FrameRegistration ownerFrameRegistration() { return {OwnerFrameDefinition(ownerCandidateTitle), {}}; }
+FrameRegistration ownerFrameRegistration() {
+  return {OwnerFrameDefinition(ownerCandidateTitle), {}};
+}
 
 FrameRegistration placeholderGroupFrameRegistration() {
   FrameRegistration registration;

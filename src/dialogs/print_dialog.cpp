@@ -128,11 +128,17 @@ void TForm3::AnlageChange() {
   Bis->setDefault(std::string());
 }
 
-void TForm3::AlleClick() { Anlage->setEnabled(!Blatt->isChecked() && Anlage->getCount() >= 2); }
+void TForm3::AlleClick() {
+  Anlage->setEnabled(!Blatt->isChecked() && Anlage->getCount() >= 2);
+}
 
-void TForm3::VonChange() { VonBis->setChecked(true); }
+void TForm3::VonChange() {
+  VonBis->setChecked(true);
+}
 
-void TForm3::DatumChange() { Seit->setChecked(true); }
+void TForm3::DatumChange() {
+  Seit->setChecked(true);
+}
 
 void TForm3::SpeedButton1Click() {
   if (m_printers.printer() == nullptr) return;
@@ -146,8 +152,8 @@ Druckdefinition TForm3::definition(const Projektdefinition& project) const {
   job.installation = reinterpret_cast<Anlagendefinition*>(m_anlagen.GetIndexZeiger());
   // The first checked, in this order.
   const std::pair<QRadioButton*, PrintSelection> modes[] = {
-      {Alle, PrintSelection::Alle},  {Blatt, PrintSelection::Blatt},   {VonBis, PrintSelection::VonBis},
-      {Seit, PrintSelection::Seit},  {Change, PrintSelection::Change}, {AlleO, PrintSelection::AlleO}};
+      {Alle, PrintSelection::Alle}, {Blatt, PrintSelection::Blatt},   {VonBis, PrintSelection::VonBis},
+      {Seit, PrintSelection::Seit}, {Change, PrintSelection::Change}, {AlleO, PrintSelection::AlleO}};
   for (const auto& [button, mode] : modes) {
     if (button->isChecked()) {
       job.selection = mode;

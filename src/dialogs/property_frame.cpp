@@ -30,7 +30,9 @@ constexpr int kFrameWidth = 289;
 constexpr int kFrameHeight = 374;
 
 // Captions are written as UTF-8 in the control tables.
-std::string captionBytes(const char* caption) { return cp1252::fromUtf8(caption != nullptr ? caption : ""); }
+std::string captionBytes(const char* caption) {
+  return cp1252::fromUtf8(caption != nullptr ? caption : "");
+}
 
 bool sameEntries(const std::vector<ChoiceEntries::Entry>& first, const std::vector<ChoiceEntries::Entry>& second) {
   if (first.size() != second.size()) return false;
@@ -63,7 +65,9 @@ PropertyFrame::PropertyFrame(FrameBinding& binding, const FrameDefinition& defin
 
 PropertyFrame::~PropertyFrame() = default;
 
-FrameState& PropertyFrame::state() const { return m_binding.frameStates().frame(m_definition.slot); }
+FrameState& PropertyFrame::state() const {
+  return m_binding.frameStates().frame(m_definition.slot);
+}
 
 void PropertyFrame::build(const ControlLayout& layout) {
   QWidget* parent = this;
@@ -181,7 +185,8 @@ void PropertyFrame::build(const ControlLayout& layout) {
   m_bound[name] = Bound{layout.kind, widget, {}};
   // The state starts from what the table gave the widget.
   if (ControlState* value = state().find(name)) {
-    if (layout.kind == ControlKind::Button || layout.kind == ControlKind::Label || layout.kind == ControlKind::GroupBox) {
+    if (layout.kind == ControlKind::Button || layout.kind == ControlKind::Label ||
+        layout.kind == ControlKind::GroupBox) {
       value->text = captionBytes(layout.caption);
     }
     // The width a frame spreads its columns over is what the grid shows of
@@ -197,15 +202,33 @@ QWidget* PropertyFrame::control(std::string_view name) const {
   return found == m_bound.end() ? nullptr : found->second.widget;
 }
 
-TIn* PropertyFrame::in(std::string_view name) const { return dynamic_cast<TIn*>(control(name)); }
-TMarker* PropertyFrame::marker(std::string_view name) const { return dynamic_cast<TMarker*>(control(name)); }
-TAuswahl* PropertyFrame::choice(std::string_view name) const { return dynamic_cast<TAuswahl*>(control(name)); }
-TTaste* PropertyFrame::button(std::string_view name) const { return dynamic_cast<TTaste*>(control(name)); }
-QLabel* PropertyFrame::label(std::string_view name) const { return dynamic_cast<QLabel*>(control(name)); }
-QComboBox* PropertyFrame::combo(std::string_view name) const { return dynamic_cast<QComboBox*>(control(name)); }
-QTabBar* PropertyFrame::tabs(std::string_view name) const { return dynamic_cast<QTabBar*>(control(name)); }
-QPlainTextEdit* PropertyFrame::memo(std::string_view name) const { return dynamic_cast<QPlainTextEdit*>(control(name)); }
-TIconTab* PropertyFrame::grid(std::string_view name) const { return dynamic_cast<TIconTab*>(control(name)); }
+TIn* PropertyFrame::in(std::string_view name) const {
+  return dynamic_cast<TIn*>(control(name));
+}
+TMarker* PropertyFrame::marker(std::string_view name) const {
+  return dynamic_cast<TMarker*>(control(name));
+}
+TAuswahl* PropertyFrame::choice(std::string_view name) const {
+  return dynamic_cast<TAuswahl*>(control(name));
+}
+TTaste* PropertyFrame::button(std::string_view name) const {
+  return dynamic_cast<TTaste*>(control(name));
+}
+QLabel* PropertyFrame::label(std::string_view name) const {
+  return dynamic_cast<QLabel*>(control(name));
+}
+QComboBox* PropertyFrame::combo(std::string_view name) const {
+  return dynamic_cast<QComboBox*>(control(name));
+}
+QTabBar* PropertyFrame::tabs(std::string_view name) const {
+  return dynamic_cast<QTabBar*>(control(name));
+}
+QPlainTextEdit* PropertyFrame::memo(std::string_view name) const {
+  return dynamic_cast<QPlainTextEdit*>(control(name));
+}
+TIconTab* PropertyFrame::grid(std::string_view name) const {
+  return dynamic_cast<TIconTab*>(control(name));
+}
 
 void PropertyFrame::pushState() {
   m_pushing = true;
@@ -308,8 +331,8 @@ void PropertyFrame::pushControl(const std::string&, const ControlState& state, B
         label->clear();
       } else {
         // Scaled to the preview's size both ways, keeping the proportions.
-        label->setPixmap(QPixmap::fromImage(toQImage(*state.picture)
-                                                .scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        label->setPixmap(QPixmap::fromImage(
+            toQImage(*state.picture).scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
       }
       break;
     }
@@ -421,7 +444,8 @@ void PropertyFrame::pushGrid(TIconTab& table, const CellGrid& grid, Bound& bound
       // A record table holds every cell of its rows, so that its export
       // writes each row whole.
       const std::string& text = grid.cell(row, column);
-      if (!text.empty() || records) table.SetCell(static_cast<unsigned>(row), static_cast<unsigned>(column), text, 0, -1, 0);
+      if (!text.empty() || records)
+        table.SetCell(static_cast<unsigned>(row), static_cast<unsigned>(column), text, 0, -1, 0);
     }
   }
   for (int column = 0; column < columns; ++column) {

@@ -78,9 +78,9 @@ class PropertyFrame : public QWidget {
     ControlKind kind;
     QWidget* widget = nullptr;
     std::vector<ChoiceEntries::Entry> shownEntries;  // what the widget lists now
-    bool gridShown = false;                // the grid's table was built
-    std::uint32_t gridGeneration = 0;      // the grid generation it shows
-    const RgbImage* shownPicture = nullptr;  // the picture it shows
+    bool gridShown = false;                          // the grid's table was built
+    std::uint32_t gridGeneration = 0;                // the grid generation it shows
+    const RgbImage* shownPicture = nullptr;          // the picture it shows
   };
   static void pushGrid(TIconTab& table, const CellGrid& grid, Bound& bound);
   static void pullRecordTable(TIconTab& table, CellGrid& grid, Bound& bound);

@@ -38,8 +38,7 @@ RecordFrame::Setup catalogueSetup(FrameSlot slot) {
 
 }  // namespace
 
-RecordFrame::RecordFrame(TObjekt_Eigenschaften& dialog, const FrameDefinition& definition, QWidget* parent,
-                         Setup setup)
+RecordFrame::RecordFrame(TObjekt_Eigenschaften& dialog, const FrameDefinition& definition, QWidget* parent, Setup setup)
     : PropertyFrame(dialog, definition, parent), m_setup(std::move(setup)) {
   if (m_setup.init) m_setup.init(state());
   for (const auto& [name, length] : m_setup.maxLengths) {
@@ -97,7 +96,8 @@ void RecordFrame::colourPanelClick(const std::string& name) {
   if (panel == nullptr) return;
   pullState();
   TObjekt_Eigenschaften& owner = dialog();
-  Stift1Panel2Click(*panel, owner.state().LastChosenColour, [&owner](COLORREF initial) { return owner.Color(initial); });
+  Stift1Panel2Click(*panel, owner.state().LastChosenColour,
+                    [&owner](COLORREF initial) { return owner.Color(initial); });
   pushState();
 }
 
@@ -115,8 +115,7 @@ void RecordFrame::Anlage1EditClick() {
 }
 
 bool RecordFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     for (const char* name : m_setup.colourPanels) {
       if (watched == control(name)) {
         colourPanelClick(name);
@@ -136,8 +135,8 @@ void registerRecordFrames(FrameCatalogue& catalogue) {
 
   RecordFrame::Setup installation;
   installation.init = InitInstallationFrameState;
-  installation.maxLengths = {{"Name", 54}, {"Kurzform", 10}, {"Erstelltvon", 49}, {"ZNr", 19}, {"Pfade", 2},
-                             {"Sp_Hoehe", 6}, {"Size", 3}, {"Dat", 3}, {"Verbg", 3}, {"Pfad", 3}};
+  installation.maxLengths = {{"Name", 54},    {"Kurzform", 10}, {"Erstelltvon", 49}, {"ZNr", 19},  {"Pfade", 2},
+                             {"Sp_Hoehe", 6}, {"Size", 3},      {"Dat", 3},          {"Verbg", 3}, {"Pfad", 3}};
   installation.captionSize = 10;
   installation.lastField = "Rechts";
   installation.paperSizeButton = true;

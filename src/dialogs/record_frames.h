@@ -28,7 +28,7 @@ class TUserdat;
 class RecordFrame final : public PropertyFrame {
  public:
   struct Setup {
-    std::function<void(FrameState& frame)> init;         // fixed entries
+    std::function<void(FrameState& frame)> init;          // fixed entries
     std::vector<std::pair<const char*, int>> maxLengths;  // TIn length limits
     int captionSize = 0;                                  // TIn caption points; 0 keeps the default
     std::vector<const char*> colourPanels;                // clickable colour panels

@@ -8,9 +8,9 @@
 
 #include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
+#include "dialogs/dialog_host.h"
 #include "dialogs/logic/symbol_frame.h"
 #include "dialogs/objekt_eigenschaften.h"
-#include "dialogs/dialog_host.h"
 #include "dialogs/property_frame.h"
 #include "dialogs/symbol_preview.h"
 #include "platform/qt/qt_canvas.h"

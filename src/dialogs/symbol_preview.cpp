@@ -24,8 +24,8 @@ float SymbolPreviewScale(int width, int height, const BoundingBox& extent) {
   return 1.0F;
 }
 
-void DrawSymbolPreview(Canvas& canvas, int width, int height, const Symboldefinition* definition,
-                       std::int32_t page, const EditorState& editor, const std::string& fontName) {
+void DrawSymbolPreview(Canvas& canvas, int width, int height, const Symboldefinition* definition, std::int32_t page,
+                       const EditorState& editor, const std::string& fontName) {
   canvas.brush().setColor(clSilver);
   canvas.fillRect(DeviceRect{0, 0, width, height});
   if (definition == nullptr || !definition->drawing) return;

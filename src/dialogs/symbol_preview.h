@@ -34,7 +34,7 @@ float SymbolPreviewScale(int width, int height, const BoundingBox& extent);
 // bits) scaled by SymbolPreviewScale with the extent's centre on the
 // picture's centre. `fontName` is the sheet view's font face (empty keeps
 // the canvas's). A null definition gives the silver ground only.
-void DrawSymbolPreview(Canvas& canvas, int width, int height, const Symboldefinition* definition,
-                       std::int32_t page, const EditorState& editor, const std::string& fontName);
+void DrawSymbolPreview(Canvas& canvas, int width, int height, const Symboldefinition* definition, std::int32_t page,
+                       const EditorState& editor, const std::string& fontName);
 
 }  // namespace kd

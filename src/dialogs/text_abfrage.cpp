@@ -44,7 +44,9 @@ TTextAbfrage::TTextAbfrage(QWidget* parent) : QDialog(parent) {
   Button2->onClick = [this](InputControl&) { reject(); };
 }
 
-void TTextAbfrage::FormActivate() { Tab->Set_Eingabefocus(0, -1, -1); }
+void TTextAbfrage::FormActivate() {
+  Tab->Set_Eingabefocus(0, -1, -1);
+}
 
 bool TTextAbfrage::selectedRowDeletable() const {
   const int row = Tab->GetRow();
@@ -52,7 +54,9 @@ bool TTextAbfrage::selectedRowDeletable() const {
   return row > 0 && row < rows - 1;
 }
 
-void TTextAbfrage::PopupMenu1Popup() { ZeileLschen1->setEnabled(selectedRowDeletable()); }
+void TTextAbfrage::PopupMenu1Popup() {
+  ZeileLschen1->setEnabled(selectedRowDeletable());
+}
 
 void TTextAbfrage::ZeileLschen1Click() {
   if (!selectedRowDeletable()) return;
@@ -67,7 +71,9 @@ void TTextAbfrage::ZeileLschen1Click() {
   changed = true;
 }
 
-void TTextAbfrage::Button1Click() { done(changed ? QDialog::Accepted : QDialog::Rejected); }
+void TTextAbfrage::Button1Click() {
+  done(changed ? QDialog::Accepted : QDialog::Rejected);
+}
 
 void TTextAbfrage::showEvent(QShowEvent* event) {
   FormShow();

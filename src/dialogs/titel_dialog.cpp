@@ -144,7 +144,9 @@ void TTitel::Button1Click() {
   Panel1->show();
 }
 
-void TTitel::Button2Click() { Panel1->hide(); }
+void TTitel::Button2Click() {
+  Panel1->hide();
+}
 
 TextgenRequest TTitel::request() const {
   TextgenRequest run;
@@ -156,6 +158,8 @@ TextgenRequest TTitel::request() const {
   return run;
 }
 
-TextgenResult TTitel::Button3Click() { return GenerateTexts(m_state, request()); }
+TextgenResult TTitel::Button3Click() {
+  return GenerateTexts(m_state, request());
+}
 
 }  // namespace kd

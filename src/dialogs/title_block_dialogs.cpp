@@ -136,14 +136,18 @@ void TSFWahl::fill(const EditorState::TitleBlockChoices& choices) {
   Wahl->setEnabled(choices.listEnabled);
 }
 
-int TSFWahl::chosen() const { return Wahl->getIndex(); }
+int TSFWahl::chosen() const {
+  return Wahl->getIndex();
+}
 
 // ------------------------------------------------------------ TSchriftfeld
 
 TSchriftfeld::TSchriftfeld(QWidget* parent) : QDialog(parent) {
   using namespace cp1252;
   makeToolWindow(*this, "Schriftfeld", "Schriftfeldeigenschaften", 157, 154);
-  auto* measures = new QGroupBox(QString::fromUtf8("Ma\xC3\x9F" "angaben"), this);
+  auto* measures = new QGroupBox(QString::fromUtf8("Ma\xC3\x9F"
+                                                   "angaben"),
+                                 this);
   measures->setObjectName(QStringLiteral("GroupBox1"));
   measures->setGeometry(8, 4, 141, 64);
   F_Relativ = radio(measures, "F_Relativ", "Relativ", 10, 18, 120);

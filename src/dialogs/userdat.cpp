@@ -26,7 +26,9 @@ TIn* sizeField(QWidget* parent, const char* name, const std::string& caption, in
 TUserdat::TUserdat(QWidget* parent) : QDialog(parent) {
   using namespace cp1252;
   setObjectName(QStringLiteral("Userdat"));
-  setWindowTitle(QString::fromUtf8("Benutzerma\xC3\x9F" "e"));
+  setWindowTitle(
+      QString::fromUtf8("Benutzerma\xC3\x9F"
+                        "e"));
   setWindowFlag(Qt::Tool);
   setFixedSize(160, 100);
   Breite = sizeField(this, "Breite", "Breite", 8);

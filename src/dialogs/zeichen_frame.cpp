@@ -55,7 +55,9 @@ TZeichen::~TZeichen() {
   Tab = nullptr;
 }
 
-FrameContext TZeichen::frameContext() { return dialog().context(slot()); }
+FrameContext TZeichen::frameContext() {
+  return dialog().context(slot());
+}
 
 void TZeichen::pushState() {
   PropertyFrame::pushState();
@@ -98,8 +100,7 @@ void TZeichen::rebuild() {
 
 void TZeichen::pushCells() {
   const ElementGrid& grid = dialog().state().elementGrid;
-  for (int position = 0; position < static_cast<int>(grid.tables.size()) && position < Tab->tableCount();
-       ++position) {
+  for (int position = 0; position < static_cast<int>(grid.tables.size()) && position < Tab->tableCount(); ++position) {
     const ElementGridTable& table = grid.tables[static_cast<std::size_t>(position)];
     for (int row = 0; row < table.rowCount(); ++row) {
       for (int col = 0; col < table.cols; ++col) {
@@ -116,8 +117,7 @@ void TZeichen::pushCells() {
 void TZeichen::pullCells() {
   if (!m_built) return;
   ElementGrid& grid = dialog().state().elementGrid;
-  for (int position = 0; position < static_cast<int>(grid.tables.size()) && position < Tab->tableCount();
-       ++position) {
+  for (int position = 0; position < static_cast<int>(grid.tables.size()) && position < Tab->tableCount(); ++position) {
     ElementGridTable& table = grid.tables[static_cast<std::size_t>(position)];
     for (int row = 0; row < table.rowCount(); ++row) {
       for (int col = 0; col < table.cols; ++col) table.setCell(row, col, Tab->GetCell(col, row, position));
@@ -125,10 +125,11 @@ void TZeichen::pullCells() {
   }
 }
 
-void TZeichen::activated() { Tab->Set_Eingabefocus(1, -1, kPropertyTable); }
+void TZeichen::activated() {
+  Tab->Set_Eingabefocus(1, -1, kPropertyTable);
+}
 
-void TZeichen::Zeichen1TabCellChange(TIconTab& sender, int row, int col, std::string& text, int index,
-                                     bool& enabled) {
+void TZeichen::Zeichen1TabCellChange(TIconTab& sender, int row, int col, std::string& text, int index, bool& enabled) {
   pullCells();
   FrameContext context = frameContext();
   TObjekt_Eigenschaften& owner = dialog();
@@ -197,13 +198,17 @@ void TZeichen::Zeichen1TabUserDraw(TIconTab& sender, int row, int col, Canvas& c
                    rect.bottom - kSwatchInsetY);
 }
 
-void TZeichen::Zeichen1TabNextWindow(TIconTab&) { dialog().Button1->setFocus(Qt::TabFocusReason); }
+void TZeichen::Zeichen1TabNextWindow(TIconTab&) {
+  dialog().Button1->setFocus(Qt::TabFocusReason);
+}
 
 void registerElementGridFrame(FrameCatalogue& catalogue) {
   FrameRegistration registration;
   registration.definition = ElementGridFrameDefinition();
   registration.createWidget = [](TObjekt_Eigenschaften& dialog, const FrameDefinition& definition,
-                                 QWidget* parent) -> PropertyFrame* { return new TZeichen(dialog, definition, parent); };
+                                 QWidget* parent) -> PropertyFrame* {
+    return new TZeichen(dialog, definition, parent);
+  };
   catalogue.add(std::move(registration));
 }
 

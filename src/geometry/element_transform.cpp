@@ -33,7 +33,9 @@ int rotatedPointCount(std::uint8_t kind) {
 
 // How many points ScaleGraphElement scales for a kind: its own points; the
 // title and value positions stay where they are.
-int scaledPointCount(std::uint8_t kind) { return isLabelPositionKind(kind) ? 0 : elementPointCount(kind); }
+int scaledPointCount(std::uint8_t kind) {
+  return isLabelPositionKind(kind) ? 0 : elementPointCount(kind);
+}
 
 // A definition point turned by a rotation code: 1 gives (-y, x), 2 (-x, -y),
 // 4 (y, -x); 0 and the codes that do not occur leave it.
@@ -50,7 +52,9 @@ WidePoint rotateByCode(std::uint8_t rotationCode, WidePoint point) {
   }
 }
 
-ModelPoint narrow(const WidePoint& point) { return {clampToInt32(point.x), clampToInt32(point.y)}; }
+ModelPoint narrow(const WidePoint& point) {
+  return {clampToInt32(point.x), clampToInt32(point.y)};
+}
 
 std::uint8_t swappedAlignment(std::uint8_t alignment) {
   if (alignment == 0) return 2;
@@ -64,8 +68,8 @@ ModelPoint rotateByAngle(ModelPoint point, std::int32_t cx, std::int32_t cy, std
   const std::int64_t dx = std::int64_t{point.x} - cx;
   const std::int64_t dy = std::int64_t{point.y} - cy;
   if (dx == 0 && dy == 0) return point;
-  const double squareSum = static_cast<double>(dx) * static_cast<double>(dx) +
-                           static_cast<double>(dy) * static_cast<double>(dy);
+  const double squareSum =
+      static_cast<double>(dx) * static_cast<double>(dx) + static_cast<double>(dy) * static_cast<double>(dy);
   const auto radius = static_cast<float>(std::sqrt(squareSum));
   const auto theta = static_cast<float>(std::atan2(static_cast<double>(dx), static_cast<double>(dy)) +
                                         static_cast<double>(angle) * std::numbers::pi / 1800.0);

@@ -38,9 +38,9 @@ inline constexpr std::uint32_t kTextTurnsWithSymbol = 0x02;  // "Rotationsfreiga
 inline constexpr std::uint32_t kTextFramed = 0x04;           // "Rahmen"
 
 // Page conditions of an element.
-inline constexpr std::int16_t kPageEqual = 0;         // "="
-inline constexpr std::int16_t kPageFromOnwards = 1;   // ">="
-inline constexpr std::int16_t kPageUpTo = 2;          // "<="
+inline constexpr std::int16_t kPageEqual = 0;        // "="
+inline constexpr std::int16_t kPageFromOnwards = 1;  // ">="
+inline constexpr std::int16_t kPageUpTo = 2;         // "<="
 
 // The page half of the visibility rule: the element's page equals `page`,
 // or its condition is ">=" and its page is lower, or "<=" and its page is

@@ -40,7 +40,9 @@ bool onLine(Point p, Point a, Point b, Wide tolerance) {
   return std::llabs(lineX - p.x) <= tolerance;
 }
 
-Wide cross(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+Wide cross(Point o, Point a, Point b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // Inside or on the border, whichever way the corners turn.
 bool insideTriangle(Point p, Point a, Point b, Point c) {
@@ -69,7 +71,9 @@ bool insideEllipse(Point p, Point a, Point b) {
   return dx2 * dx2 * h * h + dy2 * dy2 * w * w <= w * w * h * h;
 }
 
-Point shifted(Point p, Point by) { return Point{p.x + by.x, p.y + by.y}; }
+Point shifted(Point p, Point by) {
+  return Point{p.x + by.x, p.y + by.y};
+}
 
 // The side faces of an extruded triangle or four-cornered shape: each edge
 // chosen by a bit of the side flags, joined to its copy shifted by depth.

@@ -15,7 +15,9 @@ constexpr std::uint16_t kElementFixed = 0x0001;
 constexpr std::uint16_t kElementGroupMember = 0x0002;
 
 // How many points carry grab handles: every point of the kind.
-int handleCount(std::uint8_t kind) { return elementPointCount(kind); }
+int handleCount(std::uint8_t kind) {
+  return elementPointCount(kind);
+}
 
 // How many points the nearness of two overlapping outlines is measured by.
 int distancePointCount(std::uint8_t kind) {

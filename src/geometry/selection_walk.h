@@ -39,7 +39,9 @@ inline std::array<std::int32_t*, 4> elementPointFields(GraphElementStored& eleme
 // How many points moving and aligning handle for an element kind: its own
 // points, none of an unknown kind (the frame is moved with two points but
 // takes no part in aligning).
-inline int movedPointCount(std::uint8_t kind) { return isKnownElementKind(kind) ? elementPointCount(kind) : 0; }
+inline int movedPointCount(std::uint8_t kind) {
+  return isKnownElementKind(kind) ? elementPointCount(kind) : 0;
+}
 
 inline int alignedPointCount(std::uint8_t kind) {
   return kind == ElementKind::Frame ? 0 : movedPointCount(kind);

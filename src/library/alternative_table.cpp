@@ -18,7 +18,9 @@ constexpr TColor kNoKeysColour = 255;    // red
 constexpr std::uint8_t kTextElement = 6;
 constexpr std::uint32_t kReleasedForAltTexts = 1;
 
-std::string choiceHeading(int column) { return "Wahl " + std::to_string(column); }
+std::string choiceHeading(int column) {
+  return "Wahl " + std::to_string(column);
+}
 
 // The row of the key with that number (1-based table row), or 0.
 unsigned rowOfKey(const AltTextKeys& keys, std::int32_t number) {
@@ -113,8 +115,8 @@ unsigned FillAlternativeTable(TableModel& table, const AlternativTabelle& record
   return mask;
 }
 
-void ReadAlternativTabelle(EditorState& state, TableModel& table, Alternativtextdefinition** destination,
-                           bool skipLast, const AltTextKeys& keys) {
+void ReadAlternativTabelle(EditorState& state, TableModel& table, Alternativtextdefinition** destination, bool skipLast,
+                           const AltTextKeys& keys) {
   if (destination == nullptr) return;
   state.DeleteAltText(destination, nullptr);
   const int last = table.GetColCount() - (skipLast ? 2 : 1);

@@ -67,8 +67,8 @@ unsigned FillAlternativeTable(TableModel& table, const AlternativTabelle& record
 // the last (less the last with `skipLast`) and every key row an entry with
 // the key's number, the cell's text (empty ones too) and the column as its
 // choice. The old entries are freed through the editor state.
-void ReadAlternativTabelle(EditorState& state, TableModel& table, Alternativtextdefinition** destination,
-                           bool skipLast, const AltTextKeys& keys);
+void ReadAlternativTabelle(EditorState& state, TableModel& table, Alternativtextdefinition** destination, bool skipLast,
+                           const AltTextKeys& keys);
 
 // Replaces `*destination` by the parameter values of the table: for every
 // column from 1 to the last and every key a value with the key's number and

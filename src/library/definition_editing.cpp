@@ -35,7 +35,9 @@ constexpr std::uint32_t kAllOptions = 0xFFFFFFFFu;
 
 // The points an element of the kind uses on an edit sheet, as copied from
 // a symbol drawing: its own points.
-int symbolPointCount(std::uint8_t kind) { return elementPointCount(kind); }
+int symbolPointCount(std::uint8_t kind) {
+  return elementPointCount(kind);
+}
 
 // The same for title blocks, whose value positions move both their slots.
 int titleBlockPointCount(std::uint8_t kind) {
@@ -200,8 +202,8 @@ void CopySchriftfeldToSheet(const Schriftfelddefinition& titleBlock, const Anlag
   double horizontal = 10.0;
   double vertical = 10.0;
   if ((static_cast<std::uint32_t>(titleBlock.flags) & kRelativeTitleBlock) != 0) {
-    horizontal = (static_cast<double>(installation.paperWidth) - installation.marginLeft - installation.marginRight) /
-                 1000.0;
+    horizontal =
+        (static_cast<double>(installation.paperWidth) - installation.marginLeft - installation.marginRight) / 1000.0;
     vertical = static_cast<double>(titleBlock.height) / 1000.0;
   }
   // Tenths of a unit first, then rounded half up to whole units.
@@ -297,12 +299,10 @@ void DefinitionEditing::showEditTab(int tab, std::unique_ptr<Bearbeitungsdefinit
   showFitted(tab, fit);
 }
 
-int DefinitionEditing::EditSymbol(Symboldefinition* symbol, std::uint8_t origin,
-                                  SymbolListendefinition* startedFrom) {
+int DefinitionEditing::EditSymbol(Symboldefinition* symbol, std::uint8_t origin, SymbolListendefinition* startedFrom) {
   if (symbol != nullptr && symbol->drawing == nullptr) return -1;
   const OpenedSheet opened = openEditSheet(SheetKind::SymbolEditing, m_state.settings.block.editorMaxWidth,
-                                           m_state.settings.block.editorMaxHeight,
-                                           SymbolEditSheetName(symbol, origin));
+                                           m_state.settings.block.editorMaxHeight, SymbolEditSheetName(symbol, origin));
   if (opened.tab < 0) return -1;
   m_view.selectSheetTab(-1);
   m_state.currentInstallation = opened.installation;
@@ -399,8 +399,8 @@ int DefinitionEditing::EditBauteil(Bauteildefinition* component, std::uint8_t or
   const OpenedSheet opened =
       openEditSheet(SheetKind::ComponentEditing, kComponentSheetWidth, kComponentSheetHeight, "Bauteil bearbeiten");
   if (opened.tab < 0) return -1;
-  SymbolListendefinition* placed = m_state.NewPlacedSymbol(editingProject, opened.sheet, true,
-                                                           component != nullptr ? component->symbolId : 0);
+  SymbolListendefinition* placed =
+      m_state.NewPlacedSymbol(editingProject, opened.sheet, true, component != nullptr ? component->symbolId : 0);
   if (placed != nullptr) {
     placed->x = kComponentSymbolX;
     placed->y = kComponentSymbolY;
@@ -411,8 +411,8 @@ int DefinitionEditing::EditBauteil(Bauteildefinition* component, std::uint8_t or
   auto editing = std::make_unique<Bearbeitungsdefinition>();
   editing->origin = origin;
   editing->symbol = symbol;
-  editing->component =
-      component != nullptr ? ImportComponentDefinition(&editingProject->components, component, true)
+  editing->component = component != nullptr
+                           ? ImportComponentDefinition(&editingProject->components, component, true)
                            : m_state.NewBauteil(&editingProject->components, "Neues Bauteil", false, true, 0, 0);
   editing->drawing.node = emptyNodeOf(*opened.sheet);
   Ansichtsdefinition* view = viewOfTab(m_state, opened.tab);

@@ -14,11 +14,11 @@
 #include "geometry/element_transform.h"
 #include "geometry/model_point.h"
 #include "geometry/symbol_geometry.h"
-#include "model/catalogue_records.h"
 #include "library/definition_editing.h"
 #include "library/element_points.h"
 #include "library/library_database.h"
 #include "library/sql_text.h"
+#include "model/catalogue_records.h"
 #include "model/definition_import.h"
 #include "model/graph_data.h"
 #include "model/record_factories.h"
@@ -50,14 +50,18 @@ int shiftedPointCount(std::uint8_t kind) {
     case ElementKind::Frame:
     case ElementKind::Textbox:
     case ElementKind::Bild:
-    case ElementKind::Tabelle: return 1;
-    default: return isKnownElementKind(kind) ? elementPointCount(kind) : 1;
+    case ElementKind::Tabelle:
+      return 1;
+    default:
+      return isKnownElementKind(kind) ? elementPointCount(kind) : 1;
   }
 }
 
 // Points of a title-block element scaled back: its own points, and both
 // first slots of every kind.
-int titleBlockPointCount(std::uint8_t kind) { return std::max(elementPointCount(kind), 2); }
+int titleBlockPointCount(std::uint8_t kind) {
+  return std::max(elementPointCount(kind), 2);
+}
 
 // The box of a symbol drawing as it is measured on take-over: it starts
 // empty, and a coordinate beyond it moves that side to the coordinate plus
@@ -388,8 +392,12 @@ bool EditTakeOver::TakeOverSymbol(Blattdefinition& editSheet, Bearbeitungsdefini
         copy.ownText.reset();
         titleOnSheet = &element;
         break;
-      case ElementKind::Wertposition: copy.ownText.reset(); break;
-      default: box.widen(copy.x1, copy.y1, kBoxMargin); break;
+      case ElementKind::Wertposition:
+        copy.ownText.reset();
+        break;
+      default:
+        box.widen(copy.x1, copy.y1, kBoxMargin);
+        break;
     }
     drawing->elements.push_back(std::move(copy));
   }
@@ -454,8 +462,8 @@ bool EditTakeOver::TakeOverSymbol(Blattdefinition& editSheet, Bearbeitungsdefini
 
   Symboldefinition* target = existing;
   if (makeNew) {
-    target = state.NewSymbol(&state.project->symbols, std::string(fixedText(editing.name)).c_str(), true, 0, 0,
-                             nullptr);
+    target =
+        state.NewSymbol(&state.project->symbols, std::string(fixedText(editing.name)).c_str(), true, 0, 0, nullptr);
     if (target == nullptr) {
       giveListsBack(*drawing, editing, moved);
       return false;
@@ -528,7 +536,8 @@ bool EditTakeOver::commitLibrarySymbol(Symboldefinition& target, Symboldefinitio
   if (refiled && tree != nullptr) {
     const auto group = static_cast<std::uint64_t>(target.libraryGroupId);
     library->AddLibraryEntry(tree, rootWithId(*tree, mainId), false, target.objectId, &target, target.name, group);
-    if (TreeElement* favourites = rootWithId(*tree, kFavouritesKey); IsFavourite(target.favourite) && favourites != nullptr) {
+    if (TreeElement* favourites = rootWithId(*tree, kFavouritesKey);
+        IsFavourite(target.favourite) && favourites != nullptr) {
       library->AddLibraryEntry(tree, favourites, true, target.objectId, &target, target.name, group);
     }
   }
@@ -544,8 +553,7 @@ void EditTakeOver::TakeOverSchriftfeld(Blattdefinition& editSheet, const Anlagen
   // margins of its own installation and over its height; the division is
   // done last, so a point in the middle of the area gives exactly 5000.
   const bool relative = (static_cast<std::uint32_t>(block.flags) & kRelativeTitleBlock) != 0;
-  const std::int64_t width =
-      std::int64_t{installation.paperWidth} - installation.marginLeft - installation.marginRight;
+  const std::int64_t width = std::int64_t{installation.paperWidth} - installation.marginLeft - installation.marginRight;
   const std::int64_t height = block.height;
   const auto scaled = [relative](std::int64_t coordinate, std::int64_t span) {
     return relative && span > 0 ? coordinate * kRelativeSpan / span : coordinate;
@@ -554,8 +562,7 @@ void EditTakeOver::TakeOverSchriftfeld(Blattdefinition& editSheet, const Anlagen
   RenumberTextFields(editSheet, nullptr, nullptr);
   block.textBlock = CollectFieldTexts(editSheet.graphics);
   std::vector<GraphElement> elements;
-  for (const GraphListNode* node = editSheet.graphics; node != nullptr && node->element != nullptr;
-       node = node->next) {
+  for (const GraphListNode* node = editSheet.graphics; node != nullptr && node->element != nullptr; node = node->next) {
     GraphElement copy = node->element->clone();
     copy.ownText.reset();
     for (int point = 0; point < titleBlockPointCount(copy.kind); ++point) {
@@ -579,16 +586,14 @@ bool EditTakeOver::TakeOverBauteil(Blattdefinition& editSheet, Bearbeitungsdefin
   Bauteildefinition* target = nullptr;
   if (editing.origin == 0) {
     if (state.project == nullptr) return true;
-    target = state.NewBauteil(&state.project->components, std::string(fixedText(copy->name)).c_str(), true, true,
-                              0, 0);
+    target = state.NewBauteil(&state.project->components, std::string(fixedText(copy->name)).c_str(), true, true, 0, 0);
   } else if (editing.origin == 1) {
     target = state.project != nullptr ? findInListById(state.project->components, copy->objectId) : nullptr;
   } else {
     target = library != nullptr ? findInListById(library->components(), copy->objectId) : nullptr;
   }
   if (target == nullptr) return true;
-  const bool refile =
-      target->libraryGroupId != copy->libraryGroupId || target->manufacturerId != copy->manufacturerId;
+  const bool refile = target->libraryGroupId != copy->libraryGroupId || target->manufacturerId != copy->manufacturerId;
   Bauteildefinition staged;
   static_cast<BauteildefinitionStored&>(staged) = static_cast<const BauteildefinitionStored&>(*copy);
   staged.objectId = target->objectId;
@@ -630,7 +635,8 @@ bool EditTakeOver::commitLibraryComponent(Bauteildefinition& target, Bauteildefi
     const auto group = static_cast<std::uint64_t>(target.libraryGroupId);
     const auto maker = static_cast<std::uint64_t>(target.manufacturerId);
     library->AddComponentEntry(rootWithId(*tree, mainId), target.name, false, target.objectId, &target, group, maker);
-    if (TreeElement* favourites = rootWithId(*tree, kFavouritesKey); IsFavourite(target.favourite) && favourites != nullptr) {
+    if (TreeElement* favourites = rootWithId(*tree, kFavouritesKey);
+        IsFavourite(target.favourite) && favourites != nullptr) {
       library->AddComponentEntry(favourites, target.name, true, target.objectId, &target, group, maker);
     }
   }
@@ -692,7 +698,8 @@ bool EditTakeOver::TakeOverTab(int tab, bool* projectEdit) {
         removeWorkingCopy(editing);
       }
       break;
-    default: return false;
+    default:
+      return false;
   }
   if (!close) return false;
   if (projectEdit != nullptr && editing.origin != 2) *projectEdit = true;

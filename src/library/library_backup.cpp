@@ -138,7 +138,8 @@ void BackupWriter::writeSymbol(Symboldefinition& symbol) {
       m_library->LoadSymbolFromDatabase(&symbol, symbol.objectId, false) == nullptr) {
     // Its row stays in the library, where it can be deleted; the summary names it.
     if (m_leftOut != nullptr) {
-      m_leftOut->push_back("Symbol \"" + cp1252::toUtf8(std::string_view(symbol.name, FieldLength(symbol.name, sizeof symbol.name))) +
+      m_leftOut->push_back("Symbol \"" +
+                           cp1252::toUtf8(std::string_view(symbol.name, FieldLength(symbol.name, sizeof symbol.name))) +
                            "\" (ID " + std::to_string(symbol.objectId) + ")");
     }
     return;
@@ -198,8 +199,7 @@ std::string backupErrorMessage(int error) {
 
 int writeLibraryBackupStream(LibraryDatabase& library, ChunkOutput& output, std::vector<std::string>* leftOut) {
   ChunkWriter writer(output);
-  return BackupWriter({library.groups(), library.symbols(), library.components()}, &library, writer, leftOut)
-      .write();
+  return BackupWriter({library.groups(), library.symbols(), library.components()}, &library, writer, leftOut).write();
 }
 
 int writeLibraryBackupStream(const LibraryLists& lists, ChunkOutput& output) {

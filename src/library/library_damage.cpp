@@ -90,7 +90,8 @@ std::string LibraryDatabase::databaseFolder() const {
         const std::size_t quote = line.find_first_not_of(' ', 7);
         if (quote != std::string::npos && line[quote] == '"') {
           const std::size_t close = line.find('"', quote + 1);
-          const std::string value = line.substr(quote + 1, close == std::string::npos ? std::string::npos : close - quote - 1);
+          const std::string value =
+              line.substr(quote + 1, close == std::string::npos ? std::string::npos : close - quote - 1);
           if (value.size() < 240) folder = value;
         }
       }
@@ -142,8 +143,8 @@ bool LibraryDatabase::OfferSetAside(LibraryTable table) {
   // The rows before the damage, copied before the engine lets go of the file.
   std::vector<CopiedRow> rows;
   const std::uint32_t readable = readableRows(layout.name);
-  if (readable > 0 && Sql(std::string("SELECT ") + layout.columns + " FROM " + layout.name + " LIMIT " +
-                          std::to_string(readable))) {
+  if (readable > 0 &&
+      Sql(std::string("SELECT ") + layout.columns + " FROM " + layout.name + " LIMIT " + std::to_string(readable))) {
     std::size_t columns = 1;
     for (const char* at = layout.columns; *at != '\0'; ++at) columns += *at == ',' ? 1 : 0;
     while (char** row = NextRow()) {
@@ -192,9 +193,8 @@ bool LibraryDatabase::OfferSetAside(LibraryTable table) {
     if (Sql(statement, static_cast<std::int32_t>(statement.size()))) ++kept;
   }
   currentUiServices().messageBox(
-      "Die beschädigte Datei der Tabelle " + std::string(layout.name) + " wurde beiseitegelegt:\n" +
-          shownPath(aside) + "\n\n" + std::to_string(kept) +
-          (kept == 1 ? " Zeile ließ" : " Zeilen ließen") +
+      "Die beschädigte Datei der Tabelle " + std::string(layout.name) + " wurde beiseitegelegt:\n" + shownPath(aside) +
+          "\n\n" + std::to_string(kept) + (kept == 1 ? " Zeile ließ" : " Zeilen ließen") +
           " sich noch lesen und wurde" + (kept == 1 ? "" : "n") +
           " in die neue Tabelle übernommen. Fehlende Einträge können Sie mit der Synchronisation der "
           "Bibliotheksverwaltung aus einer Sicherung zurückholen.",

@@ -162,8 +162,9 @@ int LibraryDatabase::ShowDatabaseError(unsigned code) {
       flags = MB_ICONWARNING | MB_YESNO;
       break;
     case 3:
-      text = "Die libtabulex.so welche für die Datenbankoperation zuständig ist, wurde nicht richtig geladen.\n"
-             "Datenbankoperationen sind nicht möglich!";
+      text =
+          "Die libtabulex.so welche für die Datenbankoperation zuständig ist, wurde nicht richtig geladen.\n"
+          "Datenbankoperationen sind nicht möglich!";
       break;
     case 4:
       text = "Die Version des Symbols in der Datenbank ist nicht korrekt! (Ver1)\nLaden des Symbols ist nicht möglich!";
@@ -172,7 +173,8 @@ int LibraryDatabase::ShowDatabaseError(unsigned code) {
       text = "Fehler im Datenformat des Symbols!\nLaden des Symbols ist nicht möglich!";
       break;
     case 6:
-      text = "Die Version des Bauteils in der Datenbank ist nicht korrekt! (Ver1)\nLaden des Bauteils ist nicht möglich!";
+      text =
+          "Die Version des Bauteils in der Datenbank ist nicht korrekt! (Ver1)\nLaden des Bauteils ist nicht möglich!";
       break;
     case 7:
       text = "Fehler im Datenformat des Bauteils!\nLaden des Bauteils ist nicht möglich!";
@@ -189,7 +191,9 @@ bool LibraryDatabase::Sql(const std::string& statement, std::int32_t length) {
   return (m_sqlSize(statement.c_str(), length) & 0xFF) != 0;
 }
 
-char** LibraryDatabase::NextRow() { return m_getZeile != nullptr ? m_getZeile() : nullptr; }
+char** LibraryDatabase::NextRow() {
+  return m_getZeile != nullptr ? m_getZeile() : nullptr;
+}
 
 const std::uint32_t* LibraryDatabase::RowLengths() {
   return m_getZeilenLaengen != nullptr ? m_getZeilenLaengen() : nullptr;
@@ -260,8 +264,10 @@ void LibraryDatabase::InitLibraryDatabase() {
   {
     const SuspendedTrees suspended(m_editor);
     // A damaged group table left as it is still shows every symbol and component, under "Keine Zuordnung".
-    if (groupsRead) loadGroups();
-    else clearTrees();
+    if (groupsRead)
+      loadGroups();
+    else
+      clearTrees();
     loadSymbols();
     loaded = loadComponents();
   }
@@ -402,8 +408,7 @@ bool LibraryDatabase::loadComponents() {
     TreeElement* branch = tree != nullptr ? tree->GetZweig(parseNumber(row[1]), nullptr) : nullptr;
     AddComponentEntry(branch, component->name, false, component->objectId, component, groupId, makerId);
     if (m_componentFavourites != nullptr && row[5] != nullptr && row[5][0] == '1') {
-      AddComponentEntry(m_componentFavourites, component->name, true, component->objectId, component, groupId,
-                        makerId);
+      AddComponentEntry(m_componentFavourites, component->name, true, component->objectId, component, groupId, makerId);
       component->favourite |= 1;
     }
   }
@@ -684,8 +689,8 @@ void LibraryDatabase::remapReferences(std::uint64_t missing) {
   for (Symboldefinition* symbol = m_symbols; symbol != nullptr; symbol = symbol->next) {
     const auto group = static_cast<std::uint64_t>(symbol->libraryGroupId);
     if (!moved(group)) continue;
-    if (!Sql("UPDATE Symbole SET GruppeID=" + DecimalText(group + missing) + " WHERE ID=" +
-             DecimalText(symbol->objectId))) {
+    if (!Sql("UPDATE Symbole SET GruppeID=" + DecimalText(group + missing) +
+             " WHERE ID=" + DecimalText(symbol->objectId))) {
       ShowDatabaseError(0);
       return;
     }
@@ -697,7 +702,8 @@ void LibraryDatabase::remapReferences(std::uint64_t missing) {
     const auto maker = static_cast<std::uint64_t>(component->manufacturerId);
     std::string assignments;
     if (moved(group)) assignments = "GruppeID=" + DecimalText(group + missing);
-    if (moved(maker)) assignments += (assignments.empty() ? "HerstellerID=" : ",HerstellerID=") + DecimalText(maker + missing);
+    if (moved(maker))
+      assignments += (assignments.empty() ? "HerstellerID=" : ",HerstellerID=") + DecimalText(maker + missing);
     if (assignments.empty()) continue;
     if (!Sql("UPDATE Bauteile SET " + assignments + " WHERE ID=" + DecimalText(component->objectId))) {
       ShowDatabaseError(0);

@@ -38,8 +38,8 @@ struct Gruppendefinition {
   std::uint64_t id = 0;
   std::uint64_t ownerId = 0;  // 0: directly under a root branch
   std::int32_t nameLength = 0;
-  std::string name;           // at most 40 characters in the table
-  std::uint8_t art = 0;       // GroupArt
+  std::string name;      // at most 40 characters in the table
+  std::uint8_t art = 0;  // GroupArt
   Gruppendefinition* next = nullptr;
 };
 
@@ -57,12 +57,24 @@ enum LibraryTable : std::uint8_t { kTableGruppen = 0, kTableSymbole = 1, kTableB
 
 // Column bits of the save operations.
 enum ComponentColumn : std::uint8_t {
-  kComponentId = 1, kComponentName = 2, kComponentMainId = 4, kComponentGroupId = 8,
-  kComponentMakerId = 16, kComponentChanged = 32, kComponentFavourite = 64, kComponentData = 128,
+  kComponentId = 1,
+  kComponentName = 2,
+  kComponentMainId = 4,
+  kComponentGroupId = 8,
+  kComponentMakerId = 16,
+  kComponentChanged = 32,
+  kComponentFavourite = 64,
+  kComponentData = 128,
 };
 enum SymbolColumn : std::uint8_t {
-  kSymbolId = 1, kSymbolName = 2, kSymbolMainId = 4, kSymbolGroupId = 8,
-  kSymbolChanged = 16, kSymbolFavourite = 32, kSymbolSummary = 64, kSymbolData = 128,
+  kSymbolId = 1,
+  kSymbolName = 2,
+  kSymbolMainId = 4,
+  kSymbolGroupId = 8,
+  kSymbolChanged = 16,
+  kSymbolFavourite = 32,
+  kSymbolSummary = 64,
+  kSymbolData = 128,
 };
 enum GroupColumn : std::uint8_t { kGroupName = 1, kGroupArt = 2, kGroupMainId = 4, kGroupOwnerId = 8, kGroupId = 16 };
 
@@ -114,8 +126,8 @@ class LibraryDatabase {
   // is made when missing); an unknown group files it directly under
   // `parent`, and without a parent under "Keine Zuordnung". Returns the
   // node it went under.
-  TreeElement* AddLibraryEntry(TreeControl* tree, TreeElement* parent, bool open, std::uint64_t id,
-                               const void* record, const char* name, std::uint64_t groupId);
+  TreeElement* AddLibraryEntry(TreeControl* tree, TreeElement* parent, bool open, std::uint64_t id, const void* record,
+                               const char* name, std::uint64_t groupId);
   // As AddLibraryEntry below the maker's node under `parent`; an unknown
   // maker files the component as if `parent` were its maker's node.
   TreeElement* AddComponentEntry(TreeElement* parent, const char* name, bool open, std::uint64_t id,
@@ -239,8 +251,8 @@ class LibraryDatabase {
   // The node of group `id` in the branch below `parent`, outside its maker
   // nodes' branches; null when there is none.
   TreeElement* groupNodeBelow(TreeControl* tree, TreeElement* parent, std::uint64_t id) const;
-  TreeElement* insertSorted(TreeControl* tree, TreeElement* parent, int position, const char* name,
-                            const void* data, std::uint64_t id, bool copyName);
+  TreeElement* insertSorted(TreeControl* tree, TreeElement* parent, int position, const char* name, const void* data,
+                            std::uint64_t id, bool copyName);
   std::uint64_t mapGroup(Gruppendefinition* sourceGroups, Gruppendefinition* group, int* addedGroups,
                          std::set<const Gruppendefinition*>& visited);
   bool renumberGroups(std::uint64_t missing);
@@ -284,7 +296,7 @@ class LibraryDatabase {
   LastIdFunction m_getLastId = nullptr;
   RowCountFunction m_getRowCount = nullptr;
   RowLengthsFunction m_getZeilenLaengen = nullptr;  // optional
-  std::set<std::uint64_t> m_upgradedGroups;  // old IDs of the groups the last upgrade renumbered
+  std::set<std::uint64_t> m_upgradedGroups;         // old IDs of the groups the last upgrade renumbered
   bool m_available = false;
   std::string m_productName;
 

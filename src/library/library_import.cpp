@@ -71,22 +71,21 @@ bool LibraryDatabase::AskLibraryImport(const char* name, bool isNew, std::uint8_
     if (state == 2) text += " aber das einzufügende " + kind + " ist älter";
     text += "!\n";
     if (storedDate != incomingDate) {
-      text += "Stand Datenbank: " + formatDateTime(storedDate) + "\nÜberschreiben mit Stand: " +
-              formatDateTime(incomingDate) + "\n";
+      text += "Stand Datenbank: " + formatDateTime(storedDate) +
+              "\nÜberschreiben mit Stand: " + formatDateTime(incomingDate) + "\n";
     }
     text += "Soll das " + kind + " in der Datenbank überschrieben werden?";
   }
   return currentUiServices().messageBox(text, "Achtung", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-std::uint64_t LibraryDatabase::MapGroupId(Gruppendefinition* sourceGroups, Gruppendefinition* group,
-                                          int* addedGroups) {
+std::uint64_t LibraryDatabase::MapGroupId(Gruppendefinition* sourceGroups, Gruppendefinition* group, int* addedGroups) {
   std::set<const Gruppendefinition*> visited;
   return mapGroup(sourceGroups, group, addedGroups, visited);
 }
 
-std::uint64_t LibraryDatabase::mapGroup(Gruppendefinition* sourceGroups, Gruppendefinition* group,
-                                        int* addedGroups, std::set<const Gruppendefinition*>& visited) {
+std::uint64_t LibraryDatabase::mapGroup(Gruppendefinition* sourceGroups, Gruppendefinition* group, int* addedGroups,
+                                        std::set<const Gruppendefinition*>& visited) {
   if (group == nullptr || group->name.empty() || group->name[0] == '\0') return 0;
   // A group of no known kind could be neither stored nor filed.
   if (group->art > kComponentRoot) return 0;
@@ -134,8 +133,7 @@ std::uint8_t LibraryDatabase::ImportToLibrary(void* record, int* addedGroups, Gr
     while (NextRow() != nullptr) {
     }
   }
-  if ((!isNew || (mask & 4) != 0) &&
-      !AskLibraryImport(name, isNew, mask, component, incomingDate, storedDate)) {
+  if ((!isNew || (mask & 4) != 0) && !AskLibraryImport(name, isNew, mask, component, incomingDate, storedDate)) {
     return 0;
   }
   const std::uint8_t result = isNew ? 2 : 1;
@@ -148,8 +146,8 @@ std::uint8_t LibraryDatabase::ImportToLibrary(void* record, int* addedGroups, Gr
     // library does not have and be filed under "Keine Zuordnung".
     if (component && part->manufacturerId != 0) {
       Gruppendefinition* maker = sourceGroups;
-      while (maker != nullptr && (maker->art != kMakerGroup ||
-                                  maker->id != static_cast<std::uint64_t>(part->manufacturerId))) {
+      while (maker != nullptr &&
+             (maker->art != kMakerGroup || maker->id != static_cast<std::uint64_t>(part->manufacturerId))) {
         maker = maker->next;
       }
       if (maker != nullptr) part->manufacturerId = static_cast<std::int64_t>(MapGroupId(sourceGroups, maker, nullptr));

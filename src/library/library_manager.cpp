@@ -95,8 +95,8 @@ std::string SyncSummary(const SyncCounters& counters) {
   std::string text = "Synchronisierung abgeschlossen.\nEs wurden:\n";
   text += std::to_string(groups) + " Gruppenname" + (groups == 1 ? "\n" : "n\n");
   text += std::to_string(versions) + " neue Symbolversion" + (versions == 1 ? "" : "en") + " und\n";
-  text += std::to_string(symbols) + " neue" + (symbols == 1 ? "s" : "") + " Symbol" + (symbols == 1 ? "" : "e") +
-          " und\n";
+  text +=
+      std::to_string(symbols) + " neue" + (symbols == 1 ? "s" : "") + " Symbol" + (symbols == 1 ? "" : "e") + " und\n";
   text += std::to_string(components) + " neue" + (components == 1 ? "s" : "") + " Bauteil" +
           (components == 1 ? "\n" : "e\n");
   text += "der Symbolbibliothek hinzugefügt!";
@@ -129,15 +129,16 @@ std::vector<MakerRow> LibraryManagerState::fill(TreeControl& symbolGroups, TreeC
 void LibraryManagerState::addGroup(TreeControl& tree, LibraryManagerPrompts& prompts) {
   TreeElement* selected = tree.GetMarkiert();
   std::string name = "Neue Gruppe";
-  const std::string caption = selected != nullptr ? "Hauptgruppe: " + std::string(selected->name()) : "Neue Hauptgruppe";
+  const std::string caption =
+      selected != nullptr ? "Hauptgruppe: " + std::string(selected->name()) : "Neue Hauptgruppe";
   bool underSelected = true;
   if (!prompts.askGroupName(name, caption, selected != nullptr, underSelected)) return;
   name = clipped(std::move(name));
   if (name.empty()) return;
   if (TreeElement* same = findByName(tree, name)) {
     tree.SetMarkiert(same);
-    currentUiServices().messageBox("Gruppenname schon vorhanden,\nhinzufügen nicht möglich!",
-                                   "Achtung doppelter Name", MB_OK);
+    currentUiServices().messageBox("Gruppenname schon vorhanden,\nhinzufügen nicht möglich!", "Achtung doppelter Name",
+                                   MB_OK);
     return;
   }
   tree.Add(underSelected ? selected : nullptr, name.c_str(), nullptr, 0, true);
@@ -194,7 +195,8 @@ void LibraryDatabase::WriteBackGroups(TreeControl& symbolGroups, TreeControl& co
     TreeControl* dialog;
     TreeControl* partner;
     std::uint8_t art;
-  } passes[2] = {{&symbolGroups, m_editor.BListe, kSymbolGroup}, {&componentGroups, m_editor.TeilListe, kComponentGroup}};
+  } passes[2] = {{&symbolGroups, m_editor.BListe, kSymbolGroup},
+                 {&componentGroups, m_editor.TeilListe, kComponentGroup}};
   for (const auto& pass : passes) {
     // Pre-order: a parent is written, and has its ID, before its children.
     for (TreeElement* node = pass.dialog->GetWurzel(); node != nullptr; node = preorderNext(node, nullptr)) {
@@ -284,7 +286,7 @@ Gruppendefinition* LibraryDatabase::writeBackGroup(Gruppendefinition* group, con
 }
 
 void LibraryDatabase::removeGroupNodes(const Gruppendefinition& group) {
-  TreeControl* tree = group.art == kSymbolGroup ? m_editor.BListe
+  TreeControl* tree = group.art == kSymbolGroup                                  ? m_editor.BListe
                       : group.art == kComponentGroup || group.art == kMakerGroup ? m_editor.TeilListe
                                                                                  : nullptr;
   if (tree == nullptr) return;

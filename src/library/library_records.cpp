@@ -25,8 +25,8 @@ Value take(std::string_view blob, std::size_t at) {
 }
 
 // UPDATE or INSERT text from the (fragment, value) pairs of the sent columns in table order.
-std::string saveStatement(const char* table, bool insert, const std::vector<std::pair<std::string, std::string>>& columns,
-                          std::uint64_t id) {
+std::string saveStatement(const char* table, bool insert,
+                          const std::vector<std::pair<std::string, std::string>>& columns, std::uint64_t id) {
   std::string statement = std::string(insert ? "INSERT INTO " : "UPDATE ") + table + (insert ? " VALUES(" : " SET ");
   bool first = true;
   for (const auto& [fragment, value] : columns) {
@@ -156,22 +156,22 @@ bool LibraryDatabase::SaveComponentToDatabase(std::uint8_t mask, Bauteildefiniti
   };
   add(kComponentId, "ID=", [&] { return DecimalText(component->objectId); });
   add(kComponentName, "Name=", [&] {
-    return FieldLength(component->name, sizeof component->name) == 0 ? std::string("\"Unbekannt\"")
-                                                                     : QuotedSqlField(component->name, sizeof component->name);
+    return FieldLength(component->name, sizeof component->name) == 0
+               ? std::string("\"Unbekannt\"")
+               : QuotedSqlField(component->name, sizeof component->name);
   });
   add(kComponentMainId, "HauptID=", [&] { return DecimalText(mainId); });
-  add(kComponentGroupId, "GruppeID=", [&] { return DecimalText(static_cast<std::uint64_t>(component->libraryGroupId)); });
-  add(kComponentMakerId, "HerstellerID=",
-      [&] { return DecimalText(static_cast<std::uint64_t>(component->manufacturerId)); });
+  add(kComponentGroupId,
+      "GruppeID=", [&] { return DecimalText(static_cast<std::uint64_t>(component->libraryGroupId)); });
+  add(kComponentMakerId,
+      "HerstellerID=", [&] { return DecimalText(static_cast<std::uint64_t>(component->manufacturerId)); });
   add(kComponentChanged, "Ge\xE4ndert=", [&] {
     std::uint64_t bits;
     std::memcpy(&bits, &component->changeDate, sizeof bits);
     return DecimalText(bits);
   });
   add(kComponentFavourite, "Favorit=", [&] { return std::string(favourite ? "1" : "0"); });
-  add(kComponentData, "Daten=", [&] {
-    return QuotedSqlText(BuildComponentBlob(*component));
-  });
+  add(kComponentData, "Daten=", [&] { return QuotedSqlText(BuildComponentBlob(*component)); });
   const std::string statement = saveStatement("Bauteile", insert, columns, component->objectId);
   if (!Sql(statement, static_cast<std::int32_t>(statement.size() + 1))) {
     ShowDatabaseError(0);

@@ -19,8 +19,12 @@ constexpr std::size_t kDrawingHeaderSize = 48;
 constexpr std::size_t kElementSize = 80;
 constexpr std::size_t kPenStoredSize = sizeof(StiftdefinitionStored);  // the pen image is these bytes and a slot
 
-void putWord(std::string& out, std::int32_t value) { appendLe(out, value); }
-std::int32_t present(bool yes) { return yes ? 1 : 0; }
+void putWord(std::string& out, std::int32_t value) {
+  appendLe(out, value);
+}
+std::int32_t present(bool yes) {
+  return yes ? 1 : 0;
+}
 
 void putText(std::string& out, const TextField& field) {
   putWord(out, field.hasText() ? field.length : 0);
@@ -28,11 +32,18 @@ void putText(std::string& out, const TextField& field) {
 }
 
 void writeDrawing(std::string& out, const GraphDaten& drawing) {
-  const std::int32_t words[12] = {
-      drawing.field0, drawing.field4, static_cast<std::int32_t>(drawing.elementCount()), drawing.textBlockLength(),
-      drawing.pageNamesLength(), present(!drawing.elements.empty()), present(!drawing.textBlock.empty()),
-      present(!drawing.pageNames.empty()), present(drawing.pens != nullptr), present(drawing.altTexts != nullptr),
-      present(drawing.parameters != nullptr), present(drawing.options != nullptr)};
+  const std::int32_t words[12] = {drawing.field0,
+                                  drawing.field4,
+                                  static_cast<std::int32_t>(drawing.elementCount()),
+                                  drawing.textBlockLength(),
+                                  drawing.pageNamesLength(),
+                                  present(!drawing.elements.empty()),
+                                  present(!drawing.textBlock.empty()),
+                                  present(!drawing.pageNames.empty()),
+                                  present(drawing.pens != nullptr),
+                                  present(drawing.altTexts != nullptr),
+                                  present(drawing.parameters != nullptr),
+                                  present(drawing.options != nullptr)};
   for (std::int32_t word : words) putWord(out, word);
   const std::vector<std::uint8_t> elements = encodeElementArray(drawing.elements);
   out.append(reinterpret_cast<const char*>(elements.data()), elements.size());
@@ -60,9 +71,9 @@ void writeDrawing(std::string& out, const GraphDaten& drawing) {
   for (const Parameterdefinition* parameter = drawing.parameters; parameter != nullptr; parameter = parameter->next) {
     const bool first = parameter->firstText.hasText();
     const bool second = parameter->secondText.hasText();
-    const std::int32_t words6[6] = {parameter->number, first ? parameter->firstText.length : 0, present(first),
-                                    second ? parameter->secondText.length : 0, present(second),
-                                    present(parameter->next != nullptr)};
+    const std::int32_t words6[6] = {parameter->number, first ? parameter->firstText.length : 0,
+                                    present(first),    second ? parameter->secondText.length : 0,
+                                    present(second),   present(parameter->next != nullptr)};
     for (std::int32_t word : words6) putWord(out, word);
     if (first) putText(out, parameter->firstText);
     if (second) putText(out, parameter->secondText);
@@ -179,12 +190,14 @@ bool readDrawing(BlobReader& reader, GraphDaten& drawing, int version) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(header[2]) * kElementSize);
     if (!reader.bytes(bytes.data(), bytes.size())) return false;
     if (version == 1) {
-      for (std::size_t at = 0; at < bytes.size(); at += kElementSize) bytes[at + 61] = bytes[at + 62] = bytes[at + 63] = 0;
+      for (std::size_t at = 0; at < bytes.size(); at += kElementSize)
+        bytes[at + 61] = bytes[at + 62] = bytes[at + 63] = 0;
     }
     drawing.elements = decodeElementArray(bytes);
   }
   std::int32_t length = 0;
-  if (!reader.word(length) || length != header[3] || length < 0 || static_cast<std::size_t>(length) > reader.remaining())
+  if (!reader.word(length) || length != header[3] || length < 0 ||
+      static_cast<std::size_t>(length) > reader.remaining())
     return false;
   drawing.textBlock.resize(static_cast<std::size_t>(length));
   if (!reader.bytes(drawing.textBlock.data(), drawing.textBlock.size())) return false;
@@ -288,7 +301,10 @@ bool LibraryDatabase::SaveSymbolToDatabase(std::uint8_t mask, Symboldefinition* 
   std::memcpy(&changed, &symbol->changeDate, sizeof changed);
   add(kSymbolId, "ID=", DecimalText(symbol->objectId));
   // An empty name is left out of an update; an insert, which needs every value, stores "Unbekannt".
-  add(kSymbolName, "Name=", nameLength > 0 ? QuotedSqlField(symbol->name, sizeof symbol->name) : insert ? "\"Unbekannt\"" : "");
+  add(kSymbolName, "Name=",
+      nameLength > 0 ? QuotedSqlField(symbol->name, sizeof symbol->name)
+      : insert       ? "\"Unbekannt\""
+                     : "");
   add(kSymbolMainId, "HauptID=", DecimalText(mainId));
   add(kSymbolGroupId, "GruppeID=", DecimalText(static_cast<std::uint64_t>(symbol->libraryGroupId)));
   add(kSymbolChanged, "Ge\xE4ndert=", "\"" + DecimalText(changed) + "\"");

@@ -368,8 +368,10 @@ void SyncFormat::chunkClosed(ChunkReader& reader, ChunkStackEntry& /*closed*/) {
 
 std::string SyncFormat::recordName(const ChunkStackEntry& entry) const {
   if (entry.record == nullptr) return {};
-  if (entry.type == ChunkTag::SYM) return std::string(fixedText(static_cast<const Symboldefinition*>(entry.record)->name));
-  if (entry.type == ChunkTag::BTL) return std::string(fixedText(static_cast<const Bauteildefinition*>(entry.record)->name));
+  if (entry.type == ChunkTag::SYM)
+    return std::string(fixedText(static_cast<const Symboldefinition*>(entry.record)->name));
+  if (entry.type == ChunkTag::BTL)
+    return std::string(fixedText(static_cast<const Bauteildefinition*>(entry.record)->name));
   return {};
 }
 
@@ -418,9 +420,10 @@ void SynchronizeLibrary(LibraryDatabase& library, LoadErrorSink* errors, const s
     if (headerLength < 4) {
       ui.messageBox("Fehler beim laden des Datenbank Backups", "Achtung Fehler!", MB_OK | MB_ICONWARNING);
     } else {
-      ui.messageBox("Diese Pogrammversion unterstützt keine Datenbank Backups\n die mit einer Version vor 6.1.1 "
-                    "abgespeichert wurden!",
-                    "Achtung!", MB_OK | MB_ICONWARNING);
+      ui.messageBox(
+          "Diese Pogrammversion unterstützt keine Datenbank Backups\n die mit einer Version vor 6.1.1 "
+          "abgespeichert wurden!",
+          "Achtung!", MB_OK | MB_ICONWARNING);
     }
     return;
   }
@@ -430,7 +433,8 @@ void SynchronizeLibrary(LibraryDatabase& library, LoadErrorSink* errors, const s
   constexpr std::uint8_t kEndTag[4] = {0x99, 'E', 'N', 'D'};
   if (pass.backup && length == static_cast<long long>(sizeof header + sizeof kEndTag)) {
     std::uint8_t tag[sizeof kEndTag] = {};
-    if (file.read(tag, sizeof tag) == static_cast<long long>(sizeof tag) && std::memcmp(tag, kEndTag, sizeof tag) == 0) {
+    if (file.read(tag, sizeof tag) == static_cast<long long>(sizeof tag) &&
+        std::memcmp(tag, kEndTag, sizeof tag) == 0) {
       if (progress != nullptr) progress->setPosition(static_cast<std::uint64_t>(length));
       return;
     }

@@ -25,7 +25,9 @@ constexpr std::int32_t kPointMargin = 5;
 constexpr std::int32_t kOriginMargin = 10;
 constexpr std::int32_t kValuePositionY = 25;
 
-bool isShapeCandidate(std::uint8_t kind) { return kind >= ElementKind::Linie && kind <= ElementKind::Text; }
+bool isShapeCandidate(std::uint8_t kind) {
+  return kind >= ElementKind::Linie && kind <= ElementKind::Text;
+}
 
 // Points of a new symbol's element that count for its box and move with its
 // origin: lines, circles, texts and polygons their own points, title and
@@ -38,14 +40,19 @@ int boxPointCount(std::uint8_t kind) {
     case ElementKind::Text:
     case ElementKind::Bezier:
     case ElementKind::Viereck:
-    case ElementKind::Dreieck: return elementPointCount(kind);
+    case ElementKind::Dreieck:
+      return elementPointCount(kind);
     case ElementKind::Titelposition:
-    case ElementKind::Wertposition: return 0;
-    default: return 1;
+    case ElementKind::Wertposition:
+      return 0;
+    default:
+      return 1;
   }
 }
 
-int shiftPointCount(std::uint8_t kind) { return kind == ElementKind::Kontakt ? 2 : boxPointCount(kind); }
+int shiftPointCount(std::uint8_t kind) {
+  return kind == ElementKind::Kontakt ? 2 : boxPointCount(kind);
+}
 
 void shiftPoint(GraphElement& element, int index, std::int32_t dx, std::int32_t dy) {
   elementPointX(element, index) -= dx;
@@ -159,8 +166,8 @@ void DefinitionEditing::MarkierungzuSymbol1Click() {
   std::unique_ptr<GraphDaten> drawing = drawingOf(found, &cx, &cy);
   Symboldefinition* symbol = state.NewSymbol(&state.project->symbols, "Neues Symbol", true, -1, -1, std::move(drawing));
   if (symbol == nullptr) return;
-  if (currentUiServices().messageBox("Soll das neue Symbol für die markierten Objekte eingesetzt werden?",
-                                     "Soll ich?", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+  if (currentUiServices().messageBox("Soll das neue Symbol für die markierten Objekte eingesetzt werden?", "Soll ich?",
+                                     MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return;
   }
   TUndo* undo = state.undoHistory.get();

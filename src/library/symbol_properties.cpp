@@ -14,25 +14,11 @@
 namespace kd {
 
 const PenColour kPenColours[kPenColourCount] = {
-    {"Schwarz", 0},
-    {"Aqua", 16776960},
-    {"Blau", 16711680},
-    {"Dunkel Grau", 8421504},
-    {"Fuchsia", 16711935},
-    {"Grau", 8421504},
-    {"Gr\xFCn", 32768},
-    {"Zitronen Gr\xFCn", 65280},
-    {"Hell Grau", 12632256},
-    {"Braun", 128},
-    {"Dunkel Blau", 8388608},
-    {"Olive Gr\xFCn", 32896},
-    {"Dunkel Rot", 8388736},
-    {"Rot", 255},
-    {"Silber", 12632256},
-    {"Teal", 8421376},
-    {"Wei\xDF", 16777215},
-    {"Gelb", 65535},
-    {"Benutzerdefiniert", 0},
+    {"Schwarz", 0},          {"Aqua", 16776960}, {"Blau", 16711680},       {"Dunkel Grau", 8421504},
+    {"Fuchsia", 16711935},   {"Grau", 8421504},  {"Gr\xFCn", 32768},       {"Zitronen Gr\xFCn", 65280},
+    {"Hell Grau", 12632256}, {"Braun", 128},     {"Dunkel Blau", 8388608}, {"Olive Gr\xFCn", 32896},
+    {"Dunkel Rot", 8388736}, {"Rot", 255},       {"Silber", 12632256},     {"Teal", 8421376},
+    {"Wei\xDF", 16777215},   {"Gelb", 65535},    {"Benutzerdefiniert", 0},
 };
 const char* const kPenStyles[4] = {"Durchg\xE4ngig", "Gestrichelt", "Strich Punkt", "Gepunktet"};
 const char* const kOptionCombinations[3] = {"Ja", "Nein", "Bedingt"};
@@ -74,8 +60,12 @@ void makeTable(TableModel& table, const char* title, const std::vector<const cha
 }
 
 // The first row of a table's data and the row count.
-int firstDataRow(SymbolTable which) { return which == kPagesTable ? 1 : 2; }
-int rowCount(TableModel& table) { return table.GetRowCount(true, 0); }
+int firstDataRow(SymbolTable which) {
+  return which == kPagesTable ? 1 : 2;
+}
+int rowCount(TableModel& table) {
+  return table.GetRowCount(true, 0);
+}
 
 const Parameterdefinition* shownParameters(const Bearbeitungsdefinition& editing) {
   if (editing.parametersChanged == 0 && editing.symbol != nullptr && editing.symbol->drawing != nullptr) {
@@ -97,7 +87,9 @@ void freeFrom(T** cell) {
 
 }  // namespace
 
-std::string NewPageProposal(int pageTabs) { return "Seite " + std::to_string(pageTabs + 1); }
+std::string NewPageProposal(int pageTabs) {
+  return "Seite " + std::to_string(pageTabs + 1);
+}
 
 void AppendEditPage(Bearbeitungsdefinition& editing, const std::string& name) {
   if (editing.pageNames.empty()) editing.pageNames.emplace_back(kStandardPage);
@@ -163,9 +155,9 @@ void LoadSymbolProperties(const Bearbeitungsdefinition& editing, SymbolPropertie
   rows.clear();
   for (const Stiftdefinition* pen = editing.pens; pen != nullptr; pen = pen->next) {
     rows.push_back({std::string(fixedText(pen->name)), FormatFixedPoint(pen->width, 6, 1, false),
-                    pen->style < 4 ? kPenStyles[pen->style] : "", PenColourName(static_cast<std::uint32_t>(pen->colour)),
-                    std::to_string(pen->key), std::to_string(pen->style),
-                    std::to_string(static_cast<std::uint32_t>(pen->colour))});
+                    pen->style < 4 ? kPenStyles[pen->style] : "",
+                    PenColourName(static_cast<std::uint32_t>(pen->colour)), std::to_string(pen->key),
+                    std::to_string(pen->style), std::to_string(static_cast<std::uint32_t>(pen->colour))});
   }
   makeTable(form.pens, "Definierte Stifte", {"Name", "Breite in mm", "Art", "Farbe"}, rows, 7, 4, 0xF);
   form.pens.SetColWidth(0, 100);

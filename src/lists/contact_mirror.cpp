@@ -62,9 +62,13 @@ void dropEntriesFrom(SpiegelState& state, std::list<SpiegelEintrag>::iterator ne
   state.entries.erase(next, state.entries.end());
 }
 
-int lastRow(const TableModel& table) { return table.GetRowCount(true, -1) - 1; }
+int lastRow(const TableModel& table) {
+  return table.GetRowCount(true, -1) - 1;
+}
 
-std::string fixedText(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+std::string fixedText(const char* field, std::size_t size) {
+  return std::string(field, strnlen(field, size));
+}
 
 Anlagendefinition* installationOf(const EditorState& editor, ObjectId id) {
   if (editor.currentInstallation != nullptr && editor.currentInstallation->objectId == id) {
@@ -136,11 +140,12 @@ void forEachSheet(const EditorState& editor, Visit visit) {
 }  // namespace
 
 const std::array<const char*, 3>& SpiegelKindNames() {
-  static const std::array<const char*, 3> names{"Schlie\xDF"
-                                                "er",
-                                                "\xD6"
-                                                "ffner",
-                                                "Wechsler"};
+  static const std::array<const char*, 3> names{
+      "Schlie\xDF"
+      "er",
+      "\xD6"
+      "ffner",
+      "Wechsler"};
   return names;
 }
 
@@ -450,8 +455,8 @@ void ApplyBauteilliste(EditorState& editor, const SpiegelState& state, IdListend
     if (dropped != 0 && editor.FindBauteil(project.components, -1, id) == nullptr &&
         editor.libraryComponents != nullptr) {
       const Bauteildefinition* library = editor.FindBauteil(*editor.libraryComponents, -1, id);
-      Bauteildefinition* copy = library != nullptr ? ImportComponentDefinition(&project.components, library, true)
-                                                   : nullptr;
+      Bauteildefinition* copy =
+          library != nullptr ? ImportComponentDefinition(&project.components, library, true) : nullptr;
       if (copy != nullptr && editor.PListe != nullptr) {
         editor.PListe->Add(editor.rootBranch(ProjectBranch::Bauteile), copy->name, nullptr, copy->objectId, false);
       }

@@ -78,7 +78,8 @@ TextTableRows ReadDbfTable(const std::string& path, const char* fieldList, std::
       currentUiServices().beep(0);
       return table;
     }
-    const std::vector<WantedField> wanted = fieldList != nullptr ? parseFieldList(fieldList) : std::vector<WantedField>{};
+    const std::vector<WantedField> wanted =
+        fieldList != nullptr ? parseFieldList(fieldList) : std::vector<WantedField>{};
 
     std::vector<Field> fields;
     std::size_t recordLength = 0;
@@ -92,8 +93,7 @@ TextTableRows ReadDbfTable(const std::string& path, const char* fieldList, std::
       }
       if (bytes.size() - position < kDescriptorSize) break;  // a short read
       const std::uint8_t* descriptor = bytes.data() + position;
-      const std::size_t nameLength =
-          std::find(descriptor, descriptor + kNameBytes, std::uint8_t{0}) - descriptor;
+      const std::size_t nameLength = std::find(descriptor, descriptor + kNameBytes, std::uint8_t{0}) - descriptor;
       const std::string name(reinterpret_cast<const char*>(descriptor), nameLength);
       Field field;
       field.offset = recordLength;

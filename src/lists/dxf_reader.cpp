@@ -20,7 +20,9 @@ constexpr std::array<std::string_view, 11> kDxfKeywords = {
 constexpr double kRadiansPerDegree = 0.01745329251;
 // Handle length of a cubic Bezier quarter circle per unit radius.
 constexpr double kBezierCircle = 0.55228474981;
-bool endsNumber(char character) { return character == ' ' || character == ';'; }
+bool endsNumber(char character) {
+  return character == ' ' || character == ';';
+}
 
 // Frees a list of entities one by one: a long chain of owning pointers
 // would otherwise be freed recursively, one stack frame per entity.
@@ -64,7 +66,9 @@ class PointCollector {
 
 }  // namespace
 
-TImport::TImport() { reset(); }
+TImport::TImport() {
+  reset();
+}
 
 TImport::~TImport() {
   freeEntities(m_first.entities);
@@ -331,11 +335,28 @@ void TImport::ReadLine() {
   while (ReadGroup() && m_code != 0) {
     const double number = ParseNumber(m_value);
     switch (m_code) {
-      case 10: points[0][0] = number; present |= 1; UpdateExtent(number, 0); break;
-      case 20: points[0][1] = number; present |= 2; UpdateExtent(number, 1); break;
-      case 11: points[1][0] = number; present |= 4; UpdateExtent(number, 0); break;
-      case 21: points[1][1] = number; present |= 8; UpdateExtent(number, 1); break;
-      default: break;
+      case 10:
+        points[0][0] = number;
+        present |= 1;
+        UpdateExtent(number, 0);
+        break;
+      case 20:
+        points[0][1] = number;
+        present |= 2;
+        UpdateExtent(number, 1);
+        break;
+      case 11:
+        points[1][0] = number;
+        present |= 4;
+        UpdateExtent(number, 0);
+        break;
+      case 21:
+        points[1][1] = number;
+        present |= 8;
+        UpdateExtent(number, 1);
+        break;
+      default:
+        break;
     }
   }
   if (present == 15) AddEntity(1, 0, points, nullptr);
@@ -347,7 +368,9 @@ void TImport::ReadPolyline() {
   PointCollector vertices(0);
   while (ReadGroup() && m_code != 0) {
     switch (m_code) {
-      case 70: flags = ParseInt(m_value); break;
+      case 70:
+        flags = ParseInt(m_value);
+        break;
       case 90:
         vertexCount = ParseInt(m_value);
         vertices = PointCollector(vertexCount > 1 ? vertexCount : 0);
@@ -362,7 +385,8 @@ void TImport::ReadPolyline() {
         if (vertices.setY(y)) UpdateExtent(y, 1);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   if (vertexCount <= 1) return;
@@ -407,12 +431,23 @@ void TImport::ReadArc() {
   while (ReadGroup() && m_code != 0) {
     const double number = ParseNumber(m_value);
     switch (m_code) {
-      case 10: x = number; break;
-      case 20: y = number; break;
-      case 40: radius = number; break;
-      case 50: startAngle = number; break;
-      case 51: endAngle = number; break;
-      default: break;
+      case 10:
+        x = number;
+        break;
+      case 20:
+        y = number;
+        break;
+      case 40:
+        radius = number;
+        break;
+      case 50:
+        startAngle = number;
+        break;
+      case 51:
+        endAngle = number;
+        break;
+      default:
+        break;
     }
   }
   if (radius > 0.0) addArcPieces(x, y, radius, startAngle, endAngle);
@@ -424,8 +459,7 @@ void TImport::ReadArc() {
 void TImport::addArcPieces(double centreX, double centreY, double radius, double startAngle, double endAngle) {
   double pieceStart = startAngle;
   for (int piece = 0; piece < 3; ++piece) {
-    const double remaining =
-        pieceStart <= endAngle ? endAngle - pieceStart : endAngle + 360.0 - pieceStart;
+    const double remaining = pieceStart <= endAngle ? endAngle - pieceStart : endAngle + 360.0 - pieceStart;
     double sweep = remaining;
     double pieceEnd = endAngle;
     bool last = true;
@@ -477,8 +511,12 @@ void TImport::ReadSpline() {
         fit = PointCollector(haveFit ? count : 0);
         break;
       }
-      case 10: control.setX(ParseNumber(m_value)); break;
-      case 20: control.setY(ParseNumber(m_value)); break;
+      case 10:
+        control.setX(ParseNumber(m_value));
+        break;
+      case 20:
+        control.setY(ParseNumber(m_value));
+        break;
       case 11: {
         const double x = ParseNumber(m_value);
         UpdateExtent(x, 0);
@@ -491,7 +529,8 @@ void TImport::ReadSpline() {
         fit.setY(y);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   if (!haveControl || !haveFit) return;
@@ -507,19 +546,28 @@ void TImport::ReadText() {
   double x = 0.0, y = 0.0, height = 3.0;
   while (ReadGroup() && m_code != 0) {
     switch (m_code) {
-      case 1: if (!m_value.empty()) text = m_value; break;
-      case 10: x = ParseNumber(m_value); break;
-      case 20: y = ParseNumber(m_value); break;
-      case 40: height = ParseNumber(m_value); break;
-      default: break;
+      case 1:
+        if (!m_value.empty()) text = m_value;
+        break;
+      case 10:
+        x = ParseNumber(m_value);
+        break;
+      case 20:
+        y = ParseNumber(m_value);
+        break;
+      case 40:
+        height = ParseNumber(m_value);
+        break;
+      default:
+        break;
     }
   }
   UpdateExtent(x, 0);
   UpdateExtent(y, 1);
   // The text ends at its first NUL byte, as the model keeps it.
   const char* characters = text.empty() ? nullptr : text.c_str();
-  const double points[4][2]{{x, y}, {x, y + 1.3 * height},
-                            {static_cast<double>(characters ? std::strlen(characters) : 0), 0.0}};
+  const double points[4][2]{
+      {x, y}, {x, y + 1.3 * height}, {static_cast<double>(characters ? std::strlen(characters) : 0), 0.0}};
   AddEntity(6, 0, points, characters);
 }
 

@@ -140,8 +140,7 @@ typedef std::int32_t (*ExportExpandTextCodes)(void* context, const char* codeTem
                                               const kd::Anlagendefinition* installation,
                                               const kd::Blattdefinition* sheet,
                                               const kd::SymbolListendefinition* rackHolder, void* object,
-                                              std::uint8_t kind, std::uint8_t flags, char* out,
-                                              std::int32_t capacity);
+                                              std::uint8_t kind, std::uint8_t flags, char* out, std::int32_t capacity);
 typedef std::int32_t (*ExportFormatBlattNummer)(void* context, std::uint32_t number, char* out, std::int32_t capacity);
 typedef void (*ExportRouteConnection)(void* context, kd::Blattdefinition* sheet, kd::Verbindungsdefinition* connection);
 typedef kd::Leitungsdefinition* (*ExportFindLeitung)(void* context, std::int32_t key);
@@ -150,10 +149,10 @@ typedef kd::Stiftdefinition* (*ExportFindStift)(void* context, kd::Stiftdefiniti
 typedef void (*ExportPlacedElementGeometry)(void* context, const kd::GraphElementStored* element,
                                             std::uint8_t orientation, float scale, std::int32_t page,
                                             kd::PlacedElement* out);
-typedef const char* (*ExportFindAltText)(void* context, const kd::Alternativtextdefinition* start,
-                                         std::int32_t index, std::int32_t value);
-typedef std::uint8_t (*ExportFindTextZeile)(void* context, std::int32_t* start, std::int32_t* length,
-                                            const char* text, std::int32_t lineNumber);
+typedef const char* (*ExportFindAltText)(void* context, const kd::Alternativtextdefinition* start, std::int32_t index,
+                                         std::int32_t value);
+typedef std::uint8_t (*ExportFindTextZeile)(void* context, std::int32_t* start, std::int32_t* length, const char* text,
+                                            std::int32_t lineNumber);
 typedef kd::Anlagendefinition* (*ExportFindAnlageById)(void* context, const kd::Projektdefinition* project,
                                                        std::uint64_t id);
 typedef kd::Blattdefinition* (*ExportFindBlattById)(void* context, const kd::Anlagendefinition* installation,
@@ -176,8 +175,8 @@ typedef void (*ExportFitTextSize)(void* context, std::int32_t boxWidth, std::int
                                   kd::Font* font, std::int32_t boxHeight, std::int32_t* width, std::int32_t* height);
 // The cached list; valid until the project changes or is freed. Never freed by the plug-in.
 typedef kd::ListenDaten* (*ExportBuildList)(void* context, kd::Projektdefinition* project,
-                                            kd::Anlagendefinition* installation, std::uint8_t kind,
-                                            std::int32_t keyA, std::int32_t keyB);
+                                            kd::Anlagendefinition* installation, std::uint8_t kind, std::int32_t keyA,
+                                            std::int32_t keyB);
 typedef void (*ExportFillKlemmenTabelle)(void* context, kd::ListenZeile** rows, kd::Blattdefinition* firstSheet,
                                          kd::Klemmendefinition* strip, std::uint8_t newForm);
 typedef std::int32_t (*ExportGetSymStr)(void* context, const char* text, const kd::GraphDaten* owner,

@@ -52,15 +52,22 @@ ExportFileData ParseExportFileData(const char* text) {
   return data;
 }
 
-int ExportProgressStep(int rowCount) { return rowCount <= 2 ? kProgressRange : kProgressRange / (rowCount - 1); }
+int ExportProgressStep(int rowCount) {
+  return rowCount <= 2 ? kProgressRange : kProgressRange / (rowCount - 1);
+}
 
 const char* ExportResultMessage(int result) {
   switch (result) {
-    case 2: return "Das Exportprogramm ist noch mit einem Auftrag beschäftigt!";
-    case 3: return "Die Datei konnte nicht angelegt werden!";
-    case 4: return "Die Datei ist Schreibgeschützt!";
-    case 5: return "Nicht genug Speicherplatz auf dem Datenträger";
-    default: return nullptr;
+    case 2:
+      return "Das Exportprogramm ist noch mit einem Auftrag beschäftigt!";
+    case 3:
+      return "Die Datei konnte nicht angelegt werden!";
+    case 4:
+      return "Die Datei ist Schreibgeschützt!";
+    case 5:
+      return "Nicht genug Speicherplatz auf dem Datenträger";
+    default:
+      return nullptr;
   }
 }
 
@@ -124,7 +131,8 @@ bool ExportPlugin::LoadExportPlugin(const std::string& folder, const std::functi
   m_getFileDat = m_library.function<ExportGetFileDatFunction>("_GetFileDat");
   m_setFunktion = m_library.function<ExportSetFunktionFunction>("_SetFunktion");
   m_export = m_library.function<ExportExportFunction>("_Export");
-  if (m_getExport == nullptr || m_getFileDat == nullptr || m_setFunktion == nullptr || m_export == nullptr) return false;
+  if (m_getExport == nullptr || m_getFileDat == nullptr || m_setFunktion == nullptr || m_export == nullptr)
+    return false;
   const ExportFunctionTable table = functionTable();
   if (m_setFunktion(&table) == 0) return false;
   const char* text = m_getExport(KD_EXPORT_VERSION);

@@ -25,7 +25,9 @@ namespace kd {
 
 namespace {
 
-ExportPlugin& binding(void* context) { return *static_cast<ExportPlugin*>(context); }
+ExportPlugin& binding(void* context) {
+  return *static_cast<ExportPlugin*>(context);
+}
 
 // Copies `text` into (out, capacity) with a NUL, cut to fit; the full length.
 std::int32_t putText(const std::string& text, char* out, std::int32_t capacity) {
@@ -60,9 +62,8 @@ std::int32_t expandTextCodes(void* context, const char* codeTemplate, std::int32
                              const SymbolListendefinition* rackHolder, void* object, std::uint8_t kind,
                              std::uint8_t flags, char* out, std::int32_t capacity) {
   const TextCodeServices services{binding(context).state(), nullptr};
-  return putText(
-      ExpandTextCodes(services, codeTemplate, counter, installation, sheet, rackHolder, object, kind, flags), out,
-      capacity);
+  return putText(ExpandTextCodes(services, codeTemplate, counter, installation, sheet, rackHolder, object, kind, flags),
+                 out, capacity);
 }
 
 std::int32_t formatBlattNummer(void*, std::uint32_t number, char* out, std::int32_t capacity) {
@@ -74,7 +75,9 @@ void routeConnection(void* context, Blattdefinition* sheet, Verbindungsdefinitio
   RouteConnection(binding(context).state(), *sheet, *connection);
 }
 
-Leitungsdefinition* findLeitung(void* context, std::int32_t key) { return binding(context).state().FindLeitung(key); }
+Leitungsdefinition* findLeitung(void* context, std::int32_t key) {
+  return binding(context).state().FindLeitung(key);
+}
 
 Stiftdefinition* findStift(void*, Stiftdefinition* start, std::int32_t key, std::int32_t position) {
   return EditorState::FindStift(start, key, position);
@@ -112,7 +115,9 @@ std::int32_t setTextField(TextField* field, const char* source, std::uint8_t crl
   return SetTextField(field, source, crlfToBlank != 0);
 }
 
-void freeTextList(void*, ExportTextNode* list) { FreeTextList(list); }
+void freeTextList(void*, ExportTextNode* list) {
+  FreeTextList(list);
+}
 
 Klemmendefinition* findKlemme(void*, const Anlagendefinition* installation, std::uint64_t key) {
   return EditorState::FindKlemme(installation, key);
@@ -122,9 +127,9 @@ Verbindungsdefinition* findConnectionByEnd(void*, const Blattdefinition* sheet, 
   return EditorState::FindVerbindung(sheet, id);
 }
 
-SymbolListendefinition* findBlockingSymbol(void*, SymbolListendefinition* first,
-                                           const SymbolListendefinition* excluded, std::int32_t xa, std::int32_t ya,
-                                           std::int32_t xb, std::int32_t yb, std::uint8_t nearest) {
+SymbolListendefinition* findBlockingSymbol(void*, SymbolListendefinition* first, const SymbolListendefinition* excluded,
+                                           std::int32_t xa, std::int32_t ya, std::int32_t xb, std::int32_t yb,
+                                           std::uint8_t nearest) {
   return FindBlockingSymbol(first, excluded, xa, ya, xb, yb, nearest != 0);
 }
 
@@ -136,8 +141,8 @@ void fitTextSize(void* context, std::int32_t boxWidth, std::int32_t lineCount, c
   if (height != nullptr) *height = size.cy;
 }
 
-ListenDaten* buildList(void* context, Projektdefinition* project, Anlagendefinition* installation,
-                       std::uint8_t kind, std::int32_t keyA, std::int32_t keyB) {
+ListenDaten* buildList(void* context, Projektdefinition* project, Anlagendefinition* installation, std::uint8_t kind,
+                       std::int32_t keyA, std::int32_t keyB) {
   ExportPlugin& plugin = binding(context);
   return BuildList(plugin.state(), project, installation, kind, keyA, keyB, plugin.hooks());
 }
@@ -154,7 +159,9 @@ std::int32_t getSymStr(void* context, const char* text, const GraphDaten* owner,
   return putText(GetSymStr(text, owner, renderContext, listFlag != 0, undo), out, capacity);
 }
 
-void showProgress(void* context, std::int32_t value) { binding(context).state().ShowProgress(value); }
+void showProgress(void* context, std::int32_t value) {
+  binding(context).state().ShowProgress(value);
+}
 
 void createContactMirrorGraphics(void*, Projektdefinition* project) {
   if (project != nullptr) CreateContactMirrorGraphics(project);

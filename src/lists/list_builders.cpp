@@ -88,8 +88,7 @@ std::string objectText(ListBuildContext& context, SymbolListendefinition& placed
   const ObjectRef* owner = placed.owner.get();
   if (owner != nullptr && owner->installationId != 0 && owner->sheetId != 0 && owner->objectId != 0)
     return ownerText(context, *owner);
-  if ((sheet.flags & SheetFlag::ReferencesCurrent) == 0 && placed.title.hasText())
-    numberRunningCodes(placed, counts);
+  if ((sheet.flags & SheetFlag::ReferencesCurrent) == 0 && placed.title.hasText()) numberRunningCodes(placed, counts);
   return expandTitle(context.state, placed, &sheet, &context.installation);
 }
 
@@ -202,8 +201,8 @@ void buildTerminalPlanFrame(ListBuildContext& context, ListenDaten& data, Klemme
       data.columns[5].alignment = multiLevel ? 2 : 1;
     }
     appendHeaderRow(&data.rows, {designation, " ", " ", " ", " ", " ", " ", " ", " "});
-    appendHeaderRow(&data.rows, {" ", "Von Ziel", " ", " ", " ", multiLevel ? "Brücken "_w1252 : std::string_view(" "), "Nach Ziel",
-                                 " ", " "});
+    appendHeaderRow(&data.rows, {" ", "Von Ziel", " ", " ", " ", multiLevel ? "Brücken "_w1252 : std::string_view(" "),
+                                 "Nach Ziel", " ", " "});
     appendHeaderRow(&data.rows, {"Funktion", "Kennung", "KL", "Pfad", "Nr",
                                  multiLevel ? std::string_view() : "Brücken"_w1252, "Kennung", "KL", "Pfad"});
   } else {
@@ -234,11 +233,11 @@ void buildPartsListFrame(ListBuildContext& context, ListenDaten& data, std::int3
   if (keyA == 0 && keyB == 0) {
     appendHeaderRow(&data.rows, {"Bezeichnung", "Menge", "Typnummer", "Hersteller", "Bestellnummer"});
   } else if (keyA == 2 && keyB == 0) {
-    appendHeaderRow(&data.rows, {"Betriebsmittelkennzeichen", "Bezeichnung", "Typnummer", "Hersteller",
-                                 "Bestellnummer"});
+    appendHeaderRow(&data.rows,
+                    {"Betriebsmittelkennzeichen", "Bezeichnung", "Typnummer", "Hersteller", "Bestellnummer"});
   } else {
-    appendHeaderRow(&data.rows, {"Betriebsmittelkennzeichen", "Menge", "Bezeichnung", "Typnummer", "Hersteller",
-                                 "Bestellnummer"});
+    appendHeaderRow(&data.rows,
+                    {"Betriebsmittelkennzeichen", "Menge", "Bezeichnung", "Typnummer", "Hersteller", "Bestellnummer"});
   }
   if (context.hooks.fillPartsRows) context.hooks.fillPartsRows(&data.rows, 2, keyA, &context.installation);
 }

@@ -36,7 +36,8 @@ void ShowListRows(TableModel& table, const ListenZeile* rows) {
     for (int columnIndex = 0; columnIndex < columnCount; ++columnIndex) {
       std::string_view text;
       if (cell != nullptr) {
-        if (cell->text != nullptr && cell->length > 0) text = {cell->text.get(), static_cast<std::size_t>(cell->length)};
+        if (cell->text != nullptr && cell->length > 0)
+          text = {cell->text.get(), static_cast<std::size_t>(cell->length)};
         cell = cell->next;
       }
       table.SetCell(rowIndex, static_cast<unsigned>(columnIndex), text);

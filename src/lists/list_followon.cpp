@@ -34,10 +34,18 @@ FollowOnResult AddListFolgeblaetter(EditorState& state, Blattdefinition* sheet, 
   const FollowOnPlan plan = PlanFollowOnSheets(sheet->number, FollowOnStep(*sheet), nextNumber, totalRows, startRow,
                                                rowsPerSheet, sheet->kind == SheetKind::Inhaltsverzeichnis);
   switch (plan.stop) {
-    case FollowOnStop::Done: result.outcome = FollowOnResult::Outcome::NothingToDo; break;
-    case FollowOnStop::NoRows: result.outcome = FollowOnResult::Outcome::NoRows; break;
-    case FollowOnStop::SubNumberLimit: result.outcome = FollowOnResult::Outcome::SubNumberLimit; break;
-    case FollowOnStop::NumberTaken: result.outcome = FollowOnResult::Outcome::NumberTaken; break;
+    case FollowOnStop::Done:
+      result.outcome = FollowOnResult::Outcome::NothingToDo;
+      break;
+    case FollowOnStop::NoRows:
+      result.outcome = FollowOnResult::Outcome::NoRows;
+      break;
+    case FollowOnStop::SubNumberLimit:
+      result.outcome = FollowOnResult::Outcome::SubNumberLimit;
+      break;
+    case FollowOnStop::NumberTaken:
+      result.outcome = FollowOnResult::Outcome::NumberTaken;
+      break;
   }
   result.blockingNumber = plan.blockingNumber;
 

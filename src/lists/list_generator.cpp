@@ -14,7 +14,9 @@ namespace kd {
 
 // --- ListenDaten ---
 
-ListenDaten::~ListenDaten() { FreeListRows(&rows); }
+ListenDaten::~ListenDaten() {
+  FreeListRows(&rows);
+}
 
 bool FreeListRows(ListenZeile** headCell) {
   if (headCell == nullptr) return false;
@@ -96,7 +98,9 @@ char* TSort::Join(bool keep, int* total) {
 
 // --- ListCache ---
 
-ListCache::~ListCache() { clear(nullptr); }
+ListCache::~ListCache() {
+  clear(nullptr);
+}
 
 void ListCache::clear(const Anlagendefinition* installation) {
   ListCacheNode** link = &m_head;
@@ -179,7 +183,9 @@ void buildFlatBuffer(ListenDaten& data) {
   data.flatLength = static_cast<std::int32_t>(total - 1);
 }
 
-bool newTerminalPlanForm(const Projektdefinition& project) { return project.terminalPlanMode != 0; }
+bool newTerminalPlanForm(const Projektdefinition& project) {
+  return project.terminalPlanMode != 0;
+}
 
 }  // namespace
 

@@ -38,7 +38,7 @@ struct ListenArt {
 
 // One column of the terminal plan in its new form.
 struct ListenSpalte {
-  std::uint8_t alignment = 0;            // 0 left, 1 centred, 2 right
+  std::uint8_t alignment = 0;              // 0 left, 1 centred, 2 right
   const ListenZeile* widestRow = nullptr;  // columns 1, 3, 6 and 8 only
 };
 
@@ -50,14 +50,14 @@ struct ListenDaten {
   ListenDaten(const ListenDaten&) = delete;
   ListenDaten& operator=(const ListenDaten&) = delete;
 
-  std::int32_t flatLength = 0;            // buffer size minus 1 (the index of its last NUL)
+  std::int32_t flatLength = 0;  // buffer size minus 1 (the index of its last NUL)
   std::unique_ptr<char[]> flat;
   ListenZeile* rows = nullptr;
   std::unique_ptr<ListenSpalte[]> columns;  // terminal plan, new form only
-  std::int32_t rowCount = 0;              // header rows included
+  std::int32_t rowCount = 0;                // header rows included
   std::int32_t columnCount = 0;
-  std::int32_t changeStamp = -1;          // stamp of the last build; -1 never built
-  std::int32_t levelCount = 1;            // terminal strip levels, 1 to 4
+  std::int32_t changeStamp = -1;  // stamp of the last build; -1 never built
+  std::int32_t levelCount = 1;    // terminal strip levels, 1 to 4
 };
 
 // A list of texts in ascending StrCompare order (shorter first, then by

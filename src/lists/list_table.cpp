@@ -170,9 +170,7 @@ class TableDrawing {
   void load(const ListenDaten* list, const Projektdefinition* project, const Anlagendefinition* installation,
             const Blattdefinition& sheet);
   void draw(const ListenDaten* list, bool selected);
-  ListTableLayout layout() const {
-    return ListTableLayout{m_widths, m_fontHeight, m_startRow, m_drawn.size()};
-  }
+  ListTableLayout layout() const { return ListTableLayout{m_widths, m_fontHeight, m_startRow, m_drawn.size()}; }
 
  private:
   void layOut(const ListenDaten* list);
@@ -225,8 +223,9 @@ int TableDrawing::rowTop(long long slot) const {
 
 void TableDrawing::layOut(const ListenDaten* list) {
   // 64 bits: a damaged element's corners must not overflow.
-  m_tableWidth = static_cast<int>(std::clamp<long long>(static_cast<long long>(m_element.x2) - m_element.x1,
-                                                        std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  m_tableWidth =
+      static_cast<int>(std::clamp<long long>(static_cast<long long>(m_element.x2) - m_element.x1,
+                                             std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   m_rowHeight = static_cast<int>((static_cast<long long>(m_element.y2) - m_element.y1) / m_rowsShown);
   m_widths = SimpleColumnWidths(m_kind, m_newTerminalForm, m_columns, m_tableWidth, m_rowHeight);
   const bool hasText = !m_rows.empty();
@@ -259,8 +258,7 @@ void TableDrawing::layOut(const ListenDaten* list) {
   long long sum = 0;
   const long long deviceWidth = static_cast<long long>(m_box.right) - m_box.left;
   for (std::size_t column = 0; column < m_widths.size(); ++column) {
-    m_columnX[column] =
-        m_tableWidth > 0 ? static_cast<int>(m_box.left + deviceWidth * sum / m_tableWidth) : m_box.left;
+    m_columnX[column] = m_tableWidth > 0 ? static_cast<int>(m_box.left + deviceWidth * sum / m_tableWidth) : m_box.left;
     sum += m_widths[column];
   }
   m_columnX.back() = m_box.right;
@@ -350,12 +348,14 @@ int TableDrawing::circleX(int level) const {
   const std::size_t column = m_newTerminalForm ? kBridgeColumn : kOldTerminalColumn;
   const long long half = rowPixels() / 2;
   const long long shift = m_levels > 1 ? (std::clamp(level, 1, 4) - 1) * half : 0;
-  const long long base = m_newTerminalForm ? columnX(column) + half
-                                           : (static_cast<long long>(columnX(column)) + columnX(column + 1)) / 2;
+  const long long base =
+      m_newTerminalForm ? columnX(column) + half : (static_cast<long long>(columnX(column)) + columnX(column + 1)) / 2;
   return static_cast<int>(base + shift);
 }
 
-int TableDrawing::circleRadius() const { return std::max(1, rowPixels() / 5); }
+int TableDrawing::circleRadius() const {
+  return std::max(1, rowPixels() / 5);
+}
 
 // The level letters in the bridge column of the third header row.
 void TableDrawing::drawLevelLetters() {
@@ -481,8 +481,7 @@ void TableDrawing::load(const ListenDaten* list, const Projektdefinition* projec
     m_drawn.push_back(static_cast<std::size_t>(index));
   }
   for (long long index = std::max<long long>(m_startRow, m_headerRows);
-       index < static_cast<long long>(m_rows.size()) && static_cast<long long>(m_drawn.size()) < m_rowsShown;
-       ++index) {
+       index < static_cast<long long>(m_rows.size()) && static_cast<long long>(m_drawn.size()) < m_rowsShown; ++index) {
     m_drawn.push_back(static_cast<std::size_t>(index));
   }
 }

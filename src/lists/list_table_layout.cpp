@@ -14,7 +14,8 @@ namespace {
 constexpr int kBridgeColumnWidth = 203;
 
 int clampInt(long long value) {
-  return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool continues(const Blattdefinition& sheet, const Blattdefinition& other, std::uint8_t listKind) {
@@ -51,8 +52,7 @@ std::vector<int> SimpleColumnWidths(std::uint8_t listKind, bool newTerminalForm,
   return widths;
 }
 
-void BalanceColumnPair(std::vector<int>& widths, std::size_t first, std::size_t second, int needFirst,
-                       int needSecond) {
+void BalanceColumnPair(std::vector<int>& widths, std::size_t first, std::size_t second, int needFirst, int needSecond) {
   if (first >= widths.size() || second >= widths.size()) return;
   const auto give = [&widths](std::size_t from, std::size_t to, int needFrom, int needTo) {
     const long long lacks = static_cast<long long>(needTo) - widths[to];
@@ -97,12 +97,18 @@ int FittedFontHeight(int fontHeight, double factor) {
 
 std::optional<std::uint8_t> SheetKindOfList(std::uint8_t listKind) {
   switch (listKind) {
-    case 1: return SheetKind::Inhaltsverzeichnis;
-    case 2: return SheetKind::Querverweise;
-    case 3: return SheetKind::Klemmenplan;
-    case 4: return SheetKind::Sicherungsplan;
-    case 5: return SheetKind::Artikelliste;
-    default: return std::nullopt;
+    case 1:
+      return SheetKind::Inhaltsverzeichnis;
+    case 2:
+      return SheetKind::Querverweise;
+    case 3:
+      return SheetKind::Klemmenplan;
+    case 4:
+      return SheetKind::Sicherungsplan;
+    case 5:
+      return SheetKind::Artikelliste;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -112,11 +118,15 @@ long long RowsPerFurtherSheet(const Projektdefinition* project, const Anlagendef
   const long long n = layout.rows;
   switch (listKind) {
     case 1:
-    case 2: return (n - 1) * layout.blocks;
-    case 3: return n - 4;
+    case 2:
+      return (n - 1) * layout.blocks;
+    case 3:
+      return n - 4;
     case 4:
-    case 5: return n - 1;
-    default: return 0;
+    case 5:
+      return n - 1;
+    default:
+      return 0;
   }
 }
 

@@ -34,8 +34,7 @@ std::vector<int> SimpleColumnWidths(std::uint8_t listKind, bool newTerminalForm,
 
 // Gives width from the roomier column of a pair to the one that needs more
 // than it has, no more than the one lacks and the other spares.
-void BalanceColumnPair(std::vector<int>& widths, std::size_t first, std::size_t second, int needFirst,
-                       int needSecond);
+void BalanceColumnPair(std::vector<int>& widths, std::size_t first, std::size_t second, int needFirst, int needSecond);
 
 // The widths fitted to the measured ones (each already with its margin):
 // with f = table width / their sum (1 for a sum of 0), below 1 every column

@@ -28,8 +28,12 @@ TPExport::TPExport(QWidget* parent) : QDialog(parent) {
   Start->onClick = [this](InputControl&) { StartClick(); };
 }
 
-void TPExport::PlusClick() { AddExportProjects(*Liste); }
+void TPExport::PlusClick() {
+  AddExportProjects(*Liste);
+}
 
-void TPExport::LoeschenClick() { RemoveExportProject(*Liste); }
+void TPExport::LoeschenClick() {
+  RemoveExportProject(*Liste);
+}
 
 }  // namespace kd

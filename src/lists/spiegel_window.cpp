@@ -68,7 +68,9 @@ TSSpiegel::TSSpiegel(EditorState& editor, QWidget* parent) : QDialog(parent), m_
   resize(560, 300);
 }
 
-TSSpiegel::~TSSpiegel() { FormDestroy(); }
+TSSpiegel::~TSSpiegel() {
+  FormDestroy();
+}
 
 void TSSpiegel::SetMode(std::uint8_t mode) {
   if (!SpiegelSetMode(m_state, mode)) return;
@@ -93,7 +95,9 @@ void TSSpiegel::SetReference(int row, std::int16_t page, ObjectId definitionId, 
   SpiegelSetReference(m_state, *Liste, m_editor, row, page, definitionId, objectId, sheetId, installationId);
 }
 
-void TSSpiegel::ListeSelectCell(int row) { SpiegelSelectRow(m_state, row); }
+void TSSpiegel::ListeSelectCell(int row) {
+  SpiegelSelectRow(m_state, row);
+}
 
 void TSSpiegel::ListeGetFilter(Filter_Struct& filter, int, int col) {
   if (col != kSpiegelColKind) return;
@@ -101,7 +105,9 @@ void TSSpiegel::ListeGetFilter(Filter_Struct& filter, int, int col) {
   filter.List = &m_kindNames;
 }
 
-void TSSpiegel::Button3Click() { SpiegelDeleteRow(m_state, *Liste); }
+void TSSpiegel::Button3Click() {
+  SpiegelDeleteRow(m_state, *Liste);
+}
 
 void TSSpiegel::SetzeReferenz1Click() {
   // Only contact rows refer to symbols.
@@ -135,7 +141,9 @@ void TSSpiegel::FormDestroy() {
   m_state.entries.clear();
 }
 
-void TSSpiegel::PopupMenu1Popup() { SetzeReferenz1->setVisible(m_state.mode == kSpiegelContacts); }
+void TSSpiegel::PopupMenu1Popup() {
+  SetzeReferenz1->setVisible(m_state.mode == kSpiegelContacts);
+}
 
 void TSSpiegel::ListeDragOver(QWidget* source, DragState state, bool& accept) {
   if (m_state.mode != kSpiegelComponents) return;

@@ -135,13 +135,18 @@ bool PlaceholderListImport::STextListe1LadenClick(TableModel& table) {
   TextTableRows rows;
   bool step7 = true;
   switch (chosen->filterIndex) {
-    case Step7Project: rows = readStep7Project(chosen->path); break;
-    case Step7SymbolList: rows = readSymbolList(chosen->path); break;
+    case Step7Project:
+      rows = readStep7Project(chosen->path);
+      break;
+    case Step7SymbolList:
+      rows = readSymbolList(chosen->path);
+      break;
     case TextFile:
       step7 = false;
       rows = ReadTextTable(chosen->path, kTextColumns, 0);
       break;
-    default: break;
+    default:
+      break;
   }
   if (rows.columnCount == 2) AppendImportRows(table, rows, step7);
   FreeTableRows(rows);

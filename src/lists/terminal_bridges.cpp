@@ -141,7 +141,9 @@ Walk walkFrom(KlemmenBruecken& p, ListenZeile* rowP, int indexP, int* freed, boo
 
 }  // namespace
 
-KlemmenBruecken::~KlemmenBruecken() { freeList(entries); }
+KlemmenBruecken::~KlemmenBruecken() {
+  freeList(entries);
+}
 
 KlemmenBruecken* RowBridges(ListenZeile* row, bool create) {
   if (row == nullptr) return nullptr;

@@ -187,8 +187,8 @@ std::string pinLabel(PlanContext& plan, const SymbolListendefinition& placed, st
 }
 
 std::string placedDesignation(PlanContext& plan, SymbolListendefinition& placed, const Blattdefinition* sheet) {
-  const bool owned = placed.owner && placed.owner->installationId != 0 && placed.owner->sheetId != 0 &&
-                     placed.owner->objectId != 0;
+  const bool owned =
+      placed.owner && placed.owner->installationId != 0 && placed.owner->sheetId != 0 && placed.owner->objectId != 0;
   if (owned) {
     return ExpandTextCodes(plan.services, "%O", 0, plan.installation, sheet, &placed, &placed,
                            TextCodeObject::PlacedSymbol, kTextCodeDesignationOnly);
@@ -210,7 +210,8 @@ void fillFromMarker(PlanContext& plan, Side& side, Blattobjekt& marker, const Ve
                     ObjectId terminal, PathSource& path) {
   path = PathSource{};
   const CrossReferencePart& ref = marker.crossReference;
-  Anlagendefinition* targetInstallation = EditorState::FindAnlageById(plan.state.project.get(), ref.targetInstallationId);
+  Anlagendefinition* targetInstallation =
+      EditorState::FindAnlageById(plan.state.project.get(), ref.targetInstallationId);
   Blattdefinition* targetSheet = EditorState::FindBlattById(targetInstallation, ref.targetSheetId);
   Blattobjekt* targetMarker = EditorState::FindSheetObject(targetSheet, 0, ref.targetMarkerId);
   if (targetInstallation == nullptr || targetSheet == nullptr || targetMarker == nullptr) return;
@@ -440,8 +441,8 @@ class PlanOrder {
 
 }  // namespace
 
-void FillKlemmenTabelle(EditorState& state, ListenZeile** rows, Blattdefinition* firstSheet,
-                        Klemmendefinition* strip, bool newForm) {
+void FillKlemmenTabelle(EditorState& state, ListenZeile** rows, Blattdefinition* firstSheet, Klemmendefinition* strip,
+                        bool newForm) {
   if (rows == nullptr || strip == nullptr) return;
   PlanContext plan{state, TextCodeServices{state, nullptr}, *strip, strip->owner, RenderContext{}, {}, 0};
   InitLayoutContext(&plan.render, firstSheet, strip->owner, state.project.get());
@@ -474,8 +475,8 @@ MakeTerminalRowsHook(EditorState& state) {
   };
 }
 
-void FillKlemmenTabelle(EditorState& state, TableModel& table, Blattdefinition* firstSheet,
-                        Klemmendefinition* strip, bool newForm) {
+void FillKlemmenTabelle(EditorState& state, TableModel& table, Blattdefinition* firstSheet, Klemmendefinition* strip,
+                        bool newForm) {
   table.SetTabelle(1, 2, -1, 0);
   table.SetCell(0, 0, "Klemme");
   table.SetCell(0, 1, "Verwendung auf Blatt");

@@ -57,8 +57,8 @@ std::int32_t BridgeLink(const ListenZeile& row);
 // `firstSheet` is the first sheet of the strip's installation. Nothing is
 // added without a strip. Shows "Fehler bei der Initialisierung der
 // Klemmenbrücken" when bridges stay unmatched.
-void FillKlemmenTabelle(EditorState& state, ListenZeile** rows, Blattdefinition* firstSheet,
-                        Klemmendefinition* strip, bool newForm);
+void FillKlemmenTabelle(EditorState& state, ListenZeile** rows, Blattdefinition* firstSheet, Klemmendefinition* strip,
+                        bool newForm);
 
 // The list generator's terminal-rows hook (ListHooks::fillTerminalRows),
 // filling through `state`. The form follows the header rows the generator
@@ -70,8 +70,8 @@ MakeTerminalRowsHook(EditorState& state);
 // auf Blatt" and per terminal, in plan order, its designation and the name
 // and number of its sheet. Header only without a strip. Ends the table's
 // update.
-void FillKlemmenTabelle(EditorState& state, TableModel& table, Blattdefinition* firstSheet,
-                        Klemmendefinition* strip, bool newForm);
+void FillKlemmenTabelle(EditorState& state, TableModel& table, Blattdefinition* firstSheet, Klemmendefinition* strip,
+                        bool newForm);
 
 // Turns the bridge entries of the rows from `first` on (the first header
 // row) into bridge links; the number of entries it freed.

@@ -9,7 +9,9 @@ namespace kd {
 
 namespace {
 
-bool bitSet(std::uint32_t mask, int column) { return column >= 0 && column < 32 && ((mask >> column) & 1U) != 0; }
+bool bitSet(std::uint32_t mask, int column) {
+  return column >= 0 && column < 32 && ((mask >> column) & 1U) != 0;
+}
 
 }  // namespace
 
@@ -23,8 +25,8 @@ TextTableRows ReadTextTable(const std::string& path, std::uint32_t columnMask, s
 
   std::string cell;
   int column = 0;
-  int position = 0;        // the next selected position within the current row
-  bool rowOpen = false;    // the current line has made its row
+  int position = 0;      // the next selected position within the current row
+  bool rowOpen = false;  // the current line has made its row
   for (std::size_t index = 0; index < bytes.size(); ++index) {
     const char byte = bytes[index];
     const bool last = index + 1 == bytes.size();

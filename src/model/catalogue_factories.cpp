@@ -12,11 +12,15 @@ namespace kd {
 
 namespace {
 
-double today() { return std::floor(currentClock().now()); }
+double today() {
+  return std::floor(currentClock().now());
+}
 
 // A 32-bit key as a tree node's ID: widened without its sign, as the key
 // lookups expect (high half 0).
-std::uint64_t keyId(std::int32_t key) { return static_cast<std::uint32_t>(key); }
+std::uint64_t keyId(std::int32_t key) {
+  return static_cast<std::uint32_t>(key);
+}
 
 ObjectId groupId(std::int32_t low, std::int32_t high) {
   return makeObjectId(static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(high));
@@ -285,8 +289,7 @@ Platzhaltergruppendefinition* EditorState::NewPlatzhaltergruppe(const char* name
   return NewPlatzhaltergruppe(project.get(), name, tree);
 }
 
-Platzhaltergruppendefinition* EditorState::NewPlatzhaltergruppe(Projektdefinition* owner, const char* name,
-                                                                bool tree) {
+Platzhaltergruppendefinition* EditorState::NewPlatzhaltergruppe(Projektdefinition* owner, const char* name, bool tree) {
   if (owner == nullptr) return nullptr;
   auto* group = new Platzhaltergruppendefinition;
   const int number = appendNumbered(owner->placeholderGroups, group);

@@ -495,7 +495,9 @@ struct Symboldefinition : SymboldefinitionStored {
 // data were loaded from the library. Only bit 0 says "favourite".
 inline constexpr std::uint32_t kFavouriteFlag = 1u;
 inline constexpr std::uint32_t kLibraryDataLoaded = 0x80000000u;
-inline bool IsFavourite(std::int32_t flags) { return (static_cast<std::uint32_t>(flags) & kFavouriteFlag) != 0; }
+inline bool IsFavourite(std::int32_t flags) {
+  return (static_cast<std::uint32_t>(flags) & kFavouriteFlag) != 0;
+}
 
 struct Bauteildefinition : BauteildefinitionStored {
   using Stored = BauteildefinitionStored;

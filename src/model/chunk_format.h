@@ -63,8 +63,12 @@ inline constexpr std::array<ChunkTagBytes, kChunkTagCount> ChunkTags = {
 // The END tag read as a little-endian 32-bit value.
 inline constexpr std::uint32_t kEndTagValue = 0x444E4599;
 
-constexpr std::size_t chunkTagNumber(ChunkTag tag) { return static_cast<std::size_t>(tag); }
-constexpr const ChunkTagBytes& chunkTagBytes(ChunkTag tag) { return ChunkTags[chunkTagNumber(tag)]; }
+constexpr std::size_t chunkTagNumber(ChunkTag tag) {
+  return static_cast<std::size_t>(tag);
+}
+constexpr const ChunkTagBytes& chunkTagBytes(ChunkTag tag) {
+  return ChunkTags[chunkTagNumber(tag)];
+}
 
 // The tag number of four tag bytes as a reader sees them: entries PRJ..IDL
 // are searched, anything else (END and MAK included) is Unknown.
@@ -132,7 +136,9 @@ constexpr bool lengthWordIsConsistent(std::uint32_t lengthWord) {
 // Adds the bytes as signed 8-bit values to `sum`, wrapping like the stored
 // two's-complement 32-bit checksum.
 std::uint32_t addToChunkChecksum(std::uint32_t sum, std::span<const std::uint8_t> bytes);
-inline std::uint32_t chunkChecksum(std::span<const std::uint8_t> bytes) { return addToChunkChecksum(0, bytes); }
+inline std::uint32_t chunkChecksum(std::span<const std::uint8_t> bytes) {
+  return addToChunkChecksum(0, bytes);
+}
 
 // Results of ChunkWriter::writeChunk; the project writer turns 1, 2 and 7 into
 // its own error codes.

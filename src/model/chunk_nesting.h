@@ -48,7 +48,9 @@ class ChunkTagSet {
 
 // The context that a main record (PRJ, SYM, ANL, BLT) gives the chunks
 // inside it: its tag number.
-constexpr std::uint8_t chunkContext(ChunkTag tag) { return static_cast<std::uint8_t>(chunkTagNumber(tag)); }
+constexpr std::uint8_t chunkContext(ChunkTag tag) {
+  return static_cast<std::uint8_t>(chunkTagNumber(tag));
+}
 
 // The reader whose structure check applies.
 enum class ChunkFileReader : std::uint8_t {
@@ -67,7 +69,9 @@ constexpr bool isTextChunkTag(ChunkTag tag) {
   return tag == ChunkTag::STR || tag == ChunkTag::TIT || tag == ChunkTag::WRT || tag == ChunkTag::FKT;
 }
 
-inline bool chunkMayStandIn(ChunkTag tag, ChunkTag parent) { return chunkParents(tag).contains(parent); }
+inline bool chunkMayStandIn(ChunkTag tag, ChunkTag parent) {
+  return chunkParents(tag).contains(parent);
+}
 
 // The structure check of a chunk of `tag` that begins inside `innermost`
 // (none at the top level) under `context`: the tag of the record to close

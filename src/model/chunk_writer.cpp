@@ -10,7 +10,9 @@
 
 namespace kd {
 
-long long FileChunkOutput::write(const std::uint8_t* bytes, std::size_t count) { return m_file.write(bytes, count); }
+long long FileChunkOutput::write(const std::uint8_t* bytes, std::size_t count) {
+  return m_file.write(bytes, count);
+}
 
 long long MemoryChunkOutput::write(const std::uint8_t* bytes, std::size_t count) {
   m_bytes.insert(m_bytes.end(), bytes, bytes + count);

@@ -54,11 +54,17 @@ class BlockOut {
   std::size_t m_size = 0;
 };
 
-std::uint32_t presence(const void* pointer) { return pointer != nullptr ? 1u : 0u; }
+std::uint32_t presence(const void* pointer) {
+  return pointer != nullptr ? 1u : 0u;
+}
 
 // The characters of a text field; none without a text.
-std::string_view fieldText(const TextField& field) { return field.text ? field.view() : std::string_view(); }
-std::uint32_t fieldLength(const TextField& field) { return static_cast<std::uint32_t>(fieldText(field).size()); }
+std::string_view fieldText(const TextField& field) {
+  return field.text ? field.view() : std::string_view();
+}
+std::uint32_t fieldLength(const TextField& field) {
+  return static_cast<std::uint32_t>(fieldText(field).size());
+}
 
 void writeIdList(BlockOut& out, const IdListendefinition* list) {
   out.word(static_cast<std::uint32_t>(listLength(list)));
@@ -323,8 +329,8 @@ class BlockIn {
   // block cannot hold is a fault.
   bool text(std::int64_t length, std::string_view& value) {
     if (m_failed || length < 0 || static_cast<std::uint64_t>(length) > remaining()) return fail();
-    value = std::string_view(reinterpret_cast<const char*>(m_block.data() + m_position),
-                             static_cast<std::size_t>(length));
+    value =
+        std::string_view(reinterpret_cast<const char*>(m_block.data() + m_position), static_cast<std::size_t>(length));
     m_position += static_cast<std::size_t>(length);
     return true;
   }
@@ -366,7 +372,9 @@ void assignBytes(TextField& field, std::string_view bytes) {
   field.length = static_cast<std::int32_t>(bytes.size());
 }
 
-void setText(TextField& field, std::string_view bytes) { SetTextField(&field, std::string(bytes).c_str()); }
+void setText(TextField& field, std::string_view bytes) {
+  SetTextField(&field, std::string(bytes).c_str());
+}
 
 // `length` + 1 bytes: the text and its NUL (whose byte is not looked at).
 bool readTextWithNul(BlockIn& in, std::int32_t length, TextField& field) {

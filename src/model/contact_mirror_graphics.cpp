@@ -55,9 +55,19 @@ constexpr std::array<ContactElement, 8> kChangeover{{
 
 // Field texts: the usual terminal numbers of each contact kind, each
 // followed by its NUL.
-constexpr std::string_view kNormallyOpenTexts{"1\0" "3\0", 4};
-constexpr std::string_view kNormallyClosedTexts{"2\0" "4\0", 4};
-constexpr std::string_view kChangeoverTexts{"1\0" "2\0" "3\0", 6};
+constexpr std::string_view kNormallyOpenTexts{
+    "1\0"
+    "3\0",
+    4};
+constexpr std::string_view kNormallyClosedTexts{
+    "2\0"
+    "4\0",
+    4};
+constexpr std::string_view kChangeoverTexts{
+    "1\0"
+    "2\0"
+    "3\0",
+    6};
 
 // One drawing: every element with pen key 0 (the built-in solid black
 // pen), page 0, value mask 0 and an or-mask of all ones, so that it shows

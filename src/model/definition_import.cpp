@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "model/editor_state.h"
-#include "model/sheet_records.h"
 #include "model/record_list.h"
+#include "model/sheet_records.h"
 
 namespace kd {
 

@@ -435,8 +435,8 @@ IdListendefinition* EditorState::RemoveIdListEntry(IdListendefinition** headCell
 }
 
 Pfadbeschreibungsdefinition* EditorState::DeletePfadbezeichnung(Pfadbeschreibungsdefinition** headCell,
-                                                                 Pfadbeschreibungsdefinition* description,
-                                                                 bool freeRecord) {
+                                                                Pfadbeschreibungsdefinition* description,
+                                                                bool freeRecord) {
   const PurgeBatch batch(*this);
   if (headCell == nullptr) return nullptr;
   auto forget = [this](Pfadbeschreibungsdefinition* entry) { forgetUndoOfRecord(entry); };

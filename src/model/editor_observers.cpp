@@ -8,7 +8,9 @@
 
 namespace kd {
 
-ElementTree::~ElementTree() { Delete(nullptr); }
+ElementTree::~ElementTree() {
+  Delete(nullptr);
+}
 
 TreeElement* ElementTree::Add(TreeElement* parent, const char* name, const void* data, std::uint64_t id,
                               bool copyName) {
@@ -100,9 +102,13 @@ int countFrom(const TreeElement* first) {
 }
 }  // namespace
 
-TreeElement* ElementTree::GetZweigByData(const void* data) const { return findByData(m_firstRoot, data); }
+TreeElement* ElementTree::GetZweigByData(const void* data) const {
+  return findByData(m_firstRoot, data);
+}
 
-int ElementTree::countAll() const { return countFrom(m_firstRoot); }
+int ElementTree::countAll() const {
+  return countFrom(m_firstRoot);
+}
 
 void ElementTree::MoveZweig(TreeElement* element, int position, TreeElement* newParent) {
   if (element == nullptr) return;
@@ -170,7 +176,9 @@ void ChoiceEntries::SetDaten(int position, std::string_view name, std::intptr_t 
   m_entries[static_cast<std::size_t>(position)] = Entry{std::string(name), data};
 }
 
-void ChoiceEntries::SetIndex(int position) { m_index = (position >= 0 && position < GetCount()) ? position : -1; }
+void ChoiceEntries::SetIndex(int position) {
+  m_index = (position >= 0 && position < GetCount()) ? position : -1;
+}
 
 Bearbeitungsdefinition::~Bearbeitungsdefinition() {
   freeList(options);

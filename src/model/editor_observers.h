@@ -44,10 +44,10 @@ struct TreeElement {
   const char* borrowedName = nullptr;  // the record's name when not copied
   int icon = 0;                        // 1-based icon index
   bool open = false;
-  bool region = false;                 // drawn bold
-  bool exact = false;                  // exact-match flag
-  std::uint64_t id = 0;                // record ID or key widened to 64 bits
-  const void* data = nullptr;          // branch code or record, as the caller chose
+  bool region = false;         // drawn bold
+  bool exact = false;          // exact-match flag
+  std::uint64_t id = 0;        // record ID or key widened to 64 bits
+  const void* data = nullptr;  // branch code or record, as the caller chose
   TreeElement* parent = nullptr;
   TreeElement* firstChild = nullptr;
   TreeElement* nextSibling = nullptr;
@@ -97,8 +97,7 @@ class ElementTree : public TreeControl {
   ElementTree(const ElementTree&) = delete;
   ElementTree& operator=(const ElementTree&) = delete;
 
-  TreeElement* Add(TreeElement* parent, const char* name, const void* data, std::uint64_t id,
-                   bool copyName) override;
+  TreeElement* Add(TreeElement* parent, const char* name, const void* data, std::uint64_t id, bool copyName) override;
   void Delete(TreeElement* element) override;
   TreeElement* GetLastInsert() const override { return m_lastInsert; }
   TreeElement* GetMarkiert() const override { return m_marked; }
@@ -203,8 +202,8 @@ struct Bearbeitungsdefinition {
   Bearbeitungsdefinition(const Bearbeitungsdefinition&) = delete;
   Bearbeitungsdefinition& operator=(const Bearbeitungsdefinition&) = delete;
 
-  char name[40]{};               // the definition's name while edited (Windows-1252)
-  std::int64_t groupKey = 0;     // library group of the symbol
+  char name[40]{};                     // the definition's name while edited (Windows-1252)
+  std::int64_t groupKey = 0;           // library group of the symbol
   std::uint8_t optionsChanged = 0;     // the options here replace the definition's
   std::uint8_t altTextsChanged = 0;    // the same for the alternative texts
   std::uint8_t parametersChanged = 0;  // the same for the parameters
@@ -212,10 +211,10 @@ struct Bearbeitungsdefinition {
   std::vector<std::string> pageNames;  // empty: the one page "Standard"
   Optionsdefinition* options = nullptr;
   Alternativtextdefinition* altTexts = nullptr;
-  Stiftdefinition* pens = nullptr;                // the symbol's own pens, copied when opened
-  Symboldefinition* symbol = nullptr;             // the edited symbol (a component's symbol); not owned
-  Schriftfelddefinition* titleBlock = nullptr;    // the edited title block; not owned
-  Bauteildefinition* component = nullptr;         // the working copy of a component; not owned
+  Stiftdefinition* pens = nullptr;              // the symbol's own pens, copied when opened
+  Symboldefinition* symbol = nullptr;           // the edited symbol (a component's symbol); not owned
+  Schriftfelddefinition* titleBlock = nullptr;  // the edited title block; not owned
+  Bauteildefinition* component = nullptr;       // the working copy of a component; not owned
   Parameterdefinition* parameters = nullptr;
   // Symbol: 0 opened from a placed symbol, 1 a project definition, 2 a
   // library definition; component: 0 new, 1 project, 2 library; title block 0.
@@ -230,8 +229,8 @@ struct Ansichtsdefinition {
   std::int32_t scrollX = 0;  // pixels
   std::int32_t scrollY = 0;
   float zoom = 0.0f;
-  float fitZoom = 0.0f;      // the view's fit zoom when the tab was left
-  std::int32_t page = 0;     // the page shown on a symbol-editing tab
+  float fitZoom = 0.0f;                       // the view's fit zoom when the tab was left
+  std::int32_t page = 0;                      // the page shown on a symbol-editing tab
   Blattdefinition* sheet = nullptr;           // not owned; never null
   Anlagendefinition* installation = nullptr;  // not owned
   std::uint32_t options = 0;                  // option bits shown in an editing tab

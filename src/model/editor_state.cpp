@@ -12,7 +12,9 @@ EditorState::EditorState() {
   wireUndoHistory();
   loadLegacyProject = [this](FileHandle& file, int version) { return LoadLegacyProjectFile(file, version); };
 }
-EditorState::~EditorState() { unwireUndoHistory(); }
+EditorState::~EditorState() {
+  unwireUndoHistory();
+}
 
 void EditorState::clearCurrentSheet() {
   currentSheet = nullptr;
@@ -247,8 +249,8 @@ int EditorState::GetStrompfad(std::int32_t x, const Anlagendefinition* installat
 
 void EditorState::ShowProjectStatus(std::uint8_t status, bool store) {
   if (store && project != nullptr) project->status = status;
-  static const char* const kStatusTexts[] = {"Projekt wird bearbeitet", "Projekt ist abgeschlossen",
-                                             "Projekt Reserve1", "Projekt Reserve2"};
+  static const char* const kStatusTexts[] = {"Projekt wird bearbeitet", "Projekt ist abgeschlossen", "Projekt Reserve1",
+                                             "Projekt Reserve2"};
   std::string text;
   if (project != nullptr && status < std::size(kStatusTexts)) text = kStatusTexts[status];
   if (window != nullptr) window->ShowStatusText(2, text);
@@ -266,7 +268,8 @@ void EditorState::LoadSaveSettings(bool write) {
 void EditorState::UpdateRecentFiles(const char* path) {
   SettingsObserver silent;
   const std::string pathText = path != nullptr ? path : "";
-  kd::UpdateRecentFiles(settings.recentFiles, path != nullptr ? &pathText : nullptr, window != nullptr ? *window : silent);
+  kd::UpdateRecentFiles(settings.recentFiles, path != nullptr ? &pathText : nullptr,
+                        window != nullptr ? *window : silent);
 }
 
 int CountTextLines(const char* text) {

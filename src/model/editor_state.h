@@ -110,7 +110,7 @@ struct LabelReference {
   // upright flag (the Bezeichnungsdefinition of a connection label), or
   // null when the offset lives in the owner's record beside the anchor.
   void* label = nullptr;
-  std::uint8_t kind = 0;  // `LabelKind`: 0 title, 1 value, 2 owner's title, 3 connection label
+  std::uint8_t kind = 0;            // `LabelKind`: 0 title, 1 value, 2 owner's title, 3 connection label
   std::int32_t* anchorX = nullptr;  // the owner's position fields, sheet units
   std::int32_t* anchorY = nullptr;
   std::int32_t* offsetX = nullptr;  // the label's offset fields, sheet units
@@ -123,23 +123,23 @@ struct LabelReference {
 };
 
 struct SelectionState {
-  ObjectPart part;          // `SelectionPart`
+  ObjectPart part;  // `SelectionPart`
   int placedSymbols = 0;
   int graphics = 0;
   int connections = 0;
   int sheetObjects = 0;
-  std::uint8_t kind = 0;    // `SelectionKind`, 0 to 22
-  void* object = nullptr;   // the selected object; not owned
-  int groups = 0;           // selected top-level group headers
-  int grouped = 0;          // selected group headers plus their members
+  std::uint8_t kind = 0;   // `SelectionKind`, 0 to 22
+  void* object = nullptr;  // the selected object; not owned
+  int groups = 0;          // selected top-level group headers
+  int grouped = 0;         // selected group headers plus their members
   bool boundsValid = false;
   std::int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 
 struct HoverState {
-  std::uint8_t kind = 0;  // `HoverKind`
-  void* object = nullptr; // not owned
-  ObjectPart part;        // `HoverPart`
+  std::uint8_t kind = 0;   // `HoverKind`
+  void* object = nullptr;  // not owned
+  ObjectPart part;         // `HoverPart`
   Verbindungsdefinition* connection = nullptr;
   int routePoint = -1;
   std::string text;
@@ -210,7 +210,7 @@ class EditorState {
   std::int32_t DrawingLeft = 0;
   std::int32_t DrawingRight = 0;
   HoverState hover;
-  LabelReference labelHandle;  // `LabelHandle`, filled by the hover test
+  LabelReference labelHandle;       // `LabelHandle`, filled by the hover test
   std::int32_t runningCounter = 0;  // reset with the project
   bool frameResizeMode = false;
   std::uint8_t terminalPlanModeCopy = 1;
@@ -261,8 +261,8 @@ class EditorState {
   SymbolListendefinition* DeletePlacedSymbol(Blattdefinition* sheet, bool freeRecord, ObjectId id);
   Verbindungsdefinition* DeleteVerbindung(Blattdefinition* sheet, Verbindungsdefinition* connection, bool freeRecord);
   Blattobjekt* DeleteBlattobjekt(Blattdefinition* sheet, bool freeRecord, ObjectId id);
-  Spiegelkontaktdefinition* DeleteSpiegelkontakte(Spiegelkontaktdefinition** headCell,
-                                                  Spiegelkontaktdefinition* row, bool freeRecord);
+  Spiegelkontaktdefinition* DeleteSpiegelkontakte(Spiegelkontaktdefinition** headCell, Spiegelkontaktdefinition* row,
+                                                  bool freeRecord);
   GraphListNode* DeleteGraphElement(Blattdefinition* sheet, GraphListNode* node, bool freeRecord);
   IdListendefinition* RemoveIdListEntry(IdListendefinition** headCell, IdListendefinition* node);
   // Current-path descriptions (the list generator's service).
@@ -577,19 +577,19 @@ class EditorState {
   struct NewSheetFields {
     std::uint8_t kind = SheetKind::Schaltplan;
     bool portrait = false;
-    bool autoContinue = false;        // "Auto+"
-    std::int32_t currentPaths = -1;   // -1: the installation's
-    std::string name;                 // Windows-1252
+    bool autoContinue = false;       // "Auto+"
+    std::int32_t currentPaths = -1;  // -1: the installation's
+    std::string name;                // Windows-1252
     std::string place;
-    std::int64_t kindOption = 0;      // "Zusatz", by kind
+    std::int64_t kindOption = 0;  // "Zusatz", by kind
   };
   // Makes a sheet with these fields and `number` in the installation, at
   // its place in number order, with its tree node and its tab (not yet
   // selected: `tab` receives its index); marks the installation's lists out
   // of date and the project modified. Null, and nothing made, when the
   // number is refused (MoveSheetNumber).
-  Blattdefinition* AddNumberedSheet(Anlagendefinition* installation, const NewSheetFields& fields,
-                                    std::uint32_t number, int* tab);
+  Blattdefinition* AddNumberedSheet(Anlagendefinition* installation, const NewSheetFields& fields, std::uint32_t number,
+                                    int* tab);
   // Moves the installations of `second` whose line in `checked` is set (in
   // list order; missing lines count as unchecked) to the end of the current
   // project, with their tree branches and the symbol definitions their
@@ -633,8 +633,8 @@ class EditorState {
 
   // An entry of the title-block dialogs' lists.
   struct TitleBlockChoice {
-    std::string name;                           // Windows-1252
-    Anlagendefinition* installation = nullptr;  // null: the whole project
+    std::string name;                             // Windows-1252
+    Anlagendefinition* installation = nullptr;    // null: the whole project
     Schriftfelddefinition* titleBlock = nullptr;  // the entry's own, if any
   };
   struct TitleBlockChoices {

@@ -21,18 +21,26 @@ namespace kd {
 // The x and y of slot `index` (0 to 3; any higher index names slot 3).
 inline std::int32_t& elementPointX(GraphElementStored& element, int index) {
   switch (index) {
-    case 0: return element.x1;
-    case 1: return element.x2;
-    case 2: return element.shape.x3;
-    default: return element.shape.x4;
+    case 0:
+      return element.x1;
+    case 1:
+      return element.x2;
+    case 2:
+      return element.shape.x3;
+    default:
+      return element.shape.x4;
   }
 }
 inline std::int32_t& elementPointY(GraphElementStored& element, int index) {
   switch (index) {
-    case 0: return element.y1;
-    case 1: return element.y2;
-    case 2: return element.shape.y3;
-    default: return element.shape.y4;
+    case 0:
+      return element.y1;
+    case 1:
+      return element.y2;
+    case 2:
+      return element.shape.y3;
+    default:
+      return element.shape.y4;
   }
 }
 inline std::int32_t elementPointX(const GraphElementStored& element, int index) {
@@ -44,7 +52,9 @@ inline std::int32_t elementPointY(const GraphElementStored& element, int index) 
 
 // The kinds up to the group element; a higher kind comes only from a damaged
 // or newer file.
-constexpr bool isKnownElementKind(std::uint8_t kind) { return kind <= ElementKind::Gruppenauswahl; }
+constexpr bool isKnownElementKind(std::uint8_t kind) {
+  return kind <= ElementKind::Gruppenauswahl;
+}
 
 // The title and value positions: one anchor that a label is drawn at.
 constexpr bool isLabelPositionKind(std::uint8_t kind) {

@@ -355,9 +355,7 @@ struct TableColumnData {
 struct GraphElement : GraphElementStored {
   using Stored = GraphElementStored;
   GraphElement() = default;
-  explicit GraphElement(const GraphElementStored& stored) : GraphElementStored(stored) {
-    clearPointerSlots(*this);
-  }
+  explicit GraphElement(const GraphElementStored& stored) : GraphElementStored(stored) { clearPointerSlots(*this); }
   GraphElement(GraphElement&&) noexcept = default;
   GraphElement& operator=(GraphElement&&) noexcept = default;
   GraphElement(const GraphElement&) = delete;
@@ -368,8 +366,8 @@ struct GraphElement : GraphElementStored {
   // Kinds 6 and 9 of free graphics: a heap copy of the text (in drawings and
   // title blocks the text comes from the text block by field number).
   std::unique_ptr<char[]> ownText;
-  std::unique_ptr<Schriftdefinition> font;    // kind 11; null = the canvas font
-  std::unique_ptr<StringList> lines;          // kind 11
+  std::unique_ptr<Schriftdefinition> font;      // kind 11; null = the canvas font
+  std::unique_ptr<StringList> lines;            // kind 11
   std::unique_ptr<TableColumnData> columnData;  // kind 13
   std::unique_ptr<TableData> tableData;         // kind 13
 };
@@ -415,8 +413,8 @@ struct GraphDaten : GraphDatenStored {
   std::int32_t pageNamesLength() const { return static_cast<std::int32_t>(pageNames.size()); }
 
   std::vector<GraphElement> elements;
-  std::vector<char> textBlock;   // texts of the text elements, each NUL-terminated
-  std::vector<char> pageNames;   // page names ("Seiten"), each NUL-terminated
+  std::vector<char> textBlock;  // texts of the text elements, each NUL-terminated
+  std::vector<char> pageNames;  // page names ("Seiten"), each NUL-terminated
   Stiftdefinition* pens = nullptr;
   Alternativtextdefinition* altTexts = nullptr;
   Parameterdefinition* parameters = nullptr;

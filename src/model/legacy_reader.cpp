@@ -29,7 +29,9 @@ constexpr std::size_t kElementSize = 80;
 constexpr std::int32_t kOldBusbarRowSpacing = 70;
 constexpr ObjectId kNoSymbolId = ~ObjectId{0};
 
-std::uint64_t keyId(std::int32_t key) { return static_cast<std::uint32_t>(key); }
+std::uint64_t keyId(std::int32_t key) {
+  return static_cast<std::uint32_t>(key);
+}
 
 std::string inlineText(const std::uint8_t (&field)[kInlineTextSize]) {
   const auto* end = std::find(std::begin(field), std::end(field), std::uint8_t{0});
@@ -193,7 +195,8 @@ bool LegacyProjectReader::readCatalogue(const std::int32_t (&counts)[6]) {
   for (std::int32_t index = 0; index < counts[3]; ++index) {
     std::uint8_t bytes[kPenSize];
     TreeElement* before = lastInsert();
-    Stiftdefinition* pen = readBytes(bytes, sizeof bytes) ? m_editor.NewStift(&project()->pens, nullptr, false) : nullptr;
+    Stiftdefinition* pen =
+        readBytes(bytes, sizeof bytes) ? m_editor.NewStift(&project()->pens, nullptr, false) : nullptr;
     if (pen == nullptr) return fail();
     decodeStored(*pen, bytes);
     bindNode(before, keyId(pen->key));
@@ -211,8 +214,8 @@ bool LegacyProjectReader::readCatalogue(const std::int32_t (&counts)[6]) {
   for (std::int32_t index = 0; index < counts[5]; ++index) {
     std::uint8_t bytes[kComponentSize];
     TreeElement* before = lastInsert();
-    Bauteildefinition* component =
-        readBytes(bytes, sizeof bytes) ? m_editor.NewBauteil(&project()->components, nullptr, true, false, -1, -1)
+    Bauteildefinition* component = readBytes(bytes, sizeof bytes)
+                                       ? m_editor.NewBauteil(&project()->components, nullptr, true, false, -1, -1)
                                        : nullptr;
     if (component == nullptr) return fail();
     decodeStored(*component, bytes);
@@ -290,7 +293,8 @@ bool LegacyProjectReader::readTitleBlock(std::unique_ptr<Schriftfelddefinition>*
       GraphElement element;
       ok = readElement(element, source);
       // The project title block keeps its points ordered left to right.
-      if (ok && source == ElementSource::ProjectTitleBlock && element.x2 < element.x1) std::swap(element.x1, element.x2);
+      if (ok && source == ElementSource::ProjectTitleBlock && element.x2 < element.x1)
+        std::swap(element.x1, element.x2);
       if (ok) titleBlock->elements.push_back(std::move(element));
     }
   }

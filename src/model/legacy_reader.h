@@ -87,8 +87,7 @@ class EditorState;
 // Reads one drawing block at the cursor. `out` receives the block, or null
 // when the file announces none; on any code but kGraphReadOk nothing is
 // left behind.
-int ReadGraphDaten(EditorState& editor, LegacyInput& input, std::unique_ptr<GraphDaten>* out,
-                   LegacyElementMode mode);
+int ReadGraphDaten(EditorState& editor, LegacyInput& input, std::unique_ptr<GraphDaten>* out, LegacyElementMode mode);
 
 // Turns the 76 stored bytes of a version-5 element into the 80 present
 // bytes: the page offsets and bytes 61 to 63 cleared, kinds above 1 raised

@@ -7,8 +7,7 @@
 
 namespace kd {
 
-void EditorState::CopyAlternativtexte(const Alternativtextdefinition* source,
-                                      Alternativtextdefinition** destination) {
+void EditorState::CopyAlternativtexte(const Alternativtextdefinition* source, Alternativtextdefinition** destination) {
   if (source == nullptr || destination == nullptr) return;
   // A copy of a list onto itself would free what it reads.
   if (*destination == source) return;

@@ -8,7 +8,9 @@ namespace kd {
 
 namespace {
 
-bool isDigit(char character) { return character >= '0' && character <= '9'; }
+bool isDigit(char character) {
+  return character >= '0' && character <= '9';
+}
 
 // Reads a run of decimal digits and moves past it; wraps like the 32-bit
 // counter it always was.
@@ -23,7 +25,9 @@ signed char folded(char character) {
   return static_cast<signed char>(character);
 }
 
-ListenZeile* newRow() { return new ListenZeile; }
+ListenZeile* newRow() {
+  return new ListenZeile;
+}
 
 }  // namespace
 

@@ -40,12 +40,12 @@ struct ListenZeile {
   ListenZeile& operator=(const ListenZeile&) = delete;
 
   ListenZelle* cells = nullptr;
-  std::int32_t rowWord = 1;                  // 1 when the row is made
-  std::uint8_t header = 0;                   // 1 for the header rows the generator adds
-  std::unique_ptr<ListRowData> sort;         // object list, while it is built
-  std::unique_ptr<ListRowData> bridges;      // terminal plan: the row's bridge list
-  std::int32_t level = 1;                    // terminal plan: the terminal's level 1 to 4
-  ObjectId terminalPointId = 0;              // terminal plan
+  std::int32_t rowWord = 1;              // 1 when the row is made
+  std::uint8_t header = 0;               // 1 for the header rows the generator adds
+  std::unique_ptr<ListRowData> sort;     // object list, while it is built
+  std::unique_ptr<ListRowData> bridges;  // terminal plan: the row's bridge list
+  std::int32_t level = 1;                // terminal plan: the terminal's level 1 to 4
+  ObjectId terminalPointId = 0;          // terminal plan
   ListenZeile* next = nullptr;
 };
 

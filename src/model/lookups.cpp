@@ -118,9 +118,8 @@ const char* EditorState::FindAltText(const Alternativtextdefinition* start, std:
 }
 
 Klemmfolgedefinition* EditorState::FindKlemmfolge(Klemmfolgedefinition* start, ObjectId terminalPointId) {
-  return findFirst(start, [terminalPointId](const Klemmfolgedefinition& entry) {
-    return entry.terminalPointId == terminalPointId;
-  });
+  return findFirst(
+      start, [terminalPointId](const Klemmfolgedefinition& entry) { return entry.terminalPointId == terminalPointId; });
 }
 
 int EditorState::KlemmeIndex(const Anlagendefinition* installation, std::uint64_t key) {

@@ -17,9 +17,12 @@ void EditorState::BuildProjectTree() {
     int icon;
   };
   static const Branch kBranches[] = {
-      {"Potentiale", ProjectBranch::Potentiale, 7},     {"Leitungen", ProjectBranch::Leitungen, 8},
-      {"Objektkatalog", ProjectBranch::Objektkatalog, 12}, {"Stifte", ProjectBranch::Stifte, 9},
-      {"Grafiken", ProjectBranch::Grafiken, 10},        {"Bauteile", ProjectBranch::Bauteile, 16},
+      {"Potentiale", ProjectBranch::Potentiale, 7},
+      {"Leitungen", ProjectBranch::Leitungen, 8},
+      {"Objektkatalog", ProjectBranch::Objektkatalog, 12},
+      {"Stifte", ProjectBranch::Stifte, 9},
+      {"Grafiken", ProjectBranch::Grafiken, 10},
+      {"Bauteile", ProjectBranch::Bauteile, 16},
       {"Platzhaltergruppen", ProjectBranch::Platzhaltergruppen, 11},
   };
   for (const Branch& entry : kBranches) {

@@ -19,6 +19,8 @@ ObjectIdGenerator& processObjectIds() {
   return generator;
 }
 
-ObjectId NewObjectId() { return processObjectIds().next(); }
+ObjectId NewObjectId() {
+  return processObjectIds().next();
+}
 
 }  // namespace kd

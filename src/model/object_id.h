@@ -33,8 +33,12 @@ ObjectIdGenerator& processObjectIds();
 ObjectId NewObjectId();
 
 // The halves as the files store them, low half first.
-constexpr std::uint32_t lowHalf(ObjectId id) { return static_cast<std::uint32_t>(id); }
-constexpr std::uint32_t highHalf(ObjectId id) { return static_cast<std::uint32_t>(id >> 32); }
+constexpr std::uint32_t lowHalf(ObjectId id) {
+  return static_cast<std::uint32_t>(id);
+}
+constexpr std::uint32_t highHalf(ObjectId id) {
+  return static_cast<std::uint32_t>(id >> 32);
+}
 constexpr ObjectId makeObjectId(std::uint32_t low, std::uint32_t high) {
   return (static_cast<ObjectId>(high) << 32) | low;
 }

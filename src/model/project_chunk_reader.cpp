@@ -37,7 +37,9 @@ constexpr std::size_t kPlacedSymbolIdOffset = 104;
 constexpr std::size_t kPlaceholderGroupNameSize = 8;
 constexpr ObjectId kNoSymbolId = ~ObjectId{0};
 
-std::uint64_t keyId(std::int32_t key) { return static_cast<std::uint32_t>(key); }
+std::uint64_t keyId(std::int32_t key) {
+  return static_cast<std::uint32_t>(key);
+}
 
 // A copy of the payload with a NUL appended; the length is the payload's,
 // embedded NULs included.
@@ -158,9 +160,8 @@ class ProjectChunkFormat final : public ChunkFormatHandler {
 // missing. False when the stack ran empty (the chunk makes no record).
 bool ProjectChunkFormat::checkStructure(ChunkStackEntry& entry) {
   const ChunkStackEntry* top = m_reader->top();
-  const std::optional<ChunkTag> target =
-      misplacedChunkTarget(entry.type, top != nullptr ? std::optional(top->type) : std::nullopt, entry.level,
-                           ChunkFileReader::Project);
+  const std::optional<ChunkTag> target = misplacedChunkTarget(
+      entry.type, top != nullptr ? std::optional(top->type) : std::nullopt, entry.level, ChunkFileReader::Project);
   if (!target) return true;
   m_reader->report(entry, LoadErrorCode::Structure);
   while (m_reader->top() != nullptr && m_reader->top()->type != *target) m_reader->popTop();

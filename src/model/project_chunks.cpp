@@ -132,8 +132,7 @@ int ChunkTreeWriter::writeFile(Projektdefinition* project) {
   forEach(project->pens, [&](const Stiftdefinition& pen) { leafRecord(ChunkTag::SIT, pen); });
   forEach(project->symbols, [&](const Symboldefinition& symbol) { writeSymbol(symbol); });
   forEach(project->components, [&](const Bauteildefinition& component) { leafRecord(ChunkTag::BTL, component); });
-  forEach(project->placeholderGroups,
-          [&](const Platzhaltergruppendefinition& group) { writePlaceholderGroup(group); });
+  forEach(project->placeholderGroups, [&](const Platzhaltergruppendefinition& group) { writePlaceholderGroup(group); });
   if (project->titleBlock != nullptr && ok()) writeTitleBlock(*project->titleBlock);
   forEach(project->installations, [&](Anlagendefinition& installation) { writeInstallation(installation); });
   forEach(project->pictures, [&](Bilddefinition& picture) { writePicture(*project, picture); });
@@ -313,8 +312,7 @@ void ChunkTreeWriter::writeSheetObject(const Blattobjekt& object) {
 }
 
 void ChunkTreeWriter::writePathDescription(const Pfadbeschreibungsdefinition& description) {
-  if (openRecord(ChunkTag::PFB, description) &&
-      text(ChunkTag::STR, description.text.get(), description.textLength)) {
+  if (openRecord(ChunkTag::PFB, description) && text(ChunkTag::STR, description.text.get(), description.textLength)) {
     end();
   }
 }
@@ -346,8 +344,8 @@ int writeProjectChunks(ChunkWriter& writer, Projektdefinition* project, const Pr
 std::string pictureDataErrorMessage(const Projektdefinition& project, const Bilddefinition& picture) {
   // The record addresses help to find a broken picture list in a report.
   auto identity = [](const void* record) { return std::to_string(reinterpret_cast<std::uintptr_t>(record)); };
-  return "Datenfehler im Bildverweis:\nBildNr: " + std::to_string(picture.number) + "\nBildAdr: " +
-         identity(&picture) + "\nPrjBildAdr: " + identity(project.pictures) + "\nNextAdr: " + identity(picture.next);
+  return "Datenfehler im Bildverweis:\nBildNr: " + std::to_string(picture.number) + "\nBildAdr: " + identity(&picture) +
+         "\nPrjBildAdr: " + identity(project.pictures) + "\nNextAdr: " + identity(picture.next);
 }
 
 }  // namespace kd

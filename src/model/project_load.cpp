@@ -93,7 +93,10 @@ void EditorState::beginCurrentProjectLoad() {
     const char* const kBuiltInPens[] = {"Standard", "Gestrichelt", "Strich/Punkt", "Gepunktet"};
     for (int key = 0; key < kFirstPenKey; ++key) Stiftliste->AddDaten(kBuiltInPens[key], key, false);
   }
-  if (window != nullptr) window->ShowStatusText(2, "Projekt wird ge\xC3\xB6" "ffnet");
+  if (window != nullptr)
+    window->ShowStatusText(2,
+                           "Projekt wird ge\xC3\xB6"
+                           "ffnet");
   clearCurrentSheet();
 }
 
@@ -151,8 +154,8 @@ bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique
     beginCurrentProjectLoad();
     projectPath = isTemplate ? std::string() : filePath;
     if (window != nullptr) {
-      window->SetCaption("Kordala " + std::string(isTemplate ? "Vorlage " : "") + filePath + " (Version:" +
-                         headerText(header) + ")");
+      window->SetCaption("Kordala " + std::string(isTemplate ? "Vorlage " : "") + filePath +
+                         " (Version:" + headerText(header) + ")");
     }
   } else if (window != nullptr) {
     window->ShowStatusText(2, "Projekt wird gelesen");
@@ -205,6 +208,8 @@ bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique
   return !outcome.failed;
 }
 
-int EditorState::LoadBlattFile(const char* /*path*/) { return 1; }
+int EditorState::LoadBlattFile(const char* /*path*/) {
+  return 1;
+}
 
 }  // namespace kd

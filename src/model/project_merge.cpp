@@ -30,7 +30,9 @@ struct NeededSymbol {
   bool move = false;  // the current catalogue lacks it
 };
 
-std::uint64_t keyId(std::int32_t key) { return static_cast<std::uint32_t>(key); }
+std::uint64_t keyId(std::int32_t key) {
+  return static_cast<std::uint32_t>(key);
+}
 
 }  // namespace
 

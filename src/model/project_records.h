@@ -41,7 +41,9 @@ struct SheetKind {
   };
 };
 
-constexpr bool isDrawingSheetKind(std::uint8_t kind) { return kind <= SheetKind::LastDrawingSheet; }
+constexpr bool isDrawingSheetKind(std::uint8_t kind) {
+  return kind <= SheetKind::LastDrawingSheet;
+}
 
 // Bits of a sheet's flag byte (offset 128).
 struct SheetFlag {
@@ -274,8 +276,8 @@ struct Anlagendefinition : AnlagendefinitionStored {
   Blattdefinition* sheets = nullptr;
   std::unique_ptr<Schriftfelddefinition> titleBlock;  // null = the project's applies
   Blattdefinition* lastSheet = nullptr;               // tail of the sheet list
-  std::int32_t lastTerminalStripKey = 0;  // strip last chosen for new terminal points
-  std::uint8_t listFlags = 0;             // kListFlag... bits
+  std::int32_t lastTerminalStripKey = 0;              // strip last chosen for new terminal points
+  std::uint8_t listFlags = 0;                         // kListFlag... bits
   Anlagendefinition* next = nullptr;
 };
 

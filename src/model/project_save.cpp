@@ -69,8 +69,7 @@ std::string projectSaveMessage(int code, const std::string& tempName) {
     case SaveCode::ProgramError:
       return "Programmfehler oder nicht genug Speicher";
     case SaveCode::RenameFailed:
-      return "Die Temporäre Datendatei:\n" + tempName +
-             "\nkann nicht in den gewollten Dateinamen geändert werden!";
+      return "Die Temporäre Datendatei:\n" + tempName + "\nkann nicht in den gewollten Dateinamen geändert werden!";
     default:
       return "Fehler beim abspeichern der Projekt-Daten";
   }

@@ -15,7 +15,9 @@ Symboldefinition::~Symboldefinition() = default;
 Schriftfelddefinition::Schriftfelddefinition() = default;
 Schriftfelddefinition::~Schriftfelddefinition() = default;
 
-std::uint32_t Schriftfelddefinition::elementCount() const { return static_cast<std::uint32_t>(elements.size()); }
+std::uint32_t Schriftfelddefinition::elementCount() const {
+  return static_cast<std::uint32_t>(elements.size());
+}
 
 SymbolListendefinition::~SymbolListendefinition() {
   freeList(altTexts);
@@ -39,7 +41,9 @@ void clearPointerSlots(BlattobjektStored& stored) {
   }
 }
 
-void clearPointerSlots(PfadbeschreibungsdefinitionStored& stored) { stored.textSlot = 0; }
+void clearPointerSlots(PfadbeschreibungsdefinitionStored& stored) {
+  stored.textSlot = 0;
+}
 
 void clearPointerSlots(GraphElementStored& stored) {
   switch (stored.kind) {
@@ -62,8 +66,8 @@ void clearPointerSlots(GraphElementStored& stored) {
 
 std::string_view elementKindName(std::uint8_t kind) {
   static constexpr std::string_view kNames[] = {
-      "",     "Linie",   "Bezier",   "Viereck",       "Dreieck",      "Ellipse", "Text",           "Kontakt",
-      "Referenz", "Titelposition", "Wertposition", "Textbox", "Bild", "Tabelle", "Gruppenauswahl",
+      "",         "Linie",         "Bezier",       "Viereck", "Dreieck", "Ellipse", "Text",           "Kontakt",
+      "Referenz", "Titelposition", "Wertposition", "Textbox", "Bild",    "Tabelle", "Gruppenauswahl",
   };
   if (kind >= std::size(kNames)) return {};
   return kNames[kind];
@@ -178,7 +182,9 @@ std::int32_t nextPenKey(const Stiftdefinition* pens) {
   return highest + 1;
 }
 
-std::int32_t takeProjectKey(Projektdefinition& project) { return project.keyCounter++; }
+std::int32_t takeProjectKey(Projektdefinition& project) {
+  return project.keyCounter++;
+}
 
 int PaperFormatIndex(int width, int height) {
   if (width == 2970 && height == 4200) return 0;

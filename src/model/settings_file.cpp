@@ -177,11 +177,17 @@ void Settings::applyDefaults() {
   for (std::size_t index = 0; index < kRecentFileCount; ++index) recentFiles.add("");
 }
 
-const char* defaultDatabasePassword() { return KORDALA_DEFAULT_DB_PASSWORD; }
+const char* defaultDatabasePassword() {
+  return KORDALA_DEFAULT_DB_PASSWORD;
+}
 
-std::string settingsFilePath() { return userConfigFolder() + "kordala/Kordala.INI"; }
+std::string settingsFilePath() {
+  return userConfigFolder() + "kordala/Kordala.INI";
+}
 
-std::string legacySettingsFilePath() { return programFolder() + "Kordala.INI"; }
+std::string legacySettingsFilePath() {
+  return programFolder() + "Kordala.INI";
+}
 
 // A byte-wise bijection (xor, then a rotation); the scrambled terminator is
 // not 0, so the reader unscrambles each byte before it looks for the end.

@@ -30,8 +30,9 @@ void EditorState::ToolButton4Click() {
 
 void EditorState::NeueAnlage1Click() {
   if (project == nullptr) {
-    currentUiServices().messageBox("Es ist kein Projekt für eine neue Anlage vorhanden!\nErstellen Sie ein neues Projekt!",
-                                   "Achtung", MB_OK | MB_ICONWARNING);
+    currentUiServices().messageBox(
+        "Es ist kein Projekt für eine neue Anlage vorhanden!\nErstellen Sie ein neues Projekt!", "Achtung",
+        MB_OK | MB_ICONWARNING);
     return;
   }
   Anlagendefinition* installation = NewAnlage(project.get(), 0, true, nullptr, nullptr);

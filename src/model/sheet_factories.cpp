@@ -74,8 +74,7 @@ Blattdefinition* EditorState::NewBlatt(Projektdefinition* owner, Anlagendefiniti
   installation->lastSheet = sheet;
   ++installation->sheetCount;
   if (isCurrentProject(owner)) {
-    CopyFixedText(MakeDefaultName("Blatt ", static_cast<int>(sheet->number >> 8), true, nullptr).c_str(),
-                  sheet->name);
+    CopyFixedText(MakeDefaultName("Blatt ", static_cast<int>(sheet->number >> 8), true, nullptr).c_str(), sheet->name);
     if (isDrawingSheetKind(kind)) {
       if (TreeElement* branch = installationBranch(installation, 2)) {
         PListe->Add(branch, sheet->name, nullptr, sheet->objectId, false);
@@ -272,8 +271,8 @@ GraphElement* EditorState::NewGraphElement(std::uint8_t kind, const char* text, 
   }
   // Kinds below 9 other than texts, lines, ellipses and pins also carry points 3 and 4.
   const bool fourPoints = kind < ElementKind::Titelposition && kind != ElementKind::Text &&
-                          kind != ElementKind::Linie && kind != ElementKind::Ellipse &&
-                          kind != ElementKind::Kontakt && kind != ElementKind::Referenz;
+                          kind != ElementKind::Linie && kind != ElementKind::Ellipse && kind != ElementKind::Kontakt &&
+                          kind != ElementKind::Referenz;
   if (fourPoints) {
     element->shape.x3 = points[2][0];
     element->shape.y3 = points[2][1];

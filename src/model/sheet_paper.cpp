@@ -42,8 +42,8 @@ int ListSheetCapacity(const Projektdefinition* project, const Anlagendefinition&
   if (sheet.kind != SheetKind::Inhaltsverzeichnis && sheet.kind != SheetKind::Querverweise) return 0;
   const SheetPaper paper = SheetPaperOf(installation, sheet);
   const Schriftfelddefinition* titleBlock = installation.titleBlock != nullptr ? installation.titleBlock.get()
-                                            : project != nullptr                 ? project->titleBlock.get()
-                                                                                 : nullptr;
+                                            : project != nullptr               ? project->titleBlock.get()
+                                                                               : nullptr;
   const std::int64_t titleHeight = titleBlock != nullptr ? titleBlock->height : 0;
   const std::int64_t usableHeight = std::int64_t{paper.height} - paper.top - paper.bottom;
   const std::int64_t usableWidth = std::int64_t{paper.width} - paper.left - paper.right;
@@ -63,8 +63,7 @@ int ListSheetsNeeded(const Projektdefinition* project, const Anlagendefinition& 
   while (first->previous != nullptr && first->previous->kind == sheet.kind) first = first->previous;
   std::int64_t sum = 0;
   int lastCapacity = 0;
-  for (const Blattdefinition* member = first; member != nullptr && member->kind == sheet.kind;
-       member = member->next) {
+  for (const Blattdefinition* member = first; member != nullptr && member->kind == sheet.kind; member = member->next) {
     lastCapacity = ListSheetCapacity(project, installation, *member);
     sum += lastCapacity;
   }

@@ -26,12 +26,12 @@ namespace kd {
 struct EndKind {
   enum : std::uint8_t {
     Free = 0,
-    Pin = 1,            // number = pin number of a kind-7 element of the symbol's drawing
-    BusbarPoint = 2,    // sheet object of type 1; number 1 marks the feeding connection
-    Junction = 3,       // onto another connection (second end)
-    FreeOther = 4,      // also a free end
-    TerminalPoint = 5,  // sheet object of type 0
-    CrossReference = 6, // sheet object of type 2
+    Pin = 1,             // number = pin number of a kind-7 element of the symbol's drawing
+    BusbarPoint = 2,     // sheet object of type 1; number 1 marks the feeding connection
+    Junction = 3,        // onto another connection (second end)
+    FreeOther = 4,       // also a free end
+    TerminalPoint = 5,   // sheet object of type 0
+    CrossReference = 6,  // sheet object of type 2
   };
 };
 
@@ -594,11 +594,11 @@ struct Blattobjekt : BlattobjektStored {
   Blattobjekt(const Blattobjekt&) = delete;
   Blattobjekt& operator=(const Blattobjekt&) = delete;
 
-  TextField label;                      // format text with text codes
-  IdListendefinition* idLinks = nullptr;  // terminal point
-  std::unique_ptr<TextField> function;  // terminal point, "Funktion"; null = none
+  TextField label;                                  // format text with text codes
+  IdListendefinition* idLinks = nullptr;            // terminal point
+  std::unique_ptr<TextField> function;              // terminal point, "Funktion"; null = none
   Spiegelkontaktdefinition* contactRows = nullptr;  // contact mirror
-  std::uint8_t selected = 0;            // contact mirrors are never marked
+  std::uint8_t selected = 0;                        // contact mirrors are never marked
   Blattobjekt* next = nullptr;
 };
 

@@ -19,16 +19,18 @@ namespace {
 // Texts of the renumbering (UTF-8).
 constexpr const char* kCaption = "Achtung";
 constexpr const char* kNoInstallation = "Es wurde keine Anlage angegeben!";
-constexpr const char* kFromAboveTo = "Die Angabe Von ist gr\xC3\xB6\xC3\x9F" "er als die Angabe Bis!";
-constexpr const char* kNoStart =
-    "Es fehlt die Angabe mit welcher Seite die Neunummerierung begonnen werden soll!";
+constexpr const char* kFromAboveTo =
+    "Die Angabe Von ist gr\xC3\xB6\xC3\x9F"
+    "er als die Angabe Bis!";
+constexpr const char* kNoStart = "Es fehlt die Angabe mit welcher Seite die Neunummerierung begonnen werden soll!";
 constexpr const char* kOverlap =
     "Die Nummerierung kann nicht durchgef\xC3\xBChrt werden, da sich Seitenzahlen \xC3\xBC"
     "berschneiden!";
 constexpr const char* kCountBefore =
     "Bei der Bearbeitung der Funktion ist es zu einem Fehler in der Anzahl der Bl\xC3\xA4tter gekommen.\n"
     "Die Funktion wird abgebrochen!";
-constexpr const char* kNoMemory = "Nicht genug Speicher zum ausf\xC3\xBChren der Funktion.\nDie Funktion wird abgebrochen!";
+constexpr const char* kNoMemory =
+    "Nicht genug Speicher zum ausf\xC3\xBChren der Funktion.\nDie Funktion wird abgebrochen!";
 constexpr const char* kUnknown = "Die Funktion konnte nicht ausgef\xC3\xBChrt werden!\nUnbekannter Fehler!";
 constexpr const char* kCountAfter =
     "Bei der Bearbeitung der Funktion ist es zu einem Fehler in der Anzahl der Bl\xC3\xA4tter gekommen.\n"
@@ -38,7 +40,9 @@ constexpr const char* kOrderQuestion =
 
 // A sheet-number entry; a text that is no sheet number counts as 0, as an
 // empty one does.
-std::uint32_t entryNumber(const std::string& text) { return ParseBlattNummer(text.c_str()).value_or(0); }
+std::uint32_t entryNumber(const std::string& text) {
+  return ParseBlattNummer(text.c_str()).value_or(0);
+}
 
 int countLinkedSheets(const Anlagendefinition& installation) {
   int count = 0;
@@ -66,8 +70,7 @@ bool EditorState::RenumberSheets(const RenumberRequest& request) {
     bool orderChanged = false;
     int counted = 0;
     try {
-      for (Blattdefinition* sheet = installation->sheets; message == nullptr && sheet != nullptr;
-           sheet = sheet->next) {
+      for (Blattdefinition* sheet = installation->sheets; message == nullptr && sheet != nullptr; sheet = sheet->next) {
         NeuNummer node{sheet, sheet->number, counted};
         ++counted;
         if (sheet->number >= from && sheet->number <= to) {
@@ -163,8 +166,8 @@ bool EditorState::ReorderSheets(Anlagendefinition* installation, const std::vect
         const bool sheetChanged = view->sheet != sheet;
         view->sheet = sheet;
         if (numberChanged || sheetChanged) {
-          Tab->SetTabCaption(tabCursor, "(" + FormatBlattNummer(sheet->number) + ") " +
-                                            std::string(fixedText(sheet->name)));
+          Tab->SetTabCaption(tabCursor,
+                             "(" + FormatBlattNummer(sheet->number) + ") " + std::string(fixedText(sheet->name)));
         }
         ++tabCursor;
       }

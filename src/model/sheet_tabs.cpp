@@ -127,7 +127,8 @@ EditorState::TabMenuState EditorState::PopupMenu3Popup() const {
   TabMenuState state;
   if (Tab != nullptr) {
     const Ansichtsdefinition* selected = Tab->TabView(Tab->SelectedTab());
-    state.closeSelected = selected != nullptr && selected->sheet != nullptr && isDrawingSheetKind(selected->sheet->kind);
+    state.closeSelected =
+        selected != nullptr && selected->sheet != nullptr && isDrawingSheetKind(selected->sheet->kind);
   }
   state.closeInstallation =
       project != nullptr && project->installations != nullptr && project->installations->next != nullptr;

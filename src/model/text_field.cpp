@@ -4,8 +4,7 @@
 
 namespace kd {
 
-std::int32_t SetTextField(std::unique_ptr<char[]>* text, const char* source, std::int32_t* length,
-                          bool crlfToBlank) {
+std::int32_t SetTextField(std::unique_ptr<char[]>* text, const char* source, std::int32_t* length, bool crlfToBlank) {
   if (text == nullptr || source == nullptr) return 0;
   const auto sourceLength = static_cast<std::int32_t>(std::strlen(source));
   const std::int32_t presentLength = (length != nullptr) ? *length : 0;

@@ -38,8 +38,7 @@ struct TextField {
 // length field the present length counts as 0); otherwise it is released and,
 // for a non-empty source, a new one allocated. With `crlfToBlank` each CR and
 // LF becomes a blank.
-std::int32_t SetTextField(std::unique_ptr<char[]>* text, const char* source, std::int32_t* length,
-                          bool crlfToBlank);
+std::int32_t SetTextField(std::unique_ptr<char[]>* text, const char* source, std::int32_t* length, bool crlfToBlank);
 inline std::int32_t SetTextField(TextField* field, const char* source, bool crlfToBlank = false) {
   if (field == nullptr) return 0;
   return SetTextField(&field->text, source, &field->length, crlfToBlank);

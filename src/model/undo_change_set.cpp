@@ -31,7 +31,9 @@ UndoChangeSet::~UndoChangeSet() {
   }
 }
 
-void UndoChangeSet::commit() { close(); }
+void UndoChangeSet::commit() {
+  close();
+}
 
 void UndoChangeSet::close() {
   if (!m_open) return;

@@ -31,8 +31,7 @@ enum class UndoNesting : std::uint8_t {
 class UndoChangeSet {
  public:
   explicit UndoChangeSet(TUndo* undo, UndoNesting nesting = UndoNesting::OwnStep);
-  explicit UndoChangeSet(TUndo& undo, UndoNesting nesting = UndoNesting::OwnStep)
-      : UndoChangeSet(&undo, nesting) {}
+  explicit UndoChangeSet(TUndo& undo, UndoNesting nesting = UndoNesting::OwnStep) : UndoChangeSet(&undo, nesting) {}
   ~UndoChangeSet();
   UndoChangeSet(const UndoChangeSet&) = delete;
   UndoChangeSet& operator=(const UndoChangeSet&) = delete;

@@ -14,9 +14,13 @@
 
 namespace kd {
 
-TUndo::TUndo() { Clear(); }
+TUndo::TUndo() {
+  Clear();
+}
 
-TUndo::~TUndo() { freeAll(); }
+TUndo::~TUndo() {
+  freeAll();
+}
 
 void TUndo::setObjectDeleter(std::uint8_t objectKind, UndoObjectDeleter deleter) {
   if (objectKind < m_deleters.size()) m_deleters[objectKind] = std::move(deleter);
@@ -89,7 +93,9 @@ bool TUndo::IsModified(const Blattdefinition* document) const {
 // The stamp never returns to an earlier value, so "differs from the stamp of
 // the last save" is exact: an undo on one sheet and a change on another no
 // longer cancel out.
-bool TUndo::projectModified() const { return m_changeStamp != m_savedStamp || m_modifiedWithoutUndo; }
+bool TUndo::projectModified() const {
+  return m_changeStamp != m_savedStamp || m_modifiedWithoutUndo;
+}
 
 void TUndo::MarkModified() {
   m_modifiedWithoutUndo = true;
@@ -103,15 +109,23 @@ void TUndo::MarkSaved() {
   m_modifiedWithoutUndo = false;
 }
 
-void TUndo::UpdateSaveAction() { setAction(m_saveAction, projectModified()); }
+void TUndo::UpdateSaveAction() {
+  setAction(m_saveAction, projectModified());
+}
 
 void TUndo::SetDocumentModified(bool modified) {
   if (m_current != nullptr) m_current->modified = modified;
 }
 
-std::uint32_t TUndo::currentStep() const { return m_current ? m_current->step : 0; }
-std::uint32_t TUndo::currentStepLimit() const { return m_current ? m_current->stepLimit : 0; }
-std::size_t TUndo::currentEntryCount() const { return m_current ? m_current->entries.size() : 0; }
+std::uint32_t TUndo::currentStep() const {
+  return m_current ? m_current->step : 0;
+}
+std::uint32_t TUndo::currentStepLimit() const {
+  return m_current ? m_current->stepLimit : 0;
+}
+std::size_t TUndo::currentEntryCount() const {
+  return m_current ? m_current->entries.size() : 0;
+}
 
 // ---------------------------------------------------------------------------
 // Recording
@@ -375,7 +389,9 @@ void TUndo::Redo() {
   updateSaveAfterReplay();
 }
 
-TUndo::StepMark TUndo::currentMark() const { return StepMark{m_current, m_current != nullptr ? m_current->step : 0}; }
+TUndo::StepMark TUndo::currentMark() const {
+  return StepMark{m_current, m_current != nullptr ? m_current->step : 0};
+}
 
 void TUndo::DiscardSince(const StepMark& mark) {
   UndoHistory* history = m_current;

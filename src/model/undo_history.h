@@ -69,7 +69,6 @@ using UndoObjectDeleter = std::function<void(void* object)>;
 // held once for the whole run.
 using UndoFreeingScope = std::function<void(bool open)>;
 
-
 // Reads a decimal whole number: leading blanks, an optional '-', then digits
 // to the end of the text (32-bit, wrapping). Null, empty and any other
 // character give 0.

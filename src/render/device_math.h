@@ -38,7 +38,9 @@ inline int fontSizeOf(double value) {
 // A model value (coordinate, offset, length) as a real, to start a sum with:
 // int32 coordinates near the ends of their range would overflow an int sum
 // before it reaches the conversion above.
-inline double wide(long long value) { return static_cast<double>(value); }
+inline double wide(long long value) {
+  return static_cast<double>(value);
+}
 
 // A value worked out in 64 bits and stored back into an int field (a busbar's
 // length, a stacking position), clamped to the int range.

@@ -99,7 +99,6 @@ std::array<DevicePoint, 4> turnedCorners(const ElementCall& call, std::int32_t a
   return result;
 }
 
-
 }  // namespace
 
 void drawTextElement(ElementCall& call, const GraphElement& element) {
@@ -386,7 +385,8 @@ TextBoxFontSize textBoxFontSize(const ElementCall& call, const GraphElement& ele
 bool chooseTextBoxFont(ElementCall& call, const GraphElement& element, int angle, const TextBoxFontSize& size) {
   Canvas& canvas = *call.canvas;
   canvas.font().setColor(static_cast<COLORREF>(element.textBox.colour));
-  const unsigned style = (element.textBox.bold != 0 ? kFontBold : 0U) | (element.textBox.italic != 0 ? kFontItalic : 0U);
+  const unsigned style =
+      (element.textBox.bold != 0 ? kFontBold : 0U) | (element.textBox.italic != 0 ? kFontItalic : 0U);
   const bool ownFace = element.font != nullptr && !element.font->name.empty();
   const int pixels = fontSizeOf(static_cast<double>(size.pixelsPerInch) * size.points / 72);
   if (ownFace || angle != 0) {

@@ -56,7 +56,9 @@ void grabHandle(Canvas& canvas, DevicePoint point) {
   canvas.rectangle(point.x - 3, point.y - 3, point.x + 4, point.y + 4);
 }
 
-void clearBrush(Canvas& canvas) { canvas.brush().setStyle(BrushStyle::Clear); }
+void clearBrush(Canvas& canvas) {
+  canvas.brush().setStyle(BrushStyle::Clear);
+}
 
 }  // namespace element_drawing
 
@@ -313,21 +315,44 @@ void drawTable(ElementCall& call, const GraphElement& element) {
 
 void drawElement(ElementCall& call, const GraphElement& element) {
   switch (element.kind) {
-    case ElementKind::Frame: drawFrame(call); break;
-    case ElementKind::Linie: drawLine(call, element); break;
-    case ElementKind::Bezier: drawBezier(call, element); break;
+    case ElementKind::Frame:
+      drawFrame(call);
+      break;
+    case ElementKind::Linie:
+      drawLine(call, element);
+      break;
+    case ElementKind::Bezier:
+      drawBezier(call, element);
+      break;
     case ElementKind::Viereck:
-    case ElementKind::Dreieck: drawPolygonShape(call, element); break;
-    case ElementKind::Ellipse: drawEllipseShape(call, element); break;
-    case ElementKind::Text: drawTextElement(call, element); break;
-    case ElementKind::Kontakt: drawContact(call, element); break;
-    case ElementKind::Referenz: drawReference(call, element); break;
+    case ElementKind::Dreieck:
+      drawPolygonShape(call, element);
+      break;
+    case ElementKind::Ellipse:
+      drawEllipseShape(call, element);
+      break;
+    case ElementKind::Text:
+      drawTextElement(call, element);
+      break;
+    case ElementKind::Kontakt:
+      drawContact(call, element);
+      break;
+    case ElementKind::Referenz:
+      drawReference(call, element);
+      break;
     case ElementKind::Titelposition:
-    case ElementKind::Wertposition: drawPositionBox(call, element); break;
+    case ElementKind::Wertposition:
+      drawPositionBox(call, element);
+      break;
     case ElementKind::Textbox:
-    case ElementKind::Bild: drawBoxElement(call, element); break;
-    case ElementKind::Tabelle: drawTable(call, element); break;
-    default: break;
+    case ElementKind::Bild:
+      drawBoxElement(call, element);
+      break;
+    case ElementKind::Tabelle:
+      drawTable(call, element);
+      break;
+    default:
+      break;
   }
 }
 
@@ -354,7 +379,9 @@ void drawOne(ElementCall& call, const GraphElement& element) {
 
 namespace element_drawing {
 
-DevicePoint ElementCall::toDevice(double x, double y) const { return kd::toDevice(*context, x, y); }
+DevicePoint ElementCall::toDevice(double x, double y) const {
+  return kd::toDevice(*context, x, y);
+}
 
 COLORREF ElementCall::selectionColour() const {
   return canvas->role() == CanvasRole::SheetView ? kSelectionBlue : kSelectionRed;
@@ -382,9 +409,9 @@ void DrawGraphElements(const ElementDrawServices& services, RenderContext* conte
   call.scaleFactor = scaleFactor;
   call.page = page;
   call.marking = context->onScreen != 0 && selected;
-  call.editorView = context->onScreen != 0 && context->sheet != nullptr &&
-                    (context->sheet->kind == SheetKind::SymbolEditing ||
-                     context->sheet->kind == SheetKind::TitleBlockEditing);
+  call.editorView =
+      context->onScreen != 0 && context->sheet != nullptr &&
+      (context->sheet->kind == SheetKind::SymbolEditing || context->sheet->kind == SheetKind::TitleBlockEditing);
   call.spareFont = services.spareFont != nullptr ? services.spareFont : &localSpare;
   call.spareFont->assign(canvas.font());
   call.startPenWidth = canvas.pen().width();
@@ -395,10 +422,17 @@ void DrawGraphElements(const ElementDrawServices& services, RenderContext* conte
 std::int32_t TextElementAngle(std::int32_t angle, std::uint32_t textFlags, std::uint8_t orientation) {
   if ((textFlags & kTextTurnsWithSymbol) == 0) return angle;
   switch (orientation & kRotationCodeMask) {
-    case 1: angle -= 900; break;
-    case 2: angle += 1800; break;
-    case 4: angle += 900; break;
-    default: break;
+    case 1:
+      angle -= 900;
+      break;
+    case 2:
+      angle += 1800;
+      break;
+    case 4:
+      angle += 900;
+      break;
+    default:
+      break;
   }
   if ((orientation & (kMirrorY | kMirrorX)) == 0) return angle;
   if ((orientation & kMirrorY) != 0) angle = 1800 - angle;

@@ -50,7 +50,9 @@ struct ElementCall {
   COLORREF selectionColour() const;
 };
 
-inline bool isGroupMember(const GraphElement& element) { return (element.flags & 0x0002U) != 0; }
+inline bool isGroupMember(const GraphElement& element) {
+  return (element.flags & 0x0002U) != 0;
+}
 
 // Each channel above `amount` lowered by it, the others 0; the top byte kept.
 COLORREF darkened(COLORREF color, int amount);

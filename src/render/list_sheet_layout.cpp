@@ -12,12 +12,18 @@ namespace kd {
 
 std::uint8_t ListKindOfSheet(std::uint8_t sheetKind) {
   switch (sheetKind) {
-    case SheetKind::Inhaltsverzeichnis: return 1;
-    case SheetKind::Querverweise: return 2;
-    case SheetKind::Klemmenplan: return 3;
-    case SheetKind::Sicherungsplan: return 4;
-    case SheetKind::Artikelliste: return 5;
-    default: return 0;
+    case SheetKind::Inhaltsverzeichnis:
+      return 1;
+    case SheetKind::Querverweise:
+      return 2;
+    case SheetKind::Klemmenplan:
+      return 3;
+    case SheetKind::Sicherungsplan:
+      return 4;
+    case SheetKind::Artikelliste:
+      return 5;
+    default:
+      return 0;
   }
 }
 
@@ -28,8 +34,8 @@ ListSheetLayout ListSheetLayoutOf(const Projektdefinition* project, const Anlage
   if (layout.listKind == 0) return layout;
   const SheetPaper paper = SheetPaperOf(installation, sheet);
   const Schriftfelddefinition* titleBlock = installation.titleBlock != nullptr ? installation.titleBlock.get()
-                                            : project != nullptr                 ? project->titleBlock.get()
-                                                                                 : nullptr;
+                                            : project != nullptr               ? project->titleBlock.get()
+                                                                               : nullptr;
   const long long titleHeight = titleBlock != nullptr ? titleBlock->height : 0;
   // 64 bits: the sums of a damaged installation's sizes must not overflow.
   const long long w = paper.width;
@@ -45,8 +51,8 @@ ListSheetLayout ListSheetLayoutOf(const Projektdefinition* project, const Anlage
     layout.step = clampToInt((usable - 80) / 2);
   } else if (layout.listKind == 2) {
     const std::int64_t kindOption = sheet.kindOption;
-    layout.blocks = static_cast<std::int32_t>(std::max<long long>(
-        1, std::min<long long>((usable - 120) / 800, static_cast<std::int8_t>(kindOption & 0xFF))));
+    layout.blocks = static_cast<std::int32_t>(
+        std::max<long long>(1, std::min<long long>((usable - 120) / 800, static_cast<std::int8_t>(kindOption & 0xFF))));
     layout.x2 = clampToInt(layout.x1 + (usable - 120) / layout.blocks);
     layout.step = clampToInt((usable - 80) / layout.blocks);
   } else {

@@ -54,8 +54,9 @@ class BandedPicture {
   // The rows from y to the end of its band.
   PixelRows rowsFrom(int y) {
     if (!reach(y)) return PixelRows{};
-    return PixelRows{reinterpret_cast<const std::uint8_t*>(m_band.row(y)), m_size.width, m_band.first() + m_band.rows() - y,
-                     static_cast<std::size_t>(m_size.width) * 4, PixelRows::Layout::Bgrx};
+    return PixelRows{reinterpret_cast<const std::uint8_t*>(m_band.row(y)), m_size.width,
+                     m_band.first() + m_band.rows() - y, static_cast<std::size_t>(m_size.width) * 4,
+                     PixelRows::Layout::Bgrx};
   }
 
  private:
@@ -101,7 +102,8 @@ bool writePicture(BandedPicture& picture, const PictureSize& size, bool asBitmap
     written = writeBitmap(rows, [&file](const void* data, std::size_t count) { return file.write(data, count); });
   } else {
     written = encodeJpeg(
-        size.width, size.height, PixelRows::Layout::Bgrx, kJpegQuality, [&picture](int first) { return picture.rowsFrom(first); },
+        size.width, size.height, PixelRows::Layout::Bgrx, kJpegQuality,
+        [&picture](int first) { return picture.rowsFrom(first); },
         [&file](const std::uint8_t* data, std::size_t count) { return file.write(data, count); }, &errorText);
   }
   if (written) written = file.commit();

@@ -31,17 +31,25 @@ QtPrintDevice::QtPrintDevice(QPrinter& printer)
 
 QtPrintDevice::~QtPrintDevice() = default;
 
-Canvas& QtPrintDevice::canvas() { return *m_canvas; }
+Canvas& QtPrintDevice::canvas() {
+  return *m_canvas;
+}
 
-void QtPrintDevice::setTitle(const std::string& title) { m_printer.setDocName(fromCp1252(title)); }
+void QtPrintDevice::setTitle(const std::string& title) {
+  m_printer.setDocName(fromCp1252(title));
+}
 
 void QtPrintDevice::setPortrait(bool portrait) {
   m_canvas->setOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
 }
 
-bool QtPrintDevice::writesFile() const { return !m_printer.outputFileName().isEmpty(); }
+bool QtPrintDevice::writesFile() const {
+  return !m_printer.outputFileName().isEmpty();
+}
 
-std::string QtPrintDevice::outputFile() const { return m_printer.outputFileName().toStdString(); }
+std::string QtPrintDevice::outputFile() const {
+  return m_printer.outputFileName().toStdString();
+}
 
 bool QtPrintDevice::beginDoc() {
   if (m_endPending && m_canvas->printing()) {
@@ -53,7 +61,9 @@ bool QtPrintDevice::beginDoc() {
   return m_canvas->beginDoc();
 }
 
-void QtPrintDevice::newPage() { m_canvas->newPage(); }
+void QtPrintDevice::newPage() {
+  m_canvas->newPage();
+}
 
 void QtPrintDevice::endDoc() {
   if (writesFile()) {
@@ -67,7 +77,9 @@ void QtPrintDevice::endJob() {
   m_endPending = false;
   m_canvas->endDoc();
 }
-DeviceCaps QtPrintDevice::caps() { return m_canvas->deviceCaps(); }
+DeviceCaps QtPrintDevice::caps() {
+  return m_canvas->deviceCaps();
+}
 
 namespace {
 
@@ -178,9 +190,9 @@ class PrintJob {
   int m_fitAnswer = 0;  // the paper-size answer of this job, 0 = not asked yet
 
   DeviceCaps m_caps;
-  int m_printableWidth = 0;   // tenths of a millimetre
+  int m_printableWidth = 0;  // tenths of a millimetre
   int m_printableHeight = 0;
-  double m_scale = 0.0;       // device pixels per tenth of a millimetre
+  double m_scale = 0.0;  // device pixels per tenth of a millimetre
   int m_width = 0, m_height = 0, m_top = 0, m_bottom = 0, m_left = 0, m_right = 0;
 };
 
@@ -256,8 +268,8 @@ bool PrintJob::setUpPage(Anlagendefinition& installation) {
     const int fullHeight = m_height + m_top + m_bottom;
     const int fullWidth = m_width + m_left + m_right;
     if (fullHeight > 0 && fullWidth > 0) {
-      m_scale = std::min(static_cast<double>(m_caps.vertRes) / fullHeight,
-                         static_cast<double>(m_caps.horzRes) / fullWidth);
+      m_scale =
+          std::min(static_cast<double>(m_caps.vertRes) / fullHeight, static_cast<double>(m_caps.horzRes) / fullWidth);
     }
   }
   m_setupFor = &installation;

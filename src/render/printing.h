@@ -101,11 +101,11 @@ class QtPrintDevice final : public PrintDevice {
 
 // How a print job ended.
 enum class PrintOutcome {
-  Printed,      // at least one page; the last-print date was set
+  Printed,  // at least one page; the last-print date was set
   NothingToPrint,
-  Refused,      // a condition of the mode failed (no open tab, never printed)
-  Cancelled,    // the paper-size question was cancelled
-  PrinterError, // no resolution, or the printer could not be opened
+  Refused,       // a condition of the mode failed (no open tab, never printed)
+  Cancelled,     // the paper-size question was cancelled
+  PrinterError,  // no resolution, or the printer could not be opened
 };
 
 // Prints the sheets `options` choose on `device` (`Drucken1Click` after the

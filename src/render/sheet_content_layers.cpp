@@ -5,10 +5,10 @@
 
 #include "geometry/connection_routing.h"
 #include "geometry/cross_references.h"
-#include "model/contact_mirror_graphics.h"
 #include "geometry/element_transform.h"
 #include "geometry/segment_spreading.h"
 #include "model/catalogue_records.h"
+#include "model/contact_mirror_graphics.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"
@@ -32,8 +32,8 @@ bool routeWaits(const Verbindungsdefinition& connection, bool respread) {
 // Searches the sheets from `start` on (backwards or forwards) for a busbar
 // point of `busbarId`; writes the sheet number and path of the first found
 // into number and path, 0 when there is none.
-void findContinuation(const Anlagendefinition& anlage, const Blattdefinition* start, bool backwards,
-                      ObjectId busbarId, std::int32_t& number, std::int16_t& path) {
+void findContinuation(const Anlagendefinition& anlage, const Blattdefinition* start, bool backwards, ObjectId busbarId,
+                      std::int32_t& number, std::int16_t& path) {
   for (const Blattdefinition* other = start; other != nullptr; other = backwards ? other->previous : other->next) {
     const Blattobjekt* found = EditorState::FindSheetObject(other, busbarId, kNoObject);
     if (found == nullptr) continue;
@@ -102,8 +102,7 @@ void SheetContentLayerSet::layOutBusbarPoints(RenderContext& ctx, RenderPass& pa
     // On circuit diagrams a movable busbar runs to 80 before the right margin.
     if (ctx.sheet->kind == SheetKind::Schaltplan && (positioning & 2) == 0 &&
         EditorState::FindSchiene(ctx.anlage, object->busbar.busbarId) != nullptr)
-      object->busbar.length =
-          clampToInt(static_cast<long long>(pass.paperWidth) - pass.marginRight - 80 - object->x);
+      object->busbar.length = clampToInt(static_cast<long long>(pass.paperWidth) - pass.marginRight - 80 - object->x);
   }
 }
 
@@ -133,8 +132,7 @@ void SheetContentLayerSet::placeContactMirrors(RenderContext& ctx, RenderPass& p
   for (Blattobjekt* object = ctx.sheet->sheetObjects; object != nullptr; object = object->next) {
     if (object->type != SheetObjectType::ContactMirror) continue;
     const ObjectId symbolId = object->mirror.symbolId;
-    if (const SymbolListendefinition* device =
-            EditorState::FindPlacedSymbol(ctx.sheet->placedSymbols, -1, symbolId))
+    if (const SymbolListendefinition* device = EditorState::FindPlacedSymbol(ctx.sheet->placedSymbols, -1, symbolId))
       object->x = device->x;
     const std::int32_t height = object->mirror.height;
     if (height > pass.tallestMirror) pass.tallestMirror = height;
@@ -182,8 +180,12 @@ namespace {
 
 // Model values are passed as reals (wide()) so that no int sum overflows;
 // the results are clamped like every conversion of the drawing code.
-int px(const RenderContext& ctx, double x) { return truncToInt(x * ctx.scale + ctx.originX); }
-int py(const RenderContext& ctx, double y) { return truncToInt(y * ctx.scale + ctx.originY); }
+int px(const RenderContext& ctx, double x) {
+  return truncToInt(x * ctx.scale + ctx.originX);
+}
+int py(const RenderContext& ctx, double y) {
+  return truncToInt(y * ctx.scale + ctx.originY);
+}
 
 bool ownerComplete(const SymbolListendefinition& placed) {
   return placed.owner != nullptr && placed.owner->objectId != 0 && placed.owner->sheetId != 0 &&
@@ -353,8 +355,10 @@ void SheetContentLayerSet::drawSheetConnections(RenderContext& ctx, RenderPass& 
     if (points[0] != nullptr) first = pass.newTap(points[0]->objectId);
     if (points[1] != nullptr) {
       second = pass.newTap(points[1]->objectId);
-      if (first != nullptr) first->next = second;
-      else first = std::exchange(second, nullptr);
+      if (first != nullptr)
+        first->next = second;
+      else
+        first = std::exchange(second, nullptr);
     }
     ctx.canvas->pen().setWidth(ctx.penWidth);
     DrawConnection(services, &ctx, connection, endFlags, first, penKey, 0, 0, connection->selected != 0, ctx.scale,
@@ -501,8 +505,7 @@ void SheetContentLayerSet::drawObjectLabel(RenderContext& ctx, const Blattobjekt
   DrawRotatedText(m_elementServices.textReference, ctx.canvas, text.c_str(), kTextDesignation,
                   (object.labelUpright & 1) != 0 ? 900 : 0, object.labelAlignment, 0, 0, ctx.anlage->titleFontSize,
                   py(ctx, wide(object.y) + object.labelY), px(ctx, wide(object.x) + object.labelX),
-                  static_cast<int>(text.size()),
-                  ctx.scale);
+                  static_cast<int>(text.size()), ctx.scale);
 }
 
 // One busbar point's line: its pen, the pieces between the taps with the
@@ -569,8 +572,7 @@ void SheetContentLayerSet::drawBusbar(RenderContext& ctx, const RenderPass& pass
 void SheetContentLayerSet::drawBusbarReferences(RenderContext& ctx, const Blattobjekt& point,
                                                 const Schienendefinition& busbar) {
   Canvas& canvas = *ctx.canvas;
-  canvas.font().setHeight(
-      fontSizeOf(ctx.anlage->titleFontSize * kPointInTenthMm * 0.6666666666666666 * ctx.scale));
+  canvas.font().setHeight(fontSizeOf(ctx.anlage->titleFontSize * kPointInTenthMm * 0.6666666666666666 * ctx.scale));
   const int halfHeight = canvas.textHeight("M") / 2;
   const double x = point.x;
   const double y = point.y;
@@ -654,8 +656,8 @@ void SheetContentLayerSet::drawContactRows(RenderContext& ctx, const Blattobjekt
     if (refersToObject(row->contact)) {
       const std::string place = ExpandTextCodes(codes, "%o", 0, ctx.anlage, ctx.sheet, nullptr, row, 24, 0);
       if (!place.empty())
-        DrawRotatedText(m_elementServices.textReference, ctx.canvas, place.c_str(), kTextDesignation, 0, kAlignLeft,
-                        0, 0, 10, py(ctx, wide(y) - 16), px(ctx, wide(mirror.x) + 70), static_cast<int>(place.size()),
+        DrawRotatedText(m_elementServices.textReference, ctx.canvas, place.c_str(), kTextDesignation, 0, kAlignLeft, 0,
+                        0, 10, py(ctx, wide(y) - 16), px(ctx, wide(mirror.x) + 70), static_cast<int>(place.size()),
                         ctx.scale);
     }
     if (changeover) y = clampToInt(y + 5LL);

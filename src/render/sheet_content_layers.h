@@ -16,8 +16,8 @@
 #include <string>
 
 #include "render/graph_elements.h"
-#include "render/text_codes.h"
 #include "render/sheet_renderer.h"
+#include "render/text_codes.h"
 
 namespace kd {
 

@@ -36,15 +36,27 @@ constexpr double kPointInTenthMm = 3.5277777777777777;
 
 // Model values are passed as reals (wide()) so that no int sum overflows;
 // the results are clamped like every conversion of the drawing code.
-int px(const RenderContext& ctx, double x) { return truncToInt(x * ctx.scale + ctx.originX); }
-int py(const RenderContext& ctx, double y) { return truncToInt(y * ctx.scale + ctx.originY); }
+int px(const RenderContext& ctx, double x) {
+  return truncToInt(x * ctx.scale + ctx.originX);
+}
+int py(const RenderContext& ctx, double y) {
+  return truncToInt(y * ctx.scale + ctx.originY);
+}
 // Right and bottom edges of rectangles: one pixel more before truncation.
-int px1(const RenderContext& ctx, double x) { return truncToInt(x * ctx.scale + ctx.originX + 1.0); }
-int py1(const RenderContext& ctx, double y) { return truncToInt(y * ctx.scale + ctx.originY + 1.0); }
+int px1(const RenderContext& ctx, double x) {
+  return truncToInt(x * ctx.scale + ctx.originX + 1.0);
+}
+int py1(const RenderContext& ctx, double y) {
+  return truncToInt(y * ctx.scale + ctx.originY + 1.0);
+}
 // A device pixel plus a pixel distance, clamped.
-int shifted(int pixel, double by) { return truncToInt(wide(pixel) + by); }
+int shifted(int pixel, double by) {
+  return truncToInt(wide(pixel) + by);
+}
 
-bool isEditingSheet(const Blattdefinition& sheet) { return sheet.kind >= SheetKind::SymbolEditing; }
+bool isEditingSheet(const Blattdefinition& sheet) {
+  return sheet.kind >= SheetKind::SymbolEditing;
+}
 
 // Each of red, green and blue less `amount`, at least 0.
 COLORREF darker(COLORREF colour, int amount) {
@@ -168,9 +180,8 @@ void SheetRenderer::setUp(RenderContext& ctx, RenderPass& pass) {
   pass.topStack = clampToInt(static_cast<long long>(anlage.currentPathHeight) + pass.marginTop + 70);
   pass.bottomStack = clampToInt(static_cast<long long>(pass.bandTop) - 70);
 
-  const bool editsWithOptions =
-      sheet.kind == SheetKind::SymbolEditing || sheet.kind == SheetKind::ComponentEditing ||
-      (sheet.kind == SheetKind::TitleBlockEditing && ctx.onScreen == 0);
+  const bool editsWithOptions = sheet.kind == SheetKind::SymbolEditing || sheet.kind == SheetKind::ComponentEditing ||
+                                (sheet.kind == SheetKind::TitleBlockEditing && ctx.onScreen == 0);
   const SheetTabs* tabs = m_editor.Tab;
   if (editsWithOptions && tabs != nullptr && tabs->TabCount() > 0 && tabs->SelectedTab() >= 0) {
     if (const Ansichtsdefinition* tab = tabs->TabView(tabs->SelectedTab()))
@@ -265,9 +276,9 @@ void SheetRenderer::drawViewBackground(RenderContext& ctx, const DeviceRect* cov
   const Pen& pen = canvas.pen();
   const DeviceRect sheet = coveredBySheet != nullptr ? coveredBySheet->normalized() : DeviceRect{};
   const bool leaveOut = coveredBySheet != nullptr && pen.width() == 1 && pen.style() == PenStyle::Solid &&
-                        pen.mode() == PenMode::Copy && sheet.width() >= 2 && sheet.height() >= 2 &&
-                        exact(sheet.left) && exact(sheet.top) && exact(sheet.right) && exact(sheet.bottom) &&
-                        view.width() >= 2 && view.height() >= 2;
+                        pen.mode() == PenMode::Copy && sheet.width() >= 2 && sheet.height() >= 2 && exact(sheet.left) &&
+                        exact(sheet.top) && exact(sheet.right) && exact(sheet.bottom) && view.width() >= 2 &&
+                        view.height() >= 2;
   if (!leaveOut) {
     canvas.rectangle(view);
   } else {
@@ -389,8 +400,7 @@ void SheetRenderer::drawFrame(RenderContext& ctx, const RenderPass& pass) {
   canvas.brush().setColor(kWhite);
   penBlack(canvas, ctx.penWidth);
   canvas.brush().setStyle(BrushStyle::Clear);
-  const bool hasMargin =
-      pass.marginLeft != 0 || pass.marginTop != 0 || pass.marginRight != 0 || pass.marginBottom != 0;
+  const bool hasMargin = pass.marginLeft != 0 || pass.marginTop != 0 || pass.marginRight != 0 || pass.marginBottom != 0;
   const std::int64_t kindOption = sheet.kindOption;
   const bool withoutFrame = sheet.kind == SheetKind::Deckblatt && (kindOption & 0xFF) != 0;
   if (sheet.kind < SheetKind::SymbolEditing && hasMargin && !withoutFrame) {
@@ -421,8 +431,8 @@ void SheetRenderer::drawPathBand(RenderContext& ctx, RenderPass& pass) {
     canvas.font().setSize(points);
     return canvas.textHeight("A");
   };
-  BandFontSize wanted{canvas.font().name(), canvas.font().style(), canvas.font().pixelsPerInch(),
-                      &canvas.textMetrics(), bandPixels, 0};
+  BandFontSize wanted{
+      canvas.font().name(), canvas.font().style(), canvas.font().pixelsPerInch(), &canvas.textMetrics(), bandPixels, 0};
   int size = 0;
   if (m_bandFontSize && m_bandFontSize->sameQuestion(wanted)) {
     const int known = m_bandFontSize->size;

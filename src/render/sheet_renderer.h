@@ -95,8 +95,8 @@ struct SheetViewState {
   // The paint box, device pixels.
   int viewWidth = 0;
   int viewHeight = 0;
-  bool gridShown = false;   // tool button `Gitter`
-  bool resizeFrame = false; // tool button `SizeRahmen`
+  bool gridShown = false;    // tool button `Gitter`
+  bool resizeFrame = false;  // tool button `SizeRahmen`
   // Translucent drawing is available (the resize frame is blended, not drawn
   // in shades).
   bool alphaBlend = true;

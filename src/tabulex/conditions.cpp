@@ -115,11 +115,20 @@ void prepareRightLiteral(ClauseNode& condition, const ColumnDef* leftColumn) {
     std::string converted;
     bool valid = false;
     switch (leftColumn->record.type) {
-      case kTimestamp: valid = parseDateTimeLiteral(converted, condition.second, true); break;
-      case kDate: valid = parseDateLiteral(converted, condition.second); break;
-      case kTime: valid = parseTimeLiteral(converted, condition.second); break;
-      case kDateTime: valid = parseDateTimeLiteral(converted, condition.second, false); break;
-      default: break;
+      case kTimestamp:
+        valid = parseDateTimeLiteral(converted, condition.second, true);
+        break;
+      case kDate:
+        valid = parseDateLiteral(converted, condition.second);
+        break;
+      case kTime:
+        valid = parseTimeLiteral(converted, condition.second);
+        break;
+      case kDateTime:
+        valid = parseDateTimeLiteral(converted, condition.second, false);
+        break;
+      default:
+        break;
     }
     if (valid) condition.second = converted;
   }
@@ -174,8 +183,8 @@ bool resolveConditions(StatementContext& ctx, std::vector<ClauseNode>& condition
     if (condition.hasSecond && !condition.rightIsColumn) {
       const ColumnDef* leftColumn = nullptr;
       if (condition.leftIsColumn) {
-        leftColumn = &cursors[static_cast<std::size_t>(left.table)].table->header.columns[static_cast<std::size_t>(
-            left.column)];
+        leftColumn =
+            &cursors[static_cast<std::size_t>(left.table)].table->header.columns[static_cast<std::size_t>(left.column)];
       }
       prepareRightLiteral(condition, leftColumn);
     }
@@ -236,8 +245,10 @@ bool outcome(const ClauseNode& condition, const std::vector<TableCursor>& cursor
   bool equalOrNot = condition.op == kEqual || condition.op == kNotEqual;
   if (equalOrNot && left.numeric != right.numeric) {
     // One numeric side: both compared as texts.
-    if (left.numeric) left.text = leftNumber = formatInt64(left.value);
-    else right.text = rightNumber = formatInt64(right.value);
+    if (left.numeric)
+      left.text = leftNumber = formatInt64(left.value);
+    else
+      right.text = rightNumber = formatInt64(right.value);
     left.numeric = right.numeric = false;
   }
   if (equalOrNot) {
@@ -248,11 +259,16 @@ bool outcome(const ClauseNode& condition, const std::vector<TableCursor>& cursor
   int64_t a = left.numeric ? left.value : parseInt64(left.text);
   int64_t b = right.numeric ? right.value : parseInt64(right.text);
   switch (condition.op) {
-    case kGreater: return a > b;
-    case kLess: return a < b;
-    case kGreaterEqual: return a >= b;
-    case kLessEqual: return a <= b;
-    default: return false;
+    case kGreater:
+      return a > b;
+    case kLess:
+      return a < b;
+    case kGreaterEqual:
+      return a >= b;
+    case kLessEqual:
+      return a <= b;
+    default:
+      return false;
   }
 }
 

@@ -71,7 +71,7 @@ std::string userDataFolder() {
 // Makes the folder and every missing parent with mode 0700 (the library is the user's own); true when it
 // exists as a folder afterwards.
 bool makeFolderPath(const std::string& folder) {
-  for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
     if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) break;

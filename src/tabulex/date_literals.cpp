@@ -10,15 +10,20 @@ namespace tabulex {
 
 namespace {
 
-bool isDigit(char character) { return character >= '0' && character <= '9'; }
+bool isDigit(char character) {
+  return character >= '0' && character <= '9';
+}
 
 // Splits text at separator into fields of digits; false when another character occurs.
 bool splitFields(std::string_view text, char separator, std::vector<std::string>& fields) {
   fields.assign(1, std::string());
   for (char character : text) {
-    if (character == separator) fields.emplace_back();
-    else if (isDigit(character)) fields.back().push_back(character);
-    else return false;
+    if (character == separator)
+      fields.emplace_back();
+    else if (isDigit(character))
+      fields.back().push_back(character);
+    else
+      return false;
   }
   return true;
 }
@@ -30,7 +35,9 @@ bool allDigits(std::string_view text) {
   return true;
 }
 
-std::string twoDigits(const std::string& field) { return field.size() == 1 ? "0" + field : field; }
+std::string twoDigits(const std::string& field) {
+  return field.size() == 1 ? "0" + field : field;
+}
 
 bool dayMonthYear(std::string_view text, std::string& digits) {
   std::vector<std::string> fields;
@@ -47,7 +54,8 @@ bool dayMonthYear(std::string_view text, std::string& digits) {
 
 bool parseDateLiteral(std::string& output, std::string_view text) {
   std::string digits;
-  if (text.size() == 8 && allDigits(text)) digits = std::string(text);
+  if (text.size() == 8 && allDigits(text))
+    digits = std::string(text);
   else if (!dayMonthYear(text, digits)) {
     output = "000000000";
     return false;
@@ -99,8 +107,10 @@ bool parseDateTimeLiteral(std::string& output, std::string_view text, bool withM
       bool last = index + 1 == fields.size();
       valid = !field.empty() && (index == 3 ? field.size() <= 3 : field.size() <= 2);
       // Hour and minute always get a leading zero; the second only when the text ends with it.
-      if (index < 2 || (index == 2 && last)) digits += twoDigits(field);
-      else digits += field;
+      if (index < 2 || (index == 2 && last))
+        digits += twoDigits(field);
+      else
+        digits += field;
     }
   }
   if (!valid) {

@@ -121,8 +121,10 @@ bool fitsTableFile(StatementContext& ctx, const std::vector<ColumnDef>& columns)
   for (const auto& column : columns) {
     if (column.record.nameLength > kMaxNameLength) return ctx.fail(kSyntax);
     variable = variable || column.record.type == kBlob;
-    if (column.record.type == kBlob) smallestRow += 4 + 1;  // field length and presence byte of an empty value
-    else smallestRow += static_cast<uint64_t>(column.record.width);
+    if (column.record.type == kBlob)
+      smallestRow += 4 + 1;  // field length and presence byte of an empty value
+    else
+      smallestRow += static_cast<uint64_t>(column.record.width);
   }
   if (variable) smallestRow += 4;  // the copy of the row length
   if (smallestRow >= kMaxWindowBytes) return ctx.fail(kRowTooLarge);

@@ -131,8 +131,10 @@ bool collectByScan(StatementContext& ctx, OpenTable& table, std::vector<TableCur
       uint32_t length = 0;
       if (!rowLengthAt(ctx, table, offset, length)) return false;
       if (length == 0) {
-        if (table.windowAtEnd) lastWindow = true;
-        else if (!rowSeen) return ctx.fail(kRowTooLarge);  // not even one row fits the window
+        if (table.windowAtEnd)
+          lastWindow = true;
+        else if (!rowSeen)
+          return ctx.fail(kRowTooLarge);  // not even one row fits the window
         break;
       }
       rowSeen = true;

@@ -11,35 +11,62 @@ namespace tabulex {
 
 std::string_view standardErrorText(int code) {
   switch (code) {
-    case -1: return "Programmfehler oder nicht zugeordneter Fehler"_t1252;
-    case 0: return "Kein Fehler"_t1252;
-    case 1: return "Tabelle ist schon vorhanden"_t1252;
-    case 2: return "Tabelle existiert nicht"_t1252;
-    case 3: return "Tabelle konnte nicht geöffnet werden"_t1252;
-    case 4: return "Tabelle konnte nicht erzeugt werden"_t1252;
-    case 5: return "Es wurde kein Name angegeben"_t1252;
-    case 6: return "Speicherfehler!\nDer benötigte Speicher konnte nicht bereit gestellt werden!"_t1252;
-    case 7: return "Fehler im Datenbank-Dateisystem"_t1252;
-    case 8: return "Unterschiedliche Spaltenangaben"_t1252;
-    case 9: return "Datensatz nicht vorhanden"_t1252;
-    case 10: return "Syntaxfehler bei der SQL Abfrage"_t1252;
-    case 11: return "Unbekannter Spaltentyp"_t1252;
-    case 12: return "Fehler beim löschen der Datensätze"_t1252;
-    case 14: return "Unbekannter Spaltenbezeichner"_t1252;
-    case 15: return "Typ für Spalte fehlt"_t1252;
-    case 16: return "Datei nicht vorhanden oder keine Berechtigung zum öffnen"_t1252;
-    case 17: return "Spaltenangaben sind nicht eindeutig"_t1252;
-    case 18: return "Tabellenangaben sind nicht eindeutig"_t1252;
-    case 19: return "Tabellenbezug in der Abfrage ist nicht vorhanden"_t1252;
-    case 20: return "Spaltenbezug in der Abfrage ist nicht vorhanden"_t1252;
-    case 21: return "Pfad zur Datenbank ist nicht angegeben"_t1252;
-    case 22: return "Spalte für Index nicht gefunden"_t1252;
-    case 23: return "Spalte hat schon einen Index"_t1252;
-    case 24: return "Zu viele Primärschlüssel"_t1252;
+    case -1:
+      return "Programmfehler oder nicht zugeordneter Fehler"_t1252;
+    case 0:
+      return "Kein Fehler"_t1252;
+    case 1:
+      return "Tabelle ist schon vorhanden"_t1252;
+    case 2:
+      return "Tabelle existiert nicht"_t1252;
+    case 3:
+      return "Tabelle konnte nicht geöffnet werden"_t1252;
+    case 4:
+      return "Tabelle konnte nicht erzeugt werden"_t1252;
+    case 5:
+      return "Es wurde kein Name angegeben"_t1252;
+    case 6:
+      return "Speicherfehler!\nDer benötigte Speicher konnte nicht bereit gestellt werden!"_t1252;
+    case 7:
+      return "Fehler im Datenbank-Dateisystem"_t1252;
+    case 8:
+      return "Unterschiedliche Spaltenangaben"_t1252;
+    case 9:
+      return "Datensatz nicht vorhanden"_t1252;
+    case 10:
+      return "Syntaxfehler bei der SQL Abfrage"_t1252;
+    case 11:
+      return "Unbekannter Spaltentyp"_t1252;
+    case 12:
+      return "Fehler beim löschen der Datensätze"_t1252;
+    case 14:
+      return "Unbekannter Spaltenbezeichner"_t1252;
+    case 15:
+      return "Typ für Spalte fehlt"_t1252;
+    case 16:
+      return "Datei nicht vorhanden oder keine Berechtigung zum öffnen"_t1252;
+    case 17:
+      return "Spaltenangaben sind nicht eindeutig"_t1252;
+    case 18:
+      return "Tabellenangaben sind nicht eindeutig"_t1252;
+    case 19:
+      return "Tabellenbezug in der Abfrage ist nicht vorhanden"_t1252;
+    case 20:
+      return "Spaltenbezug in der Abfrage ist nicht vorhanden"_t1252;
+    case 21:
+      return "Pfad zur Datenbank ist nicht angegeben"_t1252;
+    case 22:
+      return "Spalte für Index nicht gefunden"_t1252;
+    case 23:
+      return "Spalte hat schon einen Index"_t1252;
+    case 24:
+      return "Zu viele Primärschlüssel"_t1252;
     case 25:
       return "Der Maximale Datenpuffer für die Abfrage ist zu klein!\n(MaxTablePuffer)\nInterner Fehler!"_t1252;
-    case 27: return "Anzahl der Klammern stimmt nicht!"_t1252;
-    default: return "Unbekannter Fehler"_t1252;  // also 13 and 26 with a connection
+    case 27:
+      return "Anzahl der Klammern stimmt nicht!"_t1252;
+    default:
+      return "Unbekannter Fehler"_t1252;  // also 13 and 26 with a connection
   }
 }
 
@@ -77,7 +104,9 @@ uint64_t tickMilliseconds() {
   return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
-Engine::Engine(std::string folder) : hostFolder(std::move(folder)) { loadConfig(); }
+Engine::Engine(std::string folder) : hostFolder(std::move(folder)) {
+  loadConfig();
+}
 
 Engine::~Engine() {
   StatementContext ctx(*this, nullptr);

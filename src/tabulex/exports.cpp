@@ -1,7 +1,7 @@
-// The exported C functions (fourteen and the optional _GetZeilenLaengen): thin shims that route every call to the one engine and its current
-// connection and catch every exception (none may cross the C interface). The engine is created when the
-// library is loaded and destroyed (writing pending rows) when it is unloaded or the process ends.
-// Nothing else in the library is visible (exports.map).
+// The exported C functions (fourteen and the optional _GetZeilenLaengen): thin shims that route every call to the one
+// engine and its current connection and catch every exception (none may cross the C interface). The engine is created
+// when the library is loaded and destroyed (writing pending rows) when it is unloaded or the process ends. Nothing else
+// in the library is visible (exports.map).
 #include <limits.h>
 #include <unistd.h>
 
@@ -52,7 +52,9 @@ int32_t notice(const char* text) {
   return 1;
 }
 
-tabulex::Connection* current() { return g_engine->findConnection(g_engine->currentConnectionId); }
+tabulex::Connection* current() {
+  return g_engine->findConnection(g_engine->currentConnectionId);
+}
 
 // A byte length of 0 or more bounds the statement; -1 leaves it to the terminating NUL.
 uint8_t runStatement(const char* sql, int64_t size) {
@@ -88,9 +90,13 @@ int32_t _Connect(const char* user, const char* password, const char* server) {
   }
 }
 
-uint8_t _SQL(const char* sql) { return runStatement(sql, -1); }
+uint8_t _SQL(const char* sql) {
+  return runStatement(sql, -1);
+}
 
-uint8_t _SQLSize(const char* sql, int32_t size) { return runStatement(sql, size); }
+uint8_t _SQLSize(const char* sql, int32_t size) {
+  return runStatement(sql, size);
+}
 
 int32_t _GetErrorNr(void) {
   if (g_engine == nullptr) return 0;
@@ -151,6 +157,8 @@ int32_t _ServerShutDown(void) {
 
 void GetVerbindung(const char*, const char*, const char*) {}
 
-uint8_t SetVerbindung(const char*, const char*, const char*) { return 0; }
+uint8_t SetVerbindung(const char*, const char*, const char*) {
+  return 0;
+}
 
 }  // extern "C"

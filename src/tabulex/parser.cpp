@@ -36,15 +36,30 @@
 
 namespace tabulex {
 
-int64_t tokenValue(const std::string& text) { return parseInt64(text, 0); }
+int64_t tokenValue(const std::string& text) {
+  return parseInt64(text, 0);
+}
 
 namespace {
 
 constexpr int kMaxGroupDepth = 1000;
 
 enum class State {
-  kStart, kAfterVerb, kItemList, kSecondText, kTableList, kConditionColumn, kConditionValue, kShowArgument,
-  kValuesOpen, kLoadSequence, kUsingOpen, kIsNullOpen, kOrderOpen, kOrderList, kLimitValue
+  kStart,
+  kAfterVerb,
+  kItemList,
+  kSecondText,
+  kTableList,
+  kConditionColumn,
+  kConditionValue,
+  kShowArgument,
+  kValuesOpen,
+  kLoadSequence,
+  kUsingOpen,
+  kIsNullOpen,
+  kOrderOpen,
+  kOrderList,
+  kLimitValue
 };
 
 class Parser {
@@ -213,7 +228,9 @@ bool Parser::readOperator(uint8_t& op) {
   char first = *m_position++;
   bool withEqual = m_position < m_end && *m_position == '=';
   switch (first) {
-    case '=': op = kEqual; return true;
+    case '=':
+      op = kEqual;
+      return true;
     case '!':
       if (!withEqual) return fail();
       ++m_position;
@@ -236,14 +253,22 @@ bool Parser::readOperator(uint8_t& op) {
 bool Parser::onVerb(int keyword) {
   m_statement.verb = keyword;
   switch (keyword) {
-    case kSelect: m_state = State::kItemList; break;
-    case kUpdate: m_state = State::kTableList; break;
-    case kLoad: m_state = State::kLoadSequence; break;
+    case kSelect:
+      m_state = State::kItemList;
+      break;
+    case kUpdate:
+      m_state = State::kTableList;
+      break;
+    case kLoad:
+      m_state = State::kLoadSequence;
+      break;
     case kShow:
       m_state = State::kShowArgument;
       if (m_position < m_end) ++m_position;  // the character after SHOW
       break;
-    default: m_state = State::kAfterVerb; break;
+    default:
+      m_state = State::kAfterVerb;
+      break;
   }
   m_awaiting = keyword != kHelp;
   return true;
@@ -277,8 +302,10 @@ bool Parser::onNull() {
       return true;
     case State::kConditionValue: {
       ClauseNode& condition = m_statement.conditions.back();
-      if (condition.op == kEqual) condition.op = kIsNullOp;
-      else if (condition.op == kNotEqual) condition.op = kIsNotNullOp;
+      if (condition.op == kEqual)
+        condition.op = kIsNullOp;
+      else if (condition.op == kNotEqual)
+        condition.op = kIsNotNullOp;
       m_state = State::kConditionColumn;
       m_awaiting = false;
       return true;

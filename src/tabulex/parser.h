@@ -54,8 +54,8 @@ struct ParsedStatement {
   std::vector<ClauseNode> order;
   int32_t limit = 0;
   bool hasLimit = false;
-  std::size_t stopOffset = 0;        // where parsing stopped (for the syntax-error excerpt)
-  std::size_t afterFirstTable = 0;   // text offset just behind the first table name (for the log)
+  std::size_t stopOffset = 0;       // where parsing stopped (for the syntax-error excerpt)
+  std::size_t afterFirstTable = 0;  // text offset just behind the first table name (for the log)
 };
 
 // Parses [begin, end); false with the context's error (10, 27) at the first fault.

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <cstring>
+#include <utility>
 
 namespace tabulex {
 
@@ -99,7 +99,9 @@ void ResultSet::setColumns(const std::vector<std::string>& names) {
   m_columnCount = static_cast<int32_t>(m_names.size());
 }
 
-ResultRow& ResultSet::appendRow(std::size_t columnCount) { return m_rows.emplace_back(m_arena, columnCount); }
+ResultRow& ResultSet::appendRow(std::size_t columnCount) {
+  return m_rows.emplace_back(m_arena, columnCount);
+}
 
 void ResultSet::sortByKey() {
   std::size_t rowCount = m_rows.size();

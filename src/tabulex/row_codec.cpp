@@ -10,11 +10,20 @@ namespace tabulex {
 int64_t numericFromText(const ColumnRecord& record, std::string_view text) {
   std::string converted;
   switch (record.type) {
-    case kDate: parseDateLiteral(converted, text); return parseInt64(converted);
-    case kTime: parseTimeLiteral(converted, text); return parseInt64(converted);
-    case kDateTime: parseDateTimeLiteral(converted, text, false); return parseInt64(converted);
-    case kTimestamp: parseDateTimeLiteral(converted, text, true); return parseInt64(converted);
-    default: return parseInt64(text);
+    case kDate:
+      parseDateLiteral(converted, text);
+      return parseInt64(converted);
+    case kTime:
+      parseTimeLiteral(converted, text);
+      return parseInt64(converted);
+    case kDateTime:
+      parseDateTimeLiteral(converted, text, false);
+      return parseInt64(converted);
+    case kTimestamp:
+      parseDateTimeLiteral(converted, text, true);
+      return parseInt64(converted);
+    default:
+      return parseInt64(text);
   }
 }
 

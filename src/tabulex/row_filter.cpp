@@ -25,8 +25,7 @@ RowFilter::RowFilter(const std::vector<ClauseNode>& conditions, const std::vecto
     Test test;
     test.column = column;
     test.op = node.op;
-    test.primaryKey = node.op == kEqual && !cursor.left &&
-                      cursor.table->header.columns[column].record.primaryKey != 0;
+    test.primaryKey = node.op == kEqual && !cursor.left && cursor.table->header.columns[column].record.primaryKey != 0;
     // A text ends at its first end mark, so the literal is cut there once (as compareText cuts it every time).
     test.terminator = cursor.values[column].encrypted ? static_cast<char>(kScrambleKey) : '\0';
     test.text = node.second.substr(0, node.second.find(test.terminator));
@@ -80,11 +79,16 @@ inline bool holds(const Test& test, const ColumnValue& value) {
   }
   int64_t left = value.numeric ? value.value : parseInt64(stored);
   switch (test.op) {
-    case kGreater: return left > test.value;
-    case kLess: return left < test.value;
-    case kGreaterEqual: return left >= test.value;
-    case kLessEqual: return left <= test.value;
-    default: return false;
+    case kGreater:
+      return left > test.value;
+    case kLess:
+      return left < test.value;
+    case kGreaterEqual:
+      return left >= test.value;
+    case kLessEqual:
+      return left <= test.value;
+    default:
+      return false;
   }
 }
 

@@ -30,8 +30,8 @@ class RowFilter {
   // (outside the window, a wrong length word, behind the row index's rows), which the caller reads as before.
   // A list that only compares the primary key goes on from a row outside the window in the row index's keys,
   // which hold what decoding the rows gives: the rejected rows there are not even read (the result may lie past
-  // the window, at most one past the index's last row). rowNumber itself unless the list is compiled, and for a key equality, which ends the
-  // scan where it holds.
+  // the window, at most one past the index's last row). rowNumber itself unless the list is compiled, and for a key
+  // equality, which ends the scan where it holds.
   int32_t skipRejectedRows(const OpenTable& table, int32_t rowNumber) const;
 
  private:
@@ -48,7 +48,7 @@ class RowFilter {
   };
 
   bool m_compiled = false;
-  bool m_skipsRows = false;  // compiled, no key equality, and the table's rows are fixed with column offsets
+  bool m_skipsRows = false;     // compiled, no key equality, and the table's rows are fixed with column offsets
   bool m_keyTestsOnly = false;  // m_skipsRows, and every test compares the primary key column
   std::vector<Test> m_tests;
 };

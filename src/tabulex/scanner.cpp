@@ -32,8 +32,12 @@ constexpr std::array<CharClass, 256> kClassTable = makeClassTable();
 bool endsStatementWord(const char* position, const char* end) {
   if (position == end) return true;
   switch (classOf(*position)) {
-    case CharClass::kNul: case CharClass::kBlank: case CharClass::kLineEnd: case CharClass::kOpen:
-    case CharClass::kComma: case CharClass::kClose:
+    case CharClass::kNul:
+    case CharClass::kBlank:
+    case CharClass::kLineEnd:
+    case CharClass::kOpen:
+    case CharClass::kComma:
+    case CharClass::kClose:
       return true;
     default:
       return false;
@@ -43,7 +47,10 @@ bool endsStatementWord(const char* position, const char* end) {
 bool endsTypeWord(const char* position, const char* end) {
   if (position == end) return true;
   switch (classOf(*position)) {
-    case CharClass::kNul: case CharClass::kBlank: case CharClass::kLineEnd: case CharClass::kOpen:
+    case CharClass::kNul:
+    case CharClass::kBlank:
+    case CharClass::kLineEnd:
+    case CharClass::kOpen:
       return true;
     default:
       return false;
@@ -69,7 +76,9 @@ int matchWord(const std::string_view (&words)[kCount], const char*& position, co
 
 }  // namespace
 
-CharClass classOf(char character) { return kClassTable[static_cast<uint8_t>(character)]; }
+CharClass classOf(char character) {
+  return kClassTable[static_cast<uint8_t>(character)];
+}
 
 int matchKeyword(const char*& position, const char* end) {
   return matchWord(kKeywords, position, end, endsStatementWord);

@@ -13,19 +13,50 @@ enum class CharClass : uint8_t { kOther, kNul, kBlank, kLineEnd, kQuote, kComma,
 CharClass classOf(char character);
 
 enum Keyword : int {
-  kSelect, kInsert, kDelete, kShow, kCreate, kUpdate, kDrop, kLoad, kHelp, kFrom, kWhere, kOrder, kBy, kTable,
-  kValues, kLeft, kJoin, kAs, kNull, kSet, kData, kLocal, kInfile, kInto, kAnd, kOr, kUsing, kIsNull, kTables,
-  kVersion, kNot, kLimit, kKeywordCount
+  kSelect,
+  kInsert,
+  kDelete,
+  kShow,
+  kCreate,
+  kUpdate,
+  kDrop,
+  kLoad,
+  kHelp,
+  kFrom,
+  kWhere,
+  kOrder,
+  kBy,
+  kTable,
+  kValues,
+  kLeft,
+  kJoin,
+  kAs,
+  kNull,
+  kSet,
+  kData,
+  kLocal,
+  kInfile,
+  kInto,
+  kAnd,
+  kOr,
+  kUsing,
+  kIsNull,
+  kTables,
+  kVersion,
+  kNot,
+  kLimit,
+  kKeywordCount
 };
 inline constexpr std::string_view kKeywords[kKeywordCount] = {
-    "SELECT", "INSERT", "DELETE", "SHOW", "CREATE", "UPDATE", "DROP", "LOAD", "HELP", "FROM", "WHERE",
-    "ORDER", "BY", "TABLE", "VALUES", "LEFT", "JOIN", "AS", "NULL", "SET", "DATA", "LOCAL", "INFILE", "INTO",
-    "AND", "OR", "USING", "ISNULL", "TABLES", "VERSION", "NOT", "LIMIT"};
+    "SELECT", "INSERT", "DELETE", "SHOW",   "CREATE", "UPDATE", "DROP",   "LOAD",    "HELP", "FROM", "WHERE",
+    "ORDER",  "BY",     "TABLE",  "VALUES", "LEFT",   "JOIN",   "AS",     "NULL",    "SET",  "DATA", "LOCAL",
+    "INFILE", "INTO",   "AND",    "OR",     "USING",  "ISNULL", "TABLES", "VERSION", "NOT",  "LIMIT"};
 
 enum TypeWord : int { kAutoIncrementWord = 14, kUnsignedWord, kPrimaryWord, kKeyWord, kEncryptedWord, kTypeWordCount };
 inline constexpr std::string_view kTypeWords[kTypeWordCount] = {
-    "TINYINT", "SMALLINT", "MEDIUMINT", "INT", "BIGINT", "FLOAT", "DFLOAT", "TIMESTAMP", "DATE", "TIME",
-    "DATETIME", "BLOB", "CHAR", "ENUM", "AUTO_INCREMENT", "UNSIGNED", "PRIMARY", "KEY", "ENCRYPTED"};
+    "TINYINT",        "SMALLINT", "MEDIUMINT", "INT",      "BIGINT",   "FLOAT", "DFLOAT",
+    "TIMESTAMP",      "DATE",     "TIME",      "DATETIME", "BLOB",     "CHAR",  "ENUM",
+    "AUTO_INCREMENT", "UNSIGNED", "PRIMARY",   "KEY",      "ENCRYPTED"};
 
 // The index of the statement word at position (letters in either case), moving position past it; -1 if none.
 int matchKeyword(const char*& position, const char* end);

@@ -103,8 +103,10 @@ std::string formatDate(uint8_t type, int64_t value) {
   if (digits.size() != expected || digits[0] != '1') return digits;  // not the canonical form: shown as stored
   std::string date = digits.substr(7, 2) + "." + digits.substr(5, 2) + "." + digits.substr(1, 4);
   switch (type) {
-    case kDate: return date;
-    case kTime: return digits.substr(1, 2) + ":" + digits.substr(3, 2) + ":" + digits.substr(5, 2);
+    case kDate:
+      return date;
+    case kTime:
+      return digits.substr(1, 2) + ":" + digits.substr(3, 2) + ":" + digits.substr(5, 2);
     case kDateTime:
       return date + " " + digits.substr(9, 2) + ":" + digits.substr(11, 2) + ":" + digits.substr(13, 2);
     default:
@@ -153,10 +155,14 @@ bool produceRow(Query& query) {
     }
     const TableCursor& cursor = query.cursors[static_cast<std::size_t>(item.leftTable)];
     const ColumnValue& value = cursor.values[static_cast<std::size_t>(item.leftColumn)];
-    if (value.data == nullptr) row.setAbsent(index);
-    else if (isPasswordColumn(cursor, item.leftColumn)) row.setText(index, "");
-    else if (!value.present) row.setText(index, "");
-    else row.setText(index, columnText(value, query.textBuffer, query.digits));
+    if (value.data == nullptr)
+      row.setAbsent(index);
+    else if (isPasswordColumn(cursor, item.leftColumn))
+      row.setText(index, "");
+    else if (!value.present)
+      row.setText(index, "");
+    else
+      row.setText(index, columnText(value, query.textBuffer, query.digits));
   }
   if (query.orderColumn >= 0) row.sortKey = parseInt64(row.text(static_cast<std::size_t>(query.orderColumn)));
   // A result past the cap fails the statement instead of exhausting the host's memory.

@@ -72,7 +72,9 @@ void TableCache::close(StatementContext& ctx, OpenTable& table) {
   discard(table);
 }
 
-void TableCache::discard(OpenTable& table) { resetEntry(table, table.name); }
+void TableCache::discard(OpenTable& table) {
+  resetEntry(table, table.name);
+}
 
 void TableCache::closeAll(StatementContext& ctx) {
   for (auto& entry : m_entries) close(ctx, *entry);

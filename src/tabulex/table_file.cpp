@@ -43,16 +43,29 @@ bool writeExact(int descriptor, const void* buffer, std::size_t byteCount, uint6
   return true;
 }
 
-uint64_t dataSize(const OpenTable& table) { return table.fileSize - table.header.headerLength; }
+uint64_t dataSize(const OpenTable& table) {
+  return table.fileSize - table.header.headerLength;
+}
 
 // Bytes a numeric type keeps (0: no numeric value).
 uint32_t numericBytes(uint8_t type) {
   switch (type) {
-    case kTinyInt: return 1;
-    case kSmallInt: return 2;
-    case kInt: case kFloat: case kDate: case kTime: return 4;
-    case kBigInt: case kDFloat: case kTimestamp: case kDateTime: return 8;
-    default: return 0;
+    case kTinyInt:
+      return 1;
+    case kSmallInt:
+      return 2;
+    case kInt:
+    case kFloat:
+    case kDate:
+    case kTime:
+      return 4;
+    case kBigInt:
+    case kDFloat:
+    case kTimestamp:
+    case kDateTime:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -63,11 +76,26 @@ int64_t storedNumber(const ColumnRecord& record, const uint8_t* data, uint32_t d
   uint64_t raw = 0;
   // Every scan decodes every numeric column of every row: the usual widths are read as one word each.
   switch (byteCount) {
-    case 0: return 0;
-    case 1: raw = data[0]; break;
-    case 2: { uint16_t word; std::memcpy(&word, data, 2); raw = word; break; }
-    case 4: { uint32_t word; std::memcpy(&word, data, 4); raw = word; break; }
-    case 8: std::memcpy(&raw, data, 8); break;
+    case 0:
+      return 0;
+    case 1:
+      raw = data[0];
+      break;
+    case 2: {
+      uint16_t word;
+      std::memcpy(&word, data, 2);
+      raw = word;
+      break;
+    }
+    case 4: {
+      uint32_t word;
+      std::memcpy(&word, data, 4);
+      raw = word;
+      break;
+    }
+    case 8:
+      std::memcpy(&raw, data, 8);
+      break;
     default:
       for (uint32_t index = 0; index < byteCount; ++index) raw |= static_cast<uint64_t>(data[index]) << (8 * index);
   }
@@ -99,8 +127,10 @@ TableHeader makeHeader(const std::vector<ColumnDef>& columns) {
   bool variable = false;
   uint32_t recordSize = 4;
   for (const auto& column : columns) {
-    if (column.record.width <= 0) variable = true;
-    else recordSize += static_cast<uint32_t>(column.record.width);
+    if (column.record.width <= 0)
+      variable = true;
+    else
+      recordSize += static_cast<uint32_t>(column.record.width);
   }
   header.bytes.variableRows = variable ? 1 : 0;
   header.bytes.columnCount = header.bytes.columnCountCopy = static_cast<int32_t>(columns.size());
@@ -348,8 +378,8 @@ bool readsInSequence(const OpenTable& table, int32_t rowNumber) {
 RowStatus locateFixedRow(StatementContext& ctx, OpenTable& table, int32_t rowNumber) {
   uint32_t recordSize = table.recordSize();
   uint64_t offset = static_cast<uint64_t>(rowNumber - 1) * recordSize;
-  bool inWindow = table.windowValid && offset >= table.windowStart &&
-                  offset + recordSize <= table.windowStart + table.windowBytes;
+  bool inWindow =
+      table.windowValid && offset >= table.windowStart && offset + recordSize <= table.windowStart + table.windowBytes;
   if (!inWindow) {
     if (!flushPendingRows(ctx, table)) return RowStatus::kError;
     if (offset >= dataSize(table)) return RowStatus::kEnd;
@@ -485,10 +515,11 @@ bool decodeColumns(OpenTable& table, std::vector<ColumnValue>& values) {
 }
 }  // namespace
 
-void decodeRowAt(OpenTable& table, std::vector<ColumnValue>& values) { decodeColumns(table, values); }
+void decodeRowAt(OpenTable& table, std::vector<ColumnValue>& values) {
+  decodeColumns(table, values);
+}
 
-RowStatus decodeNextRow(StatementContext& ctx, std::vector<ColumnValue>& values, OpenTable& table,
-                        int32_t rowNumber) {
+RowStatus decodeNextRow(StatementContext& ctx, std::vector<ColumnValue>& values, OpenTable& table, int32_t rowNumber) {
   RowStatus status = locateRow(ctx, table, rowNumber);
   if (status != RowStatus::kRow) return status;
   if (!decodeColumns(table, values)) {

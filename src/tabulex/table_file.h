@@ -180,10 +180,10 @@ struct OpenTable {
   std::unique_ptr<uint8_t[]> window;
   uint64_t windowStart = 0;
   uint32_t windowBytes = 0;
-  uint32_t cursor = 0;          // offset of the current row inside the window
-  int32_t currentRow = 0;       // the row at the cursor, counted from 1
+  uint32_t cursor = 0;     // offset of the current row inside the window
+  int32_t currentRow = 0;  // the row at the cursor, counted from 1
   int32_t windowFirstRow = 1;
-  uint32_t pendingStart = 0;    // bytes of the window not yet written to the file
+  uint32_t pendingStart = 0;  // bytes of the window not yet written to the file
   uint32_t pendingBytes = 0;
   bool windowValid = false;
   bool headerDirty = false;
@@ -191,7 +191,7 @@ struct OpenTable {
   bool windowAtEnd = false;
   bool pinned = false;  // held by a cursor of the running statement: never evicted meanwhile
   uint64_t stamp = 0;
-  RowIndex rowIndex;    // in memory only: built on open, kept current by every change
+  RowIndex rowIndex;  // in memory only: built on open, kept current by every change
   // Fixed rows: where each column's presence byte lies in a row (from the header; empty for variable rows and
   // for a header with a column of no width, which only a damaged file has).
   std::vector<uint32_t> columnOffsets;
@@ -226,8 +226,7 @@ bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int3
                    uint32_t byteLimit = kMaxWindowBytes);
 bool flushPendingRows(StatementContext& ctx, OpenTable& table);
 // Decodes row rowNumber (from 1) into values (one per column); kEnd at the end of the table.
-RowStatus decodeNextRow(StatementContext& ctx, std::vector<ColumnValue>& values, OpenTable& table,
-                        int32_t rowNumber);
+RowStatus decodeNextRow(StatementContext& ctx, std::vector<ColumnValue>& values, OpenTable& table, int32_t rowNumber);
 // Locates a row inside the window (reloading it as needed) without decoding; its offset is table.cursor.
 RowStatus locateRow(StatementContext& ctx, OpenTable& table, int32_t rowNumber);
 // Decodes the row at table.cursor.
@@ -245,7 +244,9 @@ inline uint32_t readU32(const uint8_t* bytes) {
   std::memcpy(&value, bytes, 4);
   return value;
 }
-inline void writeU32(uint8_t* bytes, uint32_t value) { std::memcpy(bytes, &value, 4); }
+inline void writeU32(uint8_t* bytes, uint32_t value) {
+  std::memcpy(bytes, &value, 4);
+}
 
 // Decodes one column of a fixed row from its presence byte at field (a table with column offsets). Inline: scans
 // run it once per row and condition.

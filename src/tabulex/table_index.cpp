@@ -12,10 +12,14 @@ constexpr std::size_t kFoldAfter = 1024;
 constexpr std::size_t kFewestSlots = 16;
 
 // Fibonacci hashing: consecutive keys, the usual case, land far apart; the top bits pick the slot.
-uint64_t spread(int64_t key) { return static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull; }
+uint64_t spread(int64_t key) {
+  return static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+}
 }  // namespace
 
-void KeyIndex::clear() { *this = KeyIndex(); }
+void KeyIndex::clear() {
+  *this = KeyIndex();
+}
 
 int32_t KeyIndex::rowOf(int32_t base) const {
   auto before = std::lower_bound(m_removed.begin(), m_removed.end(), base) - m_removed.begin();
@@ -29,8 +33,10 @@ int32_t KeyIndex::baseOf(int32_t row) const {
   while (low < high) {
     int32_t middle = low + (high - low) / 2;
     auto upTo = std::upper_bound(m_removed.begin(), m_removed.end(), middle) - m_removed.begin();
-    if (middle - static_cast<int32_t>(upTo) >= row) high = middle;
-    else low = middle + 1;
+    if (middle - static_cast<int32_t>(upTo) >= row)
+      high = middle;
+    else
+      low = middle + 1;
   }
   return low;
 }

@@ -81,8 +81,8 @@ int32_t KeyIndex::firstRowFrom(int32_t row, Accept accept) const {
   row = std::max(row, 1);
   if (row > rowCount()) return rowCount() + 1;
   int32_t base = baseOf(row);
-  auto removed = static_cast<std::size_t>(std::upper_bound(m_removed.begin(), m_removed.end(), base) -
-                                          m_removed.begin());
+  auto removed =
+      static_cast<std::size_t>(std::upper_bound(m_removed.begin(), m_removed.end(), base) - m_removed.begin());
   for (; base <= m_baseCount; ++base) {
     if (removed < m_removed.size() && m_removed[removed] == base) {
       ++removed;
@@ -99,9 +99,9 @@ int32_t KeyIndex::firstRowFrom(int32_t row, Accept accept) const {
 // the statements then read the file as it is, and report the damage where they reach it.
 struct RowIndex {
   bool valid = false;
-  int32_t keyColumn = -1;  // the numeric PRIMARY KEY column, -1 if none
-  int32_t rows = 0;        // complete rows
-  uint64_t end = 0;        // offset (behind the header) just after the last complete row; a cut row lies behind
+  int32_t keyColumn = -1;         // the numeric PRIMARY KEY column, -1 if none
+  int32_t rows = 0;               // complete rows
+  uint64_t end = 0;               // offset (behind the header) just after the last complete row; a cut row lies behind
   std::vector<uint64_t> offsets;  // variable rows only: the offset of every row
   KeyIndex keys;
 

@@ -46,8 +46,7 @@ bool givenValue(const Assignment& assignment) {
 
 // The new image of the row at the table's cursor.
 bool buildUpdatedRow(StatementContext& ctx, OpenTable& table, const std::vector<ColumnValue>& values,
-                     const std::vector<Assignment>& assignments, int32_t firstTimestamp, bool apply,
-                     std::string& row) {
+                     const std::vector<Assignment>& assignments, int32_t firstTimestamp, bool apply, std::string& row) {
   bool variable = table.header.variableRows();
   row.assign(variable ? 8 : 4, '\0');
   for (std::size_t index = 0; index < values.size(); ++index) {

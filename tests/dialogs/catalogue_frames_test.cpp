@@ -285,10 +285,8 @@ TEST_F(CatalogueFrames, CancelLeavesEveryRecord) {
     std::function<std::vector<std::uint8_t>()> bytes;  // the record's stored bytes
   };
   const Case cases[] = {
-      {7, busbar, [this] { return bytesOf(*busbar); }},
-      {8, potential, [this] { return bytesOf(*potential); }},
-      {11, pen, [this] { return bytesOf(*pen); }},
-      {12, strip, [this] { return bytesOf(*strip); }},
+      {7, busbar, [this] { return bytesOf(*busbar); }}, {8, potential, [this] { return bytesOf(*potential); }},
+      {11, pen, [this] { return bytesOf(*pen); }},      {12, strip, [this] { return bytesOf(*strip); }},
       {13, wire, [this] { return bytesOf(*wire); }},
   };
   for (const Case& entry : cases) {

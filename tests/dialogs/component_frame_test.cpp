@@ -124,7 +124,8 @@ TEST_F(ComponentFrame, ALibraryComponentChangeSetsTheLibraryFlagOnly) {
   CopyFixedText("Taster S", symbol->name);
   editor.librarySymbols = &librarySymbols;
   library->symbolId = 0x900;
-  ASSERT_TRUE(run(library, [](FrameState& frame) { frame["BName"].text = "Taster 2"; }, ObjectOrigin::Library));
+  ASSERT_TRUE(run(
+      library, [](FrameState& frame) { frame["BName"].text = "Taster 2"; }, ObjectOrigin::Library));
   EXPECT_EQ(shown_["BSymbol"].text, "Taster S");
   EXPECT_EQ(host.drawingLoads, (std::vector<Symboldefinition*>{symbol}));  // its drawing asked for
   EXPECT_STREQ(library->name, "Taster 2");

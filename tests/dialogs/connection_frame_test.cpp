@@ -111,7 +111,7 @@ TEST_F(ConnectionFrameTest, OkKeepsRoutingAndLabelBitsAndClearsTheUnusedOnes) {
   EXPECT_TRUE(shown_["L_Bruecke"].checked);
   EXPECT_TRUE(shown_["L_Markierung"].checked);
   EXPECT_FALSE(shown_["L_UAn"].enabled);
-  EXPECT_EQ(a->flags, 0x0105);             // bits 0-5 and the bridge kept, 6 and 7 and 9-15 written 0
+  EXPECT_EQ(a->flags, 0x0105);              // bits 0-5 and the bridge kept, 6 and 7 and 9-15 written 0
   EXPECT_EQ(a->label->flags, 0x00000089u);  // bits 3-15 kept, 16-31 written 0
   EXPECT_STREQ(a->label->text.get(), "W1");
 }

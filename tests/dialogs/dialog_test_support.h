@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_host.h"
 #include "controls/input/in_field.h"
+#include "dialogs/dialog_host.h"
 #include "dialogs/frame_catalogue.h"
 #include "dialogs/logic/multi_selection.h"
 #include "dialogs/object_properties_driver.h"
-#include "dialogs/property_frame.h"
 #include "dialogs/objekt_eigenschaften.h"
+#include "dialogs/property_frame.h"
 #include "lists/text_table.h"
 #include "model/editor_test_support.h"
 #include "model/text_field.h"
@@ -93,16 +93,16 @@ class RecordingHost : public DialogHost {
   std::vector<bool> busbarRequests;  // "..." of the busbar-point frame: edit the chosen busbar?
   std::vector<Klemmendefinition*> usageTables;
   bool projectPage = true;
-  std::vector<std::string> symbolPages;  // the symbol editor's page tabs
-  std::function<Bilddefinition*()> jpegPicture;  // "Neu" of the picture frame
-  std::function<void()> newWireType;             // "Neu" of the connection frame
-  std::string canvasFont;                        // sheetFontName
-  std::vector<std::string> tableReads;           // readTextTable's paths
+  std::vector<std::string> symbolPages;                // the symbol editor's page tabs
+  std::function<Bilddefinition*()> jpegPicture;        // "Neu" of the picture frame
+  std::function<void()> newWireType;                   // "Neu" of the connection frame
+  std::string canvasFont;                              // sheetFontName
+  std::vector<std::string> tableReads;                 // readTextTable's paths
   std::function<bool(TableModel&)> placeholderImport;  // "Liste laden" of the placeholder-group frame
   int placeholderImports = 0;
-  std::vector<LibraryGroupEntry> groups;         // the library's groups
-  int changeCounter = 0;                         // LibraryChangeCounter
-  std::vector<Symboldefinition*> drawingLoads;   // symbols whose drawing was asked for
+  std::vector<LibraryGroupEntry> groups;        // the library's groups
+  int changeCounter = 0;                        // LibraryChangeCounter
+  std::vector<Symboldefinition*> drawingLoads;  // symbols whose drawing was asked for
 
  private:
   EditorState& m_editor;
@@ -323,7 +323,9 @@ inline DialogFixture::DialogFixture() {
   undo().SelectHistory(sheet, false);
 }
 
-inline DialogFixture::~DialogFixture() { editor.window = nullptr; }
+inline DialogFixture::~DialogFixture() {
+  editor.window = nullptr;
+}
 
 inline bool DialogFixture::edit(std::uint8_t kind, void* object, ObjectOrigin origin) {
   editor.selection.kind = kind;

@@ -141,49 +141,64 @@ TEST_F(ElementGrid, RowsFollowTheKindAndTheSheet) {
   GraphListNode* line = add(ElementKind::Linie, 0, 0, 100, 100);
   std::vector<std::string> points;
   int tables = 0;
-  ASSERT_FALSE(run(line, [&](TIconTab& tab) {
-    points = names(tab, 0);
-    tables = tab.tableCount();
-    EXPECT_EQ(tab.GetCell(0, 0, 0), "Linienkoordinaten");
-    EXPECT_EQ(tab.GetCell(1, 1, 0), "X");
-    EXPECT_EQ(names(tab, 1), (std::vector<std::string>{"Farbe", "Stift", "Fixiert"}));
-  }, false));
+  ASSERT_FALSE(run(
+      line,
+      [&](TIconTab& tab) {
+        points = names(tab, 0);
+        tables = tab.tableCount();
+        EXPECT_EQ(tab.GetCell(0, 0, 0), "Linienkoordinaten");
+        EXPECT_EQ(tab.GetCell(1, 1, 0), "X");
+        EXPECT_EQ(names(tab, 1), (std::vector<std::string>{"Farbe", "Stift", "Fixiert"}));
+      },
+      false));
   EXPECT_EQ(points, (std::vector<std::string>{"Punkt 1", "Punkt 2"}));
   EXPECT_EQ(tables, 2);
 
   // On a symbol-editing sheet: the page offset and the two further tables.
   symbolSheet();
-  ASSERT_FALSE(run(line, [&](TIconTab& tab) {
-    EXPECT_EQ(names(tab, 0), (std::vector<std::string>{"Punkt 1", "Punkt 2", "Seitenoffset"}));
-    ASSERT_EQ(tab.tableCount(), 4);
-    EXPECT_EQ(tab.GetCell(0, 0, 2), "Seitenzuordnung");
-    EXPECT_EQ(tab.GetCell(0, 0, 3), "Optionen");
-  }, false));
+  ASSERT_FALSE(run(
+      line,
+      [&](TIconTab& tab) {
+        EXPECT_EQ(names(tab, 0), (std::vector<std::string>{"Punkt 1", "Punkt 2", "Seitenoffset"}));
+        ASSERT_EQ(tab.tableCount(), 4);
+        EXPECT_EQ(tab.GetCell(0, 0, 2), "Seitenzuordnung");
+        EXPECT_EQ(tab.GetCell(0, 0, 3), "Optionen");
+      },
+      false));
 
   // A reference point: no page offset, no further tables (they go).
   GraphListNode* reference = add(ElementKind::Referenz, 5, 5, 0, 0, false);
-  ASSERT_FALSE(run(reference, [&](TIconTab& tab) {
-    EXPECT_EQ(names(tab, 0), (std::vector<std::string>{"Koordinaten"}));
-    EXPECT_EQ(tab.tableCount(), 2);
-  }, false));
+  ASSERT_FALSE(run(
+      reference,
+      [&](TIconTab& tab) {
+        EXPECT_EQ(names(tab, 0), (std::vector<std::string>{"Koordinaten"}));
+        EXPECT_EQ(tab.tableCount(), 2);
+      },
+      false));
 
   // A text offers ten rows ending with "Fixiert" on an ordinary sheet,
   // twelve on a symbol sheet.
   GraphListNode* text = addText("A", 0, 0);
   editor.selection.graphics = 1;
-  ASSERT_FALSE(run(text, [&](TIconTab& tab) {
-    const auto rows = names(tab, 1);
-    ASSERT_EQ(rows.size(), 12u);
-    EXPECT_EQ(rows[10], "Rotationsfreigabe");
-    EXPECT_EQ(rows[11], "Alternativtext");
-  }, false));
+  ASSERT_FALSE(run(
+      text,
+      [&](TIconTab& tab) {
+        const auto rows = names(tab, 1);
+        ASSERT_EQ(rows.size(), 12u);
+        EXPECT_EQ(rows[10], "Rotationsfreigabe");
+        EXPECT_EQ(rows[11], "Alternativtext");
+      },
+      false));
   sheet->kind = SheetKind::Schaltplan;
-  ASSERT_FALSE(run(text, [&](TIconTab& tab) {
-    const auto rows = names(tab, 1);
-    ASSERT_EQ(rows.size(), 10u);
-    EXPECT_EQ(rows.back(), "Fixiert");
-    EXPECT_EQ(rows.front(), "Text");
-  }, false));
+  ASSERT_FALSE(run(
+      text,
+      [&](TIconTab& tab) {
+        const auto rows = names(tab, 1);
+        ASSERT_EQ(rows.size(), 10u);
+        EXPECT_EQ(rows.back(), "Fixiert");
+        EXPECT_EQ(rows.front(), "Text");
+      },
+      false));
 }
 
 TEST_F(ElementGrid, AGroupShowsOnlyFixedAndFixesEveryMember) {
@@ -255,35 +270,35 @@ TEST_F(ElementGrid, ClicksAndKeysWorkTheClickedCellOfTheShownDialog) {
   int result = -1;
   dialog().setRunner([&](TObjekt_Eigenschaften& shown) {
     return result = test::execWith(shown, [&] {
-      TIconTab& tab = grid(shown);
-      ASSERT_TRUE(test::clickAt(tab, cellPoint(tab, 0, 3, 1)));  // "Punkt 2", X
-      ASSERT_TRUE(tab.EditorOpen);
-      EXPECT_EQ(tab.Editor->editTab(), tab.GetTabelle(0, false));
-      EXPECT_EQ(tab.Editor->inputArt(), InputText);
-      EXPECT_FALSE(tab.Editor->listOpen());
-      test::typeTo(tab, "12.5");
-      test::keyTo(tab, Qt::Key_Return);
-      EXPECT_EQ(tab.GetCell(1, 3, 0), "  12,5");
-      // Return moved on to Y; a word there changes nothing.
-      EXPECT_EQ(tab.Editor->col(), 2);
-      test::typeTo(tab, "abc");
-      test::keyTo(tab, Qt::Key_Return);
-      EXPECT_EQ(tab.GetCell(2, 3, 0), "  40,0");
-      // "Stift": the first click opens the editor, the second the list.
-      const int pen = rowNamed(tab, 1, "Stift");
-      ASSERT_TRUE(test::clickAt(tab, cellPoint(tab, 1, pen, 1)));
-      ASSERT_EQ(tab.Editor->inputArt(), InputList);
-      ASSERT_TRUE(test::clickAt(tab, cellPoint(tab, 1, pen, 1)));
-      const QWidget* shownList = static_cast<InputFenster&>(*tab.Editor).listWindow();
-      auto* list = const_cast<QListWidget*>(qobject_cast<const QListWidget*>(shownList));
-      ASSERT_NE(list, nullptr);
-      ASSERT_EQ(list->item(3)->text().toStdString(), "Gepunktet");
-      ASSERT_TRUE(test::clickListLine(*list, 3));
-      EXPECT_FALSE(tab.Editor->listOpen());
-      EXPECT_EQ(tab.GetCell(1, pen, 1), "Gepunktet");
-      EXPECT_EQ(tab.GetCell(1, 3, 0), "  12,5");
-      test::click(*shown.Button1);
-    });
+             TIconTab& tab = grid(shown);
+             ASSERT_TRUE(test::clickAt(tab, cellPoint(tab, 0, 3, 1)));  // "Punkt 2", X
+             ASSERT_TRUE(tab.EditorOpen);
+             EXPECT_EQ(tab.Editor->editTab(), tab.GetTabelle(0, false));
+             EXPECT_EQ(tab.Editor->inputArt(), InputText);
+             EXPECT_FALSE(tab.Editor->listOpen());
+             test::typeTo(tab, "12.5");
+             test::keyTo(tab, Qt::Key_Return);
+             EXPECT_EQ(tab.GetCell(1, 3, 0), "  12,5");
+             // Return moved on to Y; a word there changes nothing.
+             EXPECT_EQ(tab.Editor->col(), 2);
+             test::typeTo(tab, "abc");
+             test::keyTo(tab, Qt::Key_Return);
+             EXPECT_EQ(tab.GetCell(2, 3, 0), "  40,0");
+             // "Stift": the first click opens the editor, the second the list.
+             const int pen = rowNamed(tab, 1, "Stift");
+             ASSERT_TRUE(test::clickAt(tab, cellPoint(tab, 1, pen, 1)));
+             ASSERT_EQ(tab.Editor->inputArt(), InputList);
+             ASSERT_TRUE(test::clickAt(tab, cellPoint(tab, 1, pen, 1)));
+             const QWidget* shownList = static_cast<InputFenster&>(*tab.Editor).listWindow();
+             auto* list = const_cast<QListWidget*>(qobject_cast<const QListWidget*>(shownList));
+             ASSERT_NE(list, nullptr);
+             ASSERT_EQ(list->item(3)->text().toStdString(), "Gepunktet");
+             ASSERT_TRUE(test::clickListLine(*list, 3));
+             EXPECT_FALSE(tab.Editor->listOpen());
+             EXPECT_EQ(tab.GetCell(1, pen, 1), "Gepunktet");
+             EXPECT_EQ(tab.GetCell(1, 3, 0), "  12,5");
+             test::click(*shown.Button1);
+           });
   });
   ASSERT_TRUE(edit(SelectionKinds::GraphicElement, line));
   EXPECT_EQ(result, kModalOk);
@@ -330,7 +345,9 @@ TEST_F(ElementGrid, DifferingTextsStayUnlessTypedAndUnconfirmedFieldsKeepEachVal
   ASSERT_TRUE(run(first, [&](TIconTab& tab) {
     EXPECT_EQ(tab.GetCell(1, rowNamed(tab, 1, "Text"), 1), "");
     EXPECT_EQ(tab.GetCell(1, rowNamed(tab, 1, "Stift"), 1), "");
-    const int size = rowNamed(tab, 1, "Schriftgr\xF6\xDF" "e");
+    const int size = rowNamed(tab, 1,
+                              "Schriftgr\xF6\xDF"
+                              "e");
     EXPECT_EQ(tab.GetCell(1, size, 1), "     12");
     type(tab, 1, size, 1, "12");
   }));
@@ -355,44 +372,49 @@ TEST_F(ElementGrid, DifferingTextsStayUnlessTypedAndUnconfirmedFieldsKeepEachVal
 TEST_F(ElementGrid, ColourNamesSwatchesAndTheColourDialog) {
   GraphListNode* rectangle = add(ElementKind::Viereck, 0, 0, 100, 100);
   RecordingCanvas recording(CanvasRole::Other, 96, DeviceSize{400, 400}, currentTextMetrics());
-  ASSERT_FALSE(run(rectangle, [&](TIconTab& tab) {
-    const int row = rowNamed(tab, 1, kFillColour);
-    EXPECT_EQ(tab.GetCell(1, row, 1), "Transparent");
-    // The cell shows its swatch while the editor is elsewhere.
-    tab.Editor->Input_Show(false);
-    tab.Paint(recording);
-    bool hollow = false;
-    for (const CanvasRecord& record : recording.recordsOf(CanvasOp::Rectangle)) {
-      if (record.brush.style() == BrushStyle::Clear && record.pen.color() == clBlack) hollow = true;
-
-    }
-    EXPECT_TRUE(hollow);
-  }, false));
+  ASSERT_FALSE(run(
+      rectangle,
+      [&](TIconTab& tab) {
+        const int row = rowNamed(tab, 1, kFillColour);
+        EXPECT_EQ(tab.GetCell(1, row, 1), "Transparent");
+        // The cell shows its swatch while the editor is elsewhere.
+        tab.Editor->Input_Show(false);
+        tab.Paint(recording);
+        bool hollow = false;
+        for (const CanvasRecord& record : recording.recordsOf(CanvasOp::Rectangle)) {
+          if (record.brush.style() == BrushStyle::Clear && record.pen.color() == clBlack) hollow = true;
+        }
+        EXPECT_TRUE(hollow);
+      },
+      false));
 
   GraphListNode* line = add(ElementKind::Linie, 0, 0, 100, 100, false);
   rectangle->selected = 0;
-  ASSERT_FALSE(run(line, [&](TIconTab& tab) {
-    EXPECT_EQ(tab.GetCell(1, rowNamed(tab, 1, "Farbe"), 1), "Schwarz als Vorgabe");
-  }, false));
+  ASSERT_FALSE(run(
+      line, [&](TIconTab& tab) { EXPECT_EQ(tab.GetCell(1, rowNamed(tab, 1, "Farbe"), 1), "Schwarz als Vorgabe"); },
+      false));
 
   line->element->shape.colour = static_cast<std::int32_t>(RGB(128, 128, 128));
-  ASSERT_FALSE(run(line, [&](TIconTab& tab) {
-    const int row = rowNamed(tab, 1, "Farbe");
-    EXPECT_EQ(tab.GetCell(1, row, 1), "Dunkel Grau");
-    tab.Editor->Input_Show(false);
-    recording.clearRecords();
-    tab.Paint(recording);
-    bool solid = false;
-    for (const CanvasRecord& record : recording.recordsOf(CanvasOp::Rectangle)) {
-      if (record.brush.style() == BrushStyle::Solid && record.brush.color() == RGB(128, 128, 128)) {
-        // Inset by 3 pixels from the 20-pixel row at top and bottom.
-        EXPECT_EQ(record.rect.bottom - record.rect.top, 20 - 2 * 3);
-        EXPECT_EQ(record.pen.color(), clBlack);
-        solid = true;
-      }
-    }
-    EXPECT_TRUE(solid);
-  }, false));
+  ASSERT_FALSE(run(
+      line,
+      [&](TIconTab& tab) {
+        const int row = rowNamed(tab, 1, "Farbe");
+        EXPECT_EQ(tab.GetCell(1, row, 1), "Dunkel Grau");
+        tab.Editor->Input_Show(false);
+        recording.clearRecords();
+        tab.Paint(recording);
+        bool solid = false;
+        for (const CanvasRecord& record : recording.recordsOf(CanvasOp::Rectangle)) {
+          if (record.brush.style() == BrushStyle::Solid && record.brush.color() == RGB(128, 128, 128)) {
+            // Inset by 3 pixels from the 20-pixel row at top and bottom.
+            EXPECT_EQ(record.rect.bottom - record.rect.top, 20 - 2 * 3);
+            EXPECT_EQ(record.pen.color(), clBlack);
+            solid = true;
+          }
+        }
+        EXPECT_TRUE(solid);
+      },
+      false));
 
   // "Benutzerdefiniert": a cancelled colour dialog keeps the colour, a
   // chosen one is stored.
@@ -548,10 +570,13 @@ TEST_F(ElementGrid, CancelChangesNoByte) {
   GraphListNode* text = addText("bleibt", 10, 10);
   const auto before = encodeStored(*text->element);
   const std::uint32_t stamp = undo().GetChangeStamp();
-  EXPECT_FALSE(run(text, [&](TIconTab& tab) {
-    type(tab, 0, 2, 1, "99");
-    type(tab, 1, rowNamed(tab, 1, "Text"), 1, "weg");
-  }, false));
+  EXPECT_FALSE(run(
+      text,
+      [&](TIconTab& tab) {
+        type(tab, 0, 2, 1, "99");
+        type(tab, 1, rowNamed(tab, 1, "Text"), 1, "weg");
+      },
+      false));
   EXPECT_EQ(encodeStored(*text->element), before);
   EXPECT_STREQ(text->element->ownText.get(), "bleibt");
   EXPECT_EQ(undo().GetChangeStamp(), stamp);

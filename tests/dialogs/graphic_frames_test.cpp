@@ -1,8 +1,8 @@
 // The picture and text-box frames over the real driver: what they show,
 // what OK writes (one undo step), what "Neu" keeps after a cancel.
 #include "dialogs/logic/graphic_frames.h"
-#include "dialogs/logic/properties_dispatch.h"
 #include "controls/input/taste.h"
+#include "dialogs/logic/properties_dispatch.h"
 
 #include <gtest/gtest.h>
 

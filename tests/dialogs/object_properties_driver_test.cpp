@@ -202,7 +202,8 @@ TEST_F(LabelPrompt, OwnersTitleIsRefused) {
   LabelReference reference = label(2);
   EXPECT_FALSE(edit(5, &reference));
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text, "Der Titel wird durch den Eigent\xC3\xBCmer vorgegeben.\nBitte dessen Titel bearbeiten!");
+  EXPECT_EQ(ui.messages()[0].text,
+            "Der Titel wird durch den Eigent\xC3\xBCmer vorgegeben.\nBitte dessen Titel bearbeiten!");
   EXPECT_EQ(ui.messages()[0].caption, "Geht nicht");
   EXPECT_TRUE(host.prompts.empty());
 }

@@ -108,12 +108,12 @@ TEST_F(ObjektEigenschaften, EscapeInATextFieldCancelsTheDialog) {
   int result = -1;
   dialog().setRunner([&](TObjekt_Eigenschaften& open) {
     return result = test::execWith(open, [&] {
-      TIn* field = open.frame(FrameSlot::Symbol1)->in(test::kValueField);
-      ASSERT_EQ(open.focusWidget(), field);
-      test::typeTo(open, "neu");
-      typed = field->text();
-      test::keyTo(open, Qt::Key_Escape);
-    });
+             TIn* field = open.frame(FrameSlot::Symbol1)->in(test::kValueField);
+             ASSERT_EQ(open.focusWidget(), field);
+             test::typeTo(open, "neu");
+             typed = field->text();
+             test::keyTo(open, Qt::Key_Escape);
+           });
   });
   EXPECT_FALSE(edit(1, first));
   EXPECT_EQ(result, kModalClosed);

@@ -49,7 +49,7 @@ TEST(OptionsValues, NumbersAreReadWithTheirDecimals) {
     std::int32_t stored;
   };
   const Case cases[] = {
-      {"Oben", "12,34", 123}, {"Oben", "12.3", 123}, {"Oben", "abc", 0},     {"Oben", "", 0},
+      {"Oben", "12,34", 123}, {"Oben", "12.3", 123},  {"Oben", "abc", 0},      {"Oben", "", 0},
       {"Oben", "-5", -50},    {"Abstand", "2,5", 25}, {"Titelsize", "7,5", 7}, {"Port", "3306", 3306},
   };
   for (const Case& row : cases) {
@@ -75,10 +75,14 @@ TEST(OptionsValues, NumbersOutsideTheirFieldAreFoundAndNothingIsStored) {
     const char* range;  // null: fits
   };
   const Case cases[] = {
-      {"Oben", "250200250", "von -214748364,8 bis 214748364,7"}, {"Oben", "214748364,8", "von -214748364,8"},
-      {"Oben", "214748364,7", nullptr},                          {"Oben", "-214748364,8", nullptr},
-      {"SMS_y", "-214748364,9", "bis 214748364,7"},              {"Breite", "99999999999999999999", "bis"},
-      {"Pfade", "2147483648", "von -2147483648 bis 2147483647"}, {"Port", "2147483647", nullptr},
+      {"Oben", "250200250", "von -214748364,8 bis 214748364,7"},
+      {"Oben", "214748364,8", "von -214748364,8"},
+      {"Oben", "214748364,7", nullptr},
+      {"Oben", "-214748364,8", nullptr},
+      {"SMS_y", "-214748364,9", "bis 214748364,7"},
+      {"Breite", "99999999999999999999", "bis"},
+      {"Pfade", "2147483648", "von -2147483648 bis 2147483647"},
+      {"Port", "2147483647", nullptr},
       {"Titelsize", "-2147483649", "von -2147483648 bis 2147483647"},
   };
   for (const Case& row : cases) {
@@ -186,9 +190,8 @@ TEST(OptionsValues, StandardFontInAnyCaseStoresNoName) {
   settings.string(SettingsString::DefaultFont) = "TIMES NEW ROMAN";
   OptionsValues values = LoadOptions(settings);
   EXPECT_EQ(values.fonts, std::vector<std::string>{"Times New Roman"});
-  for (const auto& [chosen, stored] : {std::pair<const char*, const char*>{"times new roman", ""},
-                                      {"Times New Roman", ""},
-                                      {"Zeta", "Zeta"}}) {
+  for (const auto& [chosen, stored] :
+       {std::pair<const char*, const char*>{"times new roman", ""}, {"Times New Roman", ""}, {"Zeta", "Zeta"}}) {
     values.fonts = {"Arial", chosen};
     values.font = 1;
     ApplyOptions(values, settings);

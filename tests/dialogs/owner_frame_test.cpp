@@ -125,10 +125,12 @@ TEST_F(OwnerFrame, AnInstallationWithoutTheLinkedSheetStoresNoOwner) {
 }
 
 TEST_F(OwnerFrame, CancelLeavesTheLinkAlone) {
-  ASSERT_FALSE(run([](TObjekt_Eigenschaften& shown, FrameState& frame) {
-    choose(shown, frame, "O_Blatt", 1);
-    choose(shown, frame, "O_Symbol", 1);
-  }, kModalCancel));
+  ASSERT_FALSE(run(
+      [](TObjekt_Eigenschaften& shown, FrameState& frame) {
+        choose(shown, frame, "O_Blatt", 1);
+        choose(shown, frame, "O_Symbol", 1);
+      },
+      kModalCancel));
   EXPECT_FALSE(first->owner);
   EXPECT_EQ(undo().currentStep(), 0u);
 }

@@ -24,9 +24,9 @@ class PathDescriptionsTest : public test::DialogFixture {
   std::vector<std::pair<std::int32_t, std::string>> descriptions() const {
     std::vector<std::pair<std::int32_t, std::string>> list;
     for (const Pfadbeschreibungsdefinition* entry = sheet->pathDescriptions; entry; entry = entry->next) {
-      list.emplace_back(entry->pathNumber,
-                        entry->text ? std::string(entry->text.get(), static_cast<std::size_t>(entry->textLength))
-                                    : std::string());
+      list.emplace_back(
+          entry->pathNumber,
+          entry->text ? std::string(entry->text.get(), static_cast<std::size_t>(entry->textLength)) : std::string());
     }
     return list;
   }

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "controls/input/taste.h"
 #include "controls/table/icon_tab.h"
@@ -163,9 +163,7 @@ TEST_F(PlaceholderGroupFrame, EmptyingTheTableKeepsTitlesAndFreesEveryEntry) {
 }
 
 TEST_F(PlaceholderGroupFrame, OverLongTextsAreCutToTheirFields) {
-  ASSERT_TRUE(run([](TObjekt_Eigenschaften&, PropertyFrame&, TIconTab& table) {
-    table.SetCell(1, 0, "ABCDEFGHIJ");
-  }));
+  ASSERT_TRUE(run([](TObjekt_Eigenschaften&, PropertyFrame&, TIconTab& table) { table.SetCell(1, 0, "ABCDEFGHIJ"); }));
   EXPECT_EQ(std::string(group->entries->searchText, 8), "ABCDEFGH");
 
   // The name field takes eight characters; longer names are cut as well.
@@ -193,16 +191,18 @@ TEST_F(PlaceholderGroupFrame, CancelChangesNothing) {
 
 TEST_F(PlaceholderGroupFrame, SavingWritesTheTableTabSeparated) {
   const std::string target = path("liste.txt");
-  EXPECT_FALSE(run([&](TObjekt_Eigenschaften&, PropertyFrame& frame, TIconTab&) {
-    ui.scriptFileDialog(FileDialogResult{target, 1});
-    click(frame, "Speichern");
-    // A folder that does not exist: the control's message, nothing written.
-    ui.scriptFileDialog(FileDialogResult{target + ".fehlt/liste.txt", 1});
-    click(frame, "Speichern");
-    // No file chosen: nothing happens.
-    ui.scriptFileDialog(std::nullopt);
-    click(frame, "Speichern");
-  }, kModalCancel));
+  EXPECT_FALSE(run(
+      [&](TObjekt_Eigenschaften&, PropertyFrame& frame, TIconTab&) {
+        ui.scriptFileDialog(FileDialogResult{target, 1});
+        click(frame, "Speichern");
+        // A folder that does not exist: the control's message, nothing written.
+        ui.scriptFileDialog(FileDialogResult{target + ".fehlt/liste.txt", 1});
+        click(frame, "Speichern");
+        // No file chosen: nothing happens.
+        ui.scriptFileDialog(std::nullopt);
+        click(frame, "Speichern");
+      },
+      kModalCancel));
   ASSERT_GE(ui.fileDialogs().size(), 1u);
   EXPECT_EQ(ui.fileDialogs()[0].filter, "Textdatei (Tabulator)|*.txt");
   EXPECT_EQ(read(target), "Suchtext\tErsetzungstext\r\nM1\tPumpe\r\nM2\tLuefter\r\nM3\t\r\n");

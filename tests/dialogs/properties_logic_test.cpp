@@ -129,7 +129,9 @@ TEST(SheetNumberCheck, RefusesWhatTheSheetKindCannotTake) {
       {"0", "0", SheetKind::Deckblatt, ""},
       {"1", "0", SheetKind::Schaltplan, ""},
       {"2", "-1", SheetKind::Schaltplan, "Der Subindex darf nicht kleiner als 0 sein!"},
-      {"2", "300", SheetKind::Schaltplan, "Der Subindex darf nicht gr\xC3\xB6\xC3\x9F" "er als 255 sein!"},
+      {"2", "300", SheetKind::Schaltplan,
+       "Der Subindex darf nicht gr\xC3\xB6\xC3\x9F"
+       "er als 255 sein!"},
       {"-2", "0", SheetKind::Deckblatt, "Die Blattnummer darf nicht kleiner als 0 sein!"},
   };
   for (const Row& row : rows) {

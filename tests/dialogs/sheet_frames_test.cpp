@@ -118,11 +118,12 @@ TEST_F(SheetFrames, NewContentsSheetFollowsTheContentsSheets) {
   cover->kind = SheetKind::Deckblatt;
   std::string subindex;
   // Page 3 is the cover's: no continuation sheet, and OK with the default -1 is refused.
-  EXPECT_NE(runNewSheet(other, SheetKind::Inhaltsverzeichnis, [&subindex](TObjekt_Eigenschaften& shown) {
-              subindex = shown.frame(FrameSlot::Blatt1)->in("Subindex")->defaultText();
-              shown.Button1Click();
-              return shown.result();
-            }),
+  EXPECT_NE(runNewSheet(other, SheetKind::Inhaltsverzeichnis,
+                        [&subindex](TObjekt_Eigenschaften& shown) {
+                          subindex = shown.frame(FrameSlot::Blatt1)->in("Subindex")->defaultText();
+                          shown.Button1Click();
+                          return shown.result();
+                        }),
             kModalOk);
   EXPECT_EQ(subindex, "-1");
   ASSERT_EQ(ui.messages().size(), 2u);
@@ -218,9 +219,8 @@ TEST_F(SheetFrames, ExtraValueByKind) {
   sheet->kindOption = 2;
   dialog().setRunner(okAfter([](PropertyFrame&) {}));
   ASSERT_TRUE(edit(10, sheet));
-  dialog().setRunner(cancelAfter([](PropertyFrame& frame) {
-    EXPECT_EQ(*frame.choice("Blatt_Zusatz")->getIndexString(), "2 Tabellen");
-  }));
+  dialog().setRunner(cancelAfter(
+      [](PropertyFrame& frame) { EXPECT_EQ(*frame.choice("Blatt_Zusatz")->getIndexString(), "2 Tabellen"); }));
   edit(10, sheet);
 }
 

@@ -100,10 +100,8 @@ TEST(TerminalPointFrame, NumberPositionAndCorrectionFollowTheirMarks) {
   };
   const Case cases[] = {
       {false, false, false, true, false},  // not automatic: "Nummer" whatever "Korrektur" says
-      {false, true, true, true, true},
-      {true, false, false, false, false},  // automatic without correction
-      {true, true, false, true, false},
-      {true, false, true, false, true},
+      {false, true, true, true, true},    {true, false, false, false, false},  // automatic without correction
+      {true, true, false, true, false},   {true, false, true, false, true},
   };
   FrameState frame;
   frame.declare(TerminalPointFrameDefinition().controls);
@@ -176,9 +174,8 @@ TEST_F(TerminalPointTest, MoveToAnotherStripIsOneStepThatOneUndoRestores) {
   EXPECT_EQ(stripB->entries->freeFlag, 1);
 
   const std::int32_t count = strip->changeCount;
-  ASSERT_TRUE(editTerminal([](TObjekt_Eigenschaften& shown, FrameState&) {
-    choose(shown, FrameSlot::SKlemme1, "Klemm_Leiste", 0);
-  }));
+  ASSERT_TRUE(editTerminal(
+      [](TObjekt_Eigenschaften& shown, FrameState&) { choose(shown, FrameSlot::SKlemme1, "Klemm_Leiste", 0); }));
   EXPECT_EQ(terminal->terminal.stripKey, 0);
   EXPECT_EQ(strip->changeCount, count + 1);
   EXPECT_EQ(strip->entries->freeFlag, 1);
@@ -286,8 +283,8 @@ class BusbarPointTest : public SheetObjectFramesTest {
 };
 
 TEST_F(BusbarPointTest, ListOffersANewBusbarThatOnlyOkMakes) {
-  ASSERT_FALSE(editPoint([](TObjekt_Eigenschaften&, FrameState& frame) { frame["SListe"].choice.SetIndex(0); },
-                         kModalCancel));
+  ASSERT_FALSE(
+      editPoint([](TObjekt_Eigenschaften&, FrameState& frame) { frame["SListe"].choice.SetIndex(0); }, kModalCancel));
   const auto& entries = shown_["SListe"].choice.entries();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].name, "Neue Schiene \"L3\"");
@@ -405,10 +402,12 @@ TEST_F(MarkerTest, PartnerListShowsTargetsOfTheChosenSheet) {
   EXPECT_FALSE(shown_["VW_Von"].checked);
 
   // The sheet holding the edited marker lists nothing of it.
-  ASSERT_FALSE(editMarker([](TObjekt_Eigenschaften& shown, FrameState& frame) {
-    choose(shown, FrameSlot::SVerweis1, "VW_Blatt", 1);
-    EXPECT_EQ(names(frame["VW_Link"]), std::vector<std::string>{"Keine Zuordnung"});
-  }, kModalCancel));
+  ASSERT_FALSE(editMarker(
+      [](TObjekt_Eigenschaften& shown, FrameState& frame) {
+        choose(shown, FrameSlot::SVerweis1, "VW_Blatt", 1);
+        EXPECT_EQ(names(frame["VW_Link"]), std::vector<std::string>{"Keine Zuordnung"});
+      },
+      kModalCancel));
 }
 
 TEST_F(MarkerTest, InstallationWithoutThePartnersSheetReleasesTheLinkOnOk) {
@@ -445,12 +444,15 @@ TEST_F(MarkerTest, TakenPartnerRefusedKeepsTheLinkButWritesTextAndDirection) {
 TEST_F(MarkerTest, CancelLeavesEveryMarkerAsItWas) {
   linkTo(targets[0]);
   std::vector<std::string> before;
-  for (Blattobjekt* object = other->sheetObjects; object != nullptr; object = object->next) before.push_back(bytes(*object));
+  for (Blattobjekt* object = other->sheetObjects; object != nullptr; object = object->next)
+    before.push_back(bytes(*object));
   before.push_back(bytes(*marker));
-  ASSERT_FALSE(editMarker([](TObjekt_Eigenschaften& shown, FrameState& frame) {
-    choose(shown, FrameSlot::SVerweis1, "VW_Link", 2);
-    frame["VW_Titel"].text = "x";
-  }, kModalCancel));
+  ASSERT_FALSE(editMarker(
+      [](TObjekt_Eigenschaften& shown, FrameState& frame) {
+        choose(shown, FrameSlot::SVerweis1, "VW_Link", 2);
+        frame["VW_Titel"].text = "x";
+      },
+      kModalCancel));
   std::size_t at = 0;
   for (Blattobjekt* object = other->sheetObjects; object != nullptr; object = object->next) {
     EXPECT_EQ(bytes(*object), before[at++]);

@@ -445,8 +445,8 @@ TEST_F(TableFrame, AFileThatCannotBeWrittenIsNamedWithTheReason) {
           ui.scriptFileDialog(FileDialogResult{path.path, 1});
           run(context, "Speichern");
           ASSERT_EQ(ui.messages().size(), shown + 1);
-          EXPECT_EQ(ui.messages().back().text, "Datei konnte nicht gespeichert werden!\nDatei: " + path.path +
-                                                   "\nGrund: " + path.reason);
+          EXPECT_EQ(ui.messages().back().text,
+                    "Datei konnte nicht gespeichert werden!\nDatei: " + path.path + "\nGrund: " + path.reason);
           EXPECT_EQ(ui.messages().back().caption, "Fehler");
         }
       },

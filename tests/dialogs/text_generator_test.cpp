@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QCoreApplication>
 #include <new>
 
 #include "controls/input/auswahl.h"
@@ -74,9 +74,15 @@ TEST(TextGeneratorOrder, RowsAndColumnsWithTheTolerance) {
       {"50 apart is another row", {{200, 100}, {100, 150}}, kDirLeftToRight, 0, {0, 1}},
       {"49 apart is one row", {{200, 100}, {100, 149}}, kDirLeftToRight, 0, {1, 0}},
       {"right to left", {{100, 100}, {300, 110}, {200, 90}}, kDirRightToLeft, 0, {1, 2, 0}},
-      {"columns from the bottom up", {{300, 100}, {100, 100}, {100, 500}, {300, 500}}, kDirBottomToTop, 0,
+      {"columns from the bottom up",
+       {{300, 100}, {100, 100}, {100, 500}, {300, 500}},
+       kDirBottomToTop,
+       0,
        {2, 1, 3, 0}},
-      {"columns top down, right first", {{100, 100}, {100, 500}, {300, 500}, {300, 100}}, kDirTopToBottom, 1,
+      {"columns top down, right first",
+       {{100, 100}, {100, 500}, {300, 500}, {300, 100}},
+       kDirTopToBottom,
+       1,
        {3, 2, 0, 1}},
   };
   for (const auto& row : cases) EXPECT_EQ(TextgenOrder(row.points, row.dir1, row.dir2), row.expected) << row.name;
@@ -220,7 +226,8 @@ TEST_F(TextGeneratorRunTest, WindowIsAToolOnTopWithItsControls) {
 
   // Enter gives no line break; other keys type.
   form.Formel->moveCursor(QTextCursor::End);
-  for (auto [key, text] : {std::pair{Qt::Key_Return, QStringLiteral("\r")}, {Qt::Key_Enter, QStringLiteral("\r")},
+  for (auto [key, text] : {std::pair{Qt::Key_Return, QStringLiteral("\r")},
+                           {Qt::Key_Enter, QStringLiteral("\r")},
                            {Qt::Key_A, QStringLiteral("a")}}) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(form.Formel, &press);
@@ -241,7 +248,9 @@ TEST_F(TextGeneratorRunTest, WindowIsAToolOnTopWithItsControls) {
   form.Dir1->setIndex(kDirLeftToRight);
   form.Dir1Change();
   EXPECT_EQ(form.Button3Click(), TextgenResult::Written);
-  EXPECT_EQ(placedOnes[1]->value.view(), "\xDC" "0");
+  EXPECT_EQ(placedOnes[1]->value.view(),
+            "\xDC"
+            "0");
 }
 
 }  // namespace

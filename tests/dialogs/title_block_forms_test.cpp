@@ -103,11 +103,9 @@ TEST_F(NewTitleBlockFormTest, SuchenChoosesAFileAndOkAssignsWhatTheDialogShows) 
   Anlagendefinition* second = editor.project->installations->next;
   using Source = EditorState::TitleBlockSource;
   const Case cases[] = {
-      {"a file for the second installation", 2, true, "/daten/fuss.kff", second, Source::AusDatei,
-       "/daten/fuss.kff"},
+      {"a file for the second installation", 2, true, "/daten/fuss.kff", second, Source::AusDatei, "/daten/fuss.kff"},
       {"no file removes the title block", 1, true, "", editor.project->installations, Source::AusDatei, ""},
-      {"built-in: the path is not passed on", 0, false, "/daten/fuss.kff", nullptr, Source::Vorgabeschriftfeld,
-       ""},
+      {"built-in: the path is not passed on", 0, false, "/daten/fuss.kff", nullptr, Source::Vorgabeschriftfeld, ""},
       {"no entry chosen is the whole project", -1, false, "", nullptr, Source::Vorgabeschriftfeld, ""},
   };
   for (const Case& each : cases) {
@@ -203,8 +201,7 @@ TEST_F(TitleBlockSettingsTest, NewHeightWithYesStretchesTheDrawingInOneUndoStep)
   ui.scriptAnswer(IDYES);
   EXPECT_TRUE(ApplyTitleBlockSettings(*editor.undoHistory, edit(), {true, "60"}));
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text,
-            "Sollen die Zeichenobjekte an die ge\xC3\xA4nderte H\xC3\xB6he angepasst werden?");
+  EXPECT_EQ(ui.messages()[0].text, "Sollen die Zeichenobjekte an die ge\xC3\xA4nderte H\xC3\xB6he angepasst werden?");
   EXPECT_EQ(ui.messages()[0].caption, "Anpassen?");
   EXPECT_EQ(ui.messages()[0].flags, MB_YESNOCANCEL | MB_ICONQUESTION);
   // The whole flag value is replaced.

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "model/chunk_writer.h"
 #include "model/editor_state.h"
-#include "fuzz_support.h"
 #include "model/project_reader.h"
 #include "model/project_writer.h"
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "model/chunk_reader.h"
 #include "model/chunk_writer.h"
 #include "model/editor_state.h"
-#include "fuzz_support.h"
 #include "model/project_reader.h"
 #include "model/project_writer.h"
 

@@ -29,7 +29,7 @@ class HostFolder {
   HostFolder() {
     // Every input sets up a database: in memory when the system offers a memory file system.
     std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                             : std::filesystem::temp_directory_path();
+                                                                           : std::filesystem::temp_directory_path();
     std::string pattern = (base / "tabulex-fuzz-XXXXXX").string();
     m_path = std::string(::mkdtemp(pattern.data())) + "/";
     std::ofstream(m_path + "Tabulex.ini", std::ios::binary) << "DB_Pfad \"" << m_path << "db/\"\r\n";
@@ -106,9 +106,10 @@ void runOnTableFile(const std::string& image) {
     id = engine.connectUser("root", KORDALA_DEFAULT_DB_PASSWORD);
   }
   for (const char* statement :
-       {"SELECT * FROM T", "SELECT * FROM T WHERE ID=2", "SELECT * FROM T ORDER BY ID LIMIT 3",
-        "SELECT * FROM System", "INSERT INTO T VALUES(7,neu)", "INSERT INTO T VALUES(8,neu,xyz)",
-        "INSERT INTO T VALUES(9,neu,xyz,NULL)", "UPDATE T SET Daten=" "0123456789012345678901234567890 WHERE ID=1",
+       {"SELECT * FROM T", "SELECT * FROM T WHERE ID=2", "SELECT * FROM T ORDER BY ID LIMIT 3", "SELECT * FROM System",
+        "INSERT INTO T VALUES(7,neu)", "INSERT INTO T VALUES(8,neu,xyz)", "INSERT INTO T VALUES(9,neu,xyz,NULL)",
+        "UPDATE T SET Daten="
+        "0123456789012345678901234567890 WHERE ID=1",
         "UPDATE T SET Name=x WHERE ID>0", "SELECT * FROM T WHERE ID=7", "DELETE FROM T WHERE ID=2",
         "DELETE FROM T WHERE ID>8 OR Name=x", "SELECT * FROM T", "DELETE FROM T", "INSERT INTO T VALUES(1,a,b)",
         "SELECT * FROM T", "DROP TABLE T"}) {
@@ -121,7 +122,9 @@ void runOnTableFile(const std::string& image) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (data[0] == 'S') runStatements(rest);
-  else runOnTableFile(rest);
+  if (data[0] == 'S')
+    runStatements(rest);
+  else
+    runOnTableFile(rest);
   return 0;
 }

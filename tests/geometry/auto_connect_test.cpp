@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "connection_end.h"
 #include "geometry_test_support.h"
 #include "model/undo_history.h"
-#include "connection_end.h"
 
 namespace kd::test {
 namespace {

@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
+#include "connection_end.h"
 #include "geometry_test_support.h"
 #include "model/undo_history.h"
 #include "support/scripted_ui_services.h"
-#include "connection_end.h"
 
 namespace kd::test {
 namespace {

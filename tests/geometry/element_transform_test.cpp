@@ -89,7 +89,7 @@ TEST(RotatePoints, TurnsAsManyPointsAsTheKindHas) {
     std::uint8_t kind;
     int turned;
   };
-  const Row rows[] = {{ElementKind::Frame, 1}, {ElementKind::Linie, 2}, {ElementKind::Dreieck, 3},
+  const Row rows[] = {{ElementKind::Frame, 1},   {ElementKind::Linie, 2},  {ElementKind::Dreieck, 3},
                       {ElementKind::Viereck, 4}, {ElementKind::Bezier, 4}, {ElementKind::Kontakt, 2}};
   for (const Row& row : rows) {
     std::array<ModelPoint, 4> points{start[0], start[1], start[2], start[3]};

@@ -38,7 +38,6 @@ inline void setRoute(Verbindungsdefinition& connection, const Points& points) {
   }
 }
 
-
 // An element of `kind` with up to four points, shown for every option
 // combination (or-mask -1, as the element factory creates it) on page 0.
 inline GraphElement makeElement(std::uint8_t kind, std::initializer_list<ModelPoint> points) {

@@ -103,9 +103,9 @@ TEST(HitTestGraphElement, ShowsElementsOfOtherPagesByTheirCondition) {
     bool hit;
   };
   const PageCase cases[] = {
-      {1, 0, false}, {1, 1, false}, {1, 2, true}, {1, 3, true},  {2, 0, true}, {2, 1, true},
-      {2, 2, true},  {2, 3, false}, {0, 0, false}, {0, 1, false}, {0, 2, true}, {0, 3, false},
-      {0, -1, true}, {1, -1, true}, {2, -1, true},
+      {1, 0, false}, {1, 1, false}, {1, 2, true},  {1, 3, true},  {2, 0, true},
+      {2, 1, true},  {2, 2, true},  {2, 3, false}, {0, 0, false}, {0, 1, false},
+      {0, 2, true},  {0, 3, false}, {0, -1, true}, {1, -1, true}, {2, -1, true},
   };
   for (const PageCase& row : cases) {
     GraphElementStored frame = element(ElementKind::Frame, 0, 0, 10, 10);

@@ -43,7 +43,7 @@ TEST_F(SelectionBounds, CoverSelectedSymbolsAndElements) {
   addSymbol(900, 900, false);
   addElement(makeElement(ElementKind::Linie, {{0, 50}, {20, 300}}), true);
   addElement(makeElement(ElementKind::Linie, {{-900, -900}, {0, 0}}), false);
-  addElement(makeElement(ElementKind::Referenz, {{150, -20}, {999, 999}}), true);   // point 0 only
+  addElement(makeElement(ElementKind::Referenz, {{150, -20}, {999, 999}}), true);  // point 0 only
   addElement(makeElement(ElementKind::Titelposition, {{-500, 0}, {0, 0}}), true);  // not at all
   UpdateSelectionBounds(state, 0);
   EXPECT_TRUE(state.selection.boundsValid);
@@ -58,8 +58,7 @@ TEST_F(SelectionBounds, TakeThePointsOfEachKind) {
   };
   Row rows[] = {
       {"curve: four points", makeElement(ElementKind::Bezier, {{0, 0}, {1, 1}, {2, 2}, {30, -40}}), {0, -40, 30, 2}},
-      {"triangle: three points", makeElement(ElementKind::Dreieck, {{0, 0}, {1, 1}, {-5, 2}, {99, 99}}),
-       {-5, 0, 1, 2}},
+      {"triangle: three points", makeElement(ElementKind::Dreieck, {{0, 0}, {1, 1}, {-5, 2}, {99, 99}}), {-5, 0, 1, 2}},
       {"ellipse: two points", makeElement(ElementKind::Ellipse, {{0, 0}, {10, 5}, {99, 99}}), {0, 0, 10, 5}},
       {"upright text: its two points", makeText({0, 0}, {30, 10}, 0), {0, 0, 30, 10}},
       {"turned text: its turned frame", makeText({0, 0}, {30, 10}, 0, 0, 900), {0, -30, 10, 0}},

@@ -50,7 +50,12 @@ TEST_F(SymbolGeometry, ExtentCoversTheVisibleElements) {
   const Row rows[] = {
       {"no drawing: the default box", nullptr, 0, 0, {-10, -10, 10, 10}},
       {"contact with its margin and direction point",
-       [](GraphDaten& d) { d.elements.push_back(makeContact({0, 0}, {0, 40})); }, 0, 0, {-13, -13, 13, 45}},
+       [](GraphDaten& d) {
+         d.elements.push_back(makeContact({0, 0}, {0, 40}));
+       },
+       0,
+       0,
+       {-13, -13, 13, 45}},
       {"no elements: the empty box", [](GraphDaten&) {}, 0, 0, {0, 0, 0, 0}},
       {"no visible element: the empty box",
        [](GraphDaten& d) {
@@ -58,7 +63,9 @@ TEST_F(SymbolGeometry, ExtentCoversTheVisibleElements) {
          line.page = 1;
          d.elements.push_back(std::move(line));
        },
-       0, 0, {0, 0, 0, 0}},
+       0,
+       0,
+       {0, 0, 0, 0}},
       {"references and label positions add nothing",
        [](GraphDaten& d) {
          d.elements.push_back(makeElement(ElementKind::Linie, {{0, 0}, {100, 50}}));
@@ -66,14 +73,18 @@ TEST_F(SymbolGeometry, ExtentCoversTheVisibleElements) {
          d.elements.push_back(makeElement(ElementKind::Titelposition, {{-900, 0}, {0, 0}}));
          d.elements.push_back(makeElement(ElementKind::Wertposition, {{0, -900}, {0, 0}}));
        },
-       0, 0, {-5, -5, 105, 55}},
+       0,
+       0,
+       {-5, -5, 105, 55}},
       {"four points of a curve, three of a triangle, the first of a text box",
        [](GraphDaten& d) {
          d.elements.push_back(makeElement(ElementKind::Bezier, {{0, 0}, {10, 0}, {20, 0}, {30, -40}}));
          d.elements.push_back(makeElement(ElementKind::Dreieck, {{0, 0}, {0, 10}, {-20, 10}, {999, 999}}));
          d.elements.push_back(makeElement(ElementKind::Textbox, {{0, 60}, {999, 999}}));
        },
-       0, 0, {-25, -45, 35, 65}},
+       0,
+       0,
+       {-25, -45, 35, 65}},
       {"page offset times the page",
        [](GraphDaten& d) {
          GraphElement line = makeElement(ElementKind::Linie, {{0, 0}, {10, 0}});
@@ -81,7 +92,9 @@ TEST_F(SymbolGeometry, ExtentCoversTheVisibleElements) {
          line.pageStepX = 100;
          d.elements.push_back(std::move(line));
        },
-       2, 0, {195, -5, 215, 5}},
+       2,
+       0,
+       {195, -5, 215, 5}},
       {"hidden by its options",
        [](GraphDaten& d) {
          d.elements.push_back(makeContact({0, 0}, {0, 40}));
@@ -90,11 +103,22 @@ TEST_F(SymbolGeometry, ExtentCoversTheVisibleElements) {
          line.orMask = 0;
          d.elements.push_back(std::move(line));
        },
-       0, 0b10, {-13, -13, 13, 45}},
-      {"framed text, upright", [](GraphDaten& d) { d.elements.push_back(makeText({0, 0}, {30, 10}, kTextFramed)); },
-       0, 0, {-5, -5, 35, 15}},
+       0,
+       0b10,
+       {-13, -13, 13, 45}},
+      {"framed text, upright",
+       [](GraphDaten& d) {
+         d.elements.push_back(makeText({0, 0}, {30, 10}, kTextFramed));
+       },
+       0,
+       0,
+       {-5, -5, 35, 15}},
       {"framed text, turned about its point 0",
-       [](GraphDaten& d) { d.elements.push_back(makeText({0, 0}, {30, 10}, kTextFramed, 0, 900)); }, 0, 0,
+       [](GraphDaten& d) {
+         d.elements.push_back(makeText({0, 0}, {30, 10}, kTextFramed, 0, 900));
+       },
+       0,
+       0,
        {-5, -35, 15, 5}},
   };
   for (const Row& row : rows) {
@@ -201,8 +225,7 @@ TEST_F(SymbolGeometry, PlacedBoxFollowsTurnMirrorAndScale) {
     placed->transform = row.orientation;
     placed->scale = row.scale;
     UpdatePlacedSymbolBox(state, metrics, font, placed, nullptr);  // looked up by ID
-    EXPECT_EQ((BoundingBox{placed->bounds[0], placed->bounds[1], placed->bounds[2], placed->bounds[3]}),
-              row.expected)
+    EXPECT_EQ((BoundingBox{placed->bounds[0], placed->bounds[1], placed->bounds[2], placed->bounds[3]}), row.expected)
         << row.what;
   }
 }
@@ -344,9 +367,7 @@ class LabelShift : public SymbolGeometry {
     placed->valueY = 40;
     undo.SelectHistory(sheet, false);
   }
-  std::vector<std::int32_t> labels() const {
-    return {placed->titleX, placed->titleY, placed->valueX, placed->valueY};
-  }
+  std::vector<std::int32_t> labels() const { return {placed->titleX, placed->titleY, placed->valueX, placed->valueY}; }
 
   SymbolListendefinition* placed = nullptr;
   TUndo undo;

@@ -30,7 +30,8 @@ struct Entry {
 
 std::vector<Entry> entries(const Alternativtextdefinition* list) {
   std::vector<Entry> result;
-  for (; list != nullptr; list = list->next) result.push_back({list->index, std::string(list->text.view()), list->value});
+  for (; list != nullptr; list = list->next)
+    result.push_back({list->index, std::string(list->text.view()), list->value});
   return result;
 }
 
@@ -82,8 +83,7 @@ TEST_F(AlternativeTableTest, FillShowsEveryChoiceAndReadBackKeepsEmptyTexts) {
   // and choice column, empty ones included.
   table.SetCell(2, 1, "5kW");
   ReadAlternativTabelle(editor, table, &list, true, record.keys);
-  EXPECT_EQ(entries(list),
-            (std::vector<Entry>{{2, "M2", 1}, {3, "5kW", 1}, {2, "", 2}, {3, "7kW", 2}}));
+  EXPECT_EQ(entries(list), (std::vector<Entry>{{2, "M2", 1}, {3, "5kW", 1}, {2, "", 2}, {3, "7kW", 2}}));
 
   // Without choices the second heading is "alternativ Text" and nothing
   // follows the texts. The read replaced the list: the record shows the new one.

@@ -149,7 +149,7 @@ TEST(CopySymbolToSheet, AGroupMemberWithoutItsGroupLosesTheFlag) {
   elements.back().flags = 2;  // a member with no group before it
   elements.push_back(DrawnElement(ElementKind::Gruppenauswahl, 0, 0, 10, 10));
   elements.push_back(DrawnElement(ElementKind::Linie, 0, 0, 10, 10));
-  elements.back().flags = 2;  // a member of the group above
+  elements.back().flags = 2;                                           // a member of the group above
   elements.push_back(DrawnElement(ElementKind::Linie, 0, 0, 10, 10));  // ends the run
   elements.push_back(DrawnElement(ElementKind::Linie, 0, 0, 10, 10));
   elements.back().flags = 3;  // fixed, and a member after the run ended

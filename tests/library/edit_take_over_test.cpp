@@ -86,7 +86,9 @@ TEST(RenumberTextFields, NumbersTextsInOrderAndRemapsAltTextsAndContacts) {
 
   // The text block: number n names the n-th string; unnumbered texts have none.
   const std::vector<char> block = CollectFieldTexts(edit.sheet.graphics);
-  EXPECT_EQ(std::string(block.begin(), block.end()), std::string("-K1\0Spule\0" "24V\0", 14));
+  EXPECT_EQ(std::string(block.begin(), block.end()), std::string("-K1\0Spule\0"
+                                                                 "24V\0",
+                                                                 14));
   for (std::int32_t number = 1; number <= 3; ++number) {
     std::size_t offset = 0;
     for (std::int32_t skip = 1; skip < number; ++skip) offset += std::string(block.data() + offset).size() + 1;
@@ -123,9 +125,9 @@ TEST(NumberedSymbolName, CountsUpOrAppendsOneWithinThirtyNineCharacters) {
       {"Relais_1a", "Relais_1a_1"},
       {"A_B", "A_B_1"},
       {std::string(37, 'x'), std::string(37, 'x') + "_1"},
-      {std::string(38, 'x'), std::string(38, 'x') + "_"},         // the digits are cut
+      {std::string(38, 'x'), std::string(38, 'x') + "_"},           // the digits are cut
       {std::string(36, 'x') + "_9", std::string(36, 'x') + "_10"},  // 39 after counting up
-      {std::string(39, 'x'), std::string(39, 'x')},               // stays unchanged
+      {std::string(39, 'x'), std::string(39, 'x')},                 // stays unchanged
   };
   for (const auto& test : cases) EXPECT_EQ(NumberedSymbolName(test.name), test.expected) << test.name;
 }

@@ -8,8 +8,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,8 +48,8 @@ Bytes readBytes(const std::string& path) {
 void writeBytes(const std::string& path, const Bytes& bytes) {
   // A new file each time: truncating one costs a flush of its old data on some file systems.
   std::filesystem::remove(path);
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                 static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct RecordingSink final : LoadErrorSink {
@@ -204,7 +204,9 @@ class LibraryBackupTest : public test::LibraryFolderTest {
       std::uint64_t id, owner;
       const char* name;
       std::uint8_t art;
-    } groups[] = {{5001, 0, "Relais", 0}, {5002, 5001, "Sch\xFCtze", 0}, {5003, 5002, "Hilfssch\xFCtze", 0},
+    } groups[] = {{5001, 0, "Relais", 0},
+                  {5002, 5001, "Sch\xFCtze", 0},
+                  {5003, 5002, "Hilfssch\xFCtze", 0},
                   {5004, 0, "Motoren", 1}};
     for (const auto& entry : groups) {
       auto* group = appendToList(m_sourceGroups.head, new Gruppendefinition);
@@ -256,13 +258,13 @@ TEST_F(LibraryBackupTest, OnlyTheSixRootsGiveTheirGroupAndNameChunksAndTheFinalE
     std::uint8_t id;
     const char* name;
     std::uint8_t art;
-  } roots[] = {{1, "Favoriten", 3},        {2, "Benutzersymbole", 3}, {3, "Standardsymbole", 3},
-               {4, "Favoriten", 4},        {5, "Benutzerbauteile", 4}, {6, "Standardbauteile", 4}};
+  } roots[] = {{1, "Favoriten", 3}, {2, "Benutzersymbole", 3},  {3, "Standardsymbole", 3},
+               {4, "Favoriten", 4}, {5, "Benutzerbauteile", 4}, {6, "Standardbauteile", 4}};
   for (const auto& root : roots) {
     const auto nameLength = static_cast<std::uint8_t>(std::strlen(root.name));
     // ID, OwnerID 0, name length, name slot 0, Art, 3 bytes 0.
-    const Bytes group{root.id, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        0, 0, 0, nameLength,
-                      0,       0, 0, 0, 0, 0, 0, root.art, 0, 0, 0};
+    const Bytes group{root.id, 0, 0,          0, 0, 0, 0, 0, 0, 0, 0,        0, 0, 0,
+                      0,       0, nameLength, 0, 0, 0, 0, 0, 0, 0, root.art, 0, 0, 0};
     const Bytes groupChunk = chunkBytes("GRP", group);
     ASSERT_EQ(groupChunk.size(), 4u + 4u + 28u + 4u);
     EXPECT_EQ(Bytes(groupChunk.begin() + 4, groupChunk.begin() + 8), (Bytes{28, 0, 0xE3, 0xFF}));
@@ -450,8 +452,10 @@ TEST_F(LibraryBackupTest, RefusedHeadersAndAMissingFileShowOneMessageAndNoErrorL
       {"older project", {'K', 'D', '0', '9', 0x99, 'E', 'N', 'D'}, kOldVersion, "Achtung!"},
       {"other file", {'P', 'K', 3, 4, 0, 0}, kOldVersion, "Achtung!"},
       {"cut header", {'D', 'B', '0'}, "Fehler beim laden des Datenbank Backups", "Achtung Fehler!"},
-      {"missing", {}, "Die Datei konnte nicht geöffnet werden\nDatei: " + path("missing") +
-                          "\nGrund: Datei oder Verzeichnis nicht gefunden",
+      {"missing",
+       {},
+       "Die Datei konnte nicht geöffnet werden\nDatei: " + path("missing") +
+           "\nGrund: Datei oder Verzeichnis nicht gefunden",
        "Fehler beim öffnen des Projekts"},
   };
   const std::string before = snapshot(*database, symbols, components);
@@ -541,7 +545,10 @@ TEST_F(DamagedBackupTest, AWrongChecksumInTheThirdOfFiveSymbolsTakesNothingOver)
   EXPECT_EQ(ui.messages().back().text, kDamaged);
   ASSERT_GE(lines.size(), 3u);
   // Code 1 and code 9 for the symbol, code 9 for what follows it before the next END.
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "    Pr\xFC" "fsumme ist Fehlerhaft. Objekt: \x99SYM"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "    Pr\xFC"
+                      "fsumme ist Fehlerhaft. Objekt: \x99SYM"),
+            lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "    Unbekanntes Objekt: \x99SYM"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "    Unbekanntes Objekt: \x99GRD"), lines.end());
   // The sound file takes all five over.
@@ -576,7 +583,8 @@ TEST_F(DamagedBackupTest, AGroupAfterASymbolWithoutItsEndRefusesTheFile) {
   writer.flush();
   Lines lines;
   EXPECT_TRUE(refused(output.takeBytes(), &lines));
-  const auto missingEnd = std::find(lines.begin(), lines.end(), "    Strukturfehler (Kein Ende) f\xFCr das Objekt: \x99GRP");
+  const auto missingEnd =
+      std::find(lines.begin(), lines.end(), "    Strukturfehler (Kein Ende) f\xFCr das Objekt: \x99GRP");
   const auto structure = std::find(lines.begin(), lines.end(), "    Datenstruktur ist Fehlerhaft. Objekt: \x99GRP");
   ASSERT_NE(missingEnd, lines.end());
   ASSERT_NE(structure, lines.end());
@@ -616,7 +624,11 @@ TEST_F(DamagedBackupTest, CraftedPiecesCountsNamesAndGroupKindsAreRefusedOrBound
       {"second piece numbered 3", [](Bytes& b, std::size_t second) { b[second + 8] = 3; }},
       {"second piece numbered 1", [](Bytes& b, std::size_t second) { b[second + 8] = 1; }},
       {"count 1 in the first piece", [](Bytes& b, std::size_t second) { b[second - 0xFFFF - 4 - 4 + 1] = 1; }},
-      {"count 255", [](Bytes& b, std::size_t second) { b[second - 0xFFFF - 4 - 4 + 1] = 255; b[second + 9] = 255; }},
+      {"count 255",
+       [](Bytes& b, std::size_t second) {
+         b[second - 0xFFFF - 4 - 4 + 1] = 255;
+         b[second + 9] = 255;
+       }},
       {"last piece longer than announced",
        [](Bytes& b, std::size_t second) { b[second + 10] = static_cast<std::uint8_t>(b[second + 10] + 1); }},
   };
@@ -634,7 +646,7 @@ TEST_F(DamagedBackupTest, CraftedPiecesCountsNamesAndGroupKindsAreRefusedOrBound
   Bytes unterminated = sound;
   const std::size_t symbol = nthChunk(unterminated, "SYM", 1) + 8;
   const std::size_t part = nthChunk(unterminated, "BTL", 1) + 8;
-  std::memset(&unterminated[symbol], 'S', 52);       // name and the 12-character text
+  std::memset(&unterminated[symbol], 'S', 52);      // name and the 12-character text
   std::memset(&unterminated[part + 44], 'B', 160);  // name, type, article and internal number
   const auto fixChecksum = [&](std::size_t payload, std::size_t length) {
     std::int32_t sum = 0;
@@ -692,7 +704,8 @@ TEST_F(LibraryBackupTest, WriterFailuresAreReportedAndLeaveAnEarlierBackupIntact
   for (const test::FailingPath& failing : test::unwritablePaths(path("ziele"), "a.dbs")) {
     SCOPED_TRACE(failing.name);
     // A folder in the file's place is met only at the rename, after the writing.
-    const int expected = std::filesystem::is_directory(failing.path) ? BackupError::WriteFailed : BackupError::NotCreated;
+    const int expected =
+        std::filesystem::is_directory(failing.path) ? BackupError::WriteFailed : BackupError::NotCreated;
     EXPECT_EQ(WriteLibraryBackup(*database, failing.path), expected);
     EXPECT_EQ(lastMessage().rfind(backupErrorMessage(expected) + "\n", 0), 0U);
     EXPECT_TRUE(test::namesFileAndReason(lastMessage(), failing));
@@ -714,10 +727,12 @@ TEST_F(LibraryBackupTest, WriterFailuresAreReportedAndLeaveAnEarlierBackupIntact
   ::setrlimit(RLIMIT_FSIZE, &previous);
   ::signal(SIGXFSZ, previousSignal);
   EXPECT_EQ(midway, BackupError::WriteFailed);
-  EXPECT_EQ(lastMessage(), "Fehler beim schreiben in die Datei\nDatei: " + path("a.dbs") + "\nGrund: Die Datei ist zu groß");
+  EXPECT_EQ(lastMessage(),
+            "Fehler beim schreiben in die Datei\nDatei: " + path("a.dbs") + "\nGrund: Die Datei ist zu groß");
   EXPECT_EQ(readBytes(path("a.dbs")), earlier);
   std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path())) ++files;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path()))
+    ++files;
 
   // 13,107 elements (1,048,560 bytes) are written in pieces; 13,108 are too many.
   symbol->drawing->elements.resize(13107);

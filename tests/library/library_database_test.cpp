@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -54,9 +54,7 @@ class LibraryDatabaseTest : public ::testing::Test {
     std::filesystem::copy_file(KORDALA_ENGINE_PATH, m_engineFolder.path() + "libtabulex.so");
     start(std::move(answers));
   }
-  void run(const std::string& statement) {
-    ASSERT_TRUE(database->Sql(statement)) << statement;
-  }
+  void run(const std::string& statement) { ASSERT_TRUE(database->Sql(statement)) << statement; }
   std::vector<std::string> query(const std::string& statement) {
     std::vector<std::string> rows;
     if (!database->Sql(statement)) {
@@ -121,8 +119,7 @@ TEST_F(LibraryDatabaseTest, EmptyDatabaseAsksOnceThenCreatesTablesAndRoots) {
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text, "Die Systemtabellen existieren nicht!\nSollen sie angelegt werden?");
   EXPECT_EQ(ui.messages()[0].caption, "Fehler");
-  EXPECT_EQ(children(nullptr, symbols),
-            (std::vector<std::string>{"Favoriten", "Benutzersymbole", "Standardsymbole"}));
+  EXPECT_EQ(children(nullptr, symbols), (std::vector<std::string>{"Favoriten", "Benutzersymbole", "Standardsymbole"}));
   EXPECT_EQ(children(nullptr, components),
             (std::vector<std::string>{"Favoriten", "Benutzerbauteile", "Standardbauteile"}));
   EXPECT_TRUE(symbols.firstRoot()->open);
@@ -305,9 +302,8 @@ TEST_F(LibraryDatabaseTest, UpgradeAddsComponentRootsAndShiftsGroupIds) {
   columns = 5;
   EXPECT_EQ(query("SELECT Gruppe,Art,HauptID,OwnerID,ID FROM Gruppen ORDER BY ID"),
             (std::vector<std::string>{"Favoriten|3|100|0|1", "Benutzersymbole|3|200|0|2", "Standardsymbole|3|300|0|3",
-                                      "Favoriten|4|100|0|4", "Benutzerbauteile|4|200|0|5",
-                                      "Standardbauteile|4|300|0|6", "Sch\"utz|1|0|0|7", "Hersteller|2|0|0|8",
-                                      "Unter|1|0|7|9"}));
+                                      "Favoriten|4|100|0|4", "Benutzerbauteile|4|200|0|5", "Standardbauteile|4|300|0|6",
+                                      "Sch\"utz|1|0|0|7", "Hersteller|2|0|0|8", "Unter|1|0|7|9"}));
   columns = 2;
   EXPECT_EQ(query("SELECT GruppeID,HerstellerID FROM Bauteile"), (std::vector<std::string>{"9|8"}));
 }
@@ -339,9 +335,8 @@ TEST_F(LibraryDatabaseTest, UpgradeRenumbersInPlaceAndTheTreesEqualThoseOfTheNex
   restart();
   columns = 5;
   EXPECT_EQ(query("SELECT Gruppe,Art,HauptID,OwnerID,ID FROM Gruppen WHERE ID>3 ORDER BY ID"),
-            (std::vector<std::string>{"Favoriten|4|100|0|4", "Benutzerbauteile|4|200|0|5",
-                                      "Standardbauteile|4|300|0|6", "Werk|2|0|0|7", "a\"b\\c|1|0|0|8",
-                                      "Unter|1|0|8|9", "Schalter|0|0|0|11"}));
+            (std::vector<std::string>{"Favoriten|4|100|0|4", "Benutzerbauteile|4|200|0|5", "Standardbauteile|4|300|0|6",
+                                      "Werk|2|0|0|7", "a\"b\\c|1|0|0|8", "Unter|1|0|8|9", "Schalter|0|0|0|11"}));
   columns = 3;
   EXPECT_EQ(query("SELECT ID,GruppeID,HerstellerID FROM Bauteile"), (std::vector<std::string>{"77||7", "78|9|7"}));
   columns = 2;
@@ -535,7 +530,8 @@ TEST_F(LibraryDatabaseTest, ADamagedGroupTableStillShowsTheEntriesAndKeepsTheGro
   EXPECT_NE(ui.messages().back().text.find("7 Zeilen"), std::string::npos) << ui.messages().back().text;
   EXPECT_TRUE(std::filesystem::exists("Datenbank/Gruppen.tfi.defekt"));
   columns = 2;
-  EXPECT_EQ(query("SELECT ID,Gruppe FROM Gruppen WHERE ID>5"), (std::vector<std::string>{"6|Standardbauteile", "7|Relais"}));
+  EXPECT_EQ(query("SELECT ID,Gruppe FROM Gruppen WHERE ID>5"),
+            (std::vector<std::string>{"6|Standardbauteile", "7|Relais"}));
   TreeElement* entry = symbols.GetZweig(901, nullptr);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->parent->id, 7u);

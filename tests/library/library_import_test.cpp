@@ -8,11 +8,11 @@
 #include <string>
 
 #include "library/library_database.h"
+#include "library_folder_fixture.h"
 #include "model/catalogue_records.h"
 #include "model/editor_observers.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
-#include "library_folder_fixture.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -67,9 +67,8 @@ TEST_F(LibraryImportTest, MaskAndDateStateDecideBetweenAskingTakingAndSkipping) 
     int result;  // with Yes as the answer
   };
   const Case cases[] = {
-      {0, 0, false, 2}, {0, 1, true, 1}, {0, 2, true, 1}, {0, 3, true, 1},
-      {4, 0, true, 2},  {4, 1, true, 1}, {4, 2, false, 0}, {4, 3, false, 0},
-      {7, 0, false, 2}, {7, 1, false, 1}, {7, 2, false, 0}, {7, 3, false, 0},
+      {0, 0, false, 2}, {0, 1, true, 1},  {0, 2, true, 1},  {0, 3, true, 1},  {4, 0, true, 2},  {4, 1, true, 1},
+      {4, 2, false, 0}, {4, 3, false, 0}, {7, 0, false, 2}, {7, 1, false, 1}, {7, 2, false, 0}, {7, 3, false, 0},
   };
   ObjectId id = 1000;
   for (const Case& c : cases) {

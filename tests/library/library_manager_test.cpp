@@ -65,7 +65,9 @@ class ScriptedPrompts final : public LibraryManagerPrompts {
 
 // The statements the engine logged since the offset (texts without length and line end).
 // The database folder is "Datenbank/" in the test's current folder; the log lies beside it.
-std::string logPath() { return "ServerLog.txt"; }
+std::string logPath() {
+  return "ServerLog.txt";
+}
 
 std::uintmax_t logSize() {
   std::error_code error;
@@ -114,7 +116,8 @@ class LibraryManagerTest : public test::LibraryFolderTest {
     }
     while (char** row = database->NextRow()) {
       std::string line;
-      for (int column = 0; column < 2; ++column) line += std::string(column > 0 ? "|" : "") + (row[column] ? row[column] : "~");
+      for (int column = 0; column < 2; ++column)
+        line += std::string(column > 0 ? "|" : "") + (row[column] ? row[column] : "~");
       result.push_back(line);
     }
     return result;
@@ -137,7 +140,8 @@ class LibraryManagerTest : public test::LibraryFolderTest {
     std::string text;
     for (const std::string& line : rows("SELECT ID,Gruppe FROM Gruppen")) text += line + "\n";
     for (const std::string& line : rows("SELECT ID,OwnerID FROM Gruppen")) text += line + "\n";
-    for (Gruppendefinition* group = database->groups(); group != nullptr; group = group->next) text += group->name + ";";
+    for (Gruppendefinition* group = database->groups(); group != nullptr; group = group->next)
+      text += group->name + ";";
     return text + "\n" + dump(symbols.firstRoot()) + dump(components.firstRoot());
   }
   // The bytes of every file of the database folder, by name.
@@ -253,7 +257,8 @@ TEST_F(LibraryManagerTest, NewGroupsAreInsertedWithoutNameThenNamedParentFirst) 
   state.addGroup(dialogSymbols, prompts);
   dialogSymbols.setMarked(named(dialogSymbols, "Relais"));
   state.addGroup(dialogSymbols, prompts);
-  EXPECT_EQ(prompts.shown, (Lines{"Neue Gruppe|Neue Hauptgruppe|disabled|set", "Neue Gruppe|Hauptgruppe: Relais|enabled|set"}));
+  EXPECT_EQ(prompts.shown,
+            (Lines{"Neue Gruppe|Neue Hauptgruppe|disabled|set", "Neue Gruppe|Hauptgruppe: Relais|enabled|set"}));
   EXPECT_EQ(dump(dialogSymbols.firstRoot()), "Relais\n  Klein\n");
 
   const std::uintmax_t offset = logSize();
@@ -282,7 +287,8 @@ TEST_F(LibraryManagerTest, NewGroupsAreInsertedWithoutNameThenNamedParentFirst) 
   EXPECT_EQ(dump(shown).substr(0, std::string("Relais*\n  Klein*\n").size()), "Relais*\n  Klein*\n");
   // The list ends with them, after the roots.
   Lines names;
-  for (Gruppendefinition* group = database->groups(); group != nullptr; group = group->next) names.push_back(group->name);
+  for (Gruppendefinition* group = database->groups(); group != nullptr; group = group->next)
+    names.push_back(group->name);
   ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(Lines(names.end() - 2, names.end()), (Lines{"Relais", "Klein"}));
   EXPECT_EQ(rows("SELECT Gruppe,OwnerID FROM Gruppen WHERE ID=" + k), (Lines{"Klein|" + r}));

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "library/library_database.h"
+#include "library_folder_fixture.h"
 #include "model/catalogue_records.h"
 #include "model/editor_observers.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
 #include "model/record_factories.h"
-#include "library_folder_fixture.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -100,7 +100,8 @@ TEST_F(LibraryRecordsTest, ComponentLoadReportsForeignVersionAndDamagedTexts) {
   Bauteildefinition component;
   EXPECT_EQ(database->LoadComponentFromDatabase(&component, 1), nullptr);
   EXPECT_EQ(ui.messages().back().text,
-            "Die Version des Bauteils in der Datenbank ist nicht korrekt! (Ver1)\nLaden des Bauteils ist nicht m\xC3\xB6glich!");
+            "Die Version des Bauteils in der Datenbank ist nicht korrekt! (Ver1)\nLaden des Bauteils ist nicht "
+            "m\xC3\xB6glich!");
   // A missing row or a NULL BLOB leaves the record as it is, without a message.
   EXPECT_EQ(database->LoadComponentFromDatabase(&component, 2), &component);
   ASSERT_TRUE(database->Sql("INSERT INTO Bauteile VALUES(4,C,200,0,0,0,0,NULL)"));
@@ -118,7 +119,8 @@ TEST_F(LibraryRecordsTest, ComponentLoadReportsForeignVersionAndDamagedTexts) {
   ASSERT_TRUE(database->Sql(statement, static_cast<std::int32_t>(statement.size() + 1)));
   EXPECT_EQ(database->LoadComponentFromDatabase(&component, 3), &component);
   EXPECT_STREQ(component.type, "T");
-  EXPECT_EQ(ui.messages().back().text, "Fehler im Datenformat des Bauteils!\nLaden des Bauteils ist nicht m\xC3\xB6glich!");
+  EXPECT_EQ(ui.messages().back().text,
+            "Fehler im Datenformat des Bauteils!\nLaden des Bauteils ist nicht m\xC3\xB6glich!");
 }
 
 TEST_F(LibraryRecordsTest, GroupSavesInsertRenameAndEmptyNameAsNull) {
@@ -266,13 +268,15 @@ TEST_F(LibraryRecordsTest, SymbolLoadOfNoDrawingOldVersionForeignAndDamagedBlobs
   insertBlob(3, foreign);
   EXPECT_EQ(database->LoadSymbolFromDatabase(&loaded, 3), nullptr);
   EXPECT_EQ(ui.messages().back().text,
-            "Die Version des Symbols in der Datenbank ist nicht korrekt! (Ver1)\nLaden des Symbols ist nicht m\xC3\xB6glich!");
+            "Die Version des Symbols in der Datenbank ist nicht korrekt! (Ver1)\nLaden des Symbols ist nicht "
+            "m\xC3\xB6glich!");
 
   std::string damaged = BuildSymbolBlob(*drawnSymbol());
   damaged[12 + 48 + 160] = 9;  // the text block's length word no longer matches the header
   insertBlob(4, damaged);
   EXPECT_EQ(database->LoadSymbolFromDatabase(&loaded, 4), nullptr);
-  EXPECT_EQ(ui.messages().back().text, "Fehler im Datenformat des Symbols!\nLaden des Symbols ist nicht m\xC3\xB6glich!");
+  EXPECT_EQ(ui.messages().back().text,
+            "Fehler im Datenformat des Symbols!\nLaden des Symbols ist nicht m\xC3\xB6glich!");
   EXPECT_EQ(ui.messages().size(), 3u);
 }
 
@@ -310,8 +314,8 @@ TEST_F(LibraryRecordsTest, DamagedBlobsAreBoundedByTheStoredLength) {
       {"four bytes", "Symbole", "Ver2", 5},
       {"length words differ", "Symbole", withWord(drawn, 8, 13), -1},
       {"huge length words", "Bauteile", "Ver1" + huge.substr(4), 7},
-      {"S and text length beyond the row", "Bauteile",
-       withWord(withWord(withWord(component, 4, 900), 8, 900), 49, 800), 7},
+      {"S and text length beyond the row", "Bauteile", withWord(withWord(withWord(component, 4, 900), 8, 900), 49, 800),
+       7},
       {"text length beyond S", "Bauteile", withWord(component, 49, 0x7FFFFFF0), 7},
       {"eleven bytes", "Bauteile", component.substr(0, 11), 7},
   };

@@ -19,6 +19,7 @@
 
 #include "library/library_backup.h"
 #include "library/library_database.h"
+#include "library_folder_fixture.h"
 #include "model/catalogue_records.h"
 #include "model/editor_observers.h"
 #include "model/editor_state.h"
@@ -31,7 +32,6 @@
 #include "platform/qt/qt_text_metrics.h"
 #include "render/graph_elements.h"
 #include "render/render_context.h"
-#include "library_folder_fixture.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_ui_services.h"
 
@@ -183,9 +183,7 @@ TEST_F(StandardLibraryTest, TheFirstStartFillsTheStandardAreaAndTheNextStartLeav
   SyncCounters again;
   SynchronizeLibrary(*database, &sink, kShipped, nullptr, kSyncAskNewerVersions | kSyncAskNewSymbols,
                      kStandardEntriesKey, again);
-  EXPECT_EQ(again.addedGroups + again.newSymbols + again.newerSymbols + again.newComponents +
-                again.newerComponents,
-            0);
+  EXPECT_EQ(again.addedGroups + again.newSymbols + again.newerSymbols + again.newComponents + again.newerComponents, 0);
   EXPECT_EQ(ui.messages().size(), 2U);
   EXPECT_EQ(rows("SELECT ID FROM Gruppen WHERE Art=0"), 8);
 }

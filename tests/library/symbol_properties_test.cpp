@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/table/icon_tab.h"
 #include "library/alternative_table_view.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
@@ -16,7 +17,6 @@
 #include "model/record_factories.h"
 #include "model/record_list.h"
 #include "model/text_field.h"
-#include "controls/table/icon_tab.h"
 #include "platform/core/text_metrics.h"
 
 namespace kd {
@@ -113,10 +113,10 @@ TEST_F(SymbolPropertiesTest, OptionRowsGetUniqueBitsAndTheirCombinationFlag) {
     std::uint32_t mask;
   };
   const Row table[] = {
-      {"A", "Ja", "4", 0, 4},         // its own bit kept
-      {"B", "Nein", "4", 1, 1},       // bit used by an earlier row: the lowest free
-      {"C", "Bedingt", "0", 3, 2},    // no bit yet
-      {"D", "", "", 0, 8},            // anything else combines
+      {"A", "Ja", "4", 0, 4},       // its own bit kept
+      {"B", "Nein", "4", 1, 1},     // bit used by an earlier row: the lowest free
+      {"C", "Bedingt", "0", 3, 2},  // no bit yet
+      {"D", "", "", 0, 8},          // anything else combines
   };
   LoadSymbolProperties(editing, form);
   for (const Row& row : table) {

@@ -24,10 +24,12 @@
 namespace kd {
 namespace {
 
-const std::string kSchliesser = "Schlie\xDF"
-                                "er";
-const std::string kOeffner = "\xD6"
-                             "ffner";
+const std::string kSchliesser =
+    "Schlie\xDF"
+    "er";
+const std::string kOeffner =
+    "\xD6"
+    "ffner";
 const std::string kWechsler = "Wechsler";
 
 constexpr ObjectId kInstallation = 0x100;
@@ -310,7 +312,8 @@ TEST_F(ContactMirrorTest, ForeignOwnerAsksOnceAndOkTakesTheSymbolOverOnWriteBack
   ASSERT_EQ(ui.messages().size(), 2u);
   EXPECT_EQ(ui.messages()[1].text,
             "Das Referenz-Symbol hat noch keinen Eigent\xC3\xBCmer!\n"
-            "Der Eigent\xC3\xBCmer des Kontaktspiegels wird \xC3\xBC" "bernommen!");
+            "Der Eigent\xC3\xBCmer des Kontaktspiegels wird \xC3\xBC"
+            "bernommen!");
   EXPECT_EQ(ui.messages()[1].flags, MB_OKCANCEL);
   EXPECT_EQ(table.GetCell(kSpiegelColOwnerFlag, 2), "1");
   EXPECT_EQ(table.GetZeile(2, nullptr)->Color, kSpiegelOwnerChange);
@@ -445,8 +448,7 @@ TEST_F(ComponentListTest, ADroppedLibraryComponentEntersTheProjectOnlyOnWriteBac
   Bauteildefinition* dragged = SpiegelDraggedComponent(editor, SpiegelDragSource::ComponentTree, leaf);
   ASSERT_EQ(dragged, library);
   EXPECT_EQ(SpiegelDraggedComponent(editor, SpiegelDragSource::ProjectTree, leaf), nullptr);
-  TreeElement* projectNode =
-      tree.Add(editor.rootBranch(ProjectBranch::Bauteile), "K503", nullptr, 0x503, true);
+  TreeElement* projectNode = tree.Add(editor.rootBranch(ProjectBranch::Bauteile), "K503", nullptr, 0x503, true);
   EXPECT_EQ(SpiegelDraggedComponent(editor, SpiegelDragSource::ProjectTree, projectNode),
             editor.FindBauteil(editor.project->components, -1, 0x503));
 

@@ -8,15 +8,17 @@
 
 #include <unistd.h>
 
-#include "support/scripted_ui_services.h"
 #include "support/scratch_folder.h"
+#include "support/scripted_ui_services.h"
 
 namespace kd {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string fixture(const char* name) { return std::string(KORDALA_FIXTURES) + "/" + name; }
+std::string fixture(const char* name) {
+  return std::string(KORDALA_FIXTURES) + "/" + name;
+}
 
 std::string cell(const TextTableRows& table, int row, int column) {
   const auto& value = table.rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));

@@ -108,9 +108,19 @@ TEST_F(DxfImportTest, TargetBoxFollowsOrientationMarginsPathStripAndTitleBlock) 
 
 TEST_F(DxfImportTest, FitsConvertsAndSelectsTheElements) {
   // 200 x 100 drawing units into a 1000 x 1000 box: scale 5 from x.
-  TempDxfFile file(dxfEntities({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "200"}, {21, "100"},
-                                {0, "CIRCLE"}, {10, "100"}, {20, "50"}, {40, "10"},
-                                {0, "TEXT"}, {10, "20"}, {20, "30"}, {1, "Motor M1"}}));
+  TempDxfFile file(dxfEntities({{0, "LINE"},
+                                {10, "0"},
+                                {20, "0"},
+                                {11, "200"},
+                                {21, "100"},
+                                {0, "CIRCLE"},
+                                {10, "100"},
+                                {20, "50"},
+                                {40, "10"},
+                                {0, "TEXT"},
+                                {10, "20"},
+                                {20, "30"},
+                                {1, "Motor M1"}}));
   ui.scriptFileDialog(FileDialogResult{file.path(), 1});
   installation->paperHeight = 1250;
   installation->paperWidth = 1500;
@@ -160,8 +170,16 @@ TEST_F(DxfImportTest, FitsConvertsAndSelectsTheElements) {
 }
 
 TEST_F(DxfImportTest, ImportTwiceSelectsTheSecondCopyAndUndoesItAsOneStep) {
-  TempDxfFile file(dxfEntities({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "10"},
-                                {0, "LINE"}, {10, "10"}, {20, "10"}, {11, "20"}, {21, "0"}}));
+  TempDxfFile file(dxfEntities({{0, "LINE"},
+                                {10, "0"},
+                                {20, "0"},
+                                {11, "10"},
+                                {21, "10"},
+                                {0, "LINE"},
+                                {10, "10"},
+                                {20, "10"},
+                                {11, "20"},
+                                {21, "0"}}));
   ImportDxfFile(editor, file.path());
   ImportDxfFile(editor, file.path());
   std::vector<GraphListNode*> nodes = elements();
@@ -186,8 +204,8 @@ TEST_F(DxfImportTest, ImportTwiceSelectsTheSecondCopyAndUndoesItAsOneStep) {
 }
 
 TEST_F(DxfImportTest, DamagedFileReportsTheErrorAndKeepsWhatWasRead) {
-  TempDxfFile file(dxfText({{0, "SECTION"}, {2, "ENTITIES"},
-                            {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "10"}}));  // no EOF
+  TempDxfFile file(
+      dxfText({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "10"}}));  // no EOF
   ImportDxfFile(editor, file.path());
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text, "Fehler beim importieren der DXF Datei");
@@ -207,8 +225,8 @@ TEST_F(DxfImportTest, UnreadableFileIsNamedWithTheSystemsReason) {
     scripted.scriptFileDialog(FileDialogResult{failing.path, 1});
     DXFImport1Click(editor);
     ASSERT_EQ(scripted.messages().size(), 1u);
-    EXPECT_EQ(scripted.messages()[0].text, "Fehler beim importieren der DXF Datei\nDatei: " + failing.path +
-                                               "\nGrund: " + failing.reason);
+    EXPECT_EQ(scripted.messages()[0].text,
+              "Fehler beim importieren der DXF Datei\nDatei: " + failing.path + "\nGrund: " + failing.reason);
     EXPECT_EQ(scripted.messages()[0].caption, "Fehler!");
     EXPECT_TRUE(elements().empty());
   }
@@ -236,8 +254,16 @@ TEST_F(DxfImportTest, DegenerateAndHostileDrawingsPlaceBoundedElements) {
   EXPECT_EQ(elements()[0]->element->y1, box.y0);
 
   // A text a hundred-digit height tall saturates instead of overflowing.
-  TempDxfFile tall(dxfEntities({{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, std::string(99, '9')}, {1, "T"},
-                                {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}}));
+  TempDxfFile tall(dxfEntities({{0, "TEXT"},
+                                {10, "0"},
+                                {20, "0"},
+                                {40, std::string(99, '9')},
+                                {1, "T"},
+                                {0, "LINE"},
+                                {10, "0"},
+                                {20, "0"},
+                                {11, "1"},
+                                {21, "1"}}));
   ImportDxfFile(editor, tall.path());
   EXPECT_EQ(elements().size(), 3u);
   EXPECT_TRUE(ui.messages().empty());

@@ -41,8 +41,8 @@ std::vector<int> kinds(const Loaded& loaded) {
 }
 
 TEST(DxfKeywordTable, MatchesExactKeywordsOnly) {
-  const char* keywords[] = {"SECTION", "BLOCKS", "BLOCK", "ENTITIES", "LINE", "LWPOLYLINE",
-                            "CIRCLE",  "ARC",    "SPLINE", "TEXT",   "INSERT"};
+  const char* keywords[] = {"SECTION", "BLOCKS", "BLOCK",  "ENTITIES", "LINE",  "LWPOLYLINE",
+                            "CIRCLE",  "ARC",    "SPLINE", "TEXT",     "INSERT"};
   for (int number = 1; number <= 11; ++number) EXPECT_EQ(TImport::Keyword(keywords[number - 1]), number);
   for (const char* other : {"line", "LINE ", "ENDSEC", "EOF", "POLYLINE", ""}) {
     EXPECT_EQ(TImport::Keyword(other), 0) << other;
@@ -54,10 +54,24 @@ TEST(DxfNumbers, ParseNumberReadsSignDigitsFractionAndExponent) {
     const char* text;
     double expected;
   } cases[] = {
-      {"6.123233995736766E-17", 6.123233995736766e-17}, {"1.5E+2", 150.0}, {"1e5", 100000.0},
-      {"-3,5", -3.5},     {"12", 12.0},       {"abc", 0.0},      {"", 0.0},         {"  -4.25", -4.25},
-      {"+2", 2.0},        {"3-", 3.0},        {"1.5 7", 1.5},    {"2;9", 2.0},      {"0.5.5", 0.5},
-      {".75", 0.75},      {"1e", 1.0},        {"2E-x", 2.0},     {"-", 0.0},        {"1e999", 0.0},
+      {"6.123233995736766E-17", 6.123233995736766e-17},
+      {"1.5E+2", 150.0},
+      {"1e5", 100000.0},
+      {"-3,5", -3.5},
+      {"12", 12.0},
+      {"abc", 0.0},
+      {"", 0.0},
+      {"  -4.25", -4.25},
+      {"+2", 2.0},
+      {"3-", 3.0},
+      {"1.5 7", 1.5},
+      {"2;9", 2.0},
+      {"0.5.5", 0.5},
+      {".75", 0.75},
+      {"1e", 1.0},
+      {"2E-x", 2.0},
+      {"-", 0.0},
+      {"1e999", 0.0},
       {"1.00000000000000000000000009", 1.0},
   };
   for (const Case& entry : cases) EXPECT_DOUBLE_EQ(TImport::ParseNumber(entry.text), entry.expected) << entry.text;
@@ -104,8 +118,7 @@ TEST(DxfGroups, MissingFileAndMissingEofAreErrorsButKeepWhatWasRead) {
   EXPECT_EQ(missing.GetResult().error, 1);
 
   Loaded loaded;
-  load(loaded, dxfText({{0, "SECTION"}, {2, "ENTITIES"},
-                        {0, "LINE"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}}));
+  load(loaded, dxfText({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}}));
   EXPECT_EQ(loaded.result.error, 1);
   ASSERT_EQ(kinds(loaded), std::vector<int>{1});
   EXPECT_DOUBLE_EQ(loaded.entities[0]->points[1][1], 4.0);
@@ -113,8 +126,16 @@ TEST(DxfGroups, MissingFileAndMissingEofAreErrorsButKeepWhatWasRead) {
 
 TEST(DxfLine, NeedsAllFourCoordinatesButWidensByEachOneRead) {
   Loaded loaded;
-  load(loaded, dxfEntities({{0, "LINE"}, {8, "Layer"}, {10, "10"}, {20, "-5"}, {11, "30"}, {21, "40"},
-                            {0, "LINE"}, {10, "-20"}, {20, "100"}, {11, "1"}}));
+  load(loaded, dxfEntities({{0, "LINE"},
+                            {8, "Layer"},
+                            {10, "10"},
+                            {20, "-5"},
+                            {11, "30"},
+                            {21, "40"},
+                            {0, "LINE"},
+                            {10, "-20"},
+                            {20, "100"},
+                            {11, "1"}}));
   EXPECT_EQ(loaded.result.error, 0);
   ASSERT_EQ(kinds(loaded), std::vector<int>{1});
   const DxfEntity& line = *loaded.entities[0];
@@ -145,9 +166,25 @@ TEST(DxfExtents, TheFirstPointSetsMinimumAndMaximum) {
 
   // An inserted block widens only by the extents it has.
   Loaded inserted;
-  load(inserted, dxfText({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {0, "LINE"}, {10, "1"}, {20, "2"},
-                          {11, "3"}, {21, "4"}, {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
-                          {0, "INSERT"}, {2, "B"}, {10, "500"}, {20, "600"}, {0, "ENDSEC"}, {0, "EOF"}}));
+  load(inserted, dxfText({{0, "SECTION"},
+                          {2, "BLOCKS"},
+                          {0, "BLOCK"},
+                          {2, "B"},
+                          {0, "LINE"},
+                          {10, "1"},
+                          {20, "2"},
+                          {11, "3"},
+                          {21, "4"},
+                          {0, "ENDBLK"},
+                          {0, "ENDSEC"},
+                          {0, "SECTION"},
+                          {2, "ENTITIES"},
+                          {0, "INSERT"},
+                          {2, "B"},
+                          {10, "500"},
+                          {20, "600"},
+                          {0, "ENDSEC"},
+                          {0, "EOF"}}));
   EXPECT_DOUBLE_EQ(inserted.result.minX, 501.0);
   EXPECT_DOUBLE_EQ(inserted.result.maxY, 604.0);
 }
@@ -188,15 +225,35 @@ TEST(DxfPolyline, ProducesLinesTrianglesAndQuadrilaterals) {
 
 TEST(DxfPolyline, ShapesKeepVertexOrderAndClosingLineReturnsToStart) {
   Loaded quad;
-  load(quad, dxfEntities({{0, "LWPOLYLINE"}, {90, "4"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "10"}, {20, "0"},
-                          {10, "10"}, {20, "5"}, {10, "0"}, {20, "5"}}));
+  load(quad, dxfEntities({{0, "LWPOLYLINE"},
+                          {90, "4"},
+                          {70, "1"},
+                          {10, "0"},
+                          {20, "0"},
+                          {10, "10"},
+                          {20, "0"},
+                          {10, "10"},
+                          {20, "5"},
+                          {10, "0"},
+                          {20, "5"}}));
   ASSERT_EQ(kinds(quad), std::vector<int>{3});
   EXPECT_DOUBLE_EQ(quad.entities[0]->points[2][0], 10.0);
   EXPECT_DOUBLE_EQ(quad.entities[0]->points[3][1], 5.0);
 
   Loaded five;
-  load(five, dxfEntities({{0, "LWPOLYLINE"}, {90, "5"}, {70, "1"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"},
-                          {10, "5"}, {20, "6"}, {10, "7"}, {20, "8"}, {10, "9"}, {20, "10"}}));
+  load(five, dxfEntities({{0, "LWPOLYLINE"},
+                          {90, "5"},
+                          {70, "1"},
+                          {10, "1"},
+                          {20, "2"},
+                          {10, "3"},
+                          {20, "4"},
+                          {10, "5"},
+                          {20, "6"},
+                          {10, "7"},
+                          {20, "8"},
+                          {10, "9"},
+                          {20, "10"}}));
   ASSERT_EQ(five.entities.size(), 5u);
   const DxfEntity& closing = *five.entities[4];
   EXPECT_DOUBLE_EQ(closing.points[0][0], 9.0);
@@ -233,8 +290,7 @@ TEST(DxfArc, SplitsIntoUpToThreeBezierCurves) {
     ASSERT_EQ(loaded.entities.size(), entry.curves) << entry.start << " " << entry.end;
     const DxfEntity& first = *loaded.entities[0];
     EXPECT_EQ(first.kind, 2);
-    const double handle =
-        std::hypot(first.points[1][0] - first.points[0][0], first.points[1][1] - first.points[0][1]);
+    const double handle = std::hypot(first.points[1][0] - first.points[0][0], first.points[1][1] - first.points[0][1]);
     EXPECT_NEAR(handle, 10 * 0.55228474981 * entry.pieceSweep / 90.0, 1e-9) << entry.start << " " << entry.end;
   }
 }
@@ -253,17 +309,27 @@ TEST(DxfArc, PiecesJoinAndEndAtTheEndAngle) {
 
 TEST(DxfArc, WithoutPositiveRadiusIsDropped) {
   Loaded loaded;
-  load(loaded, dxfEntities({{0, "ARC"}, {10, "5"}, {20, "5"}, {40, "0"}, {50, "0"}, {51, "90"},
-                            {0, "ARC"}, {10, "5"}, {20, "5"}, {40, "-3"}, {50, "0"}, {51, "90"}}));
+  load(loaded, dxfEntities({{0, "ARC"},
+                            {10, "5"},
+                            {20, "5"},
+                            {40, "0"},
+                            {50, "0"},
+                            {51, "90"},
+                            {0, "ARC"},
+                            {10, "5"},
+                            {20, "5"},
+                            {40, "-3"},
+                            {50, "0"},
+                            {51, "90"}}));
   EXPECT_TRUE(loaded.entities.empty());
 }
 
 TEST(DxfSpline, DrawsLinesThroughFitPointsOnlyWithControlPoints) {
   Loaded loaded;
-  load(loaded, dxfEntities({{0, "SPLINE"}, {73, "2"}, {74, "3"}, {10, "500"}, {20, "500"}, {10, "0"}, {20, "0"},
-                            {12, "900"}, {22, "900"}, {11, "1"}, {21, "2"}, {11, "3"}, {21, "4"}, {11, "5"},
-                            {21, "6"}, {11, "7"}, {21, "8"},
-                            {0, "SPLINE"}, {74, "2"}, {11, "0"}, {21, "0"}, {11, "9"}, {21, "9"}}));
+  load(loaded, dxfEntities({{0, "SPLINE"}, {73, "2"},   {74, "3"},   {10, "500"}, {20, "500"}, {10, "0"},
+                            {20, "0"},     {12, "900"}, {22, "900"}, {11, "1"},   {21, "2"},   {11, "3"},
+                            {21, "4"},     {11, "5"},   {21, "6"},   {11, "7"},   {21, "8"},   {0, "SPLINE"},
+                            {74, "2"},     {11, "0"},   {21, "0"},   {11, "9"},   {21, "9"}}));
   ASSERT_EQ(kinds(loaded), (std::vector<int>{1, 1}));
   EXPECT_DOUBLE_EQ(loaded.entities[1]->points[0][0], 3.0);
   EXPECT_DOUBLE_EQ(loaded.entities[1]->points[1][1], 6.0);
@@ -273,8 +339,15 @@ TEST(DxfSpline, DrawsLinesThroughFitPointsOnlyWithControlPoints) {
 
 TEST(DxfText, KeepsTextHeightBoxAndCharacterCount) {
   Loaded loaded;
-  load(loaded, dxfEntities({{0, "TEXT"}, {10, "20"}, {20, "30"}, {1, "Motor M1"},
-                            {0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "10"}, {1, "X"}}));
+  load(loaded, dxfEntities({{0, "TEXT"},
+                            {10, "20"},
+                            {20, "30"},
+                            {1, "Motor M1"},
+                            {0, "TEXT"},
+                            {10, "0"},
+                            {20, "0"},
+                            {40, "10"},
+                            {1, "X"}}));
   ASSERT_EQ(kinds(loaded), (std::vector<int>{6, 6}));
   const DxfEntity& text = *loaded.entities[0];
   EXPECT_STREQ(text.text.get(), "Motor M1");
@@ -286,14 +359,22 @@ TEST(DxfText, KeepsTextHeightBoxAndCharacterCount) {
 
 // A block "B" with a line and a text, inserted at (100, 200).
 std::string insertDrawing(const char* insertName) {
-  DxfGroups groups{{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {10, "7"}, {20, "7"},
-                   {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "5"},
-                   {0, "TEXT"}, {10, "1"}, {20, "1"}, {1, "abc"},
-                   {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}};
+  DxfGroups groups{{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},   {2, "B"},        {10, "7"},
+                   {20, "7"},      {0, "LINE"},   {10, "0"},      {20, "0"},       {11, "10"},
+                   {21, "5"},      {0, "TEXT"},   {10, "1"},      {20, "1"},       {1, "abc"},
+                   {0, "ENDBLK"},  {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}};
   if (insertName != nullptr) groups.push_back({2, insertName});
-  groups.insert(groups.end(), {{10, "100"}, {20, "200"}, {41, "3"}, {50, "90"},
-                               {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
-                               {0, "ENDSEC"}, {0, "EOF"}});
+  groups.insert(groups.end(), {{10, "100"},
+                               {20, "200"},
+                               {41, "3"},
+                               {50, "90"},
+                               {0, "LINE"},
+                               {10, "0"},
+                               {20, "0"},
+                               {11, "1"},
+                               {21, "1"},
+                               {0, "ENDSEC"},
+                               {0, "EOF"}});
   return dxfText(groups);
 }
 
@@ -329,11 +410,17 @@ TEST(DxfInsert, WithoutNameOrWithUnknownBlockProducesNothing) {
 // every insertion. The reader stops at its entity cap with the error byte
 // instead of growing without bound.
 TEST(DxfInsert, SelfMultiplyingBlocksStopAtTheEntityCap) {
-  DxfGroups groups{{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "A"},
-                   {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}};
+  DxfGroups groups{{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "A"}, {0, "LINE"},
+                   {10, "0"},      {20, "0"},     {11, "1"},    {21, "1"}};
   for (int insert = 0; insert < 40; ++insert) groups.insert(groups.end(), {{0, "INSERT"}, {2, "A"}});
-  groups.insert(groups.end(), {{0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
-                               {0, "INSERT"}, {2, "A"}, {0, "ENDSEC"}, {0, "EOF"}});
+  groups.insert(groups.end(), {{0, "ENDBLK"},
+                               {0, "ENDSEC"},
+                               {0, "SECTION"},
+                               {2, "ENTITIES"},
+                               {0, "INSERT"},
+                               {2, "A"},
+                               {0, "ENDSEC"},
+                               {0, "EOF"}});
   Loaded loaded;
   load(loaded, dxfText(groups));
   EXPECT_EQ(loaded.result.error, 1);
@@ -385,9 +472,22 @@ TEST(DxfDamagedFiles, TruncationsAndFlippedBytesNeverBreakTheReader) {
 TEST(DxfDamagedFiles, HostileValuesStayFinite) {
   const std::string huge(99, '9');
   Loaded loaded;
-  load(loaded, dxfEntities({{0, "LINE"}, {10, huge}, {20, "-" + huge}, {11, "0"}, {21, "0"},
-                            {0, "ARC"}, {10, "0"}, {20, "0"}, {40, huge}, {50, huge}, {51, "-" + huge},
-                            {0, "TEXT"}, {10, "0"}, {20, "0"}, {40, huge}, {1, std::string(300, 'T')}}));
+  load(loaded, dxfEntities({{0, "LINE"},
+                            {10, huge},
+                            {20, "-" + huge},
+                            {11, "0"},
+                            {21, "0"},
+                            {0, "ARC"},
+                            {10, "0"},
+                            {20, "0"},
+                            {40, huge},
+                            {50, huge},
+                            {51, "-" + huge},
+                            {0, "TEXT"},
+                            {10, "0"},
+                            {20, "0"},
+                            {40, huge},
+                            {1, std::string(300, 'T')}}));
   EXPECT_EQ(loaded.result.error, 0);
   ASSERT_FALSE(loaded.entities.empty());
   EXPECT_EQ(std::string(loaded.entities.back()->text.get()).size(), TImport::kMaxLineLength);
@@ -430,7 +530,8 @@ TEST(DxfGroups, LineFeedCarriageReturnAndBothEndLinesAlike) {
     ASSERT_EQ(kinds(loaded), kinds(reference));
     for (std::size_t index = 0; index < loaded.entities.size(); ++index) {
       EXPECT_EQ(std::memcmp(loaded.entities[index]->points, reference.entities[index]->points,
-                            sizeof reference.entities[index]->points), 0)
+                            sizeof reference.entities[index]->points),
+                0)
           << index;
     }
   }

@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +22,8 @@
 #include "platform/core/dynamic_library.h"
 #include "platform/core/text_metrics.h"
 #include "support/failing_paths.h"
-#include "support/scripted_ui_services.h"
 #include "support/scratch_folder.h"
+#include "support/scripted_ui_services.h"
 
 namespace kd {
 namespace {
@@ -134,7 +134,8 @@ class ExportPluginTest : public ::testing::Test {
     ASSERT_TRUE(steer.load(programFolder() + "libexport.so")) << steer.errorText();
   }
   void configure(const char* captions, int accept = 1, const char* fileDat = "abc|Desc|*.abc", int result = 0) {
-    steer.function<void (*)(const char*, int, const char*, int)>("kd_test_configure")(captions, accept, fileDat, result);
+    steer.function<void (*)(const char*, int, const char*, int)>("kd_test_configure")(captions, accept, fileDat,
+                                                                                      result);
   }
   bool bind() {
     plugin = std::make_unique<ExportPlugin>(state, metrics, ListHooks{});
@@ -360,7 +361,8 @@ TEST_F(ExportPluginTest, AFileThePlugInCouldNotMakeIsNamedWithTheSystemsReason) 
   for (const test::FailingPath& failing : test::unwritablePaths(path("ziele"), "ziel.abc")) {
     SCOPED_TRACE(failing.name);
     const std::size_t shown = ui.messages().size();
-    runExport(0, [](TableModel&) { return true; }, failing.path);
+    runExport(
+        0, [](TableModel&) { return true; }, failing.path);
     ASSERT_EQ(ui.messages().size(), shown + 1);
     EXPECT_EQ(ui.messages().back().text.rfind("Die Datei konnte nicht angelegt werden!\n", 0), 0U);
     EXPECT_TRUE(test::namesFileAndReason(ui.messages().back().text, failing));

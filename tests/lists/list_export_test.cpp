@@ -20,8 +20,8 @@
 #include "model/sheet_records.h"
 #include "model/text_field.h"
 #include "platform/core/ui_services.h"
-#include "support/scripted_ui_services.h"
 #include "support/scratch_folder.h"
+#include "support/scripted_ui_services.h"
 
 namespace kd {
 namespace {
@@ -128,9 +128,9 @@ TEST_F(ListExportTest, CancelWritesNothingAndAFailedWriteIsReported) {
   ui.scriptFileDialog(FileDialogResult{(folder / "fehlt" / "liste.txt").string(), 1});
   EXPECT_TRUE(window.exportClicked());
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text, "Datei konnte nicht gespeichert werden!\nDatei: " +
-                                       (folder / "fehlt" / "liste.txt").string() +
-                                       "\nGrund: Datei oder Verzeichnis nicht gefunden");
+  EXPECT_EQ(ui.messages()[0].text,
+            "Datei konnte nicht gespeichert werden!\nDatei: " + (folder / "fehlt" / "liste.txt").string() +
+                "\nGrund: Datei oder Verzeichnis nicht gefunden");
   EXPECT_EQ(ui.messages()[0].caption, "Fehler");
   EXPECT_TRUE(fs::is_empty(folder));
 }

@@ -13,11 +13,11 @@
 
 #include "controls/table/icon_tab.h"
 #include "model/editor_state.h"
-#include "platform/qt/qt_text.h"
 #include "model/project_records.h"
 #include "model/record_list.h"
 #include "model/sheet_records.h"
 #include "model/text_field.h"
+#include "platform/qt/qt_text.h"
 #include "support/real_click.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_ui_services.h"
@@ -25,9 +25,15 @@
 namespace kd {
 namespace {
 
-QString cellText(TIconTab* table, int row, int column) { return fromCp1252(table->GetCell(column, row)); }
-int rowCount(TIconTab* table) { return table->GetRowCount(true, -1); }
-int columnCount(TIconTab* table) { return table->GetTabelle(-1, false)->VisibleCols; }
+QString cellText(TIconTab* table, int row, int column) {
+  return fromCp1252(table->GetCell(column, row));
+}
+int rowCount(TIconTab* table) {
+  return table->GetRowCount(true, -1);
+}
+int columnCount(TIconTab* table) {
+  return table->GetTabelle(-1, false)->VisibleCols;
+}
 
 TEST(ListExportWindow, ShowsTheChosenListWithItsHeaderRow) {
   EditorState state;

@@ -128,7 +128,10 @@ TEST_F(ListGeneratorTest, SheetIndexListsSheetsInOrderWithFlatBuffer) {
   EXPECT_EQ(data->columnCount, 2);
   EXPECT_EQ(data->rows->header, 1);
   EXPECT_EQ(data->rows->next->header, 0);
-  static const char kFlat[] = "Seite\0Bezeichnung\0" "1\0Deckblatt\0" "3.1\0Steuerung\0";
+  static const char kFlat[] =
+      "Seite\0Bezeichnung\0"
+      "1\0Deckblatt\0"
+      "3.1\0Steuerung\0";
   const std::string flat(kFlat, sizeof kFlat - 1);
   ASSERT_EQ(data->flatLength, static_cast<int>(flat.size()) - 1);
   EXPECT_EQ(std::string(data->flat.get(), flat.size()), flat);
@@ -154,8 +157,8 @@ TEST_F(ListGeneratorTest, ObjectListMergesNaturallyEqualTextsAndSortsLocations) 
   addSymbol(two, 2, "k01", 7);
   addSymbol(two, 3, "H2", 4);
   addSymbol(two, 4, "H2", 4);
-  addSymbol(two, 5, "", 1);                              // no title: left out
-  addSymbol(two, 6, "X9", 1)->crossReferences = 1;      // excluded from cross-references
+  addSymbol(two, 5, "", 1);                         // no title: left out
+  addSymbol(two, 6, "X9", 1)->crossReferences = 1;  // excluded from cross-references
   ListenDaten* data = build(ListenArt::ObjectList);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(rowsOf(data), (Rows{{"Objekt", "Blatt/Pfad"}, {"H2", "2/4 2/4"}, {"k01", "2/7 10/1"}}));
@@ -226,7 +229,7 @@ TEST_F(ListGeneratorTest, FuseListGivesEveryFuseItsRowAndTheFunctionOrPathDescri
   SetTextField(f1b->function.get(), "Pumpe");
   SymbolListendefinition* outside = addSymbol(sheet, 3, "F0", 1);
   outside->fuseOverview = 1;
-  outside->x = -200;  // two paths left of the first
+  outside->x = -200;             // two paths left of the first
   addSymbol(sheet, 4, "F5", 1);  // not in the fuse overview
   ListenDaten* data = build(ListenArt::FuseList);
   EXPECT_EQ(data->columnCount, 3);
@@ -269,16 +272,20 @@ TEST_F(ListGeneratorTest, TerminalPlanHeadersInBothFormsAndKeyZero) {
   EXPECT_EQ(data->levelCount, 3);
   const Rows rows = rowsOf(data);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"X1", " ", " ", " ", " ", " ", " ", " ", " "}));
-  EXPECT_EQ(rows[1], (std::vector<std::string>{" ", "Von Ziel", " ", " ", " ", "Br\xFC" "cken ", "Nach Ziel", " ", " "}));
-  EXPECT_EQ(rows[2], (std::vector<std::string>{"Funktion", "Kennung", "KL", "Pfad", "Nr", "", "Kennung", "KL", "Pfad"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{" ", "Von Ziel", " ", " ", " ",
+                                               "Br\xFC"
+                                               "cken ",
+                                               "Nach Ziel", " ", " "}));
+  EXPECT_EQ(rows[2],
+            (std::vector<std::string>{"Funktion", "Kennung", "KL", "Pfad", "Nr", "", "Kennung", "KL", "Pfad"}));
   ASSERT_NE(data->columns, nullptr);
   const std::vector<int> alignments{0, 0, 1, 0, 1, 2, 0, 1, 0};
   for (int column = 0; column < 9; ++column) EXPECT_EQ(data->columns[column].alignment, alignments[column]) << column;
   const ListenZeile* first = data->rows->next->next->next;
-  EXPECT_EQ(data->columns[1].widestRow, first);          // "-K1:13/14"
+  EXPECT_EQ(data->columns[1].widestRow, first);                   // "-K1:13/14"
   EXPECT_EQ(data->columns[3].widestRow, data->rows->next->next);  // the header's "Pfad" beats "3.2"
-  EXPECT_EQ(data->columns[6].widestRow, data->rows->next);  // "Nach Ziel"
-  EXPECT_EQ(data->columns[8].widestRow, first->next);    // "12.345"
+  EXPECT_EQ(data->columns[6].widestRow, data->rows->next);        // "Nach Ziel"
+  EXPECT_EQ(data->columns[8].widestRow, first->next);             // "12.345"
   for (int column : {0, 2, 4, 5, 7}) EXPECT_EQ(data->columns[column].widestRow, nullptr) << column;
 
   EXPECT_EQ(build(ListenArt::TerminalPlan, 4, 0, hooks), data);  // not rebuilt
@@ -320,9 +327,9 @@ TEST_F(ListGeneratorTest, PartsListHeaderByVariantAndOtherKinds) {
   ListenDaten* data = build(ListenArt::PartsList, 1, 0, hooks);
   EXPECT_EQ(variantSeen, 1);
   EXPECT_EQ(data->columnCount, 6);
-  EXPECT_EQ(rowsOf(data), (Rows{{"Betriebsmittelkennzeichen", "Menge", "Bezeichnung", "Typnummer", "Hersteller",
-                                 "Bestellnummer"},
-                                {"Relais"}}));
+  EXPECT_EQ(rowsOf(data),
+            (Rows{{"Betriebsmittelkennzeichen", "Menge", "Bezeichnung", "Typnummer", "Hersteller", "Bestellnummer"},
+                  {"Relais"}}));
   EXPECT_EQ(build(ListenArt::PartsList, 2, 0)->columnCount, 5);
   EXPECT_EQ(rowsOf(build(ListenArt::PartsList, 0, 0))[0][1], "Menge");
 

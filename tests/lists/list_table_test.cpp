@@ -388,8 +388,10 @@ class LongListTest : public TerminalPlanTableTest {
 
 TEST_F(LongListTest, FuseListShowsEveryRowOnceOverThreeSheets) {
   std::vector<Blattdefinition*> sheets;
-  for (std::uint32_t number = 1; number <= 3; ++number) sheets.push_back(addSheet(SheetKind::Sicherungsplan, number * 256, 0, false));
-  for (int fuse = 1; fuse <= 80; ++fuse) addFuse(sheets[0], "F" + std::string(fuse < 10 ? "0" : "") + std::to_string(fuse));
+  for (std::uint32_t number = 1; number <= 3; ++number)
+    sheets.push_back(addSheet(SheetKind::Sicherungsplan, number * 256, 0, false));
+  for (int fuse = 1; fuse <= 80; ++fuse)
+    addFuse(sheets[0], "F" + std::string(fuse < 10 ? "0" : "") + std::to_string(fuse));
   const std::vector<std::vector<std::string>> pages = shown(sheets, "F");
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(pages[0].size(), 30u);
@@ -405,11 +407,13 @@ TEST_F(LongListTest, FuseListShowsEveryRowOnceOverThreeSheets) {
 
 TEST_F(LongListTest, TerminalPlanRepeatsTheLastRowOfASheetAtTheTopOfTheNext) {
   std::vector<Blattdefinition*> sheets;
-  for (std::uint32_t number = 1; number <= 3; ++number) sheets.push_back(addSheet(SheetKind::Klemmenplan, number * 256, 7, false));
+  for (std::uint32_t number = 1; number <= 3; ++number)
+    sheets.push_back(addSheet(SheetKind::Klemmenplan, number * 256, 7, false));
   strip->levelCount = 1;
   std::vector<std::string> functions;
   terminals.clear();
-  for (int index = 1; index <= 70; ++index) functions.push_back("Q" + std::string(index < 10 ? "0" : "") + std::to_string(index));
+  for (int index = 1; index <= 70; ++index)
+    functions.push_back("Q" + std::string(index < 10 ? "0" : "") + std::to_string(index));
   for (const std::string& function : functions) terminals.push_back(Terminal{function.c_str(), "1", 1, 0});
   const std::vector<std::vector<std::string>> pages = shown(sheets, "Q");
   ASSERT_EQ(pages.size(), 3u);

@@ -12,8 +12,8 @@
 
 #include "controls/table/table_model.h"
 #include "platform/core/text_metrics.h"
-#include "support/scripted_ui_services.h"
 #include "support/scratch_folder.h"
+#include "support/scripted_ui_services.h"
 
 namespace kd {
 namespace {
@@ -22,10 +22,13 @@ namespace fs = std::filesystem;
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-std::string fixture(const char* name) { return std::string(KORDALA_FIXTURES) + "/" + name; }
+std::string fixture(const char* name) {
+  return std::string(KORDALA_FIXTURES) + "/" + name;
+}
 
 // A dBASE III image of character fields (name, length) and records.
-std::string dbf(const std::vector<std::pair<std::string, int>>& fields, const std::vector<std::vector<std::string>>& records) {
+std::string dbf(const std::vector<std::pair<std::string, int>>& fields,
+                const std::vector<std::vector<std::string>>& records) {
   std::string bytes(32, '\0');
   for (const auto& [name, length] : fields) {
     std::string descriptor(32, '\0');
@@ -93,7 +96,8 @@ class Step7ImportTest : public ::testing::Test {
     Pairs rows;
     const Tabdefinition* tab = table.GetTabelle(0, false);
     EXPECT_EQ(table.GetCell(0, 0), "Suchtext");
-    for (int row = tab->FixedRows; row < tab->Rows - 1; ++row) rows.emplace_back(table.GetCell(0, row), table.GetCell(1, row));
+    for (int row = tab->FixedRows; row < tab->Rows - 1; ++row)
+      rows.emplace_back(table.GetCell(0, row), table.GetCell(1, row));
     EXPECT_EQ(table.GetCell(0, tab->Rows - 1), "");
     return rows;
   }

@@ -9,7 +9,6 @@
 
 #include "controls/table/table_model.h"
 #include "lists/list_generator.h"
-#include "platform/core/text_metrics.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
@@ -17,6 +16,7 @@
 #include "model/record_list.h"
 #include "model/sheet_records.h"
 #include "model/text_field.h"
+#include "platform/core/text_metrics.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -206,21 +206,19 @@ TEST_F(TerminalPlanTest, SymbolTargetShowsThePinLabelOfItsDefinition) {
 
 TEST_F(TerminalPlanTest, VonAndNachZielBySide) {
   addTerminal(1, "1", 1);
-  addSymbol(50, "K1", 215);    // path 1
-  addSymbol(51, "K2", 420);    // path 2
-  addSymbol(52, "K3", 600);    // path 3
+  addSymbol(50, "K1", 215);  // path 1
+  addSymbol(51, "K2", 420);  // path 2
+  addSymbol(52, "K3", 600);  // path 3
   // Side 1 first in the list, then side 3 (downwards), then side 0 (upwards).
   addWire(EndKind::TerminalPoint, 1, EndKind::Pin, 52, {{210, 1000}, {100, 1000}});
   addWire(EndKind::Pin, 51, EndKind::TerminalPoint, 1, {{210, 1500}, {210, 1000}});
   addWire(EndKind::TerminalPoint, 1, EndKind::Pin, 50, {{210, 1000}, {210, 500}});
-  EXPECT_EQ(cellsOf(dataRows(build())[0]),
-            (std::vector<std::string>{"", "K1", "", "1/1", "1", "", "K2", "", "1/2"}));
+  EXPECT_EQ(cellsOf(dataRows(build())[0]), (std::vector<std::string>{"", "K1", "", "1/1", "1", "", "K2", "", "1/2"}));
   // Without the downward wire the side-1 wire becomes "Nach Ziel".
   freeList(sheet->connections->next);
   sheet->connections->next = nullptr;
   addWire(EndKind::TerminalPoint, 1, EndKind::Pin, 50, {{210, 1000}, {210, 500}});
-  EXPECT_EQ(cellsOf(dataRows(build())[0]),
-            (std::vector<std::string>{"", "K1", "", "1/1", "1", "", "K3", "", "1/3"}));
+  EXPECT_EQ(cellsOf(dataRows(build())[0]), (std::vector<std::string>{"", "K1", "", "1/1", "1", "", "K3", "", "1/3"}));
 }
 
 TEST_F(TerminalPlanTest, TargetTextsOfBusbarsOtherStripsAndFunctionColumn) {
@@ -291,8 +289,7 @@ TEST_F(TerminalPlanTest, CrossReferenceTargetComesFromTheMarkedSheet) {
   marker->crossReference.targetSheetId = 22;
   marker->crossReference.targetMarkerId = 91;
   addWire(EndKind::TerminalPoint, 1, EndKind::CrossReference, 90, {{210, 1000}, {210, 500}});
-  EXPECT_EQ(cellsOf(dataRows(build())[0]),
-            (std::vector<std::string>{"", "K5", "", "=B/2/2", "1", "", "", "", ""}));
+  EXPECT_EQ(cellsOf(dataRows(build())[0]), (std::vector<std::string>{"", "K5", "", "=B/2/2", "1", "", "", "", ""}));
   // A marker whose target is gone still takes the side, with empty texts.
   target->objectId = 93;
   EXPECT_EQ(cellsOf(dataRows(build())[0]), (std::vector<std::string>{"", "", "", "1", "1", "", "", "", ""}));
@@ -322,8 +319,8 @@ TEST_F(TerminalPlanTest, BridgeThroughJunctionIsRecordedFromBothEnds) {
   addTerminal(2, "B", 2, 1, 210, 1200);
   // B's wire runs down from B; A's bridge ends on it at (210, 1300).
   addWire(EndKind::TerminalPoint, 2, EndKind::Free, 0, {{210, 1200}, {210, 1400}}, false, 900);
-  auto* wire = addWire(EndKind::TerminalPoint, 1, EndKind::Junction, 900, {{210, 1000}, {100, 1000}, {100, 1300},
-                                                                          {210, 1300}}, true);
+  auto* wire = addWire(EndKind::TerminalPoint, 1, EndKind::Junction, 900,
+                       {{210, 1000}, {100, 1000}, {100, 1300}, {210, 1300}}, true);
   wire->flags |= 0x40;  // B's wire runs towards larger y: the junction continues to its start, B
   ListenDaten* data = build();
   const std::vector<const ListenZeile*> rows = dataRows(data);

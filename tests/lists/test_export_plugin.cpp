@@ -51,14 +51,30 @@ KD_VISIBLE void kd_test_configure(const char* captions, int accept, const char* 
   g_fileDat = fileDat != nullptr ? fileDat : "";
   g_result = result;
 }
-KD_VISIBLE const ExportFunctionTable* kd_test_services() { return &g_services; }
-KD_VISIBLE int kd_test_file_dat_index() { return g_fileDatIndex; }
-KD_VISIBLE int kd_test_export_calls() { return g_exportCalls; }
-KD_VISIBLE int kd_test_export_index() { return g_exportIndex; }
-KD_VISIBLE const char* kd_test_export_path() { return g_exportPath.c_str(); }
-KD_VISIBLE int kd_test_project_count() { return static_cast<int>(g_projects.size()); }
-KD_VISIBLE kd::Projektdefinition* kd_test_project(int index) { return g_projects.at(static_cast<std::size_t>(index)); }
-KD_VISIBLE int kd_test_free_after(int index) { return g_freeAfter.at(static_cast<std::size_t>(index)); }
+KD_VISIBLE const ExportFunctionTable* kd_test_services() {
+  return &g_services;
+}
+KD_VISIBLE int kd_test_file_dat_index() {
+  return g_fileDatIndex;
+}
+KD_VISIBLE int kd_test_export_calls() {
+  return g_exportCalls;
+}
+KD_VISIBLE int kd_test_export_index() {
+  return g_exportIndex;
+}
+KD_VISIBLE const char* kd_test_export_path() {
+  return g_exportPath.c_str();
+}
+KD_VISIBLE int kd_test_project_count() {
+  return static_cast<int>(g_projects.size());
+}
+KD_VISIBLE kd::Projektdefinition* kd_test_project(int index) {
+  return g_projects.at(static_cast<std::size_t>(index));
+}
+KD_VISIBLE int kd_test_free_after(int index) {
+  return g_freeAfter.at(static_cast<std::size_t>(index));
+}
 
 KD_VISIBLE std::uint8_t _SetFunktion(const ExportFunctionTable* services) {
   g_services = *services;
@@ -92,7 +108,8 @@ KD_VISIBLE std::uint8_t _Export(std::int32_t exportIndex, const char* path, Expo
   if (first != nullptr && first->installations != nullptr) {
     const kd::ListenDaten* list = g_services.BuildList(context, first, first->installations, 4, 0, 0);
     if (std::FILE* file = std::fopen(path, "wb")) {
-      if (list != nullptr && list->flat) std::fwrite(list->flat.get(), 1, static_cast<std::size_t>(list->flatLength) + 1, file);
+      if (list != nullptr && list->flat)
+        std::fwrite(list->flat.get(), 1, static_cast<std::size_t>(list->flatLength) + 1, file);
       std::fclose(file);
     }
   }

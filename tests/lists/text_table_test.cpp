@@ -47,9 +47,9 @@ TEST_F(TextTableTest, LineEndsAndTheLastByte) {
     int rows;
   };
   const Case cases[] = {
-      {"a\tb\nc\tde", "de", 2},      // no final line end: the last character stays
+      {"a\tb\nc\tde", "de", 2},        // no final line end: the last character stays
       {"a\tb\r\nc\tde\r\n", "de", 2},  // CR LF adds nothing
-      {"a\tb\nc\td\r", "d", 2},      // a final CR is dropped
+      {"a\tb\nc\td\r", "d", 2},        // a final CR is dropped
   };
   for (const Case& c : cases) {
     const TextTableRows table = ReadTextTable(write(c.bytes), 3, 0);

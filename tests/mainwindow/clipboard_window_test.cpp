@@ -11,8 +11,8 @@
 #include <QWindow>
 
 #include "geometry/geometry_hooks.h"
-#include "mainwindow/shell/main_window.h"
 #include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/catalogue_records.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"
@@ -26,7 +26,9 @@
 namespace kd {
 namespace {
 
-int placedCount(const Blattdefinition* sheet) { return listLength(sheet->placedSymbols); }
+int placedCount(const Blattdefinition* sheet) {
+  return listLength(sheet->placedSymbols);
+}
 
 class ClipboardWindowTest : public ::testing::Test {
  protected:

@@ -57,7 +57,9 @@ struct CommandCase {
   std::vector<int> questions{};  // scripted answers of its message boxes
 };
 
-void PrintTo(const CommandCase& command, std::ostream* out) { *out << command.name; }
+void PrintTo(const CommandCase& command, std::ostream* out) {
+  *out << command.name;
+}
 
 class CommandUndoSteps : public ::testing::TestWithParam<CommandCase> {
  public:
@@ -221,8 +223,12 @@ int answerProjectProperties(QDialog& dialog) {
 void makeProjectProperties(CommandUndoSteps& test) {
   test.window.smallWindows().PrjEigen = new TPrjEigen(&test.window);
 }
-void selectFirst(CommandUndoSteps& test) { test.select(1, test.first); }
-void selectLines(CommandUndoSteps& test) { test.selectLines(); }
+void selectFirst(CommandUndoSteps& test) {
+  test.select(1, test.first);
+}
+void selectLines(CommandUndoSteps& test) {
+  test.selectLines();
+}
 void selectGroup(CommandUndoSteps& test) {
   test.selectLines();
   test.window.action("Group")->trigger();
@@ -231,9 +237,15 @@ void selectFixedLines(CommandUndoSteps& test) {
   for (GraphListNode* line : test.lines) line->element->flags |= kElementFixed;
   test.selectLines();
 }
-void selectText(CommandUndoSteps& test) { test.select(6, test.text); }
-void selectBusbarPoint(CommandUndoSteps& test) { test.select(4, test.busbarPoint); }
-void selectTerminalPoint(CommandUndoSteps& test) { test.select(4, test.terminalPoint); }
+void selectText(CommandUndoSteps& test) {
+  test.select(6, test.text);
+}
+void selectBusbarPoint(CommandUndoSteps& test) {
+  test.select(4, test.busbarPoint);
+}
+void selectTerminalPoint(CommandUndoSteps& test) {
+  test.select(4, test.terminalPoint);
+}
 void copyFirst(CommandUndoSteps& test) {
   test.select(1, test.first);
   test.window.action("Kopieren")->trigger();
@@ -295,7 +307,9 @@ const CommandCase kCommands[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandUndoSteps, ::testing::ValuesIn(kCommands),
-                         [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CommandCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The handlers not run above, each with its reason.
 struct LeftOut {

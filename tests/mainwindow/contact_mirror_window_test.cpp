@@ -14,18 +14,18 @@
 #include "controls/table/icon_tab.h"
 #include "geometry/geometry_hooks.h"
 #include "lists/spiegel_window.h"
-#include "mainwindow/shell/dialog_host_impl.h"
-#include "mainwindow/commands/window_commands.h"
-#include "mainwindow/shell/main_window.h"
-#include "sheet_window_support.h"
-#include "mainwindow/editor/sheet_editor.h"
 #include "mainwindow/commands/sheet_tab_commands.h"
+#include "mainwindow/commands/window_commands.h"
+#include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/dialog_host_impl.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/catalogue_records.h"
 #include "model/project_records.h"
 #include "model/record_factories.h"
 #include "model/record_list.h"
 #include "platform/qt/back_image_widget.h"
 #include "render/graph_elements.h"
+#include "sheet_window_support.h"
 #include "support/symbol_elements.h"
 
 namespace kd {
@@ -44,9 +44,7 @@ class ContactMirrorWindowTest : public ::testing::Test {
     firstSheet = state.currentSheet;
   }
 
-  void showWindow() {
-    test::showSheetWindow(window);
-  }
+  void showWindow() { test::showSheetWindow(window); }
 
   SymbolListendefinition* place(Blattdefinition* sheet, std::int32_t x, std::int32_t y) {
     EditorState& state = window.editor();
@@ -90,7 +88,8 @@ TEST_F(ContactMirrorWindowTest, PickedSymbolOfAnotherSheetFillsTheRowAndOkWrites
   Blattdefinition* otherSheet = state.currentSheet;
   ASSERT_NE(otherSheet, firstSheet);
   SymbolListendefinition* contact = place(otherSheet, 900, 700);
-  contact->owner = std::make_unique<ObjectRef>(ObjectRef{device->objectId, firstSheet->objectId, installation->objectId});
+  contact->owner =
+      std::make_unique<ObjectRef>(ObjectRef{device->objectId, firstSheet->objectId, installation->objectId});
   window.sheetTabs().SelectSheetTab(0);
   ASSERT_EQ(state.currentSheet, firstSheet);
   window.PaintBox1Paint(nullptr);
@@ -102,8 +101,9 @@ TEST_F(ContactMirrorWindowTest, PickedSymbolOfAnotherSheetFillsTheRowAndOkWrites
   EXPECT_TRUE(mirrorWindow->isVisible());
   EXPECT_EQ(mirrorWindow->windowTitle(), QStringLiteral("Kontaktspiegel"));
   TIconTab& table = *mirrorWindow->Liste;
-  table.SetCell(1, 1, "Schlie\xDF"
-                      "er");
+  table.SetCell(1, 1,
+                "Schlie\xDF"
+                "er");
   table.SetCell(2, 1, "Wechsler");
 
   // The sheet ignores clicks while the window shows.
@@ -222,8 +222,9 @@ TEST_F(ContactMirrorWindowTest, PropertiesOfAMirrorAndTheDialogsListButtonOpenTh
   EXPECT_EQ(window.contactMirrorCommands().SSpiegel->state().mirror, mirror);
   ASSERT_NE(window.contactMirrorCommands().SSpiegel->state().target, nullptr);
   EXPECT_EQ(window.contactMirrorCommands().SSpiegel->state().target->objectId, device->objectId);
-  EXPECT_EQ(window.contactMirrorCommands().SSpiegel->Liste->GetCell(1, 1), "\xD6"
-                                                   "ffner");
+  EXPECT_EQ(window.contactMirrorCommands().SSpiegel->Liste->GetCell(1, 1),
+            "\xD6"
+            "ffner");
   QTest::mouseClick(window.contactMirrorCommands().SSpiegel->Button2, Qt::LeftButton);
   EXPECT_FALSE(window.contactMirrorCommands().SSpiegel->isVisible());
   EXPECT_EQ(window.contactMirrorCommands().SSpiegel->state().target, nullptr);

@@ -20,9 +20,9 @@
 #include "controls/input/t_baum.h"
 #include "geometry/geometry_hooks.h"
 #include "library/definition_editing.h"
+#include "mainwindow/editor/sheet_editor.h"
 #include "mainwindow/shell/command_table.h"
 #include "mainwindow/shell/main_window.h"
-#include "mainwindow/editor/sheet_editor.h"
 #include "mainwindow/shell/sheet_tab_bar.h"
 #include "mainwindow/shell/tool_images.h"
 #include "model/graph_data.h"
@@ -416,8 +416,10 @@ TEST_F(DefinitionEditingWindowTest, ASymbolDrawnAroundItsOriginOpensWhole) {
   ASSERT_EQ(copied.size(), 3u);
   const QRect view = window.PaintBox1->rect();
   for (const GraphElement* line : copied) {
-    for (const QPoint end : {test::sheetPixel(window, line->x1, line->y1), test::sheetPixel(window, line->x2, line->y2)})
-      EXPECT_TRUE(view.contains(end)) << end.x() << "," << end.y() << " outside " << view.width() << "x" << view.height();
+    for (const QPoint end :
+         {test::sheetPixel(window, line->x1, line->y1), test::sheetPixel(window, line->x2, line->y2)})
+      EXPECT_TRUE(view.contains(end)) << end.x() << "," << end.y() << " outside " << view.width() << "x"
+                                      << view.height();
   }
   // The same shape: the pins 40 above and below the body, the body 80 x 120.
   EXPECT_EQ(copied[0]->x2 - copied[0]->x1, 80);
@@ -451,8 +453,7 @@ TEST_F(DefinitionEditingWindowTest, ALibraryEditDoesNotMakeTheProjectModified) {
 
 TEST_F(DefinitionEditingWindowTest, CancellingAComponentEditRemovesCopyTabAndInstallation) {
   Symboldefinition* symbol = projectSymbol("Motor");
-  Bauteildefinition* component =
-      editor().NewBauteil(&editor().project->components, "M1", false, true, 0, 0);
+  Bauteildefinition* component = editor().NewBauteil(&editor().project->components, "M1", false, true, 0, 0);
   component->symbolId = symbol->objectId;
   component->symbolPage = 1;
   symbol->drawing->elements[0].pageCondition = 3;  // the line shows on every page
@@ -501,8 +502,8 @@ class MarkierungAlsSymbolTest : public DefinitionEditingWindowTest {
     sheet = state.currentSheet;
     line(100, 200, 300, 200);
     line(100, 300, 300, 400);
-    point = state.NewBlattobjekt(sheet, SheetObjectType::TerminalPoint, true,
-                                 state.currentInstallation->terminalStrips);
+    point =
+        state.NewBlattobjekt(sheet, SheetObjectType::TerminalPoint, true, state.currentInstallation->terminalStrips);
     point->x = 500;
     point->y = 250;
     SetTextField(&point->label, "");

@@ -125,7 +125,9 @@ TEST_F(DialogHostTest, SymbolPageCaptionsFollowTheShownPageBar) {
   window.SymTab->addTab(QStringLiteral("Öffner"));
   EXPECT_TRUE(host.symbolPageCaptions().empty());
   window.SymTab->show();
-  EXPECT_EQ(host.symbolPageCaptions(), (std::vector<std::string>{"Seite 1", "\xD6" "ffner"}));
+  EXPECT_EQ(host.symbolPageCaptions(), (std::vector<std::string>{"Seite 1",
+                                                                 "\xD6"
+                                                                 "ffner"}));
 }
 
 TEST_F(DialogHostTest, LabelTextThroughTheWindowsPrompt) {

@@ -22,10 +22,10 @@
 
 #include "controls/input/t_baum.h"
 #include "dialogs/print_dialog.h"
-#include "mainwindow/windows/startup_window.h"
-#include "mainwindow/shell/main_window.h"
 #include "mainwindow/editor/sheet_drop.h"
 #include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/main_window.h"
+#include "mainwindow/windows/startup_window.h"
 #include "model/chunk_writer.h"
 #include "model/project_records.h"
 #include "model/project_writer.h"
@@ -145,8 +145,8 @@ TEST_F(EndToEnd, OpenEditUndoRedoSavePrintAndClose) {
   QTest::mouseMove(window.PaintBox1, pixelOf(900, 300));
   QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, pixelOf(900, 300));
   window.action("Rechteck")->trigger();
-  for (const ModelPoint& corner : {ModelPoint{300, 500}, ModelPoint{900, 500}, ModelPoint{900, 800},
-                                   ModelPoint{300, 800}}) {
+  for (const ModelPoint& corner :
+       {ModelPoint{300, 500}, ModelPoint{900, 500}, ModelPoint{900, 800}, ModelPoint{300, 800}}) {
     click(corner.x, corner.y);
   }
   window.action("Auswahl")->trigger();

@@ -19,8 +19,8 @@
 #include "mainwindow/shell/main_window.h"
 #include "model/project_records.h"
 #include "platform/core/dynamic_library.h"
-#include "support/scripted_ui_services.h"
 #include "support/scratch_folder.h"
+#include "support/scripted_ui_services.h"
 
 namespace kd {
 namespace {
@@ -103,8 +103,8 @@ TEST_F(ExportPluginWindowTest, TheExportReadsTheRunningNumbersOfEverySheet) {
   EditorState& state = window.editor();
   Symboldefinition* definition = test::addDefinition(*state.project, 4242);
   std::memcpy(definition->defaultTitle, "-S%C", 5);
-  Blattdefinition* hidden = state.NewBlatt(state.project.get(), state.project->installations, false, true,
-                                           SheetKind::Schaltplan);
+  Blattdefinition* hidden =
+      state.NewBlatt(state.project.get(), state.project->installations, false, true, SheetKind::Schaltplan);
   SymbolListendefinition* first = test::addPlaced(*hidden, 4242, 500, 500);
   SymbolListendefinition* second = test::addPlaced(*hidden, 4242, 900, 500);
   for (SymbolListendefinition* placed : {first, second}) {

@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
 #include "controls/input/t_baum.h"
 #include "mainwindow/shell/main_window.h"
 #include "model/undo_history.h"
 #include "platform/core/file_io.h"
 #include "sheet_window_support.h"
-#include <unistd.h>
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -100,8 +100,8 @@ struct SaveFirstCase {
   bool modified;
   const char* currentPath;  // "": none; "bad": a folder that does not exist
   std::vector<int> answers;
-  bool saveAsDialog;      // the save-as dialog comes
-  bool saveAsChosen;      // and a name is chosen
+  bool saveAsDialog;  // the save-as dialog comes
+  bool saveAsChosen;  // and a name is chosen
   bool expectOpened;
 };
 
@@ -232,8 +232,8 @@ TEST_F(FileCommandsTest, DroppedFilesOpenOnlyProjectsAndOnlyTheFirst) {
     bool refused;  // "Keine Projektdatei!"
   };
   const DropCase cases[] = {
-      {"plan.kdr", true, false}, {"PLAN.KDR", true, false},  {"Plan.Kdr", true, false},
-      {"plan.kdrx", false, true}, {"plan.kd", false, true}, {"kdr", false, false},
+      {"plan.kdr", true, false},  {"PLAN.KDR", true, false}, {"Plan.Kdr", true, false},
+      {"plan.kdrx", false, true}, {"plan.kd", false, true},  {"kdr", false, false},
   };
   for (const DropCase& row : cases) {
     SCOPED_TRACE(row.name);
@@ -307,7 +307,9 @@ TEST_F(FileCommandsTest, RecentEntryOfARemovedFileKeepsTheModifiedProject) {
   ui.scriptAnswer(IDNO);
   files().Open1Click(1);
   ASSERT_EQ(ui.messages().size(), 2U);
-  EXPECT_EQ(ui.messages()[1].caption, "Fehler beim \xC3\xB6" "ffnen des Projekts");
+  EXPECT_EQ(ui.messages()[1].caption,
+            "Fehler beim \xC3\xB6"
+            "ffnen des Projekts");
   EXPECT_FALSE(ui.messages()[1].text.empty());
   EXPECT_EQ(editor().project.get(), before);
   EXPECT_EQ(editor().projectPath, folder + "own.kdr");

@@ -18,8 +18,8 @@
 #include "controls/input/taste.h"
 #include "controls/table/icon_tab.h"
 #include "dialogs/property_frame.h"
-#include "platform/qt/qt_text_metrics.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_text_metrics.h"
 
 namespace kd::test {
 namespace {
@@ -126,8 +126,9 @@ void walk(QWidget& container, const std::string& path, std::vector<std::string>&
       faults.push_back(where + ": empty");
       continue;
     }
-    if (!area.contains(place)) faults.push_back(where + ": outside its parent's " + std::to_string(area.width()) + "x" +
-                                                std::to_string(area.height()));
+    if (!area.contains(place))
+      faults.push_back(where + ": outside its parent's " + std::to_string(area.width()) + "x" +
+                       std::to_string(area.height()));
     const std::string caption = captionFault(*control);
     if (!caption.empty()) faults.push_back(where + ": " + caption);
     if (isContainer(*control)) walk(*control, where + " / ", faults);

@@ -123,8 +123,10 @@ TEST_F(LinkFramesWindow, PlaceholderGroupPropertiesFromTheProjectTree) {
 TEST_F(LinkFramesWindow, OwnerCommandOfAPlacedSymbolLinksItsOwner) {
   Symboldefinition* definition =
       state.NewSymbol(&state.project->symbols, "Relais", true, -1, -1, std::make_unique<GraphDaten>());
-  SymbolListendefinition* placed = state.NewPlacedSymbol(state.project.get(), state.currentSheet, true, definition->objectId);
-  SymbolListendefinition* owner = state.NewPlacedSymbol(state.project.get(), state.currentSheet, true, definition->objectId);
+  SymbolListendefinition* placed =
+      state.NewPlacedSymbol(state.project.get(), state.currentSheet, true, definition->objectId);
+  SymbolListendefinition* owner =
+      state.NewPlacedSymbol(state.project.get(), state.currentSheet, true, definition->objectId);
   CopyFixedText("K7", owner->name);
   state.selection.kind = 1;
   state.selection.object = placed;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/windows/sheet_numbering_dialog.h"
 #include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/shell/sheet_tab_bar.h"
+#include "mainwindow/windows/sheet_numbering_dialog.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/project_records.h"
@@ -34,7 +34,9 @@
 namespace kd {
 namespace {
 
-constexpr const char* kBridgeFault = "Fehler bei der Initialisierung der Klemmenbr\xC3\xBC" "cken";
+constexpr const char* kBridgeFault =
+    "Fehler bei der Initialisierung der Klemmenbr\xC3\xBC"
+    "cken";
 
 // A printer on a recording canvas: 600 dpi, A4 landscape without borders.
 class RecordingPrintDevice final : public PrintDevice {

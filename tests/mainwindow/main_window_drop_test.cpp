@@ -11,14 +11,14 @@
 #include "controls/input/drag_manager.h"
 #include "controls/input/t_baum.h"
 #include "geometry/geometry_hooks.h"
-#include "mainwindow/shell/main_window.h"
-#include "sheet_window_support.h"
 #include "mainwindow/editor/sheet_drop.h"
+#include "mainwindow/shell/main_window.h"
 #include "mainwindow/windows/variant_popup.h"
 #include "model/project_records.h"
 #include "platform/qt/back_image_widget.h"
 #include "platform/qt/qt_text_metrics.h"
 #include "render/graph_elements.h"
+#include "sheet_window_support.h"
 #include "support/symbol_elements.h"
 
 namespace kd {

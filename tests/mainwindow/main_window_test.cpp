@@ -92,20 +92,76 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, MainMenuInOrderWithSeparatorsAndHiddenItems) {
   const std::vector<std::string> expected{
-      "Datei:", "  Neu", "    Projekt", "    Blatt", "  Öffnen (hidden)", "  Speichern (hidden)",
-      "  Speichern als (hidden)", "  -", "  Projekt öffnen", "  Projekt hinzufügen", "  Speichern",
-      "  Projekt Speichern als", "  -", "  Vorlage öffnen", "  Vorlage speichern", "  -", "  Schriftfeld speichern",
-      "  -", "  Export (hidden)", "  Bitmapexport", "  DXF Import", "  -", "  Frei (hidden)", "  Frei (hidden)",
-      "  Frei (hidden)", "  Frei (hidden)", "  Frei (hidden)", "  -", "  Beenden",
-      "Projekt:", "  Eigenschaften", "  Drucken", "  Info",
-      "Bearbeiten:", "  Ausschneiden", "  Kopieren", "  Einfügen", "  Löschen", "  -",
-      "Hinzufügen:", "  Anlage", "  Blatt", "  Symbol (nur Projekt)", "  Bauteil (nur Projekt)", "  -", "  Potential",
-      "  Leitung", "  Klemmleiste", "  Sammelschine", "  Schriftfeld", "  Grafik", "  Platzhaltergruppe",
-      "Tools:", "  Markierung als Symbol", "  Strompfadbezeichnung bearbeiten", "  Ausrichtung", "  Textgenerator",
-      "  Schriftfeld bearbeiten", "  Sammelschienenassistent", "  Blattnummerierung", "  Listen Export",
-      "Extras:", "  Bibliotheksverwaltung", "  -", "  Option",
-      "Benutzer (hidden):", "  Anmelden", "  Abmelden",
-      "Hilfe:", "  Info",
+      "Datei:",
+      "  Neu",
+      "    Projekt",
+      "    Blatt",
+      "  Öffnen (hidden)",
+      "  Speichern (hidden)",
+      "  Speichern als (hidden)",
+      "  -",
+      "  Projekt öffnen",
+      "  Projekt hinzufügen",
+      "  Speichern",
+      "  Projekt Speichern als",
+      "  -",
+      "  Vorlage öffnen",
+      "  Vorlage speichern",
+      "  -",
+      "  Schriftfeld speichern",
+      "  -",
+      "  Export (hidden)",
+      "  Bitmapexport",
+      "  DXF Import",
+      "  -",
+      "  Frei (hidden)",
+      "  Frei (hidden)",
+      "  Frei (hidden)",
+      "  Frei (hidden)",
+      "  Frei (hidden)",
+      "  -",
+      "  Beenden",
+      "Projekt:",
+      "  Eigenschaften",
+      "  Drucken",
+      "  Info",
+      "Bearbeiten:",
+      "  Ausschneiden",
+      "  Kopieren",
+      "  Einfügen",
+      "  Löschen",
+      "  -",
+      "Hinzufügen:",
+      "  Anlage",
+      "  Blatt",
+      "  Symbol (nur Projekt)",
+      "  Bauteil (nur Projekt)",
+      "  -",
+      "  Potential",
+      "  Leitung",
+      "  Klemmleiste",
+      "  Sammelschine",
+      "  Schriftfeld",
+      "  Grafik",
+      "  Platzhaltergruppe",
+      "Tools:",
+      "  Markierung als Symbol",
+      "  Strompfadbezeichnung bearbeiten",
+      "  Ausrichtung",
+      "  Textgenerator",
+      "  Schriftfeld bearbeiten",
+      "  Sammelschienenassistent",
+      "  Blattnummerierung",
+      "  Listen Export",
+      "Extras:",
+      "  Bibliotheksverwaltung",
+      "  -",
+      "  Option",
+      "Benutzer (hidden):",
+      "  Anmelden",
+      "  Abmelden",
+      "Hilfe:",
+      "  Info",
   };
   EXPECT_EQ(mainMenuLines(), expected);
 
@@ -123,17 +179,68 @@ TEST_F(MainWindowTest, MainMenuInOrderWithSeparatorsAndHiddenItems) {
 
 TEST_F(MainWindowTest, ContextMenusInOrder) {
   const std::vector<std::vector<std::string>> expected{
-      {"Löschen", "-", "Objekt einfügen", "Verweis einfügen", "  Start", "  Ziel", "  Objekt (hidden)",
-       "Sammelschiene", "  Nach Unten", "  Ausblenden (hidden)", "Bildindex", "Optionen", "Parameter",
-       "Alternativtext", "Eigentümer", "  Eigenschaften", "  Setzen", "  Suchen", "Ziel setzen",
-       "Bezeichner setzen", "Kontaktspiegel hinzufügen", "Bauteilliste", "  Bearbeiten", "  Loeschen", "-",
-       "Symbol bearbeiten", "-", "Ausrichtung", "  Links", "  Mittig", "  Rechts", "  -", "  Hochkant",
-       "  Waagerecht", "Eigenschaften", "Fixieren", "  Ja", "  Nein", "Pfadbezeichnung"},
-      {"Eigenschaften", "Löschen", "In Bibliothek", "  Standardbereich", "  Benutzerbereich", "Symbol bearbeiten",
-       "Blatt schliessen", "Alle Blätter dieser Anlage  schließen", "Bauteil bearbeiten",
-       "Zu den Favoriten hinzufügen", "Aus den Favoriten entfernen", "Reihenfolge", "  Ganz nach Oben",
-       "  Eins nach Oben", "  Eins nach Unten", "  Ganz nach Unten", "Neues Symbol", "Neue Grafik", "Neue Leitung",
-       "Neues Potential", "Neuer Stift", "Neues Bauteil", "Neue Platzhaltergruppe"},
+      {"Löschen",
+       "-",
+       "Objekt einfügen",
+       "Verweis einfügen",
+       "  Start",
+       "  Ziel",
+       "  Objekt (hidden)",
+       "Sammelschiene",
+       "  Nach Unten",
+       "  Ausblenden (hidden)",
+       "Bildindex",
+       "Optionen",
+       "Parameter",
+       "Alternativtext",
+       "Eigentümer",
+       "  Eigenschaften",
+       "  Setzen",
+       "  Suchen",
+       "Ziel setzen",
+       "Bezeichner setzen",
+       "Kontaktspiegel hinzufügen",
+       "Bauteilliste",
+       "  Bearbeiten",
+       "  Loeschen",
+       "-",
+       "Symbol bearbeiten",
+       "-",
+       "Ausrichtung",
+       "  Links",
+       "  Mittig",
+       "  Rechts",
+       "  -",
+       "  Hochkant",
+       "  Waagerecht",
+       "Eigenschaften",
+       "Fixieren",
+       "  Ja",
+       "  Nein",
+       "Pfadbezeichnung"},
+      {"Eigenschaften",
+       "Löschen",
+       "In Bibliothek",
+       "  Standardbereich",
+       "  Benutzerbereich",
+       "Symbol bearbeiten",
+       "Blatt schliessen",
+       "Alle Blätter dieser Anlage  schließen",
+       "Bauteil bearbeiten",
+       "Zu den Favoriten hinzufügen",
+       "Aus den Favoriten entfernen",
+       "Reihenfolge",
+       "  Ganz nach Oben",
+       "  Eins nach Oben",
+       "  Eins nach Unten",
+       "  Ganz nach Unten",
+       "Neues Symbol",
+       "Neue Grafik",
+       "Neue Leitung",
+       "Neues Potential",
+       "Neuer Stift",
+       "Neues Bauteil",
+       "Neue Platzhaltergruppe"},
       {"Blatt schliessen", "Alle Blätter schließen", "Alle Blätter dieser Anlage schließen", "Eigenschaften"},
   };
   for (int number = 1; number <= 3; ++number) {
@@ -160,8 +267,8 @@ TEST_F(MainWindowTest, ActionsWithCaptionsHintsShortcutsAndStates) {
       {"Redo", "Forwärts", "Forwärts", "Ctrl+W", true},
       {"Kopieren", "Kopieren", "Kopiert alle markierten Objekte in die Zwischenablage", "Ctrl+C", false},
       {"Paste", "Einfügen", "Fügt alle Objekte der Zwischenablage in das aktive Blatt ein", "Ctrl+V", false},
-      {"Cut", "Ausschneiden", "Schneidet alle markierten Objekte aus und fügt sie in die Zwischenablage ein",
-       "Ctrl+X", false},
+      {"Cut", "Ausschneiden", "Schneidet alle markierten Objekte aus und fügt sie in die Zwischenablage ein", "Ctrl+X",
+       false},
       {"Delete", "Löschen", "", "Del", false},
       {"Group", "", "Markierte Zeichenobjekte gruppieren", "", true},
       {"UnGroup", "", "Markierte Gruppe auflösen", "", true},
@@ -307,9 +414,9 @@ TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheR
   for (const std::string& name : window.bindings().names()) {
     window.bindings().bind(name, [&calls, name](const CommandSender&) { ++calls[name]; });
   }
-  for (EditorCommand command : {EditorCommand::Speichern, EditorCommand::Rueckgaengig, EditorCommand::Redo,
-                                 EditorCommand::Cut, EditorCommand::Kopieren, EditorCommand::Delete,
-                                 EditorCommand::Group, EditorCommand::UnGroup}) {
+  for (EditorCommand command :
+       {EditorCommand::Speichern, EditorCommand::Rueckgaengig, EditorCommand::Redo, EditorCommand::Cut,
+        EditorCommand::Kopieren, EditorCommand::Delete, EditorCommand::Group, EditorCommand::UnGroup}) {
     window.SetCommandEnabled(command, true);
   }
   for (QAction* item : window.items()) {
@@ -324,12 +431,30 @@ TEST_F(MainWindowTest, BindingTableCallsEachRegisteredHandlerOnceAndDisablesTheR
     item->trigger();
     EXPECT_EQ(calls[handler], before + 1) << item->objectName().toStdString() << " " << handler;
   }
-  for (const char* handler : {"SpeichernExecute", "RueckgaengigExecute", "RedoExecute", "Gruppieren", "Aufheben", "ToolButton17Click", "DXFImport1Click",
-                              "ListenExport1Click", "Bitmapexport1Click", "Schriftfeldspeichern1Click",
-                              "Projekthinzufgen1Click", "Drucken1Click", "ToolButton4Click", "NeueAnlage1Click",
-                              "Blattschliessen1Click", "Projekt1Click", "Projektffnen1Click", "ToolButton5Click",
-                              "ProjektSpeichernals1Click", "Vorlagespeichern1Click", "Beenden1Click",
-                              "Eigenschaften4Click", "Info1Click", "Info2Click"}) {
+  for (const char* handler : {"SpeichernExecute",
+                              "RueckgaengigExecute",
+                              "RedoExecute",
+                              "Gruppieren",
+                              "Aufheben",
+                              "ToolButton17Click",
+                              "DXFImport1Click",
+                              "ListenExport1Click",
+                              "Bitmapexport1Click",
+                              "Schriftfeldspeichern1Click",
+                              "Projekthinzufgen1Click",
+                              "Drucken1Click",
+                              "ToolButton4Click",
+                              "NeueAnlage1Click",
+                              "Blattschliessen1Click",
+                              "Projekt1Click",
+                              "Projektffnen1Click",
+                              "ToolButton5Click",
+                              "ProjektSpeichernals1Click",
+                              "Vorlagespeichern1Click",
+                              "Beenden1Click",
+                              "Eigenschaften4Click",
+                              "Info1Click",
+                              "Info2Click"}) {
     EXPECT_GE(calls[handler], 1) << handler;
   }
   // Registering a handler later enables its items (while some still wait).
@@ -356,8 +481,7 @@ TEST_F(MainWindowTest, ReadmeNamesEveryDisabledCommand) {
   for (QAction* item : window.items()) {
     const std::string handler = item->property("handler").toByteArray().toStdString();
     if (handler.empty() || window.bindings().isBound(handler)) continue;
-    const std::string caption =
-        item->text().isEmpty() ? item->toolTip().toStdString() : item->text().toStdString();
+    const std::string caption = item->text().isEmpty() ? item->toolTip().toStdString() : item->text().toStdString();
     if (!item->isVisible() || caption.empty()) continue;
     EXPECT_NE(missing.find("\"" + caption + "\""), std::string::npos) << caption << " (" << handler << ")";
   }
@@ -466,8 +590,7 @@ TEST_F(MainWindowTest, PaperLiesWhereZoomAndOriginPutIt) {
     if (left < 0) left = x;
     right = x;
   }
-  const SheetExtent extent =
-      sheetExtentOf(window.editor().currentInstallation, window.editor().currentSheet);
+  const SheetExtent extent = sheetExtentOf(window.editor().currentInstallation, window.editor().currentSheet);
   ASSERT_EQ(extent.width, 2970);
   EXPECT_NEAR(left, window.OriginX, 1);
   EXPECT_NEAR(right, window.OriginX + extent.width * window.Zoom - 1, 1);

@@ -227,8 +227,7 @@ TEST_F(MainWindowTitleBlocksTest, SettingsOfATitleBlockEditTabInOneUndoStep) {
   titleBlock->flags = 0;
   titleBlock->height = 300;
   ASSERT_NE(editor().editingProject, nullptr);
-  Anlagendefinition* editInstallation =
-      editor().NewAnlage(editor().editingProject.get(), 0, false, nullptr, "");
+  Anlagendefinition* editInstallation = editor().NewAnlage(editor().editingProject.get(), 0, false, nullptr, "");
   editInstallation->paperWidth = 2970;
   editInstallation->paperHeight = titleBlock->height + 50;
   Blattdefinition* editSheet =

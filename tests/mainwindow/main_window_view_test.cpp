@@ -27,9 +27,9 @@
 #include "dialogs/print_dialog.h"
 #include "lists/export_plugin.h"
 #include "lists/project_export_window.h"
-#include "mainwindow/windows/startup_window.h"
-#include "mainwindow/shell/main_window.h"
 #include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/main_window.h"
+#include "mainwindow/windows/startup_window.h"
 #include "model/project_records.h"
 #include "platform/core/dynamic_library.h"
 #include "platform/qt/back_image_widget.h"
@@ -397,8 +397,8 @@ TEST_F(MainWindowView, TheFirstSheetIsDrawnAtStartWithoutAClick) {
 // draws, joined in drawing order: the view's render with the view's context
 // on a canvas that records instead of painting.
 std::string viewTexts(Form1& window) {
-  RecordingCanvas canvas(CanvasRole::OffscreenSheet, 96, DeviceSize{window.PaintBox1->width(), window.PaintBox1->height()},
-                         window.textMetrics());
+  RecordingCanvas canvas(CanvasRole::OffscreenSheet, 96,
+                         DeviceSize{window.PaintBox1->width(), window.PaintBox1->height()}, window.textMetrics());
   RenderContext context = window.ViewContext;
   context.canvas = &canvas;
   context.originX -= window.ScrollX;

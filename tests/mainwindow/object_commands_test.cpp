@@ -33,9 +33,7 @@ class ObjectCommandsTest : public test::WiredEditorTest {
 
   std::uint32_t stamp() const { return editor.undoHistory->GetChangeStamp(); }
   std::uint32_t step() const { return editor.undoHistory->currentStep(); }
-  int childCount(std::uint8_t code) const {
-    return childrenOf(editor.rootBranch(code));
-  }
+  int childCount(std::uint8_t code) const { return childrenOf(editor.rootBranch(code)); }
   static int childrenOf(const TreeElement* branch) {
     int count = 0;
     for (const TreeElement* child = branch ? branch->firstChild : nullptr; child; child = child->nextSibling) ++count;
@@ -66,16 +64,25 @@ class CreateThroughDialog : public ObjectCommandsTest, public ::testing::WithPar
  protected:
   void run() {
     switch (GetParam().kind) {
-      case 13: commands.NeueLeitung1Click(); break;
-      case 8: commands.ToolButton3Click(); break;
-      default: commands.ToolButton15Click(); break;
+      case 13:
+        commands.NeueLeitung1Click();
+        break;
+      case 8:
+        commands.ToolButton3Click();
+        break;
+      default:
+        commands.ToolButton15Click();
+        break;
     }
   }
   int records() const {
     switch (GetParam().kind) {
-      case 13: return listLength(editor.project->wireTypes);
-      case 8: return listLength(editor.project->potentials);
-      default: return listLength(installation->terminalStrips);
+      case 13:
+        return listLength(editor.project->wireTypes);
+      case 8:
+        return listLength(editor.project->potentials);
+      default:
+        return listLength(installation->terminalStrips);
     }
   }
   const TreeElement* branch() const {
@@ -197,8 +204,13 @@ TEST_F(ObjectCommandsTest, DecimalEntriesAndPictureNames) {
   EXPECT_EQ(ScaledDecimal("", 100), 0);
   EXPECT_EQ(ScaledDecimal("1e300", 100), 0);
   const std::pair<const char*, const char*> names[] = {
-      {"/home/a/Plan.Logo.jpg", "Plan.Logo"}, {"C:\\Bilder\\Logo.jpg", "Logo"}, {"/x.y/Logo", "Logo"},
-      {"a.jpg", "a"}, {"/tmp/.jpg", ""}, {"", ""}, {"x", "x"},
+      {"/home/a/Plan.Logo.jpg", "Plan.Logo"},
+      {"C:\\Bilder\\Logo.jpg", "Logo"},
+      {"/x.y/Logo", "Logo"},
+      {"a.jpg", "a"},
+      {"/tmp/.jpg", ""},
+      {"", ""},
+      {"x", "x"},
   };
   for (const auto& [path, name] : names) EXPECT_EQ(PictureNameOfFile(path), name) << path;
 }
@@ -500,7 +512,8 @@ TEST_F(ObjectCommandsTest, SuchenOpensTheOwnersSheetAndSelectsTheOwner) {
   SymbolListendefinition* ownerSymbol = editor.NewPlacedSymbol(editor.project.get(), ownerSheet, true, 0);
   editor.NewPlacedSymbol(editor.project.get(), ownerSheet, true, 0);
   SymbolListendefinition* contact = editor.NewPlacedSymbol(editor.project.get(), sheet, true, 0);
-  contact->owner = std::make_unique<ObjectRef>(ObjectRef{ownerSymbol->objectId, ownerSheet->objectId, installation->objectId});
+  contact->owner =
+      std::make_unique<ObjectRef>(ObjectRef{ownerSymbol->objectId, ownerSheet->objectId, installation->objectId});
   editor.selection.kind = 1;
   editor.selection.object = contact;
   ASSERT_EQ(tabs.TabCount(), 1);

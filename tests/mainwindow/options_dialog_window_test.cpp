@@ -8,8 +8,8 @@
 #include <QAction>
 #include <QListWidget>
 #include <QTabBar>
-#include <QTest>
 #include <QTabWidget>
+#include <QTest>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -20,9 +20,9 @@
 #include "controls/input/marker.h"
 #include "controls/input/taste.h"
 #include "mainwindow/shell/dialog_host_impl.h"
-#include "mainwindow/windows/startup_window.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/windows/small_windows.h"
+#include "mainwindow/windows/startup_window.h"
 #include "support/real_click.h"
 #include "support/real_input.h"
 #include "support/scripted_ui_services.h"

@@ -21,8 +21,8 @@
 #include "mainwindow/shell/main_window.h"
 #include "model/catalogue_records.h"
 #include "model/project_records.h"
-#include "support/scripted_ui_services.h"
 #include "support/scratch_folder.h"
+#include "support/scripted_ui_services.h"
 
 namespace kd {
 namespace {

@@ -193,9 +193,9 @@ TEST_F(PrintDialogWindowTest, PrintsTheChosenRangeOnTheChosenPrinter) {
   script = [&](TForm3& form) { form.accept(); };
   triggerDrucken();
   ASSERT_FALSE(ui.messages().empty());
-  EXPECT_EQ(ui.messages().back().text, "Der Drucker konnte nicht geöffnet werden!\nDatei: " +
-                                           printers->pdfPath.toStdString() +
-                                           "\nGrund: Datei oder Verzeichnis nicht gefunden");
+  EXPECT_EQ(ui.messages().back().text,
+            "Der Drucker konnte nicht geöffnet werden!\nDatei: " + printers->pdfPath.toStdString() +
+                "\nGrund: Datei oder Verzeichnis nicht gefunden");
   EXPECT_EQ(state.project->printedDate, printed);
   EXPECT_FALSE(state.undoHistory->IsModified(nullptr));
 }

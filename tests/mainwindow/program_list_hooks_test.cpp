@@ -125,8 +125,7 @@ TEST_F(ProgramListHooksTest, TerminalPlanEqualsTheDirectRowsWithItsWidestRowsMea
 
   // The hook measures as the text-metrics service does in the view's canvas font.
   const Font& font = window.PaintBox1->canvas().font();
-  EXPECT_EQ(window.listHooks().measureText("-K1000000", 9),
-            window.textMetrics().cp1252Extent(font, "-K1000000").cx);
+  EXPECT_EQ(window.listHooks().measureText("-K1000000", 9), window.textMetrics().cp1252Extent(font, "-K1000000").cx);
   EXPECT_GT(window.listHooks().measureText("-K1000000", 9), window.listHooks().measureText("-K1", 3));
   EXPECT_TRUE(ui.messages().empty());
 }

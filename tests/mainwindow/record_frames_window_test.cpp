@@ -4,8 +4,8 @@
 // wire-type frame's pen button in a second dialog.
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QListWidget>
 

@@ -67,7 +67,8 @@ struct ClipboardSheet {
     connection->end1Kind = EndKind::Pin;
     connection->end1Target = placed->objectId;
     connection->end1Number = 1;
-    connection->end2Kind = target->type == SheetObjectType::TerminalPoint ? EndKind::TerminalPoint : EndKind::BusbarPoint;
+    connection->end2Kind =
+        target->type == SheetObjectType::TerminalPoint ? EndKind::TerminalPoint : EndKind::BusbarPoint;
     connection->end2Target = target->objectId;
     connection->routeState = routeState;
     return connection;
@@ -112,7 +113,8 @@ TEST_F(SheetClipboard, CopyTakesEachDefinitionOnceAndOnlySelectedConnectionsOnCo
   AddIdListEntry(&f.terminal->idLinks, component->objectId);
   Verbindungsdefinition* atPin = a.connect(f.symbol, f.terminal, RouteState::RoutedAutomatically);
   Verbindungsdefinition* between = a.connect(f.third, f.secondTerminal, RouteState::RoutedAutomatically);
-  for (void* placed : {static_cast<void*>(f.symbol), static_cast<void*>(f.second)}) f.state.MarkSelection(1, true, placed);
+  for (void* placed : {static_cast<void*>(f.symbol), static_cast<void*>(f.second)})
+    f.state.MarkSelection(1, true, placed);
   for (Blattobjekt* object : {f.terminal, f.busbarPoint}) f.state.MarkSelection(4, true, object);
   // Selected, but none of its ends lies on a copied object.
   f.state.MarkSelection(2, true, between);
@@ -149,7 +151,8 @@ TEST_F(SheetClipboard, PasteIntoTheSameProjectLiesOverTheOriginalsAsOneUndoStep)
   Verbindungsdefinition* byHand = a.connect(f.symbol, f.busbarPoint, RouteState::RoutedByHand);
   Verbindungsdefinition* automatic = a.connect(f.second, f.busbarPoint, RouteState::RoutedAutomatically);
   GraphListNode* line = a.addElement(ElementKind::Linie);
-  for (void* placed : {static_cast<void*>(f.symbol), static_cast<void*>(f.second)}) f.state.MarkSelection(1, true, placed);
+  for (void* placed : {static_cast<void*>(f.symbol), static_cast<void*>(f.second)})
+    f.state.MarkSelection(1, true, placed);
   f.state.MarkSelection(4, true, f.busbarPoint);
   f.state.MarkSelection(6, true, line);
   f.state.MarkSelection(2, true, byHand);
@@ -279,7 +282,8 @@ TEST_F(SheetClipboard, EditingSheetsTakeOnlyTheirGraphicKinds) {
     std::vector<std::uint8_t> taken;
   };
   const Case cases[] = {
-      {SheetKind::SymbolEditing, {ElementKind::Linie, ElementKind::Text, ElementKind::Kontakt, ElementKind::Titelposition}},
+      {SheetKind::SymbolEditing,
+       {ElementKind::Linie, ElementKind::Text, ElementKind::Kontakt, ElementKind::Titelposition}},
       {SheetKind::TitleBlockEditing, {ElementKind::Linie, ElementKind::Text}},
       {SheetKind::ComponentEditing, {ElementKind::Linie, ElementKind::Text}},
   };
@@ -314,7 +318,8 @@ TEST_F(SheetClipboard, EditingSheetsTakeOnlyTheirGraphicKinds) {
 
 TEST_F(SheetClipboard, ADamagedBlockKeepsWhatCameBeforeTheFaultAsOneStep) {
   SheetEditorFixture& f = a.f;
-  for (void* placed : {static_cast<void*>(f.symbol), static_cast<void*>(f.second)}) f.state.MarkSelection(1, true, placed);
+  for (void* placed : {static_cast<void*>(f.symbol), static_cast<void*>(f.second)})
+    f.state.MarkSelection(1, true, placed);
   f.editor->KopierenExecute();
   // The last 100 bytes lie within the second placed symbol's record.
   const std::vector<std::uint8_t> good = *clipboard.block;
@@ -370,7 +375,8 @@ TEST_F(SheetClipboard, AWriterThatMissesItsSizeLeavesTheClipboardAlone) {
   EXPECT_EQ(clipboard.writes, 0);
   ASSERT_EQ(ui.messages().size(), 1U);
   EXPECT_EQ(ui.messages()[0].text,
-            "Programmfehler beim \xC3\xBC" "bertragen der Daten in die Zwischenablage!Bitte das Programm neu Startten!");
+            "Programmfehler beim \xC3\xBC"
+            "bertragen der Daten in die Zwischenablage!Bitte das Programm neu Startten!");
   EXPECT_EQ(ui.messages()[0].caption, "Achtung");
   EXPECT_EQ(a.window.lastEnabled(EditorCommand::Paste), -1);
 }

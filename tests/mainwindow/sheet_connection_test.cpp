@@ -17,8 +17,8 @@ using test::connectionCount;
 using test::SheetEditorDriver;
 using test::SheetEditorFixture;
 
-constexpr ModelPoint kPin1{300, 200};    // pin 1 of `symbol`
-constexpr ModelPoint kPin2{300, 400};    // pin 2 of `symbol`
+constexpr ModelPoint kPin1{300, 200};  // pin 1 of `symbol`
+constexpr ModelPoint kPin2{300, 400};  // pin 2 of `symbol`
 
 std::vector<ModelPoint> routeOf(const Verbindungsdefinition* connection) {
   std::vector<ModelPoint> points;

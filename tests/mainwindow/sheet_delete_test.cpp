@@ -43,8 +43,8 @@ class SheetDelete : public ::testing::Test {
 
   std::uint32_t step() const { return f.state.undoHistory->currentStep(); }
 
-  // The stored bytes of everything on the sheet, and of the busbars. Route states are left out: a connection that comes back is
-  // routed again by the next repaint.
+  // The stored bytes of everything on the sheet, and of the busbars. Route states are left out: a connection that comes
+  // back is routed again by the next repaint.
   std::vector<std::uint8_t> sheetBytes() const {
     std::vector<std::uint8_t> bytes;
     for (const SymbolListendefinition* placed = f.sheet->placedSymbols; placed != nullptr; placed = placed->next) {

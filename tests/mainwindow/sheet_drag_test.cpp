@@ -328,8 +328,8 @@ TEST_F(SheetDrag, ATurnedTextKeepsItsPlaceAndTurn) {
   f.s().graphHit = GraphHit{node, 1, node};
   f.s().ClickCount = kElementComplete;
   const auto shownFarCorner = [node] {
-    std::array<ModelPoint, 1> corner{ModelPoint{node->element->x2 - node->element->x1,
-                                                node->element->y2 - node->element->y1}};
+    std::array<ModelPoint, 1> corner{
+        ModelPoint{node->element->x2 - node->element->x1, node->element->y2 - node->element->y1}};
     RotatePoints(0, corner, 0, 0, node->element->text.angle);
     return ModelPoint{node->element->x1 + corner[0].x, node->element->y1 + corner[0].y};
   };
@@ -400,7 +400,7 @@ TEST_F(SheetDrag, FrameResizeScalesBySmallerFactorWithSymbols) {
     float factorY;
   };
   const Case cases[] = {
-      {false, {100, 50}, 1.5F, 1.5F},   // 200 wide, 100 high
+      {false, {100, 50}, 1.5F, 1.5F},  // 200 wide, 100 high
       {false, {-300, 0}, 0.0F, 1.0F},  // negative width: factor 0
       {true, {200, 400}, 0.0F, 0.0F},
   };

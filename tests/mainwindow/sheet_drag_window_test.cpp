@@ -9,11 +9,11 @@
 
 #include "geometry/geometry_hooks.h"
 #include "geometry/geometry_test_support.h"
-#include "mainwindow/shell/main_window.h"
-#include "sheet_window_support.h"
 #include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/project_records.h"
 #include "platform/qt/back_image_widget.h"
+#include "sheet_window_support.h"
 
 namespace kd {
 namespace {
@@ -32,13 +32,9 @@ class SheetDragWindowTest : public ::testing::Test {
     state.updatePlacedSymbolBox(placed);
   }
 
-  void showWindow() {
-    test::showSheetWindow(window);
-  }
+  void showWindow() { test::showSheetWindow(window); }
 
-  QPoint pixelOf(std::int32_t x, std::int32_t y) const {
-    return test::sheetPixel(window, x, y);
-  }
+  QPoint pixelOf(std::int32_t x, std::int32_t y) const { return test::sheetPixel(window, x, y); }
 
   // The pixels of a small square about `centre` in the shown view.
   QImage around(const QImage& image, QPoint centre) const { return image.copy(centre.x() - 3, centre.y() - 3, 7, 7); }

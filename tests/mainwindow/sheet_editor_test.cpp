@@ -222,9 +222,9 @@ TEST_F(SheetEditorTest, ConstructionToolsCountTheirClicks) {
     std::uint8_t tool;
     int clicks;
   };
-  const Case cases[] = {{Tool::Linie, 2},  {Tool::Kurve, 4},   {Tool::Rechteck, 4}, {Tool::Dreieck, 3},
-                        {Tool::Kreis, 2},  {Tool::Text, 1},    {Tool::Kontakt, 1},  {Tool::Referenzpunkt, 1},
-                        {Tool::Textbox, 2}, {Tool::Bild, 2},   {Tool::Tabelle, 2}};
+  const Case cases[] = {{Tool::Linie, 2},   {Tool::Kurve, 4}, {Tool::Rechteck, 4}, {Tool::Dreieck, 3},
+                        {Tool::Kreis, 2},   {Tool::Text, 1},  {Tool::Kontakt, 1},  {Tool::Referenzpunkt, 1},
+                        {Tool::Textbox, 2}, {Tool::Bild, 2},  {Tool::Tabelle, 2}};
   // (A contact is complete at the release of its first click.) Each point
   // is where the mouse was at its click (the first by the press,
   // the others by the move before it); the last press completes the element,

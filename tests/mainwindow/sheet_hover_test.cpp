@@ -22,8 +22,9 @@ class SheetHoverTest : public ::testing::Test {
 
   const void* pin(int index) const { return &f.definition->drawing->elements[index]; }
   int writesOf(int panel, const std::string& text) const {
-    return static_cast<int>(std::count_if(f.surface.statusWrites.begin(), f.surface.statusWrites.end(),
-                                          [&](const auto& write) { return write.panel == panel && write.text == text; }));
+    return static_cast<int>(
+        std::count_if(f.surface.statusWrites.begin(), f.surface.statusWrites.end(),
+                      [&](const auto& write) { return write.panel == panel && write.text == text; }));
   }
 
   SheetEditorFixture f;

@@ -13,13 +13,13 @@
 #include "controls/input/t_baum.h"
 #include "geometry/geometry_hooks.h"
 #include "geometry/geometry_test_support.h"
-#include "mainwindow/shell/main_window.h"
-#include "sheet_window_support.h"
 #include "mainwindow/editor/sheet_editor.h"
 #include "mainwindow/editor/sheet_menus.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/project_records.h"
 #include "model/undo_history.h"
 #include "platform/qt/back_image_widget.h"
+#include "sheet_window_support.h"
 
 namespace kd {
 namespace {
@@ -50,13 +50,9 @@ class SheetMenusWindowTest : public ::testing::Test {
     state.updatePlacedSymbolBox(placed);
   }
 
-  void showWindow() {
-    test::showSheetWindow(window);
-  }
+  void showWindow() { test::showSheetWindow(window); }
 
-  QPoint pixelOf(std::int32_t x, std::int32_t y) const {
-    return test::sheetPixel(window, x, y);
-  }
+  QPoint pixelOf(std::int32_t x, std::int32_t y) const { return test::sheetPixel(window, x, y); }
 
   // A right click at the pixel: the sheet menu opens there.
   QMenu* rightClick(QPoint at) {

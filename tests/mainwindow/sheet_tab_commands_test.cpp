@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/undo_history.h"
 #include "model/editor_test_support.h"
+#include "model/undo_history.h"
 #include "model/wired_editor_test.h"
 #include "support/scripted_object_dialog.h"
 
@@ -142,7 +142,7 @@ TEST_F(SheetTabSwitch, DrawingAreaFollowsTheOrientation) {
     std::uint8_t kind;
     std::int32_t originX, originY, left, right;
   } rows[] = {
-      {0, SheetKind::Schaltplan, 150, 280, 150, 2870},                 // landscape
+      {0, SheetKind::Schaltplan, 150, 280, 150, 2870},                    // landscape
       {SheetFlag::Portrait, SheetKind::Schaltplan, 200, 180, 200, 2050},  // portrait
       {SheetFlag::Portrait, SheetKind::TitleBlockEditing, 200, 0, 200, 2050},
       {SheetFlag::Portrait, SheetKind::SymbolEditing, 0, 0, 200, 2050},
@@ -183,7 +183,7 @@ TEST_F(SheetTabSwitch, SelectionIsCountedAndGroupCommandsFollow) {
   EXPECT_EQ(editor.selection.grouped, 3);
   EXPECT_EQ(editor.selection.connections, 1);
   EXPECT_EQ(window.lastEnabled(EditorCommand::Delete), 1);
-  EXPECT_EQ(window.lastEnabled(EditorCommand::Group), 1);    // a group beside a loose line
+  EXPECT_EQ(window.lastEnabled(EditorCommand::Group), 1);  // a group beside a loose line
   EXPECT_EQ(window.lastEnabled(EditorCommand::UnGroup), 0);
   // The new empty node of the drawing buffer is the list's last.
   ASSERT_NE(editor.drawing.node, nullptr);
@@ -362,10 +362,14 @@ TEST_F(NewSheetDialog, FullIndexAsksForTheFurtherSheetsAndNumbersThemOnward) {
     const char* question;
     int created;
   } rows[] = {
-      {14, "Zum anlegen eines vollständigen Inhaltsverzeichnisses ist noch 1 Blatt nötig.\n"
-           "Sollen alle nötigen Blätter erzeugt werden?", 2},
-      {39, "Zum anlegen eines vollständigen Inhaltsverzeichnisses sind noch 4 Blätter nötig.\n"
-           "Sollen alle nötigen Blätter erzeugt werden?", 5},
+      {14,
+       "Zum anlegen eines vollständigen Inhaltsverzeichnisses ist noch 1 Blatt nötig.\n"
+       "Sollen alle nötigen Blätter erzeugt werden?",
+       2},
+      {39,
+       "Zum anlegen eines vollständigen Inhaltsverzeichnisses sind noch 4 Blätter nötig.\n"
+       "Sollen alle nötigen Blätter erzeugt werden?",
+       5},
   };
   for (const Row& row : rows) {
     while (first->sheetCount < row.sheetsBefore) editor.AddBlattToAnlage(first, nullptr);

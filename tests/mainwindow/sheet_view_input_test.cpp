@@ -4,30 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QWindow>
 #include <QWheelEvent>
-#include <QKeyEvent>
+#include <QWindow>
 #include <tuple>
 
-#include "geometry/geometry_hooks.h"
+#include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
+#include "controls/table/icon_tab.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
-#include "controls/input/auswahl.h"
-#include "controls/table/icon_tab.h"
-#include "mainwindow/shell/main_window.h"
-#include "sheet_window_support.h"
+#include "geometry/geometry_hooks.h"
 #include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"
-#include "platform/core/string_list.h"
 #include "model/text_field.h"
+#include "platform/core/string_list.h"
 #include "platform/qt/back_image_widget.h"
+#include "sheet_window_support.h"
 #include "support/grid_cells.h"
 #include "support/real_input.h"
 #include "support/scripted_object_dialog.h"
@@ -56,9 +56,7 @@ class SheetViewInputTest : public ::testing::Test {
     });
   }
 
-  void showWindow() {
-    test::showSheetWindow(window);
-  }
+  void showWindow() { test::showSheetWindow(window); }
 
   QPoint pixelOf(std::int32_t x, std::int32_t y) const {
     ViewMapping view;
@@ -450,13 +448,13 @@ TEST_F(SheetViewInputTest, KeysAndWheelOnTheViewReachTheEditor) {
 
   const float zoom = window.Zoom;
   const QPoint at(window.PaintBox1->width() / 2, window.PaintBox1->height() / 2);
-  QWheelEvent wheel(QPointF(at), QPointF(window.PaintBox1->mapToGlobal(at)), QPoint(), QPoint(0, -120),
-                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(at), QPointF(window.PaintBox1->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(window.PaintBox1, &wheel);
   EXPECT_FLOAT_EQ(window.Zoom, zoom * 1.5F);
   // Horizontal wheels are left alone.
-  QWheelEvent sideways(QPointF(at), QPointF(window.PaintBox1->mapToGlobal(at)), QPoint(), QPoint(-120, 0),
-                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent sideways(QPointF(at), QPointF(window.PaintBox1->mapToGlobal(at)), QPoint(), QPoint(-120, 0), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(window.PaintBox1, &sideways);
   EXPECT_FLOAT_EQ(window.Zoom, zoom * 1.5F);
 }

@@ -12,8 +12,8 @@
 #include <QToolBar>
 #include <cstdint>
 
-#include "mainwindow/shell/main_window.h"
 #include "geometry/object_outline.h"
+#include "mainwindow/shell/main_window.h"
 #include "platform/qt/back_image_widget.h"
 
 namespace kd::test {

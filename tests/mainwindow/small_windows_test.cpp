@@ -95,11 +95,15 @@ TEST_F(SmallWindowsTest, TextPromptModesAndModeZeroAfterHiding) {
 
 TEST_F(SmallWindowsTest, ProjectPropertiesLoadAndApplyWithoutUndoStep) {
   TPrjEigen form(&window);
-  std::strcpy(project().name, "Anlage S\xFC" "d");
+  std::strcpy(project().name,
+              "Anlage S\xFC"
+              "d");
   project().status = 1;
   project().terminalPlanMode = 0;
   form.load(project(), {"Arial", "Courier New"});
-  EXPECT_EQ(form.Name->text(), "Anlage S\xFC" "d");
+  EXPECT_EQ(form.Name->text(),
+            "Anlage S\xFC"
+            "d");
   EXPECT_EQ(form.Status->getIndex(), 1);
   EXPECT_FALSE(form.Status->isEnabled());  // a finished project stays finished here
   EXPECT_TRUE(form.Klemme->isChecked());   // bit 0 clear: the old terminal plan
@@ -158,8 +162,8 @@ TEST_F(SmallWindowsTest, ProjectPropertiesCommandShowsTheStatusAndCancelChangesN
 }
 
 TEST_F(SmallWindowsTest, ProjectInfoAndAboutBox) {
-  project().createdDate = 45000.0;         // a whole day: the date alone
-  project().printedDate = 45001.5;         // date and time
+  project().createdDate = 45000.0;  // a whole day: the date alone
+  project().printedDate = 45001.5;  // date and time
   onShow = [this](QDialog& dialog) {
     if (auto* info = dynamic_cast<TInfo*>(&dialog)) {
       texts = {info->Erstellt->text().toStdString(), info->Gedruckt->text().toStdString(),
@@ -182,9 +186,11 @@ TEST_F(SmallWindowsTest, ProjectInfoAndAboutBox) {
 
 TEST(AboutBox, EngineVersionOrUnknown) {
   TAboutBox about(nullptr);
-  about.load(true, [] { return std::optional<std::string>("Tabulex 2.1"); }, "");
+  about.load(
+      true, [] { return std::optional<std::string>("Tabulex 2.1"); }, "");
   EXPECT_EQ(about.SQL1->text().toStdString(), "SQL: Tabulex 2.1");
-  about.load(true, [] { return std::optional<std::string>(); }, "");
+  about.load(
+      true, [] { return std::optional<std::string>(); }, "");
   EXPECT_EQ(about.SQL1->text().toStdString(), "SQL: Unbekannt");
 }
 
@@ -193,11 +199,14 @@ TEST_F(SmallWindowsTest, ErrorListOnlyWithLines) {
   EXPECT_TRUE(shown.empty());
   StringList lines;
   lines.add("In den Projektdaten:");
-  lines.add("    Unbekannter Block S\xFC" "d");
+  lines.add(
+      "    Unbekannter Block S\xFC"
+      "d");
   window.showLoadErrors(lines);
   EXPECT_EQ(shown, std::vector<std::string>{"Fehler in den Daten"});
   EXPECT_EQ(window.smallWindows().Errliste->Liste->toPlainText().toStdString(),
-            "In den Projektdaten:\n    Unbekannter Block S\xC3\xBC" "d");
+            "In den Projektdaten:\n    Unbekannter Block S\xC3\xBC"
+            "d");
 }
 
 }  // namespace

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "controls/input/t_baum.h"
-#include "mainwindow/windows/startup_window.h"
-#include "mainwindow/shell/program_resources.h"
 #include "mainwindow/shell/main_window.h"
+#include "mainwindow/shell/program_resources.h"
 #include "mainwindow/windows/small_windows.h"
+#include "mainwindow/windows/startup_window.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -215,7 +215,9 @@ TEST_F(StartupWindowTest, AnUnreadableCommandLineProjectLeavesANewProject) {
   runSteps(startup);
   ASSERT_NE(window.editor().project, nullptr);
   EXPECT_TRUE(window.isVisible());
-  EXPECT_EQ(ui.messages().back().caption, "Fehler beim \xC3\xB6" "ffnen des Projekts");
+  EXPECT_EQ(ui.messages().back().caption,
+            "Fehler beim \xC3\xB6"
+            "ffnen des Projekts");
 }
 
 }  // namespace

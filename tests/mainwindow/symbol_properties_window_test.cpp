@@ -22,16 +22,16 @@
 #include "controls/input/marker.h"
 #include "controls/input/taste.h"
 #include "controls/table/icon_tab.h"
-#include "model/catalogue_records.h"
-#include "model/stored_record.h"
-#include "mainwindow/windows/symbol_properties_dialog.h"
 #include "geometry/geometry_hooks.h"
 #include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/windows/small_windows.h"
+#include "mainwindow/windows/symbol_properties_dialog.h"
+#include "model/catalogue_records.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"
 #include "model/record_factories.h"
+#include "model/stored_record.h"
 #include "model/text_field.h"
 #include "model/undo_history.h"
 #include "sheet_window_support.h"
@@ -100,12 +100,14 @@ class SymbolEditBarTest : public ::testing::Test {
   }
   std::vector<std::string> penChoice() {
     std::vector<std::string> names;
-    for (int index = 0; index < window.SymStifte->getCount(); ++index) names.push_back(*window.SymStifte->getString(index));
+    for (int index = 0; index < window.SymStifte->getCount(); ++index)
+      names.push_back(*window.SymStifte->getString(index));
     return names;
   }
   std::vector<std::string> optionChoice() {
     std::vector<std::string> names;
-    for (int index = 0; index < window.SymOption->getCount(); ++index) names.push_back(*window.SymOption->getString(index));
+    for (int index = 0; index < window.SymOption->getCount(); ++index)
+      names.push_back(*window.SymOption->getString(index));
     return names;
   }
 
@@ -144,7 +146,9 @@ void chooseInCell(TIconTab& table, int row, int col, int steps) {
   QApplication::processEvents();
 }
 
-int lastCol(TIconTab& table) { return table.GetTabelle(0, false)->RealCols - 1; }
+int lastCol(TIconTab& table) {
+  return table.GetTabelle(0, false)->RealCols - 1;
+}
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -419,7 +423,8 @@ TEST_F(SymbolEditBarTest, TheFirstPageStaysAndAGoneCurrentPageTurnsTheBarToTheFi
     press(*dialog.Button3);
     ASSERT_EQ(ui.messages().size(), 1u);
     // Shown in UTF-8.
-    EXPECT_EQ(ui.messages().back().text, "Die erste Seite ist eine Standardseite\n und kann nicht gel\xC3\xB6scht werden!");
+    EXPECT_EQ(ui.messages().back().text,
+              "Die erste Seite ist eine Standardseite\n und kann nicht gel\xC3\xB6scht werden!");
     EXPECT_EQ(ui.messages().back().caption, "Achtung");
     EXPECT_EQ(dialog.Seiten->GetCell(0, 1, 0), "Standard");
     EXPECT_EQ(dialog.Seiten->TabID, 0);

@@ -109,7 +109,8 @@ TEST_F(ToolPicturesWindowTest, EveryToolButtonShowsAPictureOfItsOwn) {
   };
   for (QToolBar* bar : {window.ToolBar1, window.ToolBar2, window.ToolBar3}) {
     for (QAction* item : bar->actions()) {
-      if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(item))) look(button, bar->objectName().toStdString());
+      if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(item)))
+        look(button, bar->objectName().toStdString());
     }
   }
   for (QToolButton* button : window.BLeiste->findChildren<QToolButton*>()) look(button, "BLeiste");

@@ -106,30 +106,46 @@ TEST_F(TreeDeletionTest, EveryProjectKindAsksAndDeletesOnlyAfterYes) {
   };
   const std::vector<Case> cases = {
       {"symbol", [&] { return state.NewSymbol(&project->symbols, "S", true, -1, -1, std::make_unique<GraphDaten>()); },
-       [&](const void* r) { return listed<Symboldefinition>(project->symbols, static_cast<const Symboldefinition*>(r)); }},
+       [&](const void* r) {
+         return listed<Symboldefinition>(project->symbols, static_cast<const Symboldefinition*>(r));
+       }},
       {"component", [&] { return state.NewBauteil(&project->components, "B", true, true, -1, -1); },
-       [&](const void* r) { return listed<Bauteildefinition>(project->components, static_cast<const Bauteildefinition*>(r)); }},
+       [&](const void* r) {
+         return listed<Bauteildefinition>(project->components, static_cast<const Bauteildefinition*>(r));
+       }},
       {"busbar", [&] { return state.NewSchiene(installation, "Schiene", true); },
-       [&](const void* r) { return listed<Schienendefinition>(installation->busbars, static_cast<const Schienendefinition*>(r)); }},
+       [&](const void* r) {
+         return listed<Schienendefinition>(installation->busbars, static_cast<const Schienendefinition*>(r));
+       }},
       {"strip", [&] { return state.NewKlemme(installation, "X9", false, true); },
-       [&](const void* r) { return listed<Klemmendefinition>(installation->terminalStrips, static_cast<const Klemmendefinition*>(r)); }},
+       [&](const void* r) {
+         return listed<Klemmendefinition>(installation->terminalStrips, static_cast<const Klemmendefinition*>(r));
+       }},
       {"sheet", [&] { return state.NewBlatt(project, installation, false, true, SheetKind::Schaltplan); },
-       [&](const void* r) { return listed<Blattdefinition>(installation->sheets, static_cast<const Blattdefinition*>(r)); }},
+       [&](const void* r) {
+         return listed<Blattdefinition>(installation->sheets, static_cast<const Blattdefinition*>(r));
+       }},
       {"pen", [&] { return state.NewStift(&project->pens, "Dick", false); },
        [&](const void* r) { return listed<Stiftdefinition>(project->pens, static_cast<const Stiftdefinition*>(r)); }},
       {"potential", [&] { return state.NewPotential(project, "L9", true); },
-       [&](const void* r) { return listed<Potentialdefinition>(project->potentials, static_cast<const Potentialdefinition*>(r)); }},
+       [&](const void* r) {
+         return listed<Potentialdefinition>(project->potentials, static_cast<const Potentialdefinition*>(r));
+       }},
       {"wire type", [&] { return state.NewLeitung(project, true); },
-       [&](const void* r) { return listed<Leitungsdefinition>(project->wireTypes, static_cast<const Leitungsdefinition*>(r)); }},
+       [&](const void* r) {
+         return listed<Leitungsdefinition>(project->wireTypes, static_cast<const Leitungsdefinition*>(r));
+       }},
       {"picture", [&] { return state.NewBild(project, "Foto"); },
        [&](const void* r) { return listed<Bilddefinition>(project->pictures, static_cast<const Bilddefinition*>(r)); }},
       {"placeholder group", [&] { return state.NewPlatzhaltergruppe(project, "G", true); },
        [&](const void* r) {
          return listed<Platzhaltergruppendefinition>(project->placeholderGroups,
-                                                      static_cast<const Platzhaltergruppendefinition*>(r));
+                                                     static_cast<const Platzhaltergruppendefinition*>(r));
        }},
       {"installation", [&] { return state.NewAnlage(project, 0, true, nullptr, "Zweite"); },
-       [&](const void* r) { return listed<Anlagendefinition>(project->installations, static_cast<const Anlagendefinition*>(r)); }},
+       [&](const void* r) {
+         return listed<Anlagendefinition>(project->installations, static_cast<const Anlagendefinition*>(r));
+       }},
   };
   TUndo& undo = *state.undoHistory;
   for (const Case& c : cases) {

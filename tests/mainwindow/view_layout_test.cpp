@@ -102,8 +102,8 @@ TEST(SheetExtent, LandscapeTurnsTheStoredPaper) {
 TEST(FitZoom, SmallerOfBothDirectionsAndNeverZero) {
   EXPECT_FLOAT_EQ(fitZoomFor(1000, 700, {2970, 2100}), 690.0F / 2100.0F);
   EXPECT_FLOAT_EQ(fitZoomFor(600, 1000, {2970, 2100}), 590.0F / 2970.0F);
-  EXPECT_FLOAT_EQ(fitZoomFor(1000, 700, {0, 0}), 1.0F);       // no sheet
-  EXPECT_FLOAT_EQ(fitZoomFor(1000, 700, {2970, 0}), 1.0F);    // paper 0 high
+  EXPECT_FLOAT_EQ(fitZoomFor(1000, 700, {0, 0}), 1.0F);              // no sheet
+  EXPECT_FLOAT_EQ(fitZoomFor(1000, 700, {2970, 0}), 1.0F);           // paper 0 high
   EXPECT_FLOAT_EQ(fitZoomFor(1, 1, {2970, 2100}), kMinimumFitZoom);  // paint box of 1 pixel
 }
 

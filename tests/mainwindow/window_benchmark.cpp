@@ -15,10 +15,10 @@
 // their settings and data home.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
-#include <QMouseEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -37,9 +37,9 @@
 #include <sys/wait.h>
 
 #include "library/library_database.h"
-#include "mainwindow/windows/startup_window.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/shell/program_start.h"
+#include "mainwindow/windows/startup_window.h"
 #include "platform/qt/application.h"
 #include "platform/qt/back_image_widget.h"
 #include "render/printing.h"
@@ -126,20 +126,27 @@ class Probe final : public QObject {
       const char* kind;
       int wheel;
     };
-    static const Step kSteps[] = {
-        {"wheel zoom in, scroll bars shown", -120}, {"wheel zoom in", -120}, {"wheel zoom in", -120},
-        {"scroll (wheel on the scroll bar)", -120}, {"scroll (wheel on the scroll bar)", -120},
-        {"scroll (wheel on the scroll bar)", 120},  {"mouse move over the sheet", 0},
-        {"mouse move over the sheet", 0},           {"mouse move over the sheet", 0},
-        {"mouse move over the sheet", 0},           {"wheel zoom out", 120},
-        {"wheel zoom out", 120},                    {"wheel zoom back to fit, scroll bars gone", 120}};
+    static const Step kSteps[] = {{"wheel zoom in, scroll bars shown", -120},
+                                  {"wheel zoom in", -120},
+                                  {"wheel zoom in", -120},
+                                  {"scroll (wheel on the scroll bar)", -120},
+                                  {"scroll (wheel on the scroll bar)", -120},
+                                  {"scroll (wheel on the scroll bar)", 120},
+                                  {"mouse move over the sheet", 0},
+                                  {"mouse move over the sheet", 0},
+                                  {"mouse move over the sheet", 0},
+                                  {"mouse move over the sheet", 0},
+                                  {"wheel zoom out", 120},
+                                  {"wheel zoom out", 120},
+                                  {"wheel zoom back to fit, scroll bars gone", 120}};
     if (!m_inputs || m_step >= std::size(kSteps)) {
       finish();
       return;
     }
     const Step& step = kSteps[m_step++];
     QWidget* target = m_window->PaintBox1;
-    QPoint local = target->rect().center() + QPoint(37 * static_cast<int>(m_step % 4), 23 * static_cast<int>(m_step % 3));
+    QPoint local =
+        target->rect().center() + QPoint(37 * static_cast<int>(m_step % 4), 23 * static_cast<int>(m_step % 3));
     if (std::string(step.kind).rfind("scroll", 0) == 0) {
       target = m_window->Ver->isVisible() ? static_cast<QWidget*>(m_window->Ver) : m_window->Hor;
       local = target->rect().center();
@@ -176,7 +183,9 @@ class Probe final : public QObject {
       m_latencies[run == 0 ? "view render, next" : "view render, after that"].push_back(monotonicMillis() - start);
     }
     test::ScriptedUiServices ui;
-    const std::string path = (std::filesystem::temp_directory_path() / ("kd-window-benchmark-" + std::to_string(::getpid()) + ".jpg")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kd-window-benchmark-" + std::to_string(::getpid()) + ".jpg"))
+            .string();
     for (int run = 0; run < 2; ++run) {
       FileDialogResult chosen;
       chosen.path = path;
@@ -184,7 +193,8 @@ class Probe final : public QObject {
       ui.scriptFileDialog(chosen);
       const double start = monotonicMillis();
       exportSheetPicture(m_window->editor(), m_window->renderer(), m_window->DisplayDpi);
-      m_latencies[run == 0 ? "picture export (JPEG), first" : "picture export (JPEG), next"].push_back(monotonicMillis() - start);
+      m_latencies[run == 0 ? "picture export (JPEG), first" : "picture export (JPEG), next"].push_back(
+          monotonicMillis() - start);
     }
     std::filesystem::remove(path);
   }
@@ -368,9 +378,9 @@ int runParent(int argc, char** argv) {
     bool inputs;
   };
   const Case cases[] = {{"demo", demoPath, true}, {"50 sheets", largePath, false}, {"dense sheet", densePath, true}};
-  std::printf("%d fresh processes each; platform %s\n", runs,
-              std::getenv("DISPLAY") != nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr ? "xcb (DISPLAY)"
-                                                                                              : "offscreen");
+  std::printf(
+      "%d fresh processes each; platform %s\n", runs,
+      std::getenv("DISPLAY") != nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr ? "xcb (DISPLAY)" : "offscreen");
   std::printf("| %-46s | %8s | %8s | %8s | %3s |\n", "ms", "median", "min", "max", "n");
   std::printf("|%s|----------|----------|----------|-----|\n", std::string(48, '-').c_str());
   int failures = 0;

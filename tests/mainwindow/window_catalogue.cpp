@@ -18,18 +18,18 @@
 #include "lists/project_export_window.h"
 #include "lists/s7_import_dialog.h"
 #include "lists/spiegel_window.h"
-#include "mainwindow/windows/small_windows.h"
-#include "platform/core/string_list.h"
-#include "mainwindow/shell/dialog_host_impl.h"
-#include "mainwindow/windows/startup_window.h"
 #include "mainwindow/commands/window_commands.h"
+#include "mainwindow/shell/dialog_host_impl.h"
 #include "mainwindow/shell/main_window.h"
+#include "mainwindow/windows/small_windows.h"
+#include "mainwindow/windows/startup_window.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
 #include "model/record_list.h"
 #include "model/sheet_records.h"
 #include "model/text_field.h"
+#include "platform/core/string_list.h"
 #include "support/recording_printers.h"
 
 namespace kd::test {
@@ -92,7 +92,8 @@ bool openThrough(Form1& window, const QString& title, std::optional<FrameSlot> f
     bool wanted = dialog.windowTitle() == title;
     if (frame) {
       auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
-      wanted = properties != nullptr && properties->frame(*frame) != nullptr && properties->frame(*frame)->isVisibleTo(properties);
+      wanted = properties != nullptr && properties->frame(*frame) != nullptr &&
+               properties->frame(*frame)->isVisibleTo(properties);
     }
     if (!wanted || seen) return QDialog::Rejected;
     seen = true;
@@ -118,17 +119,19 @@ WindowRow menuRow(const char* title, const char* handler) {
   return WindowRow{title, [title, handler](WindowBench& bench, const InspectWindow& inspect) {
                      QAction* item = menuItem(bench.window(), handler);
                      if (item == nullptr) return false;
-                     return openThrough(bench.window(), QString::fromUtf8(title), std::nullopt,
-                                        [item] { item->trigger(); }, inspect);
+                     return openThrough(
+                         bench.window(), QString::fromUtf8(title), std::nullopt, [item] { item->trigger(); }, inspect);
                    }};
 }
 
 // A frame reached by a menu command that makes a new record and opens its properties.
 WindowRow newRecordRow(FrameSlot slot, const char* handler) {
-  return WindowRow{std::string("Eigenschaften ") + frameName(slot), [slot, handler](WindowBench& bench, const InspectWindow& inspect) {
+  return WindowRow{std::string("Eigenschaften ") + frameName(slot),
+                   [slot, handler](WindowBench& bench, const InspectWindow& inspect) {
                      QAction* item = menuItem(bench.window(), handler);
                      if (item == nullptr) return false;
-                     return openThrough(bench.window(), QString(), slot, [item] { item->trigger(); }, inspect);
+                     return openThrough(
+                         bench.window(), QString(), slot, [item] { item->trigger(); }, inspect);
                    }};
 }
 
@@ -145,7 +148,8 @@ WindowRow selectionRow(const std::string& name, FrameSlot slot, std::function<vo
                          item = candidate;
                      }
                      if (item == nullptr) return false;
-                     const bool seen = openThrough(bench.window(), QString(), slot, [item] { item->trigger(); }, inspect);
+                     const bool seen = openThrough(
+                         bench.window(), QString(), slot, [item] { item->trigger(); }, inspect);
                      editor.selection = SelectionState{};
                      return seen;
                    }};
@@ -236,8 +240,9 @@ const std::vector<WindowRow>& windowRows() {
     made.push_back(menuRow("Blattnummerierung", "Blattnummerierung1Click"));
     made.push_back(menuRow("Bibliotheksverwaltung", "Biblitheksverwaltung1Click"));
     made.push_back(menuRow("Listen Export", "ListenExport1Click"));
-    made.push_back(madeRow("Exporteinstellung",
-                           [](Form1& window) -> std::unique_ptr<QWidget> { return std::make_unique<TPExport>(&window); }));
+    made.push_back(madeRow("Exporteinstellung", [](Form1& window) -> std::unique_ptr<QWidget> {
+      return std::make_unique<TPExport>(&window);
+    }));
     made.push_back(menuRow("Titelgenerator", "Titelgenerator1Click"));
     made.push_back(menuRow("Pfadbeschreibungen", "Pfadbezeichnung1Click"));
     made.push_back(menuRow("Sammelschienenassistent", "Sammelschienenassistent1Click"));
@@ -249,15 +254,18 @@ const std::vector<WindowRow>& windowRows() {
                                editor.selection.object = placeSchuetz(editor);
                                QAction* item = menuItem(bench.window(), "Kontaktspiegelhinzufgen1Click");
                                if (item == nullptr) return false;
-                               return openThrough(bench.window(), QStringLiteral("Kontaktspiegel"), std::nullopt,
-                                                  [item] { item->trigger(); }, inspect);
+                               return openThrough(
+                                   bench.window(), QStringLiteral("Kontaktspiegel"), std::nullopt,
+                                   [item] { item->trigger(); }, inspect);
                              }});
     made.push_back(WindowRow{"Bauteilliste", [](WindowBench& bench, const InspectWindow& inspect) {
                                EditorState& editor = bench.window().editor();
                                editor.selection.kind = 1;
                                editor.selection.object = placeSchuetz(editor);
-                               return openThrough(bench.window(), QStringLiteral("Bauteilliste"), std::nullopt,
-                                                  [&bench] { bench.window().contactMirrorCommands().ShowBauteilliste(nullptr); }, inspect);
+                               return openThrough(
+                                   bench.window(), QStringLiteral("Bauteilliste"), std::nullopt,
+                                   [&bench] { bench.window().contactMirrorCommands().ShowBauteilliste(nullptr); },
+                                   inspect);
                              }});
     made.push_back(WindowRow{"Ladestatus", [](WindowBench& bench, const InspectWindow& inspect) {
                                showSettled(bench.startup());
@@ -265,7 +273,8 @@ const std::vector<WindowRow>& windowRows() {
                                bench.startup().hide();
                                return true;
                              }});
-    made.push_back(keptRow("Texteigenschaft", [](Form1& window) -> QWidget* { return window.smallWindows().Textchange; }));
+    made.push_back(
+        keptRow("Texteigenschaft", [](Form1& window) -> QWidget* { return window.smallWindows().Textchange; }));
     made.push_back(keptRow("Fehler in den Daten", [](Form1& window) -> QWidget* {
       TErrliste* list = window.smallWindows().Errliste;
       StringList lines;
@@ -277,8 +286,9 @@ const std::vector<WindowRow>& windowRows() {
     made.push_back(WindowRow{"Symboleigenschaften", [](WindowBench& bench, const InspectWindow& inspect) {
                                Form1& window = bench.window();
                                window.EditSymbol(window.editor().project->symbols, 1, nullptr);
-                               return openThrough(window, QStringLiteral("Symboleigenschaften"), std::nullopt,
-                                                  [&window] { window.definitionCommands().EditSymbolProperties(); }, inspect);
+                               return openThrough(
+                                   window, QStringLiteral("Symboleigenschaften"), std::nullopt,
+                                   [&window] { window.definitionCommands().EditSymbolProperties(); }, inspect);
                              }});
     made.push_back(madeRow("Schriftfeldauswahl", [](Form1& window) -> std::unique_ptr<QWidget> {
       auto form = std::make_unique<TSFWahl>(&window);
@@ -290,12 +300,16 @@ const std::vector<WindowRow>& windowRows() {
       form->load(TitleBlockSettings{});
       return form;
     }));
-    made.push_back(madeRow("Alternativtextabfrage",
-                           [](Form1& window) -> std::unique_ptr<QWidget> { return std::make_unique<TTextAbfrage>(&window); }));
-    made.push_back(madeRow("Importparameter",
-                           [](Form1& window) -> std::unique_ptr<QWidget> { return std::make_unique<TS7Import>(&window); }));
-    made.push_back(madeRow("Benutzerma\xC3\x9F" "e",
-                           [](Form1& window) -> std::unique_ptr<QWidget> { return std::make_unique<TUserdat>(&window); }));
+    made.push_back(madeRow("Alternativtextabfrage", [](Form1& window) -> std::unique_ptr<QWidget> {
+      return std::make_unique<TTextAbfrage>(&window);
+    }));
+    made.push_back(madeRow("Importparameter", [](Form1& window) -> std::unique_ptr<QWidget> {
+      return std::make_unique<TS7Import>(&window);
+    }));
+    made.push_back(
+        madeRow("Benutzerma\xC3\x9F"
+                "e",
+                [](Form1& window) -> std::unique_ptr<QWidget> { return std::make_unique<TUserdat>(&window); }));
     // The properties dialog's frames.
     made.push_back(selectionRow("Eigenschaften Anlage1", FrameSlot::Anlage1, [](EditorState& editor) {
       editor.selection.kind = SelectionKinds::Installation;
@@ -310,8 +324,7 @@ const std::vector<WindowRow>& windowRows() {
     made.push_back(newRecordRow(FrameSlot::STextListe1, "Textersetzungsliste1Click"));
     made.push_back(selectionRow("Eigenschaften SBauteil1", FrameSlot::SBauteil1, [](EditorState& editor) {
       editor.selection.kind = SelectionKinds::Component;
-      editor.selection.object =
-          editor.NewBauteil(&editor.project->components, "Motorschutz", false, true, 0, 0);
+      editor.selection.object = editor.NewBauteil(&editor.project->components, "Motorschutz", false, true, 0, 0);
     }));
     made.push_back(selectionRow("Eigenschaften SOwner1", FrameSlot::SOwner1, [](EditorState& editor) {
       editor.selection.kind = SelectionKinds::Owner;
@@ -356,12 +369,14 @@ const std::vector<WindowRow>& windowRows() {
       editor.selection.object = appendToList(editor.currentSheet->connections, new Verbindungsdefinition);
       editor.selection.connections = 1;
     }));
-    made.push_back(selectionRow("Eigenschaften SKlemme1", FrameSlot::SKlemme1,
-                                [](EditorState& editor) { selectSheetObject(editor, SheetObjectType::TerminalPoint); }));
+    made.push_back(selectionRow("Eigenschaften SKlemme1", FrameSlot::SKlemme1, [](EditorState& editor) {
+      selectSheetObject(editor, SheetObjectType::TerminalPoint);
+    }));
     made.push_back(selectionRow("Eigenschaften SammelS1", FrameSlot::SammelS1,
                                 [](EditorState& editor) { selectSheetObject(editor, SheetObjectType::BusbarPoint); }));
-    made.push_back(selectionRow("Eigenschaften SVerweis1", FrameSlot::SVerweis1,
-                                [](EditorState& editor) { selectSheetObject(editor, SheetObjectType::CrossReference); }));
+    made.push_back(selectionRow("Eigenschaften SVerweis1", FrameSlot::SVerweis1, [](EditorState& editor) {
+      selectSheetObject(editor, SheetObjectType::CrossReference);
+    }));
     return made;
   }();
   return rows;

@@ -16,7 +16,9 @@ using Lines = std::vector<std::string>;
 
 const std::string kChecksumVsy = "    " + std::string("Prüfsumme ist Fehlerhaft. Objekt: "_w1252) + "\x99VSY";
 
-Bytes badVsy() { return concat({rawChunk("VSY", bytesOf("v"), -1, 0), kEnd}); }
+Bytes badVsy() {
+  return concat({rawChunk("VSY", bytesOf("v"), -1, 0), kEnd});
+}
 
 TEST(LoadErrorReport, DamagedNestedChunksNameEachParentOnce) {
   const Bytes stream = concat({rawChunk("PRJ", bytesOf("Projekt")),                            //

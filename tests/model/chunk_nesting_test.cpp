@@ -54,8 +54,7 @@ TEST(ChunkNesting, MisplacedChunksCloseDownToTheRecordTheirContextNames) {
   for (const NestingCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(misplacedChunkTarget(c.tag, c.innermost, c.context, ChunkFileReader::Project), c.project);
-    EXPECT_EQ(misplacedChunkTarget(c.tag, c.innermost, c.context, ChunkFileReader::Synchronisation),
-              c.synchronisation);
+    EXPECT_EQ(misplacedChunkTarget(c.tag, c.innermost, c.context, ChunkFileReader::Synchronisation), c.synchronisation);
   }
 }
 

@@ -23,11 +23,15 @@ using test::StreamBuilder;
 using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<std::string>;
 
-std::string tagText(ChunkTag tag) { return {chunkTagBytes(tag).begin(), chunkTagBytes(tag).end()}; }
+std::string tagText(ChunkTag tag) {
+  return {chunkTagBytes(tag).begin(), chunkTagBytes(tag).end()};
+}
 std::string message(LoadErrorCode code, std::string_view objectText) {
   return "    " + std::string(loadErrorMessage(static_cast<int>(code))) + std::string(objectText);
 }
-std::string message(LoadErrorCode code, ChunkTag tag) { return message(code, tagText(tag)); }
+std::string message(LoadErrorCode code, ChunkTag tag) {
+  return message(code, tagText(tag));
+}
 
 const test::TestRecord& child(const test::TestRecord& record, std::size_t index) {
   EXPECT_LT(index, record.children.size());
@@ -121,8 +125,8 @@ TEST(ChunkReader, FileInputReadsLikeMemoryWhereverTheStreamIsCutOrDamaged) {
   };
   std::vector<Bytes> streams{whole};
   const std::size_t edge = FileChunkInput::kBufferSize;
-  for (const std::size_t cut : {std::size_t{3}, edge - 5, edge - 1, edge, edge + 1, edge + 3, 2 * edge + 2,
-                                whole.size() - 7, whole.size() - 1})
+  for (const std::size_t cut :
+       {std::size_t{3}, edge - 5, edge - 1, edge, edge + 1, edge + 3, 2 * edge + 2, whole.size() - 7, whole.size() - 1})
     streams.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
   for (const std::size_t flipped : {std::size_t{20}, edge - 2, edge, edge + 4, whole.size() - 3}) {
     streams.push_back(whole);
@@ -158,7 +162,6 @@ TEST(ChunkReader, FileInputReadsLikeMemoryWhereverTheStreamIsCutOrDamaged) {
   std::filesystem::remove_all(pattern);
 }
 
-
 // Framing faults that a reader passes over. They were once passed over in
 // silence (a damaged lead byte dropped a whole subtree without a word); now
 // each run of skipped bytes is reported once (code 9), and so is a stream
@@ -169,12 +172,16 @@ TEST(ChunkReader, ReportsStrayBytesOncePerRunAndAnEndOutsideTheProject) {
   ReadResult result;
   readStream(stream, result, kProjectRules);
   EXPECT_TRUE(result.clean);
-  EXPECT_EQ(result.lines(), (Lines{message(LoadErrorCode::UnknownObject, "\x99" "END"), "In den Projektdaten:",
-                                   message(LoadErrorCode::MissingEnd, ChunkTag::PRJ)}));
+  EXPECT_EQ(result.lines(), (Lines{message(LoadErrorCode::UnknownObject,
+                                           "\x99"
+                                           "END"),
+                                   "In den Projektdaten:", message(LoadErrorCode::MissingEnd, ChunkTag::PRJ)}));
   // A stream that may hold several outermost chunks has no such end.
   ReadResult several;
   readStream(stream, several);
-  EXPECT_EQ(several.lines(), Lines{message(LoadErrorCode::UnknownObject, "\x99" "END")});
+  EXPECT_EQ(several.lines(), Lines{message(LoadErrorCode::UnknownObject,
+                                           "\x99"
+                                           "END")});
   ASSERT_EQ(result.format.records().size(), 2u);
   EXPECT_EQ(result.format.records()[1].tag, ChunkTag::LTG);
   EXPECT_EQ(result.format.closedTags, (std::vector<ChunkTag>{ChunkTag::LTG, ChunkTag::PRJ}));
@@ -203,9 +210,9 @@ TEST(ChunkReader, ChunksLeftOpenAtTheEndAreReportedInnermostFirst) {
   for (const std::string& line : result.lines()) {
     if (line.starts_with("    ")) messages.push_back(line);
   }
-  EXPECT_EQ(messages, (Lines{message(LoadErrorCode::MissingEnd, ChunkTag::BLT),
-                             message(LoadErrorCode::MissingEnd, ChunkTag::ANL),
-                             message(LoadErrorCode::MissingEnd, ChunkTag::PRJ)}));
+  EXPECT_EQ(messages,
+            (Lines{message(LoadErrorCode::MissingEnd, ChunkTag::BLT), message(LoadErrorCode::MissingEnd, ChunkTag::ANL),
+                   message(LoadErrorCode::MissingEnd, ChunkTag::PRJ)}));
   EXPECT_EQ(result.lines().front(), "In den Projektdaten:");
 
   // Bytes after the outermost END, too short for a tag, are reported once.
@@ -238,7 +245,9 @@ struct UnknownTagCase {
   const char* name;
   const char* letters;
 };
-void PrintTo(const UnknownTagCase& value, std::ostream* stream) { *stream << value.name; }
+void PrintTo(const UnknownTagCase& value, std::ostream* stream) {
+  *stream << value.name;
+}
 
 class ChunkReaderUnknownTag : public ::testing::TestWithParam<UnknownTagCase> {};
 
@@ -334,7 +343,9 @@ struct PieceFault {
   std::size_t byteOffset;   // from the start of the GRS chunk
   std::uint8_t value;
 };
-void PrintTo(const PieceFault& value, std::ostream* stream) { *stream << value.name; }
+void PrintTo(const PieceFault& value, std::ostream* stream) {
+  *stream << value.name;
+}
 
 class ChunkReaderPieceFault : public ::testing::TestWithParam<PieceFault> {};
 
@@ -395,7 +406,9 @@ struct Truncation {
   const char* name;
   std::size_t keptBytes;  // of the PRJ chunk followed by a 0x10000-byte GRS
 };
-void PrintTo(const Truncation& value, std::ostream* stream) { *stream << value.name; }
+void PrintTo(const Truncation& value, std::ostream* stream) {
+  *stream << value.name;
+}
 
 class ChunkReaderTruncated : public ::testing::TestWithParam<Truncation> {};
 

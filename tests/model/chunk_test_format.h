@@ -16,7 +16,9 @@
 
 namespace kd::test {
 
-inline std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+inline std::vector<std::uint8_t> bytesOf(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 inline std::vector<std::uint8_t> patternBytes(std::size_t size) {
   std::vector<std::uint8_t> bytes(size);

@@ -92,7 +92,9 @@ struct SplitCase {
   std::vector<std::size_t> pieceSizes;
   std::uint16_t lastPieceSize;
 };
-void PrintTo(const SplitCase& value, std::ostream* stream) { *stream << value.name; }
+void PrintTo(const SplitCase& value, std::ostream* stream) {
+  *stream << value.name;
+}
 
 class ChunkWriterSplit : public ::testing::TestWithParam<SplitCase> {};
 

@@ -287,10 +287,10 @@ TEST(ClipboardBlock, EveryPartReadsBackAndWritesTheSameBlock) {
 // The block's byte positions of the rich selection that the damage table
 // below writes into.
 struct Positions {
-  std::size_t symbolEnd;      // end-offset word of the symbol record
-  std::size_t elementCount;   // element count of its drawing
+  std::size_t symbolEnd;     // end-offset word of the symbol record
+  std::size_t elementCount;  // element count of its drawing
   std::size_t componentTag;
-  std::size_t busbarText;     // text length of the busbar image
+  std::size_t busbarText;  // text length of the busbar image
 };
 
 Positions positionsOf(const std::vector<std::uint8_t>& block) {
@@ -391,9 +391,9 @@ TEST(ClipboardBlock, StoredFuzzSeedsAreWholeBlocks) {
     ++seeds;
   }
   EXPECT_GE(seeds, 3);
-  for (std::uint32_t count : {reached.symbolDefinitions, reached.componentDefinitions, reached.busbars,
-                              reached.placedSymbols, reached.graphicElements, reached.connections,
-                              reached.sheetObjects}) {
+  for (std::uint32_t count :
+       {reached.symbolDefinitions, reached.componentDefinitions, reached.busbars, reached.placedSymbols,
+        reached.graphicElements, reached.connections, reached.sheetObjects}) {
     EXPECT_GT(count, 0U);
   }
 }

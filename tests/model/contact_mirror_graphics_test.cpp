@@ -41,7 +41,9 @@ const std::vector<ExpectedDrawing>& expectedDrawings() {
         {ElementKind::Linie, -15, 0, 15, -10, 0, 0},
         {ElementKind::Text, -100, -15, -32, 15, 1, 2},
         {ElementKind::Text, 32, -15, 100, 15, 2, 0}},
-       std::string("1\0" "3\0", 4)},
+       std::string("1\0"
+                   "3\0",
+                   4)},
       {"Oeffner",
        ContactKind::NormallyClosed,
        {{ElementKind::Linie, -30, 0, -15, 0, 0, 0},
@@ -50,7 +52,9 @@ const std::vector<ExpectedDrawing>& expectedDrawings() {
         {ElementKind::Linie, 15, 0, 15, -13, 0, 0},
         {ElementKind::Text, -100, -15, -32, 15, 1, 2},
         {ElementKind::Text, 32, -15, 100, 15, 2, 0}},
-       std::string("2\0" "4\0", 4)},
+       std::string("2\0"
+                   "4\0",
+                   4)},
       // The second and third texts overlap by 6 (y -34..-4 and -10..20).
       {"Wechsler",
        ContactKind::Changeover,
@@ -62,7 +66,10 @@ const std::vector<ExpectedDrawing>& expectedDrawings() {
         {ElementKind::Text, -100, -15, -32, 15, 1, 2},
         {ElementKind::Text, 32, -34, 100, -4, 2, 0},
         {ElementKind::Text, 32, -10, 100, 20, 3, 0}},
-       std::string("1\0" "2\0" "3\0", 6)},
+       std::string("1\0"
+                   "2\0"
+                   "3\0",
+                   6)},
   };
   return kDrawings;
 }
@@ -136,7 +143,7 @@ TEST(ContactMirrorGraphics, ChoosesTheDrawingByContactKindAndNoneForOtherKinds) 
   EXPECT_EQ(contactMirrorDrawing(block, 0), block->normallyOpen.get());
   EXPECT_EQ(contactMirrorDrawing(block, 1), block->normallyClosed.get());
   EXPECT_EQ(contactMirrorDrawing(block, 2), block->changeover.get());
-  EXPECT_EQ(contactMirrorDrawing(block, 3), nullptr);    // ends the mirror's rows
+  EXPECT_EQ(contactMirrorDrawing(block, 3), nullptr);  // ends the mirror's rows
   EXPECT_EQ(contactMirrorDrawing(block, 255), nullptr);
   EXPECT_EQ(contactMirrorDrawing(nullptr, 0), nullptr);  // no block yet
 }

@@ -23,7 +23,7 @@ TEST_F(Deletion, FeedingConnectionPutsItsBusbarPointBack) {
       {true, EndKind::BusbarPoint, 1, EndKind::Free, -1, 280},
       {false, EndKind::BusbarPoint, 1, EndKind::Free, -1, 230},
       {true, EndKind::Pin, 1, EndKind::BusbarPoint, 1, 280},
-      {true, EndKind::BusbarPoint, 2, EndKind::Free, -1, 999},   // not the feeding end
+      {true, EndKind::BusbarPoint, 2, EndKind::Free, -1, 999},  // not the feeding end
       {true, EndKind::TerminalPoint, 1, EndKind::Free, -1, 999},
   };
   ObjectId nextId = 1000;

@@ -64,9 +64,7 @@ class RecordingWindow : public EditorWindowObserver {
     statusTexts.push_back(std::to_string(panel) + ":" + text);
   }
   void ShowProgress(int value) override { progress.push_back(value); }
-  void SetCommandEnabled(EditorCommand command, bool enabled) override {
-    commands.push_back({command, enabled});
-  }
+  void SetCommandEnabled(EditorCommand command, bool enabled) override { commands.push_back({command, enabled}); }
   void RequestRepaint() override { ++repaints; }
   void SetCaption(const std::string& text) override { caption = text; }
   void showLoadErrors(const StringList& lines) override { loadErrors = lines.lines(); }

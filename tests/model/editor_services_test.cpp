@@ -17,7 +17,7 @@ TEST_F(Renumbering, LevelsOfOneTerminalShareItsNumber) {
   Blattobjekt* level2 = addTerminalPoint(*sheet, *strip, 11, 2);
   Blattobjekt* level3 = addTerminalPoint(*sheet, *strip, 12, 3);
   Blattobjekt* nextTerminal = addTerminalPoint(*sheet, *strip, 13, 1);
-  Blattobjekt* manual = addTerminalPoint(*sheet, *strip, 14, 1, 0x00);  // automatic numbering off
+  Blattobjekt* manual = addTerminalPoint(*sheet, *strip, 14, 1, 0x00);     // automatic numbering off
   Blattobjekt* corrected = addTerminalPoint(*sheet, *strip, 15, 1, 0x03);  // number corrected by hand
   corrected->terminal.number = 7;
   Blattobjekt* after = addTerminalPoint(*sheet, *strip, 16, 1);
@@ -29,8 +29,8 @@ TEST_F(Renumbering, LevelsOfOneTerminalShareItsNumber) {
     std::int32_t number;
     std::int32_t position;
   };
-  const Row rows[] = {{level1, 1, 1}, {level2, 1, 1}, {level3, 1, 1}, {nextTerminal, 2, 2},
-                      {corrected, 7, 3}, {after, 8, 4}};
+  const Row rows[] = {{level1, 1, 1},       {level2, 1, 1},    {level3, 1, 1},
+                      {nextTerminal, 2, 2}, {corrected, 7, 3}, {after, 8, 4}};
   Klemmfolgedefinition* entry = strip->entries;
   for (const Row& row : rows) {
     EXPECT_EQ(row.point->terminal.number, row.number) << row.point->objectId;
@@ -89,8 +89,8 @@ TEST(EditorServices, CurrentPathAtAPoint) {
   // Portrait: (2100 - 200 - 100) / 10 = 180 per path from x 200.
   // Landscape: (2970 - 150 - 70) / 5 = 550 per path from x 150.
   const Row rows[] = {
-      {&portrait, 200, 1, 1}, {&portrait, 379, 1, 1}, {&portrait, 380, 1, 2}, {&portrait, 380, 0, 1},
-      {&portrait, 100, 1, 1},  // truncation toward zero
+      {&portrait, 200, 1, 1},  {&portrait, 379, 1, 1},  {&portrait, 380, 1, 2},
+      {&portrait, 380, 0, 1},  {&portrait, 100, 1, 1},  // truncation toward zero
       {&landscape, 150, 1, 1}, {&landscape, 700, 1, 2}, {&landscape, 2819, 0, 4},
   };
   for (const Row& row : rows) {
@@ -132,8 +132,12 @@ TEST(EditorServices, TextLines) {
     int length;
   };
   const Row rows[] = {
-      {"ab\r\ncd\nef", 1, true, 0, 2},  {"ab\r\ncd\nef", 2, true, 4, 2}, {"ab\r\ncd\nef", 3, true, 7, 2},
-      {"ab\r\ncd\nef", 4, false, 7, 0}, {"", 1, true, 0, 0},          {"a\rb", 1, true, 0, 1},
+      {"ab\r\ncd\nef", 1, true, 0, 2},
+      {"ab\r\ncd\nef", 2, true, 4, 2},
+      {"ab\r\ncd\nef", 3, true, 7, 2},
+      {"ab\r\ncd\nef", 4, false, 7, 0},
+      {"", 1, true, 0, 0},
+      {"a\rb", 1, true, 0, 1},
   };
   for (const Row& row : rows) {
     int start = -1;
@@ -155,8 +159,7 @@ TEST_F(ProjectServices, StatusTextsInThirdPanel) {
   editor.ShowProjectStatus(3, false);
   editor.ShowProjectStatus(4, false);
   EXPECT_EQ(editor.project->status, 1);
-  EXPECT_EQ(window.statusTexts,
-            (std::vector<std::string>{"2:Projekt ist abgeschlossen", "2:Projekt Reserve2", "2:"}));
+  EXPECT_EQ(window.statusTexts, (std::vector<std::string>{"2:Projekt ist abgeschlossen", "2:Projekt Reserve2", "2:"}));
   editor.FreeProject(&editor.project);
   editor.ShowProjectStatus(0, true);
   EXPECT_EQ(window.statusTexts.back(), "2:");
@@ -268,7 +271,10 @@ class Selection : public EditorFixture {
       node->element->flags = flags;
       if (kind == ElementKind::Gruppenauswahl) node->element->group.memberCount = members;
       node->previous = previous;
-      if (previous != nullptr) previous->next = node; else sheet->graphics = node;
+      if (previous != nullptr)
+        previous->next = node;
+      else
+        sheet->graphics = node;
       previous = node;
       return node;
     };
@@ -297,7 +303,7 @@ TEST_F(Selection, MarkingAllCountsEveryKindButContactMirrors) {
   EXPECT_EQ(editor.selection.grouped, 3);
   EXPECT_EQ(sheet->sheetObjects->next->selected, 0);
   EXPECT_EQ(window.lastEnabled(EditorCommand::Delete), 1);
-  EXPECT_EQ(window.lastEnabled(EditorCommand::Group), 1);    // a group and a loose element
+  EXPECT_EQ(window.lastEnabled(EditorCommand::Group), 1);  // a group and a loose element
   EXPECT_EQ(window.lastEnabled(EditorCommand::UnGroup), 0);
   EXPECT_EQ(boundsUpdates, 1);
 

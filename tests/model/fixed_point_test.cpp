@@ -16,9 +16,19 @@ struct ParseCase {
 
 TEST(FixedPoint, ParsesAsTheDialogsTypeNumbers) {
   const ParseCase cases[] = {
-      {"12,5", 2, 1250},  {"-3", 1, -30},   {"1.234", 0, 1},   {"1,25", 1, 12}, {"--5", 0, 0},
-      {"a1b2", 0, 12},    {"5-", 0, -5},    {"1,2,3", 3, 1200}, {"", 2, 0},      {"7", -1, 7},
-      {"12.5", 1, 125},   {"0000000000000000000012", 0, 0}, {"0000000000000000001,5", 1, 10},
+      {"12,5", 2, 1250},
+      {"-3", 1, -30},
+      {"1.234", 0, 1},
+      {"1,25", 1, 12},
+      {"--5", 0, 0},
+      {"a1b2", 0, 12},
+      {"5-", 0, -5},
+      {"1,2,3", 3, 1200},
+      {"", 2, 0},
+      {"7", -1, 7},
+      {"12.5", 1, 125},
+      {"0000000000000000000012", 0, 0},
+      {"0000000000000000001,5", 1, 10},
   };
   for (const ParseCase& row : cases) {
     EXPECT_EQ(ParseFixedPoint(row.text, row.decimals), row.expected) << row.text << " / " << row.decimals;
@@ -46,7 +56,7 @@ TEST(FixedPoint, FormatsRightAlignedWithDecimalComma) {
   const Case cases[] = {
       {1234, 6, 1, true, " 123,4"}, {0, 6, 1, true, "   0,0"},  {-5, 6, 1, true, "  -0,5"},
       {-5, 6, 1, false, "  -0,5"},  {5, 6, 2, false, "  0,05"}, {42, 5, 0, false, "   42"},
-      {0, 4, 0, false, "   0"},     {-42, 4, 0, true, " -42"},   {1234, 4, 1, true, "23,4"},
+      {0, 4, 0, false, "   0"},     {-42, 4, 0, true, " -42"},  {1234, 4, 1, true, "23,4"},
   };
   for (const Case& row : cases) {
     EXPECT_EQ(FormatFixedPoint(row.value, row.length, row.decimals, row.pad), row.expected) << row.value;

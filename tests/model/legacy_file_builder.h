@@ -4,8 +4,8 @@
 // label-position blocks, each placed where the reader expects it.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -77,8 +77,8 @@ namespace kd::test {
 struct OldProjectOptions {
   int version = 9;
   std::int32_t stripLevels = 2;
-  std::int32_t secondTextNumber = 2;  // the text number of the sheet's second text element
-  std::uint8_t sheetPartsMarker = 99; // the first of the sheet's four part markers
+  std::int32_t secondTextNumber = 2;   // the text number of the sheet's second text element
+  std::uint8_t sheetPartsMarker = 99;  // the first of the sheet's four part markers
 };
 
 inline constexpr std::uint64_t kOldSymbolWithoutDrawing = 0x5100000000000001;

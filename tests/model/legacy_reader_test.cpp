@@ -62,7 +62,7 @@ TEST(LegacyDrawingBlock, MarkersDecideWhetherABlockFollows) {
       {{A, A}, kGraphReadOk},
       {{A, P}, kGraphReadDamaged},
       {{12, A}, kGraphReadDamaged},
-      {{}, kGraphReadOk},  // nothing left: no block
+      {{}, kGraphReadOk},                  // nothing left: no block
       {{P, A, 1, 2}, kGraphReadNoMemory},  // header cut short
   };
   for (const Case& entry : cases) {
@@ -131,7 +131,7 @@ TEST(LegacyDrawingBlock, ConvertsVersion5ElementsOf76Bytes) {
   EXPECT_EQ(c.pageStepX, 30);
   EXPECT_EQ(c.pageStepY, 40);
   EXPECT_EQ(c.contact.drawValue36, 0);
-  EXPECT_EQ(c.field48, 2);  // kinds from 7 on keep bytes 44 to 51
+  EXPECT_EQ(c.field48, 2);            // kinds from 7 on keep bytes 44 to 51
   EXPECT_EQ(out->options->flags, 0);  // version 5 stores no option flag
 }
 

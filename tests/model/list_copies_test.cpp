@@ -58,7 +58,7 @@ TEST_F(ListCopies, AlternativeTextsReplaceTheDestinationInOrderAndOwnTheirTexts)
   const std::vector<AltRow> expected = {{3, "Ein", 1}, {3, "", 2}, {7, "Aus", 5}};
   EXPECT_EQ(rowsOf(destination), expected);
   EXPECT_LE(undo.currentEntryCount(), entries);  // nothing recorded
-  undo.Undo();  // the forgotten entry touches nothing (ASan)
+  undo.Undo();                                   // the forgotten entry touches nothing (ASan)
 
   SetTextField(&source->text, "Anders");
   source->value = 77;

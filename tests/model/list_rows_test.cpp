@@ -41,11 +41,13 @@ TEST(ListOrder, ComparesDigitRunsAsNumbersAndFoldsCase) {
     const char* text;
     int expected;  // sign
   };
-  const Row rows[] = {
-      {"X2", "X10", -1}, {"X10", "X2", 1},  {"x3", "X3", 0},  {"X3", "x3", 0},   {"X", "X1", -1},
-      {"X1", "X", 1},    {"Xa", "X1", 1},   {"", "", 0},      {"K1.5", "K1.10", -1},
-      {"a", "a\xE4", 1},  // characters compare signed: a Windows-1252 letter sorts before the end
-  };
+  const Row rows[] =
+      {
+          {"X2", "X10", -1},     {"X10", "X2", 1},  {"x3", "X3", 0}, {"X3", "x3", 0},
+          {"X", "X1", -1},       {"X1", "X", 1},    {"Xa", "X1", 1}, {"", "", 0},
+          {"K1.5", "K1.10", -1}, {"a", "a\xE4", 1},  // characters compare signed: a Windows-1252 letter sorts before
+                                                     // the end
+      };
   for (const Row& row : rows) {
     const int order = CompareListText(row.key, row.text);
     EXPECT_EQ((order > 0) - (order < 0), row.expected) << row.key << " / " << row.text;
@@ -69,9 +71,9 @@ TEST_F(ListRows, EqualKeysJoinOrInsertInFront) {
 
 TEST_F(ListRows, RowsWithoutCellsArePassedAndEmptyTextsStopTheWalk) {
   row("Titel");
-  InsertListRow(&rows, nullptr, false, -1);      // no cells: passed over
+  InsertListRow(&rows, nullptr, false, -1);  // no cells: passed over
   ListenZeile* blank = InsertListRow(&rows, nullptr, false, -1);
-  AddListCell(blank, "", nullptr, -1);          // a first cell without text
+  AddListCell(blank, "", nullptr, -1);  // a first cell without text
   row("A");
   EXPECT_EQ(firstCells(), (std::vector<std::string>{"Titel", "-", "A", "-"}));
 }

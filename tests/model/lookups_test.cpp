@@ -100,8 +100,8 @@ TEST_F(Lookups, PensCountFromFourAndByKey) {
     Stiftdefinition* expected;
   };
   const Row rows[] = {
-      {0, 4, penA}, {0, 5, penB}, {0, 6, nullptr}, {0, 2, nullptr}, {0, 0, nullptr},
-      {0, -2, nullptr}, {9, -1, penB}, {4, -1, penA}, {5, -1, nullptr},
+      {0, 4, penA},     {0, 5, penB},  {0, 6, nullptr}, {0, 2, nullptr},  {0, 0, nullptr},
+      {0, -2, nullptr}, {9, -1, penB}, {4, -1, penA},   {5, -1, nullptr},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(EditorState::FindStift(pens, row.key, row.position), row.expected) << row.key << "/" << row.position;

@@ -11,8 +11,8 @@
 #include "chunk_test_format.h"
 #include "model/chunk_reader.h"
 #include "model/chunk_writer.h"
-#include "model/load_error_report.h"
 #include "model/editor_state.h"
+#include "model/load_error_report.h"
 #include "model/project_reader.h"
 #include "model/project_writer.h"
 #include "project_writer_support.h"
@@ -131,7 +131,9 @@ TEST_F(ProjectLoadTest, DamagedLoadShowsItsLinesAndSpeichernAsksForAName) {
   EXPECT_TRUE(ui.messages().empty());
   ASSERT_FALSE(window.loadErrors.empty());
   EXPECT_TRUE(std::any_of(window.loadErrors.begin(), window.loadErrors.end(), [](const std::string& line) {
-    return line.starts_with("    Pr\xFC" "fsumme ist Fehlerhaft");
+    return line.starts_with(
+        "    Pr\xFC"
+        "fsumme ist Fehlerhaft");
   }));
   EXPECT_EQ(window.statusTexts.back(), "2:Fehlerhaftes Projekt");
   EXPECT_EQ(editor.projectPath, "");

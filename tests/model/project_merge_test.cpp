@@ -174,23 +174,20 @@ TEST_F(ProjectMergeTest, CheckedInstallationsMoveToTheEndWithTheirBranchesAndMis
             (Lines{"Anlage 1 data=0 id=4300000000000001 icon=0 bold exact",
                    "  Sammelschienen data=10 id=4300000000000001 icon=14 bold",
                    "    Hauptschiene data=0 id=4300000000000002 icon=0",
-                   "  Klemmleisten data=11 id=4300000000000001 icon=13 bold",
-                   "    Klemme 1 data=0 id=7 icon=0",
+                   "  Klemmleisten data=11 id=4300000000000001 icon=13 bold", "    Klemme 1 data=0 id=7 icon=0",
                    "  Bl\xE4tter data=12 id=4300000000000001 icon=15 open bold",
                    "    Hauptstromkreis data=0 id=4400000000000001 icon=0"}));
-  EXPECT_EQ(describeBranch(nodes[rootsBefore + 1]),
-            (Lines{"Verteilung data=0 id=4300000000000010 icon=0 bold exact",
-                   "  Sammelschienen data=10 id=4300000000000010 icon=14 bold",
-                   "  Klemmleisten data=11 id=4300000000000010 icon=13 bold",
-                   "  Bl\xE4tter data=12 id=4300000000000010 icon=15 open bold",
-                   "    Einspeisung data=0 id=4400000000000010 icon=0",
-                   "    Steuerung data=0 id=4400000000000011 icon=0"}));
+  EXPECT_EQ(describeBranch(nodes[rootsBefore + 1]), (Lines{"Verteilung data=0 id=4300000000000010 icon=0 bold exact",
+                                                           "  Sammelschienen data=10 id=4300000000000010 icon=14 bold",
+                                                           "  Klemmleisten data=11 id=4300000000000010 icon=13 bold",
+                                                           "  Bl\xE4tter data=12 id=4300000000000010 icon=15 open bold",
+                                                           "    Einspeisung data=0 id=4400000000000010 icon=0",
+                                                           "    Steuerung data=0 id=4400000000000011 icon=0"}));
   // Leaves borrow the records' names.
   EXPECT_EQ(nodes[rootsBefore]->name(), moved->name);
   const TreeElement* catalogue = tree.GetZweigByData(branchData(ProjectBranch::Objektkatalog));
   ASSERT_NE(catalogue, nullptr);
-  EXPECT_EQ(describeBranch(catalogue->firstChild),
-            (Lines{"Taster alt data=0 id=4100000000000002 icon=0"}));
+  EXPECT_EQ(describeBranch(catalogue->firstChild), (Lines{"Taster alt data=0 id=4100000000000002 icon=0"}));
   ASSERT_NE(catalogue->firstChild->nextSibling, nullptr);
   EXPECT_STREQ(catalogue->firstChild->nextSibling->name(), "Sch\xFCtz");
 
@@ -314,8 +311,7 @@ TEST_F(ProjectMergeTest, DuplicatesInsideTheOtherFileMoveOnce) {
   auto second = std::make_unique<Projektdefinition>();
   for (int copy = 0; copy < 2; ++copy) {
     Anlagendefinition* installation = addInstallation(*second, kVerteilungId);
-    placeSymbols(*addSheet(*installation, 0x4400000000000020 + copy, 0x100), 0x4600000000000030 + copy,
-                 {kLampeId});
+    placeSymbols(*addSheet(*installation, 0x4400000000000020 + copy, 0x100), 0x4600000000000030 + copy, {kLampeId});
     addSymbol(*second, kLampeId, "Lampe");
   }
   EXPECT_EQ(editor.MergeProject(*second, {true, true}), 1);

@@ -182,9 +182,7 @@ Bytes oldFile(int version, const Content& installationContent, const Content& sh
 // Public: the rows of the fix table check through it.
 class OldVersionTest : public WiredEditorTest {
  public:
-  OldVersionTest() {
-    editor.settings.block.currentPathTextHeight = kSettingsPathFont;
-  }
+  OldVersionTest() { editor.settings.block.currentPathTextHeight = kSettingsPathFont; }
   bool load(const Bytes& bytes) {
     const std::string target = file(bytes, "alt.kdr");
     window = RecordingWindow();

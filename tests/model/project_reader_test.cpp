@@ -31,21 +31,21 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<std::string>;
 
-Bytes projectPayload(const char *name) {
+Bytes projectPayload(const char* name) {
   Projektdefinition project;
   CopyFixedText(name, project.name);
   project.keyCounter = 30;
   return storedBytes(project);
 }
 
-Bytes wirePayload(const char *name, std::int32_t key) {
+Bytes wirePayload(const char* name, std::int32_t key) {
   Leitungsdefinition wire;
   CopyFixedText(name, wire.name);
   wire.key = key;
   return storedBytes(wire);
 }
 
-Bytes symbolPayload(const char *name) {
+Bytes symbolPayload(const char* name) {
   Symboldefinition symbol;
   CopyFixedText(name, symbol.name);
   symbol.objectId = 0x4100000000000009;
@@ -53,11 +53,15 @@ Bytes symbolPayload(const char *name) {
 }
 
 // "KD16" and a stream of chunks.
-Bytes projectFile(const Bytes &stream, const char *header = "KD16") { return concat({bytesOf(header), stream}); }
+Bytes projectFile(const Bytes& stream, const char* header = "KD16") {
+  return concat({bytesOf(header), stream});
+}
 
-std::string w1252(std::string_view text) { return std::string(text); }
+std::string w1252(std::string_view text) {
+  return std::string(text);
+}
 
-void assignFromBytes(TextField &field, const char *bytes, std::size_t size) {
+void assignFromBytes(TextField& field, const char* bytes, std::size_t size) {
   field.text = std::make_unique<char[]>(size + 1);
   std::memcpy(field.text.get(), bytes, size);
   field.text[size] = '\0';
@@ -67,8 +71,8 @@ void assignFromBytes(TextField &field, const char *bytes, std::size_t size) {
 class ProjectReaderTest : public WiredEditorTest {
  protected:
   using WiredEditorTest::file;
-  std::string file(const Bytes &bytes) { return file(bytes, "plan.kdr"); }
-  bool load(const Bytes &bytes, bool isTemplate = false) {
+  std::string file(const Bytes& bytes) { return file(bytes, "plan.kdr"); }
+  bool load(const Bytes& bytes, bool isTemplate = false) {
     return editor.LoadProjectFile(file(bytes).c_str(), isTemplate, nullptr);
   }
   std::vector<RecordedMessageBox> messages() const { return ui.messages(); }
@@ -95,20 +99,20 @@ std::unique_ptr<Projektdefinition> makeRicherProject() {
   project->status = 1;
   project->keyCounter = 44;
   project->customerText = newText("Kunde");
-  auto *wire = appendToList(project->wireTypes, new Leitungsdefinition);
+  auto* wire = appendToList(project->wireTypes, new Leitungsdefinition);
   CopyFixedText("NYM", wire->name);
   wire->key = 11;
   wire->penKey = 4;
-  auto *pen = appendToList(project->pens, new Stiftdefinition);
+  auto* pen = appendToList(project->pens, new Stiftdefinition);
   CopyFixedText("Rot", pen->name);
   pen->key = 9;
   pen->colour = 0x0000FF;
-  auto *symbol = appendToList(project->symbols, new Symboldefinition);
+  auto* symbol = appendToList(project->symbols, new Symboldefinition);
   CopyFixedText("Lampe", symbol->name);
   symbol->objectId = 0x4100000000000002;
   symbol->flags = 3;
 
-  auto *picture = appendToList(project->pictures, new Bilddefinition);
+  auto* picture = appendToList(project->pictures, new Bilddefinition);
   CopyFixedText("Logo", picture->name);
   picture->number = 12;
   RgbImage image;
@@ -119,15 +123,15 @@ std::unique_ptr<Projektdefinition> makeRicherProject() {
   EXPECT_TRUE(jpeg->prepareForStoring());
   picture->picture = std::move(jpeg);
 
-  Anlagendefinition *installation = project->installations;
+  Anlagendefinition* installation = project->installations;
   installation->titleFontSize = 35;
-  Blattdefinition *sheet = installation->sheets;
+  Blattdefinition* sheet = installation->sheets;
   sheet->flags |= SheetFlag::HasTab;
   sheet->kindOption = 0x0102030405060708;
-  Blattdefinition *second = addSheet(*installation, 0x4400000000000002, 0x200, false);
+  Blattdefinition* second = addSheet(*installation, 0x4400000000000002, 0x200, false);
   CopyFixedText("Steuerung", second->name);
   second->createdDate = fixedDate(2026, 12, 2);
-  GraphListNode *node = second->graphics;
+  GraphListNode* node = second->graphics;
   node->element = std::make_unique<GraphElement>();
   node->element->kind = ElementKind::Tabelle;
   node->element->table.columns = 2;
@@ -136,7 +140,7 @@ std::unique_ptr<Projektdefinition> makeRicherProject() {
   assignFromBytes(node->element->tableData->cells, cells, sizeof cells - 1);
   node->next = new GraphListNode;
   node->next->previous = node;
-  Blattobjekt *busbarPoint = addObject(*second, SheetObjectType::BusbarPoint, 0x4700000000000009);
+  Blattobjekt* busbarPoint = addObject(*second, SheetObjectType::BusbarPoint, 0x4700000000000009);
   busbarPoint->busbar.busbarId = installation->busbars->objectId;
   busbarPoint->busbar.previousSheetNumber = 0x100;
   setText(busbarPoint->label, "%S");
@@ -147,7 +151,7 @@ TEST_F(ProjectReaderTest, RoundTripKeepsEveryStoredFieldTextOrderIdAndKey) {
   auto original = makeRicherProject();
   const Bytes written = writeProject(original.get());
   ASSERT_TRUE(load(projectFile({written.begin() + 4, written.end()})));
-  Projektdefinition &read = *editor.project;
+  Projektdefinition& read = *editor.project;
   // Everything the file holds, in list order.
   EXPECT_EQ(writeProject(&read), written);
 
@@ -158,19 +162,19 @@ TEST_F(ProjectReaderTest, RoundTripKeepsEveryStoredFieldTextOrderIdAndKey) {
   EXPECT_EQ(read.installations->sheetCount, 2);
   EXPECT_EQ(read.installations->lastSheet->previous, read.installations->sheets);
   // Texts keep their length, embedded NULs included.
-  const GraphElement *table = read.installations->lastSheet->graphics->element.get();
+  const GraphElement* table = read.installations->lastSheet->graphics->element.get();
   ASSERT_NE(table, nullptr);
   ASSERT_NE(table->tableData, nullptr);
   EXPECT_EQ(table->tableData->cells.view(), std::string_view("a\0b\0c\0d", 7));
   EXPECT_EQ(table->tableData->lastWord, 1);
-  const GraphElement *textBox = read.installations->sheets->graphics->element.get();
+  const GraphElement* textBox = read.installations->sheets->graphics->element.get();
   ASSERT_NE(textBox->lines, nullptr);
   EXPECT_EQ(textBox->lines->text(), "Zeile 1\r\nZeile 2\r\n");
   EXPECT_EQ(textBox->font->name, "Arial");
   // The picture keeps the file's JPEG bytes and decodes.
-  auto *jpeg = dynamic_cast<JpegPicture *>(read.pictures->picture.get());
+  auto* jpeg = dynamic_cast<JpegPicture*>(read.pictures->picture.get());
   ASSERT_NE(jpeg, nullptr);
-  EXPECT_EQ(jpeg->jpegBytes(), dynamic_cast<JpegPicture *>(original->pictures->picture.get())->jpegBytes());
+  EXPECT_EQ(jpeg->jpegBytes(), dynamic_cast<JpegPicture*>(original->pictures->picture.get())->jpegBytes());
   ASSERT_NE(jpeg->image(), nullptr);
   EXPECT_EQ(jpeg->image()->width, 4);
   // The editor's next element goes into the last sheet's free node.
@@ -181,7 +185,7 @@ TEST_F(ProjectReaderTest, CurrentProjectGetsTreeChoiceListsTabsCaptionAndStatus)
   const Bytes written = writeProject(makeRicherProject().get());
   const std::string path = file(written);
   ASSERT_TRUE(editor.LoadProjectFile(path.c_str(), false, nullptr));
-  Projektdefinition &read = *editor.project;
+  Projektdefinition& read = *editor.project;
   EXPECT_EQ(editor.shownProject, &read);
   EXPECT_EQ(editor.projectPath, path);
   EXPECT_EQ(window.caption, "Kordala " + path + " (Version:KD16)");
@@ -199,7 +203,7 @@ TEST_F(ProjectReaderTest, CurrentProjectGetsTreeChoiceListsTabsCaptionAndStatus)
   // The built-in pens, then the project's; the wire types; both with the
   // first entry chosen.
   std::vector<std::pair<std::string, std::intptr_t>> pens;
-  for (const auto &entry : penList.entries()) pens.emplace_back(entry.name, entry.data);
+  for (const auto& entry : penList.entries()) pens.emplace_back(entry.name, entry.data);
   EXPECT_EQ(pens,
             (std::vector<std::pair<std::string, std::intptr_t>>{
                 {"Standard", 0}, {"Gestrichelt", 1}, {"Strich/Punkt", 2}, {"Gepunktet", 3}, {"Dick", 4}, {"Rot", 9}}));
@@ -212,7 +216,7 @@ TEST_F(ProjectReaderTest, CurrentProjectGetsTreeChoiceListsTabsCaptionAndStatus)
   // Tree nodes carry the records' IDs and keys.
   const struct {
     std::uint64_t id;
-    const char *name;
+    const char* name;
   } nodes[] = {{1, "H07V-K"},
                {11, "NYM"},
                {2, "L1"},
@@ -223,8 +227,8 @@ TEST_F(ProjectReaderTest, CurrentProjectGetsTreeChoiceListsTabsCaptionAndStatus)
                {0x4300000000000002, ""},
                {7, ""},
                {0x4400000000000002, "Steuerung"}};
-  for (const auto &expected : nodes) {
-    const TreeElement *node = tree.GetZweig(expected.id, nullptr);
+  for (const auto& expected : nodes) {
+    const TreeElement* node = tree.GetZweig(expected.id, nullptr);
     ASSERT_NE(node, nullptr) << expected.id;
     EXPECT_STREQ(node->name(), expected.name) << expected.id;
   }
@@ -247,10 +251,10 @@ TEST_F(ProjectReaderTest, TemplateKeepsNoPath) {
 }
 
 struct HeaderCase {
-  const char *header;
+  const char* header;
   bool loads;
-  const char *message;
-  const char *caption;
+  const char* message;
+  const char* caption;
 };
 
 TEST_F(ProjectReaderTest, HeaderVersionsAndTheirMessages) {
@@ -261,11 +265,11 @@ TEST_F(ProjectReaderTest, HeaderVersionsAndTheirMessages) {
       {"KX16", false, kProjectLoadFailedText, "Achtung Fehler!"},
   };
   const Bytes golden = goldenFile();
-  for (const HeaderCase &entry : cases) {
+  for (const HeaderCase& entry : cases) {
     SCOPED_TRACE(entry.header);
     window = RecordingWindow();
     const std::size_t before = messages().size();
-    const Projektdefinition *projectBefore = editor.project.get();
+    const Projektdefinition* projectBefore = editor.project.get();
     const std::string path = file(projectFile({golden.begin() + 4, golden.end()}, entry.header));
     EXPECT_EQ(editor.LoadProjectFile(path.c_str(), false, nullptr), entry.loads);
     if (entry.loads) {
@@ -297,7 +301,7 @@ TEST_F(ProjectReaderTest, ChunkAfterAnUnclosedSymbolDropsItAndIsReadIntoTheProje
                            .end()
                            .bytes();
   ASSERT_TRUE(load(projectFile(stream)));
-  Projektdefinition &read = *editor.project;
+  Projektdefinition& read = *editor.project;
   ASSERT_NE(read.wireTypes, nullptr);
   EXPECT_EQ(fixedText(read.wireTypes->name), "W1");
   EXPECT_EQ(read.wireTypes->key, 5);
@@ -308,14 +312,14 @@ TEST_F(ProjectReaderTest, ChunkAfterAnUnclosedSymbolDropsItAndIsReadIntoTheProje
   EXPECT_TRUE(messages().empty());
 }
 
-Bytes installationPayload(const char *name) {
+Bytes installationPayload(const char* name) {
   Anlagendefinition installation;
   CopyFixedText(name, installation.name);
   installation.objectId = 0x4300000000000005;
   return storedBytes(installation);
 }
 
-Bytes sheetPayload(const char *name, ObjectId id) {
+Bytes sheetPayload(const char* name, ObjectId id) {
   Blattdefinition sheet;
   CopyFixedText(name, sheet.name);
   sheet.objectId = id;
@@ -353,10 +357,10 @@ TEST_F(ProjectReaderTest, StructureCheckDropsUnclosedEntriesUpToTheProperParent)
                            .end()
                            .bytes();
   ASSERT_TRUE(load(projectFile(stream)));
-  const Anlagendefinition *installation = editor.project->installations;
+  const Anlagendefinition* installation = editor.project->installations;
   ASSERT_NE(installation, nullptr);
   std::vector<std::string> sheets;
-  for (const Blattdefinition *sheet = installation->sheets; sheet != nullptr; sheet = sheet->next) {
+  for (const Blattdefinition* sheet = installation->sheets; sheet != nullptr; sheet = sheet->next) {
     sheets.emplace_back(fixedText(sheet->name));
   }
   EXPECT_EQ(sheets, (std::vector<std::string>{"B1", "B2", "B3"}));
@@ -419,7 +423,7 @@ TEST_F(ProjectReaderTest, ChunksThatMakeNoRecordAreReportedWithTheirCodes) {
                            .end()
                            .bytes();
   ASSERT_TRUE(load(projectFile(stream)));
-  const Leitungsdefinition *first = editor.project->wireTypes;
+  const Leitungsdefinition* first = editor.project->wireTypes;
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->key, 9);
   EXPECT_EQ(first->penKey, 0);
@@ -459,10 +463,10 @@ TEST_F(ProjectReaderTest, AGroupInASymbolWithoutItsEndIsOnlyNotEvaluated) {
   ASSERT_TRUE(load(projectFile(stream)));
   ASSERT_NE(editor.project->symbols, nullptr);
   EXPECT_NE(editor.project->symbols->drawing, nullptr);
-  EXPECT_EQ(window.loadErrors,
-            (Lines{"In den Projektdaten:", "In den Symboldaten von \"S1\"",
-                   kMessageIndent + w1252("Fehlendes Objekt (wird nicht ausgewertet) in der Laderoutine: ") +
-                       "\x99GRP"}));
+  EXPECT_EQ(
+      window.loadErrors,
+      (Lines{"In den Projektdaten:", "In den Symboldaten von \"S1\"",
+             kMessageIndent + w1252("Fehlendes Objekt (wird nicht ausgewertet) in der Laderoutine: ") + "\x99GRP"}));
 }
 
 TEST_F(ProjectReaderTest, TruncatedPayloadFailsTheLoadAndKeepsWhatWasRead) {
@@ -490,7 +494,7 @@ TEST_F(ProjectReaderTest, FileWithoutASoundProjectChunkFailsTheLoad) {
       projectFile(
           concat({rawChunk("PRJ", projectPayload("P"), -1, 7), rawChunk("LTG", wirePayload("W", 1)), kEnd, kEnd})),
   };
-  for (const Bytes &bytes : cases) {
+  for (const Bytes& bytes : cases) {
     const std::size_t before = messages().size();
     EXPECT_FALSE(load(bytes));
     ASSERT_EQ(messages().size(), before + 1);
@@ -505,7 +509,7 @@ TEST_F(ProjectReaderTest, FileWithoutASoundProjectChunkFailsTheLoad) {
 
 TEST_F(ProjectReaderTest, UnopenableFileKeepsTheCurrentProject) {
   ASSERT_TRUE(load(goldenFile()));
-  Projektdefinition *before = editor.project.get();
+  Projektdefinition* before = editor.project.get();
   window = RecordingWindow();
   EXPECT_FALSE(editor.LoadProjectFile("/nonexistent/plan.kdr", false, nullptr));
   ASSERT_EQ(messages().size(), 1u);
@@ -532,7 +536,7 @@ TEST_F(ProjectReaderTest, UnopenableFileKeepsTheCurrentProject) {
 
 TEST_F(ProjectReaderTest, SecondProjectStaysInTheCallersSlotWithItsGroups) {
   ASSERT_TRUE(load(goldenFile()));
-  Projektdefinition *current = editor.project.get();
+  Projektdefinition* current = editor.project.get();
   const int treeNodes = tree.countAll();
   const int wires = wireList.GetCount();
   const std::string caption = window.caption;
@@ -569,7 +573,7 @@ TEST_F(ProjectReaderTest, UndecodablePictureKeepsItsBytes) {
                            .bytes();
   ASSERT_TRUE(load(projectFile(stream)));
   EXPECT_TRUE(messages().empty());
-  auto *jpeg = dynamic_cast<JpegPicture *>(editor.project->pictures->picture.get());
+  auto* jpeg = dynamic_cast<JpegPicture*>(editor.project->pictures->picture.get());
   ASSERT_NE(jpeg, nullptr);
   EXPECT_EQ(jpeg->image(), nullptr);
   EXPECT_EQ(writeProject(editor.project.get()), projectFile(stream));

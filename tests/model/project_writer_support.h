@@ -100,7 +100,9 @@ inline std::string payloadText(const ReadChunk& chunk) {
   return std::string(chunk.payload.begin(), chunk.payload.end());
 }
 
-inline void setText(TextField& field, const char* text) { SetTextField(&field, text); }
+inline void setText(TextField& field, const char* text) {
+  SetTextField(&field, text);
+}
 inline std::unique_ptr<TextField> newText(const char* text) {
   auto field = std::make_unique<TextField>();
   SetTextField(field.get(), text);
@@ -112,7 +114,9 @@ inline void setCharText(std::unique_ptr<char[]>& slot, std::int32_t& length, con
   std::memcpy(slot.get(), text, static_cast<std::size_t>(length) + 1);
 }
 
-inline double fixedDate(int year, int month, int day) { return *encodeDate(year, month, day); }
+inline double fixedDate(int year, int month, int day) {
+  return *encodeDate(year, month, day);
+}
 
 // The smallest project with content: one installation with one empty sheet.
 inline std::unique_ptr<Projektdefinition> makeBareProject() {
@@ -150,7 +154,10 @@ inline std::unique_ptr<Projektdefinition> makeFullProject() {
   pen->width = 5;
 
   auto* symbol = appendToList(project->symbols, new Symboldefinition);
-  CopyFixedText("Sch\xFC" "tz", symbol->name);
+  CopyFixedText(
+      "Sch\xFC"
+      "tz",
+      symbol->name);
   symbol->objectId = 0x4100000000000001;
   symbol->drawing = std::make_unique<GraphDaten>();
   GraphDaten& drawing = *symbol->drawing;

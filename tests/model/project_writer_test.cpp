@@ -23,7 +23,9 @@ std::vector<std::uint8_t> writeToMemory(Projektdefinition* project, int expected
   return output.takeBytes();
 }
 
-std::string sequenceOf(Projektdefinition* project) { return tagSequence(readChunks(writeToMemory(project))); }
+std::string sequenceOf(Projektdefinition* project) {
+  return tagSequence(readChunks(writeToMemory(project)));
+}
 
 TEST(ProjectWriter, WritesEveryRecordInTreeOrderWithItsPayloadSize) {
   auto project = makeFullProject();
@@ -47,11 +49,10 @@ TEST(ProjectWriter, WritesEveryRecordInTreeOrderWithItsPayloadSize) {
             "END FUS END END END");
 
   const std::map<std::string, std::size_t> sizes = {
-      {"PRJ", 152}, {"LTG", 44}, {"POT", 40}, {"SIT", 40}, {"SYM", 116}, {"GRD", 8},  {"BTL", 232},
-      {"ERS", 12},  {"TLI", 8},  {"FUS", 16}, {"ANL", 204}, {"SMS", 76}, {"KLM", 80}, {"KFO", 24},
-      {"BLT", 140}, {"VBG", 60}, {"VBP", 8},  {"BZD", 44}, {"VSY", 160}, {"ALT", 8},  {"OWR", 24},
-      {"SPA", 4},   {"IDL", 8},  {"ZCN", 80}, {"OBJ", 64}, {"STB", 28}, {"PFB", 12}, {"OPT", 8},
-      {"PRA", 4},   {"END", 0}};
+      {"PRJ", 152}, {"LTG", 44}, {"POT", 40},  {"SIT", 40}, {"SYM", 116}, {"GRD", 8},  {"BTL", 232}, {"ERS", 12},
+      {"TLI", 8},   {"FUS", 16}, {"ANL", 204}, {"SMS", 76}, {"KLM", 80},  {"KFO", 24}, {"BLT", 140}, {"VBG", 60},
+      {"VBP", 8},   {"BZD", 44}, {"VSY", 160}, {"ALT", 8},  {"OWR", 24},  {"SPA", 4},  {"IDL", 8},   {"ZCN", 80},
+      {"OBJ", 64},  {"STB", 28}, {"PFB", 12},  {"OPT", 8},  {"PRA", 4},   {"END", 0}};
   for (const ReadChunk& chunk : chunks) {
     const auto fixed = sizes.find(chunk.tag);
     if (fixed != sizes.end()) {
@@ -130,10 +131,8 @@ const OmissionRow kOmissionRows[] = {
     {"ConnectionWithMissingEnd", [](Blattdefinition& sheet) { addConnection(sheet, 7)->routeState = 4; }, ""},
     {"ConnectionOtherwise", [](Blattdefinition& sheet) { addConnection(sheet, 7)->routeState = 5; }, "VBG END"},
     {"LabelWithoutTextOrFlags", [](Blattdefinition& sheet) { labelled(sheet); }, "VBG END"},
-    {"LabelWithTextLengthButNoText",
-     [](Blattdefinition& sheet) { labelled(sheet).label->textLength = 4; }, "VBG END"},
-    {"LabelOnVerticalSegment", [](Blattdefinition& sheet) { labelled(sheet).label->flags = 0x80; },
-     "VBG BZD END END"},
+    {"LabelWithTextLengthButNoText", [](Blattdefinition& sheet) { labelled(sheet).label->textLength = 4; }, "VBG END"},
+    {"LabelOnVerticalSegment", [](Blattdefinition& sheet) { labelled(sheet).label->flags = 0x80; }, "VBG BZD END END"},
     {"LabelWithByte11", [](Blattdefinition& sheet) { labelled(sheet).label->upright = 1; }, "VBG BZD END END"},
     {"LabelWithText",
      [](Blattdefinition& sheet) {
@@ -151,7 +150,9 @@ const OmissionRow kOmissionRows[] = {
      },
      "VSY ALT END SPA END END"},
     {"OwnerWithOneIdZero",
-     [](Blattdefinition& sheet) { placed(sheet).owner = std::make_unique<ObjectRef>(ObjectRef{1, 2, 0}); },
+     [](Blattdefinition& sheet) {
+       placed(sheet).owner = std::make_unique<ObjectRef>(ObjectRef{1, 2, 0});
+     },
      "VSY END"},
     {"ContactMirrorWithoutOwnRows",
      [](Blattdefinition& sheet) {
@@ -190,8 +191,7 @@ const OmissionRow kOmissionRows[] = {
      },
      "ZCN END"},
     {"PathDescriptionWithoutText",
-     [](Blattdefinition& sheet) { appendToList(sheet.pathDescriptions, new Pfadbeschreibungsdefinition); },
-     "PFB END"},
+     [](Blattdefinition& sheet) { appendToList(sheet.pathDescriptions, new Pfadbeschreibungsdefinition); }, "PFB END"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ProjectWriterOmission, ::testing::ValuesIn(kOmissionRows),
@@ -298,10 +298,14 @@ TEST(ProjectWriter, DatesChangedSheetsThatWereCreatedOnAnotherDay) {
 TEST(ProjectWriter, NamesOfTemporaryAndBackupFiles) {
   EXPECT_EQ(projectTempFileName(0x0123456789ABCDEF), "efcdab8967452301.kdr");
   const std::pair<const char*, const char*> backups[] = {
-      {"/home/a/plan.kdr", "/home/a/plan.bak"}, {"/home/a/plan", "/home/a/plan.bak"},
-      {"plan.data", "plan.data.bak"},           {"/a.b/plan", "/a.b/plan.bak"},
-      {"/abc.d/e", "/abc.d/e.bak"},             {"/a/.kdr", "/a/.kdr.bak"},
-      {"plan.kd", "plan.kd.bak"},               {"plan.kdv", "plan.bak"},
+      {"/home/a/plan.kdr", "/home/a/plan.bak"},
+      {"/home/a/plan", "/home/a/plan.bak"},
+      {"plan.data", "plan.data.bak"},
+      {"/a.b/plan", "/a.b/plan.bak"},
+      {"/abc.d/e", "/abc.d/e.bak"},
+      {"/a/.kdr", "/a/.kdr.bak"},
+      {"plan.kd", "plan.kd.bak"},
+      {"plan.kdv", "plan.bak"},
   };
   for (const auto& [target, backup] : backups) EXPECT_EQ(projectBackupPath(target), backup) << target;
 }

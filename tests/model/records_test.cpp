@@ -59,8 +59,8 @@ TEST(StoredRecords, SheetKeepsUnalignedKindOptionAt129) {
   std::vector<std::uint8_t> image(140, 0);
   const std::uint8_t option[8] = {0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11};
   std::memcpy(image.data() + 129, option, 8);
-  image[128] = 0x05;   // flags just before it
-  image[137] = 0x00;   // reserved just after it
+  image[128] = 0x05;  // flags just before it
+  image[137] = 0x00;  // reserved just after it
 
   Blattdefinition sheet;
   ASSERT_TRUE(decodeStored(sheet, image));
@@ -155,9 +155,8 @@ TEST(StoredRecords, GraphElementSlotsAreClearedByKind) {
     std::vector<std::size_t> slotOffsets;
   };
   const Case cases[] = {
-      {ElementKind::Text, {44}},          {ElementKind::Titelposition, {44}},
-      {ElementKind::Textbox, {36, 40}},   {ElementKind::Tabelle, {40, 44}},
-      {ElementKind::Linie, {}},           {ElementKind::Bild, {}},
+      {ElementKind::Text, {44}},        {ElementKind::Titelposition, {44}}, {ElementKind::Textbox, {36, 40}},
+      {ElementKind::Tabelle, {40, 44}}, {ElementKind::Linie, {}},           {ElementKind::Bild, {}},
   };
   for (const Case& item : cases) {
     auto image = patternImage(80, item.kind);

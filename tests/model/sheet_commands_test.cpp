@@ -21,7 +21,8 @@ TEST_F(SheetCommands, NewInstallationNeedsAProject) {
   editor.currentSheet = nullptr;
   editor.NeueAnlage1Click();
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text, "Es ist kein Projekt für eine neue Anlage vorhanden!\nErstellen Sie ein neues Projekt!");
+  EXPECT_EQ(ui.messages()[0].text,
+            "Es ist kein Projekt für eine neue Anlage vorhanden!\nErstellen Sie ein neues Projekt!");
   EXPECT_EQ(ui.messages()[0].caption, "Achtung");
   editor.ToolButton4Click();  // quietly nothing
   EXPECT_EQ(ui.messages().size(), 1u);

@@ -13,9 +13,8 @@ TEST(SheetNumber, FormatsMainSubAndLetterForms) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "0"},      {1, "a"},      {26, "z"},      {27, "1a"},  {52, "1z"},   {53, "1`"},
-      {54, "2a"},    {256, "1"},    {257, "1.1"},   {768, "3"},  {769, "3.1"}, {65536, "256"},
-      {0x1FF, "1.255"},
+      {0, "0"},   {1, "a"},     {26, "z"},  {27, "1a"},   {52, "1z"},     {53, "1`"},       {54, "2a"},
+      {256, "1"}, {257, "1.1"}, {768, "3"}, {769, "3.1"}, {65536, "256"}, {0x1FF, "1.255"},
   };
   for (const Case& item : cases) {
     EXPECT_EQ(FormatBlattNummer(item.number), item.text) << item.number;
@@ -28,8 +27,8 @@ TEST(SheetNumber, ParsesMainSubAndLetterForms) {
     std::uint32_t number;
   };
   const Case cases[] = {
-      {"", 0},       {"12", 3072}, {"12.5", 3077}, {"3.1", 769}, {"3,1", 769}, {"a", 1},
-      {"z", 26},     {"1a", 27},   {"2a", 54},     {"3a", 81},   {"1", 256},   {"256", 65536},
+      {"", 0},   {"12", 3072}, {"12.5", 3077}, {"3.1", 769}, {"3,1", 769}, {"a", 1},
+      {"z", 26}, {"1a", 27},   {"2a", 54},     {"3a", 81},   {"1", 256},   {"256", 65536},
   };
   for (const Case& item : cases) {
     EXPECT_EQ(ParseBlattNummer(item.text), item.number) << item.text;
@@ -46,10 +45,20 @@ TEST(SheetNumber, TrailingBlanksAndUpperCaseAreReadOtherCharactersRefused) {
     std::optional<std::uint32_t> number;
   };
   const Case cases[] = {
-      {"12  ", 3072},         {"A", 1},            {"1A", 27},           {"Z ", 26},
-      {" 12", std::nullopt},  {"1-2", std::nullopt}, {"1 2", std::nullopt}, {"\xE4", std::nullopt},
-      {"3.300", std::nullopt}, {"zzz", std::nullopt}, {"16777215", 0xFFFFFF00u}, {"16777216", std::nullopt},
-      {"99999999999", std::nullopt}, {"1.255", 511},
+      {"12  ", 3072},
+      {"A", 1},
+      {"1A", 27},
+      {"Z ", 26},
+      {" 12", std::nullopt},
+      {"1-2", std::nullopt},
+      {"1 2", std::nullopt},
+      {"\xE4", std::nullopt},
+      {"3.300", std::nullopt},
+      {"zzz", std::nullopt},
+      {"16777215", 0xFFFFFF00u},
+      {"16777216", std::nullopt},
+      {"99999999999", std::nullopt},
+      {"1.255", 511},
   };
   for (const Case& item : cases) {
     EXPECT_EQ(ParseBlattNummer(item.text), item.number) << item.text;

@@ -12,7 +12,9 @@
 namespace kd::test {
 namespace {
 
-constexpr std::uint32_t number(int main, int sub = 0) { return static_cast<std::uint32_t>(main * 256 + sub); }
+constexpr std::uint32_t number(int main, int sub = 0) {
+  return static_cast<std::uint32_t>(main * 256 + sub);
+}
 
 class SheetNumbering : public EditorFixture {
  protected:
@@ -50,13 +52,13 @@ class SheetNumbering : public EditorFixture {
   }
   std::vector<std::string> tabNames() const {
     std::vector<std::string> names;
-    for (int index = 0; index < tabs.TabCount(); ++index) names.emplace_back(fixedText(tabs.TabView(index)->sheet->name));
+    for (int index = 0; index < tabs.TabCount(); ++index)
+      names.emplace_back(fixedText(tabs.TabView(index)->sheet->name));
     return names;
   }
   std::vector<std::string> treeNames() {
     std::vector<std::string> names;
-    for (TreeElement* node = branch->firstChild; node != nullptr;
-         node = node->nextSibling) {
+    for (TreeElement* node = branch->firstChild; node != nullptr; node = node->nextSibling) {
       names.push_back(node->name());
     }
     return names;
@@ -117,9 +119,9 @@ TEST_F(SheetNumbering, AMoveCarriesTabAndTreeNodeAlong) {
     std::vector<std::string> order;
   };
   const Case cases[] = {
-      {0, number(5), 2, {"S2", "S4", "S1", "S6"}},  // to the middle
+      {0, number(5), 2, {"S2", "S4", "S1", "S6"}},     // to the middle
       {3, number(0, 1), 0, {"S6", "S2", "S4", "S1"}},  // to the front
-      {3, number(9), 3, {"S2", "S4", "S1", "S6"}},  // to the end
+      {3, number(9), 3, {"S2", "S4", "S1", "S6"}},     // to the end
   };
   for (const Case& test : cases) {
     Blattdefinition* sheet = sheets[static_cast<std::size_t>(test.sheet)];

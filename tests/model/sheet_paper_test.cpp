@@ -15,8 +15,7 @@ TEST(SheetPaper, PortraitAsStoredLandscapeTurned) {
   Blattdefinition* portrait = addSheet(*installation, 2, 256, true);
   Blattdefinition* landscape = addSheet(*installation, 3, 512, false);
   const SheetPaper upright = SheetPaperOf(*installation, *portrait);
-  EXPECT_EQ((std::vector<int>{upright.width, upright.height, upright.left, upright.right, upright.top,
-                              upright.bottom}),
+  EXPECT_EQ((std::vector<int>{upright.width, upright.height, upright.left, upright.right, upright.top, upright.bottom}),
             (std::vector<int>{2100, 2970, 200, 50, 100, 150}));
   const SheetPaper turned = SheetPaperOf(*installation, *landscape);
   EXPECT_EQ((std::vector<int>{turned.width, turned.height, turned.left, turned.right, turned.top, turned.bottom}),

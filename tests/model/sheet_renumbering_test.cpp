@@ -119,7 +119,9 @@ TEST_F(SheetRenumbering, RefusalsWarnAndChangeNothing) {
   const std::vector<Case> cases{
       {request("1", "2", "3", ""), overlap},
       {request("", "", "4", "0"), overlap},
-      {request("5", "2", "1", ""), "Die Angabe Von ist gr\xC3\xB6\xC3\x9F" "er als die Angabe Bis!"},
+      {request("5", "2", "1", ""),
+       "Die Angabe Von ist gr\xC3\xB6\xC3\x9F"
+       "er als die Angabe Bis!"},
       {request("", "", "", ""), "Es fehlt die Angabe mit welcher Seite die Neunummerierung begonnen werden soll!"},
       {{nullptr, "1", "3", "4", "1"}, "Es wurde keine Anlage angegeben!"},
   };

@@ -111,7 +111,7 @@ TEST_F(SheetTabsClosing, TabMenuItemsFollowTheSelectedTab) {
   addEditingTab();
   show(4);
   EditorState::TabMenuState menu = editor.PopupMenu3Popup();
-  EXPECT_FALSE(menu.closeSelected);    // an editing tab
+  EXPECT_FALSE(menu.closeSelected);     // an editing tab
   EXPECT_TRUE(menu.closeInstallation);  // two installations
   show(0);
   EXPECT_TRUE(editor.PopupMenu3Popup().closeSelected);

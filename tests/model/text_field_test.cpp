@@ -99,13 +99,13 @@ TEST(StrCompare, OrdersAsTheFilesAndListsExpect) {
     std::uint8_t result;
   };
   const Case cases[] = {
-      {"b", "ab", -1, kStrLess},         // shorter is less even when its byte is greater
+      {"b", "ab", -1, kStrLess},  // shorter is less even when its byte is greater
       {"abc", "abd", -1, kStrLess},      {"abd", "abc", -1, kStrGreater},
       {"abc", "abc", -1, kStrEqual},     {"ab", "abc", -1, kStrLess},
       {"abc", "ab", -1, kStrGreater},    {nullptr, "", -1, kStrEqual},
       {nullptr, nullptr, -1, kStrEqual}, {"", nullptr, -1, kStrEqual},
       {nullptr, "a", -1, kStrLess},      {"x", nullptr, -1, kStrGreater},
-      {"abX", "ab", 2, kStrEqual},       {"aX", "a", 0, kStrEqual},  // the first character always counts
+      {"abX", "ab", 2, kStrEqual},       {"aX", "a", 0, kStrEqual},    // the first character always counts
       {"aX", "aY", 1, kStrLess},         {"\xE4", "a", -1, kStrLess},  // signed bytes: ä < a
   };
   for (const Case& item : cases) {

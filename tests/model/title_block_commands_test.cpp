@@ -234,7 +234,8 @@ TEST_F(TitleBlockCommandsTest, FailedSaveTellsTheUserAndNamesTheFile) {
     editor.Schriftfeldspeichern1Click();
     ASSERT_EQ(ui.messages().size(), shown + 1);
     const std::string& text = ui.messages().back().text;
-    EXPECT_EQ(text, "Das Schriftfeld konnte nicht gespeichert werden\nDatei: " + entry.target + "\nGrund: " + entry.reason);
+    EXPECT_EQ(text,
+              "Das Schriftfeld konnte nicht gespeichert werden\nDatei: " + entry.target + "\nGrund: " + entry.reason);
     EXPECT_EQ(ui.messages().back().caption, "Fehler");
     EXPECT_EQ(ui.messages().back().flags, MB_OK | MB_ICONERROR);
     EXPECT_FALSE(fileExists(entry.target));

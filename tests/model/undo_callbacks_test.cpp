@@ -29,7 +29,9 @@ std::vector<std::uint8_t> memoryBytes(const Stored& record) {
   return bytes;
 }
 
-std::string textOf(const TextField& field) { return field.text ? std::string(field.text.get()) : std::string(); }
+std::string textOf(const TextField& field) {
+  return field.text ? std::string(field.text.get()) : std::string();
+}
 
 class UndoWiring : public ::testing::Test {
  protected:
@@ -356,9 +358,8 @@ TEST_F(UndoWiring, PathDescriptionsContactRowsAndIdLinksComeBackAtTheirOldPlace)
 TEST_F(UndoWiring, SegmentShiftMovesHandRoutesBackAndSendsOthersToBeRouted) {
   std::vector<std::tuple<Verbindungsdefinition*, std::int32_t, bool, std::int32_t, std::int32_t>> drags;
   editor.dragConnectionSegment = [&drags](Verbindungsdefinition* connection, std::int32_t bend, bool preview,
-                                          std::int32_t dy, std::int32_t dx) {
-    drags.emplace_back(connection, bend, preview, dy, dx);
-  };
+                                          std::int32_t dy,
+                                          std::int32_t dx) { drags.emplace_back(connection, bend, preview, dy, dx); };
   Verbindungsdefinition* hand = addConnection(*sheet, makeObjectId(1, 4));
   hand->routeState = RouteState::RoutedByHand;
   history().RecordShift(hand, 3, 10, 20);

@@ -62,9 +62,7 @@ TEST_F(UndoChangeSetTest, DroppedWithoutCommitClosesTheGroupAndTakesTheStepBack)
   undo.SetInt(&fieldB, 7);  // an earlier step, undone: Redo could bring it back
   undo.Undo();
   ASSERT_EQ(undo.currentStepLimit(), 1u);
-  {
-    UndoChangeSet nothingRecorded(undo);
-  }
+  { UndoChangeSet nothingRecorded(undo); }
   // A set that recorded nothing leaves the earlier step alone.
   EXPECT_EQ(undo.currentStepLimit(), 1u);
   EXPECT_EQ(undo.groupDepth(), 0);
@@ -143,9 +141,7 @@ TEST_F(UndoChangeSetTest, AJoinedSetIsPartOfTheOpenStepAndTheOpeningSetDecides) 
 }
 
 TEST_F(UndoChangeSetTest, WithoutHistoryOrCurrentDocumentTheSetDoesNothing) {
-  {
-    UndoChangeSet none(static_cast<TUndo*>(nullptr));
-  }
+  { UndoChangeSet none(static_cast<TUndo*>(nullptr)); }
   TUndo unselected;
   {
     UndoChangeSet changes(unselected);

@@ -7,8 +7,8 @@
 #include <ctime>
 
 #include "model/undo_history.h"
-#include "purge_workload.h"
 #include "platform/core/clock.h"
+#include "purge_workload.h"
 
 int main() {
   kd::FakeClock clock(46000.5);
@@ -22,8 +22,9 @@ int main() {
   const double milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const double cpuMilliseconds = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-  std::printf("Blatt mit 5000 Symbolen und 5000 Verbindungen neben 50000 Eintraegen geloescht: %.1f ms "
-              "(Prozessorzeit %.1f ms), %llu Eintraege geprueft\n",
-              milliseconds, cpuMilliseconds, static_cast<unsigned long long>(history.purgeEntryVisits()));
+  std::printf(
+      "Blatt mit 5000 Symbolen und 5000 Verbindungen neben 50000 Eintraegen geloescht: %.1f ms "
+      "(Prozessorzeit %.1f ms), %llu Eintraege geprueft\n",
+      milliseconds, cpuMilliseconds, static_cast<unsigned long long>(history.purgeEntryVisits()));
   return 0;
 }

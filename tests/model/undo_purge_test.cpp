@@ -45,9 +45,9 @@ class UndoPurge : public ::testing::Test {
 TEST_F(UndoPurge, DropsEntriesIntoTheRangeAndClosesUpEmptiedSteps) {
   Record record;
   std::int32_t other = 0;
-  step(&other, 1);       // step 1
-  step(&record.a, 5);    // step 2: only into the record
-  undo.Group(true);      // step 3: half into the record
+  step(&other, 1);     // step 1
+  step(&record.a, 5);  // step 2: only into the record
+  undo.Group(true);    // step 3: half into the record
   undo.SetInt(&record.b, 6);
   undo.SetInt(&other, 2);
   undo.Group(false);

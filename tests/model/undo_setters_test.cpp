@@ -41,7 +41,9 @@ struct SetterBench {
   TUndo undo;  // last: destroyed first, while the fields still exist
 };
 
-std::string idText(std::uint64_t id) { return std::to_string(id); }
+std::string idText(std::uint64_t id) {
+  return std::to_string(id);
+}
 
 struct SetterCase {
   const char* name;

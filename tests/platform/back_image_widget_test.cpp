@@ -20,7 +20,9 @@ class CountingWidget final : public BackImageWidget {
   void backImageResized() override { ++resizes; }
 };
 
-QRgb shownPixel(QWidget& widget, int x, int y) { return widget.grab().toImage().pixel(x, y); }
+QRgb shownPixel(QWidget& widget, int x, int y) {
+  return widget.grab().toImage().pixel(x, y);
+}
 
 TEST(BackImageWidget, ShowsWhatWasDrawnOutsideThePaintEvent) {
   CountingWidget widget;

@@ -12,8 +12,8 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/qt/qt_canvas.h"
-#include "platform/qt/recording_canvas.h"
 #include "platform/qt/qt_text_metrics.h"
+#include "platform/qt/recording_canvas.h"
 
 namespace kd {
 namespace {
@@ -415,9 +415,9 @@ TEST(CanvasFonts, NegativeHeightIsTheEmHeightAndPointsConvertByTheCanvasDpi) {
 
 TEST(CanvasFonts, WindowsFaceNamesResolveToTheLiberationFaces) {
   const std::pair<const char*, const char*> faces[] = {{"Arial", "Liberation Sans"},
-                                                        {"Times New Roman", "Liberation Serif"},
-                                                        {"Courier New", "Liberation Mono"},
-                                                        {"MS Sans Serif", "Liberation Sans"}};
+                                                       {"Times New Roman", "Liberation Serif"},
+                                                       {"Courier New", "Liberation Mono"},
+                                                       {"MS Sans Serif", "Liberation Sans"}};
   for (const auto& [windowsName, resolved] : faces) {
     Font font;
     font.setName(windowsName);
@@ -656,8 +656,8 @@ TEST(CanvasBitmaps, TransparentDrawLeavesOutTheBottomLeftColour) {
   fixture.canvas.drawTransparent(4, 4, glyph);
   fixture.canvas.drawTransparent(0, 0, glyph, RGB(0, 0, 0));
   const QImage& image = fixture.finished();
-  EXPECT_EQ(inkedPixels(image), (PixelSet{{5, 5}, {6, 4}, {0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2},
-                                          {2, 2}}));
+  EXPECT_EQ(inkedPixels(image),
+            (PixelSet{{5, 5}, {6, 4}, {0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}));
   EXPECT_EQ(image.pixel(5, 5), qRgb(0, 0, 0));
   EXPECT_EQ(image.pixel(1, 1), kWhitePixel);
 }
@@ -714,13 +714,19 @@ TEST(CanvasText, KeptShapingDrawsWhatQtDrawsForTheText) {
     int height;
     unsigned style;
   };
-  const Face faces[] = {{"Arial", -13, 0},           {"Arial", -7, kFontBold},
-                        {"Times New Roman", -22, kFontItalic}, {"Courier New", -30, 0},
+  const Face faces[] = {{"Arial", -13, 0},
+                        {"Arial", -7, kFontBold},
+                        {"Times New Roman", -22, kFontItalic},
+                        {"Courier New", -30, 0},
                         {"Arial", -16, kFontUnderline}};
-  const QString texts[] = {QStringLiteral("Kx7"),       QStringLiteral("\u00DCbersicht -Q1"),
-                           QStringLiteral("W\u00E4rme 24 V \u20AC"), QStringLiteral(" "),
-                           QStringLiteral("fi fl ffi"), QStringLiteral("A\tB"),
-                           QStringLiteral("\u03B1\u2192\u03B2 \u2300"), QStringLiteral("\u05D0\u05D1 ab")};
+  const QString texts[] = {QStringLiteral("Kx7"),
+                           QStringLiteral("\u00DCbersicht -Q1"),
+                           QStringLiteral("W\u00E4rme 24 V \u20AC"),
+                           QStringLiteral(" "),
+                           QStringLiteral("fi fl ffi"),
+                           QStringLiteral("A\tB"),
+                           QStringLiteral("\u03B1\u2192\u03B2 \u2300"),
+                           QStringLiteral("\u05D0\u05D1 ab")};
   const DevicePoint places[] = {{5, 5}, {-9, 40}, {150, -6}};
   for (const Face& face : faces) {
     for (const QString& text : texts) {
@@ -836,10 +842,14 @@ TEST(CanvasPixelRules, StampedWideShapesAreWhatQtDrawsInPlace) {
     BrushStyle brushStyle;
   };
   const Look looks[] = {{2, BrushStyle::Clear}, {3, BrushStyle::Solid}, {5, BrushStyle::Clear}};
-  const std::vector<std::vector<DevicePoint>> shapes = {
-      {{0, 0}, {27, 0}},  {{0, 31}, {0, 2}},   {{3, 40}, {30, 0}},  {{0, 0}, {41, 13}},
-      {{0, 0}, {0, 0}},   {{0, 0}, {30, 0}, {30, 44}, {0, 44}},   {{5, 0}, {30, 20}, {0, 35}},
-      {{0, 10}, {12, 10}, {12, 30}, {40, 30}}};
+  const std::vector<std::vector<DevicePoint>> shapes = {{{0, 0}, {27, 0}},
+                                                        {{0, 31}, {0, 2}},
+                                                        {{3, 40}, {30, 0}},
+                                                        {{0, 0}, {41, 13}},
+                                                        {{0, 0}, {0, 0}},
+                                                        {{0, 0}, {30, 0}, {30, 44}, {0, 44}},
+                                                        {{5, 0}, {30, 20}, {0, 35}},
+                                                        {{0, 10}, {12, 10}, {12, 30}, {40, 30}}};
   std::vector<DevicePoint> places;
   for (int left = -70; left < 2500; left += 61) places.push_back({left, (left / 61) % 30 - 20});
   for (int left = 1990; left < 2100; left += 7) places.push_back({left, 25});
@@ -921,7 +931,15 @@ TEST(CanvasText, SpacedLinesDrawWhatTheirCharactersDrawOneByOne) {
   };
   const Case cases[] = {
       {"Arial", -13, 0, 0, BrushStyle::Clear, "K17 230 V", 3, {5, 5}},
-      {"Arial", -9, kFontBold, 0, BrushStyle::Clear, "\xDC" "bersicht-Q1 \x80", 1, {-12, 30}},
+      {"Arial",
+       -9,
+       kFontBold,
+       0,
+       BrushStyle::Clear,
+       "\xDC"
+       "bersicht-Q1 \x80",
+       1,
+       {-12, 30}},
       {"Times New Roman", -22, kFontItalic, 0, BrushStyle::Clear, "Wfiff", -4, {150, -6}},
       {"Arial", -16, kFontUnderline, 0, BrushStyle::Clear, "X1.2", 2, {40, 20}},
       {"Arial", -16, 0, 0, BrushStyle::Solid, "AB C", -3, {40, 20}},

@@ -13,9 +13,8 @@ TEST(Cp1252, MapsTheNamedBytes) {
     char32_t codePoint;
   };
   const Row rows[] = {
-      {0x80, 0x20AC}, {0x9F, 0x0178}, {0xE4, 0x00E4}, {0x41, 0x0041}, {0x00, 0x0000},
-      {0x81, 0x0081}, {0x8D, 0x008D}, {0x8F, 0x008F}, {0x90, 0x0090}, {0x9D, 0x009D},
-      {0x96, 0x2013}, {0xA0, 0x00A0}, {0xFF, 0x00FF},
+      {0x80, 0x20AC}, {0x9F, 0x0178}, {0xE4, 0x00E4}, {0x41, 0x0041}, {0x00, 0x0000}, {0x81, 0x0081}, {0x8D, 0x008D},
+      {0x8F, 0x008F}, {0x90, 0x0090}, {0x9D, 0x009D}, {0x96, 0x2013}, {0xA0, 0x00A0}, {0xFF, 0x00FF},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(cp1252::toUnicode(row.byte), row.codePoint) << int(row.byte);
@@ -34,8 +33,10 @@ TEST(Cp1252, EveryByteRoundTripsThroughUtf8AndQString) {
 }
 
 TEST(Cp1252, CharactersOutsideTheCodePageBecomeTheReplacement) {
-  EXPECT_EQ(cp1252::fromUtf8("a\xE2\x88\x9E" "b"), "a?b");  // U+221E infinity
-  EXPECT_EQ(cp1252::fromUtf8("x\xFFy", '#'), "x#y");         // malformed UTF-8
+  EXPECT_EQ(cp1252::fromUtf8("a\xE2\x88\x9E"
+                             "b"),
+            "a?b");                                   // U+221E infinity
+  EXPECT_EQ(cp1252::fromUtf8("x\xFFy", '#'), "x#y");  // malformed UTF-8
   EXPECT_EQ(toCp1252(QString::fromUtf8("\xE2\x88\x9E")), "?");
   EXPECT_EQ(cp1252::fromUnicode(0x221E), -1);
 }

@@ -83,8 +83,14 @@ TEST(GermanQtTexts, MessageTextsShowTheirGermanCharactersInEitherEncoding) {
   const Case cases[] = {
       {"Der Eigent\xC3\xBCmer wird neu gesetzt!", "Der Eigent\xC3\xBCmer wird neu gesetzt!"},
       {"Der Eigent\xFCmer wird neu gesetzt!", "Der Eigent\xC3\xBCmer wird neu gesetzt!"},
-      {"Gr\xF6\xDF" "e \x80 5", "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC 5"},
-      {"Stra\xC3\x9F" "e", "Stra\xC3\x9F" "e"},
+      {"Gr\xF6\xDF"
+       "e \x80 5",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e \xE2\x82\xAC 5"},
+      {"Stra\xC3\x9F"
+       "e",
+       "Stra\xC3\x9F"
+       "e"},
       {"", ""},
   };
   for (const Case& testCase : cases) {

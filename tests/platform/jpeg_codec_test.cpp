@@ -92,7 +92,8 @@ TEST(JpegCodec, RowsOfADrawingSurfaceEncodeLikeTheirRgbCopy) {
 TEST(JpegCodec, RowsGivenBandByBandEncodeLikeTheWholePicture) {
   QImage surface(400, 300, QImage::Format_RGB32);
   for (int y = 0; y < surface.height(); ++y)
-    for (int x = 0; x < surface.width(); ++x) surface.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 251, (x ^ y) & 0xFF));
+    for (int x = 0; x < surface.width(); ++x)
+      surface.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 251, (x ^ y) & 0xFF));
   std::vector<std::uint8_t> whole;
   ASSERT_TRUE(encodeJpeg(pixelRowsOf(surface), 90, whole));
   for (const int bandRows : {1, 7, 64, 100, 300}) {
@@ -108,13 +109,14 @@ TEST(JpegCodec, RowsGivenBandByBandEncodeLikeTheWholePicture) {
     };
     std::vector<std::uint8_t> streamed;
     int blocks = 0;
-    ASSERT_TRUE(encodeJpeg(400, 300, PixelRows::Layout::Bgrx, 90, bands, [&](const std::uint8_t* data, std::size_t size) {
-      ++blocks;
-      streamed.insert(streamed.end(), data, data + size);
-      return true;
-    }));
+    ASSERT_TRUE(
+        encodeJpeg(400, 300, PixelRows::Layout::Bgrx, 90, bands, [&](const std::uint8_t* data, std::size_t size) {
+          ++blocks;
+          streamed.insert(streamed.end(), data, data + size);
+          return true;
+        }));
     EXPECT_EQ(streamed, whole);
-    EXPECT_GT(blocks, 1);  // not gathered whole in memory
+    EXPECT_GT(blocks, 1);                                                                // not gathered whole in memory
     EXPECT_EQ(asked.size(), static_cast<std::size_t>((300 + bandRows - 1) / bandRows));  // each band asked for once
   }
   const PixelRowSource all = [&surface](int first) {
@@ -124,11 +126,12 @@ TEST(JpegCodec, RowsGivenBandByBandEncodeLikeTheWholePicture) {
     return rows;
   };
   std::string errorText = "unchanged";
-  EXPECT_FALSE(encodeJpeg(400, 300, PixelRows::Layout::Bgrx, 90, all,
-                          [](const std::uint8_t*, std::size_t) { return false; }, &errorText));
+  EXPECT_FALSE(encodeJpeg(
+      400, 300, PixelRows::Layout::Bgrx, 90, all, [](const std::uint8_t*, std::size_t) { return false; }, &errorText));
   EXPECT_EQ(errorText, "unchanged");  // the sink knows why it refused
-  EXPECT_FALSE(encodeJpeg(400, 300, PixelRows::Layout::Bgrx, 90, [](int) { return PixelRows{}; },
-                          [](const std::uint8_t*, std::size_t) { return true; }, &errorText));
+  EXPECT_FALSE(encodeJpeg(
+      400, 300, PixelRows::Layout::Bgrx, 90, [](int) { return PixelRows{}; },
+      [](const std::uint8_t*, std::size_t) { return true; }, &errorText));
   EXPECT_NE(errorText, "unchanged");
 }
 

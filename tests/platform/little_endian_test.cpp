@@ -31,8 +31,9 @@ TEST(LittleEndian, StoresEveryWidthLeastSignificantByteFirst) {
   expectLittleEndianBytes<std::int32_t>(-2, std::array<std::uint8_t, 4>{0xFE, 0xFF, 0xFF, 0xFF});
   expectLittleEndianBytes<std::int32_t>(INT32_MIN, std::array<std::uint8_t, 4>{0x00, 0x00, 0x00, 0x80});
   expectLittleEndianBytes<std::uint64_t>(0x0102030405060708,
-                             std::array<std::uint8_t, 8>{0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01});
-  expectLittleEndianBytes<std::int64_t>(-1, std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+                                         std::array<std::uint8_t, 8>{0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01});
+  expectLittleEndianBytes<std::int64_t>(-1,
+                                        std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
 }
 
 TEST(LittleEndian, AppendsToByteVectorsAndStrings) {

@@ -57,7 +57,9 @@ TEST(RecordingCanvas, LogsTextWithFontAndMovesThePenPastIt) {
 
   const auto texts = fixture.canvas.recordsOf(CanvasOp::TextOut);
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0].text, "\xC3\x96" "ffner");
+  EXPECT_EQ(texts[0].text,
+            "\xC3\x96"
+            "ffner");
   EXPECT_EQ(texts[0].points, (std::vector<DevicePoint>{{100, 50}}));
   EXPECT_EQ(texts[0].font.height(), -20);
   EXPECT_EQ(texts[0].font.escapement(), 900);
@@ -65,7 +67,9 @@ TEST(RecordingCanvas, LogsTextWithFontAndMovesThePenPastIt) {
   const auto clipped = fixture.canvas.recordsOf(CanvasOp::TextRect);
   ASSERT_EQ(clipped.size(), 1u);
   EXPECT_EQ(clipped[0].rect, (DeviceRect{0, 0, 40, 12}));
-  EXPECT_EQ(clipped[0].text, "Schlie\xC3\x9F" "er");
+  EXPECT_EQ(clipped[0].text,
+            "Schlie\xC3\x9F"
+            "er");
   // Six characters of 10 pixels; TextRect leaves the current position.
   EXPECT_EQ(canvas.penPos(), (DevicePoint{160, 50}));
 }

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
 #include <QEvent>
 #include <QListWidget>
@@ -39,7 +39,8 @@ TEST(ScriptedUiServices, AnswersFromTheScriptAndRecordsEveryCall) {
 TEST(ScriptedUiServices, UnscriptedQuestionFailsTheTestInsteadOfBlocking) {
   test::ScriptedUiServices ui;
   int answer = 0;
-  EXPECT_NONFATAL_FAILURE(answer = currentUiServices().messageBox("Löschen?", "Frage", MB_YESNO), "unscripted question");
+  EXPECT_NONFATAL_FAILURE(answer = currentUiServices().messageBox("Löschen?", "Frage", MB_YESNO),
+                          "unscripted question");
   EXPECT_EQ(answer, IDCANCEL);
 }
 
@@ -58,11 +59,18 @@ TEST(ScriptedUiServices, CheckListChoiceAnswersFromTheScriptAndFailsUnscripted) 
 }
 
 TEST(QtUiServices, CheckListDialogShowsTheMarksAndTogglesAllOrNone) {
-  CheckListDialog dialog({"Auswahl", "Welche Anlagen?", {"Anlage 1", "Stra\xC3\x9f" "e", "Anlage 3"}, {true, false}},
+  CheckListDialog dialog({"Auswahl",
+                          "Welche Anlagen?",
+                          {"Anlage 1",
+                           "Stra\xC3\x9f"
+                           "e",
+                           "Anlage 3"},
+                          {true, false}},
                          nullptr);
   EXPECT_EQ(dialog.windowTitle(), "Auswahl");
   ASSERT_EQ(dialog.list()->count(), 3);
-  EXPECT_EQ(dialog.list()->item(1)->text(), QString::fromUtf8("Stra\xC3\x9f" "e"));
+  EXPECT_EQ(dialog.list()->item(1)->text(), QString::fromUtf8("Stra\xC3\x9f"
+                                                              "e"));
   EXPECT_EQ(dialog.checkedFlags(), (std::vector<bool>{true, false, false}));  // a missing flag is unchecked
   QPushButton* toggle = nullptr;
   QStringList captions;

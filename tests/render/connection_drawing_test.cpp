@@ -308,9 +308,21 @@ TEST_F(ConnectionDrawing, JunctionDotsAreFilledInTheWiresColourWhateverTheBrushW
   state.project->pens = pen;
   setRoute(connection, {{0, 0}, {100, 0}});
   connection.end2Kind = EndKind::Junction;
-  const Brush earlier[] = {[] { Brush b; b.setStyle(BrushStyle::Clear); return b; }(),
-                           [] { Brush b; b.setColor(kWhite); return b; }(),
-                           [] { Brush b; b.setColor(0x123456); return b; }()};
+  const Brush earlier[] = {[] {
+                             Brush b;
+                             b.setStyle(BrushStyle::Clear);
+                             return b;
+                           }(),
+                           [] {
+                             Brush b;
+                             b.setColor(kWhite);
+                             return b;
+                           }(),
+                           [] {
+                             Brush b;
+                             b.setColor(0x123456);
+                             return b;
+                           }()};
   for (int penKey : {0, 5}) {
     for (const Brush& before : earlier) {
       useCanvas(CanvasRole::Printer);

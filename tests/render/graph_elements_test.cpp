@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/element_transform.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
@@ -15,7 +16,6 @@
 #include "model/sheet_records.h"
 #include "model/text_field.h"
 #include "platform/core/string_list.h"
-#include "geometry/element_transform.h"
 #include "platform/qt/recording_canvas.h"
 #include "render/render_context.h"
 
@@ -29,7 +29,7 @@ GraphElement shape(std::uint8_t kind, std::initializer_list<int> points) {
   element.kind = kind;
   element.orMask = 0xFFFFFFFF;
   std::int32_t* fields[8] = {&element.x1,       &element.y1,       &element.x2,       &element.y2,
-                            &element.shape.x3, &element.shape.y3, &element.shape.x4, &element.shape.y4};
+                             &element.shape.x3, &element.shape.y3, &element.shape.x4, &element.shape.y4};
   int i = 0;
   for (int value : points) *fields[i++] = value;
   return element;
@@ -129,9 +129,15 @@ TEST_F(GraphElements, OptionMasksDecideVisibility) {
     bool shown;
   };
   const std::vector<Case> cases{
-      {0xFFFFFFFF, 0, 0, true},       {0xFFFFFFFF, 0, 0b111, true},   {0xFFFFFFFF, 0b101, 0b001, true},
-      {0xFFFFFFFF, 0b101, 0b100, true}, {0xFFFFFFFF, 0b101, 0b010, false}, {0, 0b100, 0b100, true},
-      {0, 0b100, 0b101, false},       {0, 0b100, 0, false},           {0, 0, 0, true},
+      {0xFFFFFFFF, 0, 0, true},
+      {0xFFFFFFFF, 0, 0b111, true},
+      {0xFFFFFFFF, 0b101, 0b001, true},
+      {0xFFFFFFFF, 0b101, 0b100, true},
+      {0xFFFFFFFF, 0b101, 0b010, false},
+      {0, 0b100, 0b100, true},
+      {0, 0b100, 0b101, false},
+      {0, 0b100, 0, false},
+      {0, 0, 0, true},
       {0, 0, 0b1, false},
   };
   for (const Case& row : cases) {
@@ -141,8 +147,7 @@ TEST_F(GraphElements, OptionMasksDecideVisibility) {
     context.options = row.options;
     canvas->clearRecords();
     draw(element);
-    EXPECT_EQ(!ops(CanvasOp::Polygon).empty(), row.shown)
-        << row.orMask << " " << row.valueMask << " " << row.options;
+    EXPECT_EQ(!ops(CanvasOp::Polygon).empty(), row.shown) << row.orMask << " " << row.valueMask << " " << row.options;
   }
 }
 
@@ -190,10 +195,8 @@ TEST_F(GraphElements, ExtrudedRectangleFillsDarkerFacesBeforeTheShape) {
   const std::vector<CanvasRecord> polygons = ops(CanvasOp::Polygon);
   ASSERT_EQ(polygons.size(), 3U);
   // Edge 3-2, then edge 3-4, in black; then the shape in its own colour.
-  EXPECT_EQ(polygons[0].points,
-            (std::vector<DevicePoint>{{200, 200}, {210, 190}, {210, 90}, {200, 100}}));
-  EXPECT_EQ(polygons[1].points,
-            (std::vector<DevicePoint>{{200, 200}, {210, 190}, {110, 190}, {100, 200}}));
+  EXPECT_EQ(polygons[0].points, (std::vector<DevicePoint>{{200, 200}, {210, 190}, {210, 90}, {200, 100}}));
+  EXPECT_EQ(polygons[1].points, (std::vector<DevicePoint>{{200, 200}, {210, 190}, {110, 190}, {100, 200}}));
   EXPECT_EQ(polygons[0].brush.color(), kBlack);
   EXPECT_EQ(polygons[1].brush.color(), kBlack);
   EXPECT_EQ(polygons[2].brush.color(), 0x202020U);
@@ -548,10 +551,10 @@ TEST_F(GraphElements, TextBoxFontKeepsItsProportionToTheSheetOnEveryDevice) {
     int height;
   };
   const Device devices[] = {
-      {"screen", CanvasRole::OffscreenSheet, 96, 96.0F / 254.0F, -17},       // 13 points
-      {"picture", CanvasRole::Picture, 96, 5 * 96.0F / 254.0F, -90},         // 68 points at 96
-      {"printer", CanvasRole::Printer, 600, 600.0F / 254.0F, -113},          // 85 points at 96
-      {"fitted printer", CanvasRole::Printer, 600, 300.0F / 254.0F, -56},    // 42 points at 96
+      {"screen", CanvasRole::OffscreenSheet, 96, 96.0F / 254.0F, -17},     // 13 points
+      {"picture", CanvasRole::Picture, 96, 5 * 96.0F / 254.0F, -90},       // 68 points at 96
+      {"printer", CanvasRole::Printer, 600, 600.0F / 254.0F, -113},        // 85 points at 96
+      {"fitted printer", CanvasRole::Printer, 600, 300.0F / 254.0F, -56},  // 42 points at 96
   };
   for (const bool ownFace : {false, true}) {
     for (const Device& device : devices) {
@@ -622,8 +625,7 @@ TEST_F(GraphElements, VariantPickerTriplesTheWidthOfSelectedElementsUpToThree) {
 TEST_F(GraphElements, SelectedBezierShowsItsControlPoints) {
   useCanvas(CanvasRole::SheetView);
   draw(shape(ElementKind::Bezier, {10, 10, 30, 50, 70, 50, 90, 10}), DrawMode::FreeGraphics, true);
-  EXPECT_EQ(ops(CanvasOp::PolyBezier).at(0).points,
-            (std::vector<DevicePoint>{{10, 10}, {30, 50}, {70, 50}, {90, 10}}));
+  EXPECT_EQ(ops(CanvasOp::PolyBezier).at(0).points, (std::vector<DevicePoint>{{10, 10}, {30, 50}, {70, 50}, {90, 10}}));
   const std::vector<CanvasRecord> handles = ops(CanvasOp::Rectangle);
   ASSERT_EQ(handles.size(), 2U);
   EXPECT_EQ(handles[1].rect, (DeviceRect{87, 7, 94, 14}));

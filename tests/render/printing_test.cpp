@@ -5,12 +5,12 @@
 #include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <utility>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/editor_observers.h"
@@ -110,7 +110,9 @@ class FakeTabs final : public SheetTabs {
   std::vector<std::unique_ptr<Ansichtsdefinition>> views;
 };
 
-double day(int year, int month, int dayOfMonth) { return *encodeDate(year, month, dayOfMonth); }
+double day(int year, int month, int dayOfMonth) {
+  return *encodeDate(year, month, dayOfMonth);
+}
 
 class PrintingTest : public ::testing::Test {
  protected:
@@ -154,9 +156,7 @@ class PrintingTest : public ::testing::Test {
     return sheet;
   }
 
-  PrintOutcome print(const PrintJobOptions& options) {
-    return printSheets(editor, *renderer, device, options);
-  }
+  PrintOutcome print(const PrintJobOptions& options) { return printSheets(editor, *renderer, device, options); }
 
   std::vector<std::uint32_t> printedNumbers() const {
     std::vector<std::uint32_t> numbers;
@@ -270,8 +270,8 @@ TEST_F(PrintingTest, PortraitAndLandscapeSheetsPrintAsTwoDocumentsWithTurnedMarg
 
   print(PrintJobOptions{});
 
-  EXPECT_EQ(device.log, (std::vector<std::string>{"title Kordala Halle", "portrait", "begin", "end", "landscape",
-                                                  "begin", "end"}));
+  EXPECT_EQ(device.log,
+            (std::vector<std::string>{"title Kordala Halle", "portrait", "begin", "end", "landscape", "begin", "end"}));
   ASSERT_EQ(layers.pages.size(), 2U);
   const float scale = 600.0F / 254.0F;
   EXPECT_FLOAT_EQ(layers.pages[0].scale, scale);

@@ -38,8 +38,8 @@
 #include "render/render_context.h"
 #include "render/sheet_content_layers.h"
 #include "render/sheet_renderer.h"
-#include "support/scripted_ui_services.h"
 #include "support/benchmark_projects.h"
+#include "support/scripted_ui_services.h"
 
 namespace kd {
 namespace {
@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
   if (wanted("load")) {
     std::vector<Sample> loads;
     for (int run = 0; run < runs; ++run) {
-    loads.push_back(timed([&] { editor.LoadProjectFile(largePath.c_str(), false, nullptr); }));
-  }
+      loads.push_back(timed([&] { editor.LoadProjectFile(largePath.c_str(), false, nullptr); }));
+    }
     printRow("load 50 sheets", loads);
   }
 
@@ -186,9 +186,9 @@ int main(int argc, char** argv) {
     int filterIndex;
   };
   const std::string picturePath = (folder / "bild").string();
-  for (const Export format : {Export{"picture JPEG program size", kScreenPixelsPerInch, 2},
-                              Export{"picture BMP program size", kScreenPixelsPerInch, 1},
-                              Export{"picture JPEG 1110x785", 19, 2}}) {
+  for (const Export format :
+       {Export{"picture JPEG program size", kScreenPixelsPerInch, 2},
+        Export{"picture BMP program size", kScreenPixelsPerInch, 1}, Export{"picture JPEG 1110x785", 19, 2}}) {
     if (!wanted("export")) break;
     std::vector<Sample> samples;
     for (int run = 0; run < runs; ++run) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/catalogue_records.h"
-#include "model/editor_state.h"
 #include "model/contact_mirror_graphics.h"
+#include "model/editor_state.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"
 #include "model/sheet_records.h"
@@ -49,8 +49,10 @@ class SheetContentLayersTest : public ::testing::Test {
     added->kind = SheetKind::Schaltplan;
     added->currentPathCount = -1;
     added->previous = anlage.lastSheet;
-    if (anlage.lastSheet != nullptr) anlage.lastSheet->next = added;
-    else anlage.sheets = added;
+    if (anlage.lastSheet != nullptr)
+      anlage.lastSheet->next = added;
+    else
+      anlage.sheets = added;
     anlage.lastSheet = added;
     return added;
   }
@@ -298,8 +300,8 @@ TEST(BusbarTapList, GroupsByPointSortsByXAndMarksTheLast) {
   std::vector<std::tuple<ObjectId, std::int32_t, int>> order;
   for (const BusbarTap* tap = pass.tapHead; tap != nullptr; tap = tap->next)
     order.emplace_back(tap->busbarPoint, tap->x, tap->last);
-  const std::vector<std::tuple<ObjectId, std::int32_t, int>> expected = {
-      {1, 100, 0}, {1, 300, 0}, {1, 300, 0}, {1, 500, 1}, {2, 40, 0}, {2, 50, 1}};
+  const std::vector<std::tuple<ObjectId, std::int32_t, int>> expected = {{1, 100, 0}, {1, 300, 0}, {1, 300, 0},
+                                                                         {1, 500, 1}, {2, 40, 0},  {2, 50, 1}};
   EXPECT_EQ(order, expected);
   // Equal x: the later tap after the earlier one.
   EXPECT_EQ(made[0]->next, made[5]);
@@ -442,7 +444,8 @@ TEST_F(BusbarDrawing, TerminalsInterruptTheLineWithCircles) {
   tapAt(800);
   draw();
   using Line = std::vector<DevicePoint>;
-  EXPECT_EQ(lines(), (std::vector<Line>{{{100, 300}, {492, 300}}, {{508, 300}, {792, 300}}, {{808, 300}, {1100, 300}}}));
+  EXPECT_EQ(lines(),
+            (std::vector<Line>{{{100, 300}, {492, 300}}, {{508, 300}, {792, 300}}, {{808, 300}, {1100, 300}}}));
   const std::vector<CanvasRecord> circles = canvas->recordsOf(CanvasOp::Ellipse);
   ASSERT_EQ(circles.size(), 2U);
   EXPECT_EQ(circles[0].rect, (DeviceRect{492, 292, 509, 309}));

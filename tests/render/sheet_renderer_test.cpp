@@ -147,7 +147,7 @@ TEST_F(SheetRendererTest, PortraitSheetKeepsTheStoredMargins) {
 TEST_F(SheetRendererTest, GridIsDrawnFromFivePixelsOnInADarkerPaperColour) {
   editor.settings.block.sheetBackground = 0x302010;  // red 16, green 32, blue 48
   renderer->view().gridShown = true;
-  const COLORREF grid = 0x2D1E0F;                    // 15, 30, 45
+  const COLORREF grid = 0x2D1E0F;  // 15, 30, 45
 
   useCanvas(CanvasRole::OffscreenSheet, 0.04F);  // a 100 grid is 4 pixels
   render();
@@ -171,8 +171,7 @@ TEST_F(SheetRendererTest, GridStepsByIndexAndSheetKind) {
   const Row rows[] = {{0, false, 1},  {1, false, 10}, {6, false, 100}, {7, false, 140}, {8, false, 0},
                       {-1, false, 0}, {0, true, 1},   {1, true, 2},    {2, true, 5},    {9, true, 140},
                       {10, true, 0},  {10, false, 1}, {19, false, 140}};
-  for (const Row& row : rows)
-    EXPECT_EQ(SheetRenderer::gridStep(row.index, row.symbolEditing), row.step) << row.index;
+  for (const Row& row : rows) EXPECT_EQ(SheetRenderer::gridStep(row.index, row.symbolEditing), row.step) << row.index;
 }
 
 TEST_F(SheetRendererTest, GridIndexWithoutStepDrawsNoGrid) {
@@ -223,7 +222,7 @@ TEST_F(SheetRendererTest, CoverSheetHasNoTitleBlockAndOptionallyNoFrame) {
   sheet.kind = SheetKind::Deckblatt;
   render();
   EXPECT_EQ(ops(CanvasOp::Rectangle).size(), 1U);  // the frame
-  EXPECT_TRUE(ops(CanvasOp::LineTo).empty());       // no title-block line
+  EXPECT_TRUE(ops(CanvasOp::LineTo).empty());      // no title-block line
 
   sheet.kindOption = 1;  // "ohne Rahmen"
   canvas->clearRecords();
@@ -360,7 +359,7 @@ TEST_F(SheetRendererTest, PathBandLinesAndCentredNumbers) {
   render();
   const std::vector<CanvasRecord> lines = ops(CanvasOp::LineTo);
   ASSERT_EQ(lines.size(), 2U);
-  EXPECT_EQ(lines[0].points, (std::vector<DevicePoint>{{0, 50}, {2970, 50}}));   // under the band
+  EXPECT_EQ(lines[0].points, (std::vector<DevicePoint>{{0, 50}, {2970, 50}}));    // under the band
   EXPECT_EQ(lines[1].points, (std::vector<DevicePoint>{{1485, 0}, {1485, 50}}));  // one separator
   EXPECT_EQ(lines[1].pen.width(), 1);
   const std::vector<CanvasRecord> numbers = ops(CanvasOp::TextOut);
@@ -534,12 +533,16 @@ TEST_F(SheetRendererTest, ListTablesAreReadiedFirstAndTheirMessagesWaitForTheEnd
     order.push_back("prepare " + std::to_string(element.table.tableKind) + "/" +
                     std::to_string(element.table.firstRow));
     for (int twice = 0; twice < 2; ++twice)
-      currentUiServices().messageBox("Fehler bei der Initialisierung der Klemmenbr\xC3\xBC" "cken", "Achtung", MB_OK);
+      currentUiServices().messageBox(
+          "Fehler bei der Initialisierung der Klemmenbr\xC3\xBC"
+          "cken",
+          "Achtung", MB_OK);
     EXPECT_TRUE(renderer->isRendering());
     EXPECT_EQ(ui.messages().size(), shownBefore);
   };
-  services.drawListTable = [&](RenderContext&, const GraphElement& element, const DeviceRect&, Blattdefinition*,
-                               bool) { order.push_back("draw " + std::to_string(element.table.tableKind)); };
+  services.drawListTable = [&](RenderContext&, const GraphElement& element, const DeviceRect&, Blattdefinition*, bool) {
+    order.push_back("draw " + std::to_string(element.table.tableKind));
+  };
   renderer = std::make_unique<SheetRenderer>(editor, services, &layers);
   renderer->view().viewWidth = 1000;
   renderer->view().viewHeight = 1000;

@@ -59,7 +59,8 @@ class ImagePrinter final : public PrintDevice {
  public:
   ImagePrinter()
       : m_image(kWidth * kPrinterPixelsPerInch / 254 + 1, kHeight * kPrinterPixelsPerInch / 254 + 1,
-                QImage::Format_RGB32), m_canvas(&m_image, CanvasRole::Printer, kPrinterPixelsPerInch) {
+                QImage::Format_RGB32),
+        m_canvas(&m_image, CanvasRole::Printer, kPrinterPixelsPerInch) {
     m_image.fill(Qt::white);
   }
   Canvas& canvas() override { return m_canvas; }
@@ -185,8 +186,8 @@ class SheetFixture {
     renderer->view().titleCounters = &counters;
   }
 
-  Verbindungsdefinition* connect(std::uint8_t startKind, ObjectId start, std::int32_t startNumber,
-                                 std::uint8_t endKind, ObjectId end, std::int32_t endNumber = 0) {
+  Verbindungsdefinition* connect(std::uint8_t startKind, ObjectId start, std::int32_t startNumber, std::uint8_t endKind,
+                                 ObjectId end, std::int32_t endNumber = 0) {
     Verbindungsdefinition* connection = editor.NewVerbindung(&sheet->connections, true, nullptr);
     connection->end1Kind = startKind;
     connection->end1Target = start;
@@ -551,8 +552,8 @@ TEST(WholeSheetRepaint, ClippedRendersDrawWhatTheWholeRenderDrawsInsideTheClip) 
   SheetFixture sheet;
   const ViewCase views[] = {
       {"Fitted", 0.38F, 10, 8}, {"Zoomed", 2.5F, -900, -700}, {"FarBeyondFit", 12.0F, -7000, -5000}};
-  const DeviceRect clips[] = {{0, 0, 600, 430}, {37, 21, 211, 163}, {300, 200, 301, 430}, {-50, 120, 700, 131},
-                              {590, 420, 900, 900}};
+  const DeviceRect clips[] = {
+      {0, 0, 600, 430}, {37, 21, 211, 163}, {300, 200, 301, 430}, {-50, 120, 700, 131}, {590, 420, 900, 900}};
   for (const ViewCase& view : views) {
     const QImage whole = renderView(sheet, 600, 430, view.scale, view.originX, view.originY, qRgb(255, 255, 255));
     for (const DeviceRect& clip : clips) {

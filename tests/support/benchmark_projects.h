@@ -111,8 +111,8 @@ inline void FillDenseSheet(EditorState& editor, Blattdefinition* sheet, const Sy
 }
 
 // A sheet of a plain project: a chain of symbols in two rows.
-inline void FillPlainSheet(EditorState& editor, Blattdefinition* sheet, const Symboldefinition& definition,
-                           int symbols, int connections, int& number) {
+inline void FillPlainSheet(EditorState& editor, Blattdefinition* sheet, const Symboldefinition& definition, int symbols,
+                           int connections, int& number) {
   std::vector<SymbolListendefinition*> placed;
   for (int index = 0; index < symbols; ++index) {
     placed.push_back(PlaceCoil(editor, sheet, definition, 200 + (index % 7) * 350, 600 + (index / 7) * 500, ++number));
@@ -179,9 +179,9 @@ inline void BuildFiftySheetProject(EditorState& editor) {
   Anlagendefinition* installation = editor.project->installations;
   int number = 0;
   for (int index = 0; index < 50; ++index) {
-    Blattdefinition* sheet = index == 0 ? installation->sheets
-                                        : editor.NewBlatt(editor.project.get(), installation, false, true,
-                                                          SheetKind::Schaltplan);
+    Blattdefinition* sheet =
+        index == 0 ? installation->sheets
+                   : editor.NewBlatt(editor.project.get(), installation, false, true, SheetKind::Schaltplan);
     FillPlainSheet(editor, sheet, *definition, index < 34 ? 14 : 13, index < 21 ? 14 : 13, number);
   }
   BenchRenderer renderer(editor);

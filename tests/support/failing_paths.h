@@ -25,8 +25,8 @@ struct FailingPath {
 inline std::vector<FailingPath> unwritablePaths(const std::filesystem::path& folder, const std::string& fileName) {
   namespace fs = std::filesystem;
   std::vector<FailingPath> paths;
-  paths.push_back({"folder that does not exist", (folder / "fehlt" / fileName).string(),
-                   "Datei oder Verzeichnis nicht gefunden"});
+  paths.push_back(
+      {"folder that does not exist", (folder / "fehlt" / fileName).string(), "Datei oder Verzeichnis nicht gefunden"});
   if (::geteuid() != 0) {
     const fs::path locked = folder / "nur-lesen";
     fs::create_directory(locked);
@@ -45,8 +45,8 @@ inline std::vector<FailingPath> unwritablePaths(const std::filesystem::path& fol
 inline std::vector<FailingPath> unreadablePaths(const std::filesystem::path& folder, const std::string& fileName) {
   namespace fs = std::filesystem;
   std::vector<FailingPath> paths;
-  paths.push_back({"file that does not exist", (folder / "fehlt" / fileName).string(),
-                   "Datei oder Verzeichnis nicht gefunden"});
+  paths.push_back(
+      {"file that does not exist", (folder / "fehlt" / fileName).string(), "Datei oder Verzeichnis nicht gefunden"});
   if (::geteuid() != 0) {
     const fs::path locked = folder / ("gesperrt-" + fileName);
     std::ofstream(locked) << "x";

@@ -70,7 +70,9 @@ inline std::map<int, PdfObject> readObjects(const QByteArray& bytes) {
   return objects;
 }
 
-inline unsigned hexValue(const QByteArray& hex) { return hex.toUInt(nullptr, 16); }
+inline unsigned hexValue(const QByteArray& hex) {
+  return hex.toUInt(nullptr, 16);
+}
 
 // UTF-16BE hex to UTF-8.
 inline std::string utf8Of(const QByteArray& hex) {

@@ -2,8 +2,8 @@
 // platform (set here too, so a suite run by hand needs no environment).
 #include <gtest/gtest.h>
 
-#include "platform/qt/application.h"
 #include <cstdlib>
+#include "platform/qt/application.h"
 
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -39,11 +39,10 @@ inline bool clickAt(QWidget& control, QPoint local, Qt::MouseButton button = Qt:
   QWidget* found = QApplication::widgetAt(global);
   if (found != &control) {
     ADD_FAILURE() << "at " << global.x() << "," << global.y() << " the window shows "
-                  << (found != nullptr ? found->objectName().toStdString() + " (" + found->metaObject()->className() +
-                                             ")"
-                                       : std::string("nothing"))
-                  << ", not " << control.objectName().toStdString() << " (" << control.metaObject()->className()
-                  << ")";
+                  << (found != nullptr
+                          ? found->objectName().toStdString() + " (" + found->metaObject()->className() + ")"
+                          : std::string("nothing"))
+                  << ", not " << control.objectName().toStdString() << " (" << control.metaObject()->className() << ")";
     return false;
   }
   QWindow* window = windowOf(*found);

@@ -56,8 +56,8 @@ class RecordingPrinters final : public Printers {
   // Every setIndex() call, in order.
   std::vector<int> chosen;
   int setupRuns = 0;
-  bool setupAnswer = false;  // the set-up dialog's OK
-  int setupIndex = 0;        // the printer the set-up leaves current on OK
+  bool setupAnswer = false;             // the set-up dialog's OK
+  int setupIndex = 0;                   // the printer the set-up leaves current on OK
   std::vector<std::string> setupNames;  // the list after the set-up's OK (none: unchanged)
   bool hasPrinter = true;
   QString pdfPath;

@@ -6,7 +6,9 @@ namespace kd::test {
 
 ScriptedUiServices::ScriptedUiServices() : m_previous(installUiServices(this)) {}
 
-ScriptedUiServices::~ScriptedUiServices() { installUiServices(m_previous); }
+ScriptedUiServices::~ScriptedUiServices() {
+  installUiServices(m_previous);
+}
 
 int ScriptedUiServices::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
   int answer = IDOK;

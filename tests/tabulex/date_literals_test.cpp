@@ -39,9 +39,15 @@ TEST(DateLiterals, DatesTimesAndDateTimesGiveTheirDecimalForms) {
     std::string output;
     bool valid = false;
     switch (testCase.kind) {
-      case 'D': valid = parseDateLiteral(output, testCase.text); break;
-      case 'T': valid = parseTimeLiteral(output, testCase.text); break;
-      default: valid = parseDateTimeLiteral(output, testCase.text, testCase.kind == 'M'); break;
+      case 'D':
+        valid = parseDateLiteral(output, testCase.text);
+        break;
+      case 'T':
+        valid = parseTimeLiteral(output, testCase.text);
+        break;
+      default:
+        valid = parseDateTimeLiteral(output, testCase.text, testCase.kind == 'M');
+        break;
     }
     EXPECT_EQ(valid, testCase.valid) << testCase.text;
     EXPECT_EQ(output, testCase.output) << testCase.text;

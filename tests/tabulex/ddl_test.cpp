@@ -20,12 +20,15 @@ class Ddl : public EngineTest {
 };
 
 TEST_F(Ddl, ProgramTablesAreCreatedWithTheirRecordSizes) {
-  expectRun("CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,HauptID UNSIGNED BIGINT,OwnerID UNSIGNED BIGINT,"
-            "ID UNSIGNED BIGINT AUTO_INCREMENT Primary Key)");
-  expectRun("CREATE TABLE Symbole (ID UNSIGNED BIGINT,Name char(40),HauptID UNSIGNED BIGINT,GruppeID UNSIGNED "
-            "BIGINT,Ge\xE4ndert UNSIGNED BIGINT,Favorit TINYINT,Symbol BLOB,Daten BLOB)");
-  expectRun("CREATE TABLE Bauteile (ID UNSIGNED BIGINT,Name char(40),HauptID UNSIGNED BIGINT,GruppeID UNSIGNED "
-            "BIGINT,HerstellerID UNSIGNED BIGINT,Ge\xE4ndert UNSIGNED BIGINT,Favorit TINYINT,Daten BLOB)");
+  expectRun(
+      "CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,HauptID UNSIGNED BIGINT,OwnerID UNSIGNED BIGINT,"
+      "ID UNSIGNED BIGINT AUTO_INCREMENT Primary Key)");
+  expectRun(
+      "CREATE TABLE Symbole (ID UNSIGNED BIGINT,Name char(40),HauptID UNSIGNED BIGINT,GruppeID UNSIGNED "
+      "BIGINT,Ge\xE4ndert UNSIGNED BIGINT,Favorit TINYINT,Symbol BLOB,Daten BLOB)");
+  expectRun(
+      "CREATE TABLE Bauteile (ID UNSIGNED BIGINT,Name char(40),HauptID UNSIGNED BIGINT,GruppeID UNSIGNED "
+      "BIGINT,HerstellerID UNSIGNED BIGINT,Ge\xE4ndert UNSIGNED BIGINT,Favorit TINYINT,Daten BLOB)");
   EXPECT_EQ(header("Gruppen").bytes.recordSize, 74u);
   EXPECT_EQ(header("Gruppen").columns[4].record.primaryKey, 1);
   EXPECT_EQ(header("Symbole").bytes.recordSize, 0u);

@@ -7,15 +7,17 @@
 #include <cstring>
 #include <filesystem>
 
+#include "support/scoped_variable.h"
 #include "tabulex/text_1252.h"
 #include "tabulex_test_support.h"
-#include "support/scoped_variable.h"
 
 namespace tabulex::test {
 namespace {
 
 // Where the engine keeps the library when Tabulex.ini names no folder and none lies beside the program.
-std::string userDatabaseFolder() { return std::string(std::getenv("XDG_DATA_HOME")) + "/kordala/Datenbank/"; }
+std::string userDatabaseFolder() {
+  return std::string(std::getenv("XDG_DATA_HOME")) + "/kordala/Datenbank/";
+}
 
 TEST(EngineConfig, ReadsDatabaseFolderAndLogSwitch) {
   TempFolder folder;
@@ -67,7 +69,7 @@ TEST(EngineConfig, DefaultFolderIsTheUsersDataFolderMadePrivately) {
   struct Case {
     const char* dataHome;  // relative to the test folder; "" empty; nullptr unset
     bool datenbankBesideProgram;
-    const char* expected;  // relative to the test folder
+    const char* expected;   // relative to the test folder
     const char* firstMade;  // the outermost folder the engine had to make
   };
   const Case cases[] = {
@@ -84,9 +86,9 @@ TEST(EngineConfig, DefaultFolderIsTheUsersDataFolderMadePrivately) {
     if (testCase.datenbankBesideProgram) std::filesystem::create_directory(folder.path() + "programm/Datenbank");
     std::string dataHome;
     if (testCase.dataHome != nullptr) {
-      dataHome = *testCase.dataHome == '\0'                      ? std::string()
+      dataHome = *testCase.dataHome == '\0'                    ? std::string()
                  : std::string(testCase.dataHome) == "relativ" ? std::string("relativ")
-                                                                 : folder.path() + testCase.dataHome;
+                                                               : folder.path() + testCase.dataHome;
     }
     ScopedVariable data("XDG_DATA_HOME", testCase.dataHome != nullptr ? dataHome.c_str() : nullptr);
     ScopedVariable home("HOME", (folder.path() + "home").c_str());
@@ -142,7 +144,9 @@ TEST(EngineErrors, StandardTextsAreTheGermanWindows1252Texts) {
       {0, "Kein Fehler"},
       {1, "Tabelle ist schon vorhanden"},
       {2, "Tabelle existiert nicht"},
-      {3, "Tabelle konnte nicht ge\xF6" "ffnet werden"},
+      {3,
+       "Tabelle konnte nicht ge\xF6"
+       "ffnet werden"},
       {4, "Tabelle konnte nicht erzeugt werden"},
       {5, "Es wurde kein Name angegeben"},
       {6, "Speicherfehler!\nDer ben\xF6tigte Speicher konnte nicht bereit gestellt werden!"},
@@ -155,7 +159,9 @@ TEST(EngineErrors, StandardTextsAreTheGermanWindows1252Texts) {
       {13, "Unbekannter Fehler"},
       {14, "Unbekannter Spaltenbezeichner"},
       {15, "Typ f\xFCr Spalte fehlt"},
-      {16, "Datei nicht vorhanden oder keine Berechtigung zum \xF6" "ffnen"},
+      {16,
+       "Datei nicht vorhanden oder keine Berechtigung zum \xF6"
+       "ffnen"},
       {17, "Spaltenangaben sind nicht eindeutig"},
       {18, "Tabellenangaben sind nicht eindeutig"},
       {19, "Tabellenbezug in der Abfrage ist nicht vorhanden"},
@@ -221,7 +227,9 @@ TEST_F(UserTable, HeldByAnotherProcessRefusesEveryLoginInsteadOfFallingBack) {
   EXPECT_EQ(engine->connectUser("root", "geheim"), 0);
   engine->currentConnectionId = 0;
   EXPECT_EQ(engine->errorNumber(), kTableNotOpened);
-  EXPECT_STREQ(engine->errorText(), "Tabelle konnte nicht ge\xF6" "ffnet werden");
+  EXPECT_STREQ(engine->errorText(),
+               "Tabelle konnte nicht ge\xF6"
+               "ffnet werden");
   EXPECT_TRUE(other.release());
   EXPECT_NE(engine->connectUser("root", "geheim"), 0);
 }

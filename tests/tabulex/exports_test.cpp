@@ -24,8 +24,8 @@ TEST(Exports, ExportsExactlyTheFourteenInterfaceNamesAndTheRowLengths) {
   ::pclose(pipe);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (Lines{"GetVerbindung", "SetVerbindung", "_Connect", "_GetDBError", "_GetErrorNr", "_GetLastID",
-                          "_GetLastZeit", "_GetRowCount", "_GetSPCount", "_GetSpalten", "_GetZeile", "_GetZeilenLaengen",
-                          "_SQL", "_SQLSize", "_ServerShutDown"}));
+                          "_GetLastZeit", "_GetRowCount", "_GetSPCount", "_GetSpalten", "_GetZeile",
+                          "_GetZeilenLaengen", "_SQL", "_SQLSize", "_ServerShutDown"}));
 }
 
 TEST(Exports, RowLengthsTellWhereABlobWithNulQuoteAndBackslashEnds) {
@@ -33,10 +33,10 @@ TEST(Exports, RowLengthsTellWhereABlobWithNulQuoteAndBackslashEnds) {
   writeFile(folder.path() + "Tabulex.ini", "DB_Pfad \"" + folder.path() + "\"\r\n");
   // The value a<NUL>"\b escaped: a, backslash NUL, backslash quote, backslash backslash, b.
   const std::string insert = std::string("INSERT INTO T VALUES(1,\"a\\\0\\\"\\\\b\")", 34);
-  Lines output = runHost(folder.path(),
-                         "lengths\nconnect root pokel\nsql CREATE TABLE T (ID INT,B BLOB)\nsqlhex " + hex(insert) +
-                             "\nsql SELECT B,ID FROM T\nlengths\nnext\nlengths\nnext\nlengths\n"
-                             "sql SELECT B FROM T WHERE ID=1\nnext\nsql SHOW VERSION\nlengths\n");
+  Lines output =
+      runHost(folder.path(), "lengths\nconnect root pokel\nsql CREATE TABLE T (ID INT,B BLOB)\nsqlhex " + hex(insert) +
+                                 "\nsql SELECT B,ID FROM T\nlengths\nnext\nlengths\nnext\nlengths\n"
+                                 "sql SELECT B FROM T WHERE ID=1\nnext\nsql SHOW VERSION\nlengths\n");
   EXPECT_EQ(output, (Lines{"~", "1", "1", "1", "1", "~", "row", "5 1", "end", "~", "1", "row", "1", "~"}));
 }
 
@@ -65,8 +65,7 @@ TEST(Exports, ConfiguredPasswordReplacesTheDefaultFallbackPassword) {
 
 TEST(Exports, ServerTextAndShutDownOnlyReportThatThisIsNoServer) {
   TempFolder folder;
-  EXPECT_EQ(runHost(folder.path(), "connect_server root pokel\nsql SHOW VERSION\nshutdown\n"),
-            (Lines{"1", "1", "1"}));
+  EXPECT_EQ(runHost(folder.path(), "connect_server root pokel\nsql SHOW VERSION\nshutdown\n"), (Lines{"1", "1", "1"}));
 }
 
 TEST(Exports, DefaultDatabaseFolderIsDatenbankBesideTheHostProgram) {

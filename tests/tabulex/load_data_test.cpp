@@ -30,7 +30,9 @@ TEST_F(LoadData, ExtraFieldIs8MissingFileIs16AndEmptyFileIs7) {
   EXPECT_EQ(error(), kColumnCountMismatch);
   EXPECT_FALSE(run("LOAD DATA LOCAL INFILE \"/gibt/es/nicht.txt\" INTO TABLE L"));
   EXPECT_EQ(error(), kFileNotReadable);
-  EXPECT_EQ(errorText(), "Datei nicht vorhanden oder keine Berechtigung zum \xF6" "ffnen\n/gibt/es/nicht.txt");
+  EXPECT_EQ(errorText(),
+            "Datei nicht vorhanden oder keine Berechtigung zum \xF6"
+            "ffnen\n/gibt/es/nicht.txt");
   EXPECT_FALSE(load(""));
   EXPECT_EQ(error(), kFileSystem);
 }

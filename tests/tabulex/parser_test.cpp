@@ -26,9 +26,12 @@ class Parser : public EngineTest {
     std::string joined;
     for (const auto& node : list) {
       if (!joined.empty()) joined += ";";
-      if (node.op == kGroupOpen) joined += "(";
-      else if (node.op == kGroupClose) joined += ")";
-      else joined += node.hasFirst ? node.first : "<null>";
+      if (node.op == kGroupOpen)
+        joined += "(";
+      else if (node.op == kGroupClose)
+        joined += ")";
+      else
+        joined += node.hasFirst ? node.first : "<null>";
       if (node.op >= kEqual) joined += "#" + std::to_string(node.op);
       if (node.orJoined) joined += "|or";
       if (node.left) joined += "|left";
@@ -52,18 +55,18 @@ TEST_F(Parser, ProgramStatementsGiveTheirVerbAndClauseLists) {
       {"SELECT HauptID FROM Gruppen WHERE Art=4 AND Gruppe=Favoriten", kSelect, "HauptID", "Gruppen",
        "Art#3=4;Gruppe#3=Favoriten"},
       {"DELETE FROM Gruppen WHERE ID>3", kDelete, "", "Gruppen", "ID#5=3"},
-      {"UPDATE Gruppen SET Gruppe=Benutzerbauteile WHERE HauptID=200 AND Art=4", kUpdate,
-       "Gruppe=Benutzerbauteile", "Gruppen", "HauptID#3=200;Art#3=4"},
+      {"UPDATE Gruppen SET Gruppe=Benutzerbauteile WHERE HauptID=200 AND Art=4", kUpdate, "Gruppe=Benutzerbauteile",
+       "Gruppen", "HauptID#3=200;Art#3=4"},
       {"INSERT INTO Gruppen VALUES(Favoriten,3,100,0,NULL)", kInsert, "Favoriten;3;100;0;<null>", "Gruppen", ""},
       {"SHOW Version", kShow, "VERSION", "", ""},
-      {"CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,ID UNSIGNED BIGINT AUTO_INCREMENT Primary Key)",
-       kCreate, "Gruppe=char(40);Art=TINYINT;ID=UNSIGNED BIGINT AUTO_INCREMENT Primary Key", "Gruppen", ""},
-      {"UPDATE Symbole SET GruppeID=7,Name=\"a b\" WHERE ID=18446744073709551615", kUpdate,
-       "GruppeID=7;Name=a b", "Symbole", "ID#3=18446744073709551615"},
+      {"CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,ID UNSIGNED BIGINT AUTO_INCREMENT Primary Key)", kCreate,
+       "Gruppe=char(40);Art=TINYINT;ID=UNSIGNED BIGINT AUTO_INCREMENT Primary Key", "Gruppen", ""},
+      {"UPDATE Symbole SET GruppeID=7,Name=\"a b\" WHERE ID=18446744073709551615", kUpdate, "GruppeID=7;Name=a b",
+       "Symbole", "ID#3=18446744073709551615"},
       {"DROP TABLE Alt", kDrop, "", "Alt", ""},
       {"HELP", kHelp, "", "", ""},
-      {"select a AS x from T as t left join U using (k) where b != NULL or ISNULL(c), d<=1 order by a limit 2",
-       kSelect, "a=x", "T=t;U|left", "k#3=k;b#10;c#9|or;d#8=1"},
+      {"select a AS x from T as t left join U using (k) where b != NULL or ISNULL(c), d<=1 order by a limit 2", kSelect,
+       "a=x", "T=t;U|left", "k#3=k;b#10;c#9|or;d#8=1"},
       {"SELECT a FROM T WHERE (a=1 OR b>=2) AND c<3", kSelect, "a", "T", "(;a#3=1;b#7|or=2;);c#6=3"},
       {"LOAD DATA LOCAL INFILE \"C:\\daten\\x.txt\" INTO TABLE T", kLoad, "C:\\daten\\x.txt", "T", ""},
   };

@@ -20,11 +20,12 @@ class RowFilterTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    expectRun("CREATE TABLE T (n INT PRIMARY KEY, name CHAR(5), code CHAR(4) ENCRYPTED, u BIGINT UNSIGNED, "
-              "d DATE, z INT ENCRYPTED, m INT)");
-    for (const char* values : {"1,Alpha,geh,5,29.10.2019,5,1", "2,Beta,gehx,18446744073709551615,1.1.2000,3,2",
-                               "2,Bet,NULL,0,NULL,NULL,3", "3,NULL,ge,7,30.10.2019,-4,3",
-                               "NULL,12ab,geh,6,29.10.2019,6,1", "4,Betaxyz,xyz,1,2.2.2020,5,NULL"}) {
+    expectRun(
+        "CREATE TABLE T (n INT PRIMARY KEY, name CHAR(5), code CHAR(4) ENCRYPTED, u BIGINT UNSIGNED, "
+        "d DATE, z INT ENCRYPTED, m INT)");
+    for (const char* values :
+         {"1,Alpha,geh,5,29.10.2019,5,1", "2,Beta,gehx,18446744073709551615,1.1.2000,3,2", "2,Bet,NULL,0,NULL,NULL,3",
+          "3,NULL,ge,7,30.10.2019,-4,3", "NULL,12ab,geh,6,29.10.2019,6,1", "4,Betaxyz,xyz,1,2.2.2020,5,NULL"}) {
       expectRun(std::string("INSERT INTO T VALUES(") + values + ")");
     }
   }
@@ -64,8 +65,7 @@ class RowFilterTest : public EngineTest {
       bool generalContinue = true;
       bool generalEvaluated = false;
       std::size_t index = 0;
-      bool general =
-          evaluateWhere(0, set.cursors, generalContinue, generalEvaluated, index, generalConditions);
+      bool general = evaluateWhere(0, set.cursors, generalContinue, generalEvaluated, index, generalConditions);
       EXPECT_EQ(compiled, general) << where << ", row " << row;
       EXPECT_EQ(compiledContinue, generalContinue) << where << ", row " << row;
       EXPECT_EQ(compiledEvaluated, generalEvaluated) << where << ", row " << row;
@@ -91,12 +91,12 @@ TEST_F(RowFilterTest, DecidesEveryRowAsTheGeneralEvaluation) {
       {"name=Beta", true},
       {"name!=Beta", true},
       {"name=Bet", true},
-      {"name=Betaxyz", true},   // the stored text was cut to five characters
+      {"name=Betaxyz", true},  // the stored text was cut to five characters
       {"name=Betax", true},
       {"name=B", true},
-      {"name>11", true},         // texts compared as numbers
+      {"name>11", true},  // texts compared as numbers
       {"name<5", true},
-      {"code=geh", true},        // scrambled on both sides
+      {"code=geh", true},  // scrambled on both sides
       {"code!=geh", true},
       {"code=ge", true},
       {"z=5", true},
@@ -149,8 +149,9 @@ TEST_F(RowFilterTest, ScansThatPassOverRejectedRowsPickTheRowsTheGeneralEvaluati
   closeTable("Viele");
   const std::string image = readFile(dbPath("Viele.tfi"));
   const char* const wheres[] = {
-      "name=t7",  "name=t7 AND g=2", "g=3 AND name!=t3",  "g>2 AND n<=2000", "g<1",              "ISNULL(g)",
-      "name=zzz", "n>4990",          "code=c1 AND g>=3",  "g<=4",            "g!=4 AND code!=c2", "name=t49 AND n>1",
+      "name=t7",           "name=t7 AND g=2",  "g=3 AND name!=t3", "g>2 AND n<=2000",  "g<1",
+      "ISNULL(g)",         "name=zzz",         "n>4990",           "code=c1 AND g>=3", "g<=4",
+      "g!=4 AND code!=c2", "name=t49 AND n>1",
   };
   for (const char* where : wheres) {
     SCOPED_TRACE(where);
@@ -179,10 +180,11 @@ TEST_F(RowFilterTest, KeyOnlyListsPickTheRowsTheGeneralEvaluationPicksAfterChang
   closeTable("Schluessel");
   const std::string image = readFile(dbPath("Schluessel.tfi"));
   auto change = [this] {
-    for (const char* statement : {"DELETE FROM Schluessel WHERE n=37", "DELETE FROM Schluessel WHERE n=1998",
-                                  "UPDATE Schluessel SET n=5000 WHERE name=x5", "UPDATE Schluessel SET n=NULL WHERE n=74",
-                                  "UPDATE Schluessel SET n=3 WHERE name=x2999", "INSERT INTO Schluessel VALUES(1,y,0)",
-                                  "INSERT INTO Schluessel VALUES(NULL,z,0)", "DELETE FROM Schluessel WHERE name=x1500"}) {
+    for (const char* statement :
+         {"DELETE FROM Schluessel WHERE n=37", "DELETE FROM Schluessel WHERE n=1998",
+          "UPDATE Schluessel SET n=5000 WHERE name=x5", "UPDATE Schluessel SET n=NULL WHERE n=74",
+          "UPDATE Schluessel SET n=3 WHERE name=x2999", "INSERT INTO Schluessel VALUES(1,y,0)",
+          "INSERT INTO Schluessel VALUES(NULL,z,0)", "DELETE FROM Schluessel WHERE name=x1500"}) {
       expectRun(statement);
     }
   };

@@ -40,8 +40,8 @@ class RowChanges : public EngineTest {
  protected:
   void insertRootGroups() {
     expectRun(kCreateGruppen);
-    const char* values[] = {"Favoriten,3,100,0,NULL",        "Favoriten,4,100,0,NULL",
-                            "Benutzersymbole,3,200,0,NULL",  "Benutzerbauteile,4,200,0,NULL",
+    const char* values[] = {"Favoriten,3,100,0,NULL",       "Favoriten,4,100,0,NULL",
+                            "Benutzersymbole,3,200,0,NULL", "Benutzerbauteile,4,200,0,NULL",
                             "Standardsymbole,3,300,0,NULL", "Standardbauteile,4,300,0,NULL"};
     for (uint64_t index = 0; index < 6; ++index) {
       expectRun(std::string("INSERT INTO Gruppen VALUES(") + values[index] + ")");
@@ -86,8 +86,7 @@ TEST_F(RowChanges, UpdateChangesExactlyTheMatchingRows) {
   expectRun("UPDATE Gruppen SET Gruppe=Benutzerbauteile2 WHERE HauptID=200 AND Art=4");
   EXPECT_EQ(query("SELECT Gruppe FROM Gruppen WHERE HauptID=200"), (Rows{"Benutzersymbole", "Benutzerbauteile2"}));
   expectRun("UPDATE Gruppen SET OwnerID=7, Art=NULL WHERE ID>3");
-  EXPECT_EQ(query("SELECT ID, OwnerID, Art FROM Gruppen"),
-            (Rows{"1|0|3", "2|0|4", "3|0|3", "4|7|", "5|7|", "6|7|"}));
+  EXPECT_EQ(query("SELECT ID, OwnerID, Art FROM Gruppen"), (Rows{"1|0|3", "2|0|4", "3|0|3", "4|7|", "5|7|", "6|7|"}));
   EXPECT_FALSE(run("UPDATE Gruppen SET Farbe=1"));
   EXPECT_EQ(error(), kUnknownColumn);
   EXPECT_EQ(errorText(), "Unbekannter Spaltenbezeichner:\nFarbe");
@@ -127,7 +126,8 @@ TEST_F(RowChanges, UpdateOfFixedRowsWritesTheBytesOfARebuiltRow) {
   const std::string absent(5, '\0');
   const std::string length("\x13\0\0\0", 4);
   std::string expected = bytes.substr(0, kHeaderLength) + length + field(1) + "\1" + scrambled("ab\0\0") + field(7) +
-                         length + field(50) + "\1" + scrambled("cd\0\0") + absent + length + field(50) + absent + absent;
+                         length + field(50) + "\1" + scrambled("cd\0\0") + absent + length + field(50) + absent +
+                         absent;
   uint32_t nextId = 51;
   std::memcpy(expected.data() + 28 + 28, &nextId, 4);
   EXPECT_EQ(readFile(dbPath("F.tfi")), expected);
@@ -274,8 +274,10 @@ TEST_F(RowChanges, DeletesAnywhereKeepEveryOtherRowFindableByKey) {
       Rows kept;
       uint64_t keptSize = size;
       for (int n = 1; n <= kRows; ++n) {
-        if (testCase.removes(n)) keptSize -= table.rowBytes(n);
-        else kept.push_back(std::to_string(n));
+        if (testCase.removes(n))
+          keptSize -= table.rowBytes(n);
+        else
+          kept.push_back(std::to_string(n));
       }
       EXPECT_EQ(std::filesystem::file_size(dbPath("D.tfi")), keptSize);
       for (bool reopened : {false, true}) {
@@ -309,9 +311,8 @@ TEST_F(RowChanges, DeletesOfTwoProcessesOnOneTableSeeEachOthersRows) {
   expectRun("DELETE FROM P WHERE n>100 AND n<200");
   closeTable("P");
   auto sizeBefore = std::filesystem::file_size(dbPath("P.tfi"));
-  OtherProcess other(folder.path(),
-                     {"SELECT n FROM P WHERE n=150", "DELETE FROM P WHERE n=400", "DELETE FROM P WHERE n=250",
-                      "INSERT INTO P VALUES(1,neu)"});
+  OtherProcess other(folder.path(), {"SELECT n FROM P WHERE n=150", "DELETE FROM P WHERE n=400",
+                                     "DELETE FROM P WHERE n=250", "INSERT INTO P VALUES(1,neu)"});
   ASSERT_TRUE(other.ran());
   EXPECT_FALSE(run("DELETE FROM P WHERE n=2"));
   EXPECT_EQ(error(), kTableNotOpened);
@@ -435,8 +436,8 @@ TEST_F(RowChanges, DamageAndFullDisksNeverCostARowThatWasReadable) {
       std::unique_ptr<FileSizeLimit> full;
       if (testCase.fullDisk) full = std::make_unique<FileSizeLimit>(std::filesystem::file_size(dbPath("X.tfi")));
       inserted = run("INSERT INTO X VALUES(9,neu)");
-      updated = run("UPDATE X SET d=" + std::string(19, 'u') + std::string(testCase.fullDisk ? 300 : 0, 'u') +
-                    " WHERE n=2");
+      updated =
+          run("UPDATE X SET d=" + std::string(19, 'u') + std::string(testCase.fullDisk ? 300 : 0, 'u') + " WHERE n=2");
       deleted = run("DELETE FROM X WHERE n=1");
     }
     if (testCase.fullDisk) {

@@ -13,15 +13,17 @@ class Select : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    expectRun("CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,HauptID UNSIGNED BIGINT,OwnerID UNSIGNED BIGINT,"
-              "ID UNSIGNED BIGINT AUTO_INCREMENT Primary Key)");
-    for (const char* values : {"Favoriten,3,100,0,NULL", "Benutzersymbole,3,200,0,NULL",
-                               "Standardsymbole,3,300,0,NULL", "Favoriten,4,100,0,NULL",
-                               "Benutzerbauteile,4,200,0,NULL", "Standardbauteile,4,300,0,NULL"}) {
+    expectRun(
+        "CREATE TABLE Gruppen (Gruppe char(40),Art TINYINT,HauptID UNSIGNED BIGINT,OwnerID UNSIGNED BIGINT,"
+        "ID UNSIGNED BIGINT AUTO_INCREMENT Primary Key)");
+    for (const char* values :
+         {"Favoriten,3,100,0,NULL", "Benutzersymbole,3,200,0,NULL", "Standardsymbole,3,300,0,NULL",
+          "Favoriten,4,100,0,NULL", "Benutzerbauteile,4,200,0,NULL", "Standardbauteile,4,300,0,NULL"}) {
       expectRun(std::string("INSERT INTO Gruppen VALUES(") + values + ")");
     }
-    expectRun("CREATE TABLE Symbole (ID UNSIGNED BIGINT,Name char(40),HauptID UNSIGNED BIGINT,GruppeID UNSIGNED "
-              "BIGINT,Ge\xE4ndert UNSIGNED BIGINT,Favorit TINYINT,Symbol BLOB,Daten BLOB)");
+    expectRun(
+        "CREATE TABLE Symbole (ID UNSIGNED BIGINT,Name char(40),HauptID UNSIGNED BIGINT,GruppeID UNSIGNED "
+        "BIGINT,Ge\xE4ndert UNSIGNED BIGINT,Favorit TINYINT,Symbol BLOB,Daten BLOB)");
     expectRun("INSERT INTO Symbole VALUES(11,Schalter,200,2,5000,1,\"S\\\0x\",NULL)"s);
     expectRun("INSERT INTO Symbole VALUES(12,Lampe,300,3,6000,0,L,D)");
     expectRun("INSERT INTO Symbole VALUES(13,NULL,300,3,7000,0,NULL,NULL)");
@@ -56,8 +58,8 @@ TEST_F(Select, ProgramChangeStatementsAffectTheirRows) {
 
 TEST_F(Select, StarExpandsEveryColumnAndNamesFollowItemsAndAliases) {
   ASSERT_TRUE(run("SELECT *, Name FROM Symbole"));
-  EXPECT_EQ(columnNames(), (Rows{"ID", "Name", "HauptID", "GruppeID", "Ge\xE4ndert", "Favorit", "Symbol", "Daten",
-                                 "Name"}));
+  EXPECT_EQ(columnNames(),
+            (Rows{"ID", "Name", "HauptID", "GruppeID", "Ge\xE4ndert", "Favorit", "Symbol", "Daten", "Name"}));
   EXPECT_EQ(query("SELECT Name AS N, Hallo, Symbole.ID FROM Symbole WHERE ID<13"),
             (Rows{"Schalter|Hallo|11", "Lampe|Hallo|12"}));
   EXPECT_EQ(columnNames(), (Rows{"N", "Hallo", "Symbole.ID"}));
@@ -99,16 +101,11 @@ TEST_F(Select, ConditionsCombineStrictlyFromLeftToRight) {
     Rows rows;
   };
   const Case cases[] = {
-      {"n=1 OR n=2 AND n=2", {"2"}},
-      {"n=1 OR (n=2) AND n=1", {"1"}},
-      {"n>1, n<3", {"2"}},
-      {"(n=1 OR n=3) AND t=c", {"3"}},
-      {"t = NULL", {"2"}},
-      {"ISNULL(t)", {"2"}},
-      {"t != NULL", {"1", "3"}},
-      {"t != a", {"3"}},
-      {"n >= 2", {"2", "3"}},
-      {"n <= \"2\"", {"1", "2"}},
+      {"n=1 OR n=2 AND n=2", {"2"}}, {"n=1 OR (n=2) AND n=1", {"1"}},
+      {"n>1, n<3", {"2"}},           {"(n=1 OR n=3) AND t=c", {"3"}},
+      {"t = NULL", {"2"}},           {"ISNULL(t)", {"2"}},
+      {"t != NULL", {"1", "3"}},     {"t != a", {"3"}},
+      {"n >= 2", {"2", "3"}},        {"n <= \"2\"", {"1", "2"}},
       {"n != 2", {"1", "3"}},
   };
   for (const Case& testCase : cases) {
@@ -117,10 +114,12 @@ TEST_F(Select, ConditionsCombineStrictlyFromLeftToRight) {
 }
 
 TEST_F(Select, ResultTextsFollowTheColumnType) {
-  expectRun("CREATE TABLE Werte (d DATE, t TIME, dt DATETIME, ts TIMESTAMP, u BIGINT UNSIGNED, s SMALLINT, "
-            "f FLOAT, c CHAR(6) ENCRYPTED, z INT ENCRYPTED)");
-  expectRun("INSERT INTO Werte VALUES(29.10.2019,7:05,\"29.10.2019 12:30:05\",\"1.2.2019 1:30:05:12\",-1,-7,"
-            "12.75,geheim,42)");
+  expectRun(
+      "CREATE TABLE Werte (d DATE, t TIME, dt DATETIME, ts TIMESTAMP, u BIGINT UNSIGNED, s SMALLINT, "
+      "f FLOAT, c CHAR(6) ENCRYPTED, z INT ENCRYPTED)");
+  expectRun(
+      "INSERT INTO Werte VALUES(29.10.2019,7:05,\"29.10.2019 12:30:05\",\"1.2.2019 1:30:05:12\",-1,-7,"
+      "12.75,geheim,42)");
   expectRun("INSERT INTO Werte VALUES(2019-10-29,NULL,NULL,3,NULL,NULL,NULL,NULL,NULL)");
   EXPECT_EQ(query("SELECT * FROM Werte"),
             (Rows{"29.10.2019|07:05:00|29.10.2019 12:30:05|01.02.2019 01:30:05:120|18446744073709551615|-7|12|"

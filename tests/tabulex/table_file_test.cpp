@@ -90,7 +90,9 @@ TEST_F(TableFile, TableHeldByAnotherOpenerIs3WithThePathAndSystemMessage) {
   EXPECT_EQ(open("T"), nullptr);
   EXPECT_EQ(lastCode, kTableNotOpened);
   connection().lastError = kTableNotOpened;
-  EXPECT_EQ(errorText(), "Tabellendatei: " + dbPath("T.tfi") + " kann nicht ge\xF6" "ffnet werden\n" +
+  EXPECT_EQ(errorText(), "Tabellendatei: " + dbPath("T.tfi") +
+                             " kann nicht ge\xF6"
+                             "ffnet werden\n" +
                              std::strerror(EWOULDBLOCK));
 }
 
@@ -102,15 +104,17 @@ TEST_F(TableFile, DamagedHeadersAre7) {
     std::size_t truncateTo;
   };
   const Case cases[] = {
-      {"column count copy", 12, 9, 0},   {"record size copy", 20, 9, 0},  {"width copy", 28 + 8, 9, 0},
+      {"column count copy", 12, 9, 0},     {"record size copy", 20, 9, 0}, {"width copy", 28 + 8, 9, 0},
       {"name length copy", 28 + 24, 9, 0}, {"header length", 0, 9, 0},     {"short header", 0, 0, 20},
       {"short column name", 0, 0, 62},
   };
   for (const Case& testCase : cases) {
     expectRun("CREATE TABLE D (Name CHAR(10), Nummer INT)");
     std::string bytes = readFile(dbPath("D.tfi"));
-    if (testCase.truncateTo > 0) bytes.resize(testCase.truncateTo);
-    else bytes[testCase.offset] = testCase.value;
+    if (testCase.truncateTo > 0)
+      bytes.resize(testCase.truncateTo);
+    else
+      bytes[testCase.offset] = testCase.value;
     writeFile(dbPath("D.tfi"), bytes);
     EXPECT_EQ(open("D"), nullptr) << testCase.name;
     EXPECT_EQ(lastCode, kFileSystem) << testCase.name;
@@ -136,8 +140,9 @@ TEST_F(TableFile, TwentyFirstTableEvictsTheEntryCreatedLastAndReusesItsSlot) {
 }
 
 TEST_F(TableFile, ValuesAreStoredInTheirTypesLowBytes) {
-  expectRun("CREATE TABLE Typen (a TINYINT, b TINYINT UNSIGNED, c SMALLINT, d BIGINT UNSIGNED, e CHAR(5), "
-            "f INT, g DATE)");
+  expectRun(
+      "CREATE TABLE Typen (a TINYINT, b TINYINT UNSIGNED, c SMALLINT, d BIGINT UNSIGNED, e CHAR(5), "
+      "f INT, g DATE)");
   expectRun("INSERT INTO Typen VALUES(200,200,70000,-1,abc,NULL,29.10.2019)");
   OpenTable* table = open("Typen");
   ASSERT_NE(table, nullptr);
@@ -161,7 +166,8 @@ TEST_F(TableFile, ValuesAreStoredInTheirTypesLowBytes) {
                              "\x01\xC8"
                              "\x01\x70\x11"
                              "\x01\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"
-                             "\x01" "abc\0\0"
+                             "\x01"
+                             "abc\0\0"
                              "\0\0\0\0\0"
                              "\x01\x35\xF8\x29\x07",
                              36));
@@ -254,9 +260,11 @@ TEST(TextNumber, ParseInt64FollowsTheLenientRules) {
     int decimals;
     int64_t value;
   };
-  const Case cases[] = {{"12,5", 0, 12}, {" 42", 0, 42}, {"4-2", 0, -42}, {"abc", 0, 0}, {"", 0, 0},
-                        {"4 2", 0, 4},   {"-5-3", 0, -5}, {"12,5", 2, 1250}, {"1.234", 2, 123},
-                        {"123456789012345678901", 0, static_cast<int64_t>(12345678901234567890ull)}};
+  const Case cases[] = {{"12,5", 0, 12},   {" 42", 0, 42},
+                        {"4-2", 0, -42},   {"abc", 0, 0},
+                        {"", 0, 0},        {"4 2", 0, 4},
+                        {"-5-3", 0, -5},   {"12,5", 2, 1250},
+                        {"1.234", 2, 123}, {"123456789012345678901", 0, static_cast<int64_t>(12345678901234567890ull)}};
   for (const Case& testCase : cases) {
     EXPECT_EQ(parseInt64(testCase.text, testCase.decimals), testCase.value) << testCase.text;
   }
@@ -276,10 +284,13 @@ TEST(TextNumber, CompareTextEndsScrambledTextsAtTheScrambledZero) {
     std::string b;
     bool equal;
   };
-  const Case cases[] = {{"ab", std::string("ab\0x", 4), true}, {std::string("ab\0x", 4), "ab", true},
-                        {"ab", "abc", false},                      {"abc", "ab", false},
+  const Case cases[] = {{"ab", std::string("ab\0x", 4), true},
+                        {std::string("ab\0x", 4), "ab", true},
+                        {"ab", "abc", false},
+                        {"abc", "ab", false},
                         {std::string("a\0", 2), std::string("a\0\0\0", 4), true},
-                        {"", std::string("\0z", 2), true},          {"Teil12", "Teil13", false},
+                        {"", std::string("\0z", 2), true},
+                        {"Teil12", "Teil13", false},
                         {std::string("Teil1\0", 6), "Teil1", true}};
   for (const Case& testCase : cases) {
     EXPECT_EQ(compareText(testCase.a, testCase.b, false), testCase.equal) << testCase.a << " " << testCase.b;

@@ -51,20 +51,27 @@ struct Step {
   std::function<std::string(int rows, int repeat, bool quoted)> statement;
 };
 
-std::string text(const std::string& value, bool quoted) { return quoted ? "'" + value + "'" : value; }
+std::string text(const std::string& value, bool quoted) {
+  return quoted ? "'" + value + "'" : value;
+}
 
 // A spread of keys over the table, the same for both engines.
-int keyAt(int rows, int repeat) { return static_cast<int>((static_cast<int64_t>(repeat) * 7919 + 13) % rows) + 1; }
+int keyAt(int rows, int repeat) {
+  return static_cast<int>((static_cast<int64_t>(repeat) * 7919 + 13) % rows) + 1;
+}
 
 const std::vector<Step>& steps() {
   static const std::vector<Step> kSteps = {
       {"SELECT by key", 200,
-       [](int rows, int repeat, bool) { return "SELECT Name FROM Teile WHERE Nummer=" + std::to_string(keyAt(rows, repeat)); }},
+       [](int rows, int repeat, bool) {
+         return "SELECT Name FROM Teile WHERE Nummer=" + std::to_string(keyAt(rows, repeat));
+       }},
       {"SELECT non-key WHERE", 5,
        [](int rows, int repeat, bool quoted) {
          return "SELECT Nummer FROM Teile WHERE Name=" + text("Teil" + std::to_string(keyAt(rows, repeat)), quoted);
        }},
-      {"SELECT ORDER BY", 3, [](int, int, bool) { return std::string("SELECT Nummer, Wert FROM Teile ORDER BY Wert"); }},
+      {"SELECT ORDER BY", 3,
+       [](int, int, bool) { return std::string("SELECT Nummer, Wert FROM Teile ORDER BY Wert"); }},
       {"UPDATE by key", 200,
        [](int rows, int repeat, bool) {
          return "UPDATE Teile SET Gruppe=5 WHERE Nummer=" + std::to_string(keyAt(rows, repeat));
@@ -90,8 +97,9 @@ Timing runSteps(const Database& db, int rows) {
   double started = cpuSeconds();
   for (int row = 1; row <= rows; ++row) {
     // Wert is unsorted, so that ORDER BY has real work.
-    db.sql("INSERT INTO Teile VALUES(" + std::to_string(row) + "," + text("Teil" + std::to_string(row), db.quotesTexts) +
-           "," + std::to_string(row % 100) + "," + std::to_string(static_cast<int64_t>(row) * 48271 % 1000003) + ")");
+    db.sql("INSERT INTO Teile VALUES(" + std::to_string(row) + "," +
+           text("Teil" + std::to_string(row), db.quotesTexts) + "," + std::to_string(row % 100) + "," +
+           std::to_string(static_cast<int64_t>(row) * 48271 % 1000003) + ")");
   }
   timing.insertTotal = cpuSeconds() - started;
   for (const Step& step : steps()) {

@@ -191,7 +191,9 @@ void TAuswahl::setIndex(int position) {
   redraw();
 }
 
-ADaten* TAuswahl::getIndexDaten() const { return getIndex() >= 0 ? m_current : nullptr; }
+ADaten* TAuswahl::getIndexDaten() const {
+  return getIndex() >= 0 ? m_current : nullptr;
+}
 
 const std::string* TAuswahl::getIndexString() const {
   ADaten* entry = getIndexDaten();
@@ -354,9 +356,13 @@ void TAuswahl::paintButton(Canvas& canvas) {
 
 // ---- The shared drop-down ----------------------------------------------
 
-QListWidget* TAuswahl::sharedList() { return s_block.list; }
+QListWidget* TAuswahl::sharedList() {
+  return s_block.list;
+}
 
-bool TAuswahl::listOpen() const { return s_block.isVisible() && s_block.owner == this; }
+bool TAuswahl::listOpen() const {
+  return s_block.isVisible() && s_block.owner == this;
+}
 
 void TAuswahl::fillLines() {
   QListWidget* list = s_block.list;
@@ -376,8 +382,8 @@ void TAuswahl::drawListe() {
   fillLines();
   list->setCurrentRow(getIndex());
   QPoint bottomLeft = mapToGlobal(QPoint(0, height()));
-  QRect rect = popupListGeometry(bottomLeft, height(), width(), list->count(), s_block.lineHeight(),
-                                 availableScreenArea(*this));
+  QRect rect =
+      popupListGeometry(bottomLeft, height(), width(), list->count(), s_block.lineHeight(), availableScreenArea(*this));
   s_block.owner = nullptr;
   list->setGeometry(rect);
   list->show();
@@ -386,7 +392,9 @@ void TAuswahl::drawListe() {
   s_block.owner = this;
 }
 
-int TAuswahl::highlighted() const { return s_block.list ? s_block.list->currentRow() : -1; }
+int TAuswahl::highlighted() const {
+  return s_block.list ? s_block.list->currentRow() : -1;
+}
 
 void TAuswahl::setListIndex(int line) {
   setIndex(line);

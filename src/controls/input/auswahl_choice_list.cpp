@@ -11,7 +11,9 @@ int TAuswahlChoices::AddDaten(std::string_view name, std::intptr_t data, bool is
   return position;
 }
 
-void TAuswahlChoices::DelListe(int position) { m_field.delListe(position < 0 ? -1 : position); }
+void TAuswahlChoices::DelListe(int position) {
+  m_field.delListe(position < 0 ? -1 : position);
+}
 
 std::intptr_t TAuswahlChoices::GetIndexZeiger() const {
   return reinterpret_cast<std::intptr_t>(m_field.getIndexZeiger());

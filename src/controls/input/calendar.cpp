@@ -30,19 +30,29 @@ constexpr int kFlagPreviousYear = 0x80;
 constexpr int kMonthListWidth = 162;
 constexpr int kMonthListHeight = 66;
 
-const char* const kMonthNames[12] = {"Januar", "Februar",   "März",    "April",    "Mai",      "Juni",
-                                     "Juli",   "August",    "September", "Oktober", "November", "Dezember"};
+const char* const kMonthNames[12] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                     "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 const char* const kDayNames[7] = {"MO", "DI", "MI", "DO", "FR", "SA", "SO"};
 
-int wholeDays(double date) { return static_cast<int>(std::floor(date)); }
+int wholeDays(double date) {
+  return static_cast<int>(std::floor(date));
+}
 
-double dateOf(int year, int month, int day) { return encodeDate(year, month, day).value_or(0.0); }
+double dateOf(int year, int month, int day) {
+  return encodeDate(year, month, day).value_or(0.0);
+}
 
 // Monday = 0 .. Sunday = 6.
-int mondayBasedWeekday(double date) { return (dayOfWeek(date) + 5) % 7; }
+int mondayBasedWeekday(double date) {
+  return (dayOfWeek(date) + 5) % 7;
+}
 
-int previousMonth(int month) { return month == 1 ? 12 : month - 1; }
-int nextMonth(int month) { return month == 12 ? 1 : month + 1; }
+int previousMonth(int month) {
+  return month == 1 ? 12 : month - 1;
+}
+int nextMonth(int month) {
+  return month == 12 ? 1 : month + 1;
+}
 
 }  // namespace
 
@@ -75,7 +85,9 @@ TKalender::TKalender(QWidget* parent) : BackImageWidget(CanvasRole::Other, paren
   resize(100, 100);
 }
 
-TKalender::~TKalender() { delete m_pictureCanvas; }
+TKalender::~TKalender() {
+  delete m_pictureCanvas;
+}
 
 void TKalender::buildMarkImage() {
   // A red ring on a background of the transparent colour (bottom-left pixel).
@@ -86,7 +98,9 @@ void TKalender::buildMarkImage() {
   painter.drawEllipse(QRect(3, 3, 17, 15));
 }
 
-char* TKalender::activeList() { return m_markiermodus ? m_eintraege.data() : m_external; }
+char* TKalender::activeList() {
+  return m_markiermodus ? m_eintraege.data() : m_external;
+}
 
 // ---------------------------------------------------------------- the grid
 
@@ -127,8 +141,10 @@ void TKalender::buildGrid() {
   int day = lastOfPrevious - m_vorEnde;
   for (int i = 0; i < 42; ++i) {
     m_tage[i] = static_cast<std::int8_t>(day);
-    if (i == m_vorEnde || i == m_nachAnfang - 1) day = 1;
-    else ++day;
+    if (i == m_vorEnde || i == m_nachAnfang - 1)
+      day = 1;
+    else
+      ++day;
   }
   // Each row's own ISO week, from its Monday; a year with 53 weeks shows 53.
   double monday = dateOf(prevYear, prev, m_tage[0]);
@@ -215,8 +231,10 @@ void TKalender::Get_Marker(int n) {
     std::memcpy(entry.data(), m_eintraege.data() + e * kEntrySize, kEntrySize);
     if (entry[0] == 0) break;
     if ((m_gezeigt & (1u << e)) != 0) continue;
-    if (static_cast<signed char>(entry[0]) < m_wochen[2]) before.push_back(entry);
-    else after.push_back(entry);
+    if (static_cast<signed char>(entry[0]) < m_wochen[2])
+      before.push_back(entry);
+    else
+      after.push_back(entry);
   }
 
   // Runs of marked cells, each with the cells it covers.
@@ -318,11 +336,21 @@ void TKalender::Setze_Heute() {
                        .arg(today.year, 4, 10, QLatin1Char('0')));
 }
 
-QString TKalender::heuteText() const { return m_heute->text(); }
-bool TKalender::heuteVisible() const { return !m_heute->isHidden(); }
-bool TKalender::previousEnabled() const { return m_previous->isEnabled(); }
-bool TKalender::nextEnabled() const { return m_next->isEnabled(); }
-bool TKalender::monthListVisible() const { return !m_monthList->isHidden(); }
+QString TKalender::heuteText() const {
+  return m_heute->text();
+}
+bool TKalender::heuteVisible() const {
+  return !m_heute->isHidden();
+}
+bool TKalender::previousEnabled() const {
+  return m_previous->isEnabled();
+}
+bool TKalender::nextEnabled() const {
+  return m_next->isEnabled();
+}
+bool TKalender::monthListVisible() const {
+  return !m_monthList->isHidden();
+}
 
 void TKalender::Setze_Farbmodus(char mode) {
   if (mode == 1) {
@@ -354,14 +382,24 @@ bool TKalender::moveMonth(int delta) {
   if (crossesYear && (m_jahresBlock || m_eintraege[0] != 0)) return false;
   int year = m_jahr;
   int month = m_monat + delta;
-  if (month < 1) { month = 12; --year; }
-  if (month > 12) { month = 1; ++year; }
+  if (month < 1) {
+    month = 12;
+    --year;
+  }
+  if (month > 12) {
+    month = 1;
+    ++year;
+  }
   Init(static_cast<unsigned short>(year), static_cast<unsigned short>(month), 0, m_external);
   return m_jahr == year && m_monat == month;
 }
 
-void TKalender::SpeedButton1Click() { moveMonth(-1); }
-void TKalender::SpeedButton2Click() { moveMonth(+1); }
+void TKalender::SpeedButton1Click() {
+  moveMonth(-1);
+}
+void TKalender::SpeedButton2Click() {
+  moveMonth(+1);
+}
 
 void TKalender::ZFMouseDown(Qt::MouseButton button, int x, int y) {
   if (!m_gridBuilt || y <= 20 || x < 0 || y >= 140 || x >= 22 * 8) return;
@@ -385,8 +423,10 @@ void TKalender::ZFMouseDown(Qt::MouseButton button, int x, int y) {
   const int day = m_tage[cell];
   const bool right = button == Qt::RightButton;
   bool moved = true;
-  if (cell <= m_vorEnde) moved = moveMonth(-1);
-  else if (cell >= m_nachAnfang) moved = moveMonth(+1);
+  if (cell <= m_vorEnde)
+    moved = moveMonth(-1);
+  else if (cell >= m_nachAnfang)
+    moved = moveMonth(+1);
   const int wParam = moved ? wholeDays(dateOf(m_jahr, m_monat, day)) : 0;
   if (onDaySelected) onDaySelected(wParam, right);
 }
@@ -407,7 +447,8 @@ void TKalender::Monats_NameMouseDown(int x, int y) {
 void TKalender::chooseMonthFromList() {
   const int index = m_monthList->currentRow();
   hideMonthList();
-  if (index >= 0 && index < 12 && m_gridBuilt) Init(static_cast<unsigned short>(m_jahr), static_cast<unsigned short>(index + 1), 0, nullptr);
+  if (index >= 0 && index < 12 && m_gridBuilt)
+    Init(static_cast<unsigned short>(m_jahr), static_cast<unsigned short>(index + 1), 0, nullptr);
 }
 
 void TKalender::hideMonthList() {

@@ -18,9 +18,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "controls/input/input_control.h"
 #include "platform/core/clock.h"
 #include "platform/core/date_time.h"
-#include "controls/input/input_control.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/qt_canvas.h"
 
@@ -55,7 +55,9 @@ void frame3D(Canvas& canvas, DeviceRect rect, COLORREF topLeft, COLORREF bottomR
   }
 }
 
-int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int floorDiv(int a, int b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 }  // namespace
 
@@ -67,7 +69,8 @@ TZeit::TZeit(QWidget* parent) : BackImageWidget(CanvasRole::Other, parent), m_ti
   m_changeTimer->setSingleShot(true);
   QObject::connect(m_changeTimer, &QTimer::timeout, this, [this] { OnTimer(); });
   m_menu = new QMenu(this);
-  QObject::connect(m_menu->addAction(QStringLiteral("Jetzt")), &QAction::triggered, this, [this] { FensterClick(true); });
+  QObject::connect(m_menu->addAction(QStringLiteral("Jetzt")), &QAction::triggered, this,
+                   [this] { FensterClick(true); });
   m_menu->addSeparator();
   m_copy = m_menu->addAction(QStringLiteral("Kopieren"));
   QObject::connect(m_copy, &QAction::triggered, this, [this] { Kopie(); });
@@ -202,7 +205,8 @@ void TZeit::drawBackground() {
 
 QString TZeit::datePartText() const {
   auto two = [](int v) { return v == 0 ? QStringLiteral("__") : QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-  const QString year = m_year == 0 ? QStringLiteral("____") : QStringLiteral("%1").arg(m_year % 10000, 4, 10, QLatin1Char('0'));
+  const QString year =
+      m_year == 0 ? QStringLiteral("____") : QStringLiteral("%1").arg(m_year % 10000, 4, 10, QLatin1Char('0'));
   return two(m_day) + QLatin1Char('.') + two(m_month) + QLatin1Char('.') + year;
 }
 
@@ -213,11 +217,15 @@ QString TZeit::timePartText() const {
 
 QString TZeit::displayText() const {
   switch (m_style) {
-    case TZeitStyle::zaDatum: return datePartText();
-    case TZeitStyle::zaUhr: return timePartText();
-    case TZeitStyle::zaBeides: break;
+    case TZeitStyle::zaDatum:
+      return datePartText();
+    case TZeitStyle::zaUhr:
+      return timePartText();
+    case TZeitStyle::zaBeides:
+      break;
   }
-  return m_zeitDatum ? timePartText() + QLatin1Char(' ') + datePartText() : datePartText() + QLatin1Char(' ') + timePartText();
+  return m_zeitDatum ? timePartText() + QLatin1Char(' ') + datePartText()
+                     : datePartText() + QLatin1Char(' ') + timePartText();
 }
 
 void TZeit::Paint() {
@@ -227,8 +235,10 @@ void TZeit::Paint() {
   c.font().setColor(kBlack);
   const QString date = datePartText();
   const QString time = timePartText();
-  if (m_style == TZeitStyle::zaDatum) c.textOut(m_firstX, 2, date);
-  else if (m_style == TZeitStyle::zaUhr) c.textOut(m_firstX, 2, time);
+  if (m_style == TZeitStyle::zaDatum)
+    c.textOut(m_firstX, 2, date);
+  else if (m_style == TZeitStyle::zaUhr)
+    c.textOut(m_firstX, 2, time);
   else if (m_zeitDatum) {
     c.textOut(m_firstX, 2, time);
     c.textOut(m_secondX + 3, 2, date);
@@ -394,15 +404,19 @@ std::string TZeit::noValueText() const {
 
 std::string TZeit::dateForm() const {
   char buffer[16];
-  if (m_textFormat) std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", m_day % 100, m_month % 100, m_year % 10000);
-  else std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", m_year % 10000, m_month % 100, m_day % 100);
+  if (m_textFormat)
+    std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", m_day % 100, m_month % 100, m_year % 10000);
+  else
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", m_year % 10000, m_month % 100, m_day % 100);
   return buffer;
 }
 
 std::string TZeit::timeForm() const {
   char buffer[16];
-  if (m_textFormat) std::snprintf(buffer, sizeof buffer, "%02d:%02d", m_hour % 100, m_minute % 100);
-  else std::snprintf(buffer, sizeof buffer, "%02d%02d00", m_hour % 100, m_minute % 100);
+  if (m_textFormat)
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d", m_hour % 100, m_minute % 100);
+  else
+    std::snprintf(buffer, sizeof buffer, "%02d%02d00", m_hour % 100, m_minute % 100);
   return buffer;
 }
 
@@ -446,8 +460,10 @@ void TZeit::SetAnsi(const std::string& text) {
   const bool date = m_style != TZeitStyle::zaUhr;
   const bool time = m_style != TZeitStyle::zaDatum;
   std::size_t required = 0;
-  if (m_textFormat) required = (date ? 10 : 0) + (date && time ? 1 : 0) + (time ? 5 : 0);
-  else required = (date ? 8 : 0) + (time ? 4 : 0);
+  if (m_textFormat)
+    required = (date ? 10 : 0) + (date && time ? 1 : 0) + (time ? 5 : 0);
+  else
+    required = (date ? 8 : 0) + (time ? 4 : 0);
   auto group = [&](std::size_t at, int& out) {
     if (at + 2 > text.size()) return false;
     for (std::size_t i = at; i < at + 2; ++i)
@@ -458,8 +474,10 @@ void TZeit::SetAnsi(const std::string& text) {
   bool valid = text.size() >= required;
   int century = 0, rest = 0, month = 0, day = 0, hour = -1, minute = -1;
   if (valid && date) {
-    if (m_textFormat) valid = group(0, day) && group(3, month) && group(6, century) && group(8, rest);
-    else valid = group(0, century) && group(2, rest) && group(4, month) && group(6, day);
+    if (m_textFormat)
+      valid = group(0, day) && group(3, month) && group(6, century) && group(8, rest);
+    else
+      valid = group(0, century) && group(2, rest) && group(4, month) && group(6, day);
   }
   if (valid && time) {
     const std::size_t at = !date ? 0 : (m_textFormat ? 11 : 8);
@@ -558,8 +576,10 @@ void TZeit::placeFocus() {
   const int emptyDate = m_day == 0 ? 0 : m_month == 0 ? 2 : m_year == 0 ? 4 : -1;
   const int emptyTime = m_hour < 0 ? 8 : m_minute < 0 ? 10 : -1;
   if (m_style == TZeitStyle::zaBeides) {
-    if ((m_zeitDatum || emptyDate < 0) && emptyTime >= 0) m_cursor = static_cast<std::int8_t>(emptyTime);
-    else if (emptyDate >= 0) m_cursor = static_cast<std::int8_t>(emptyDate);
+    if ((m_zeitDatum || emptyDate < 0) && emptyTime >= 0)
+      m_cursor = static_cast<std::int8_t>(emptyTime);
+    else if (emptyDate >= 0)
+      m_cursor = static_cast<std::int8_t>(emptyDate);
   } else if (m_style == TZeitStyle::zaDatum) {
     if (emptyDate >= 0) m_cursor = static_cast<std::int8_t>(emptyDate);
   } else if (emptyTime >= 0) {
@@ -579,8 +599,10 @@ void TZeit::KillFocus(QWidget* next) {
   }
   if (check && !Test(1)) {
     const int answer = currentUiServices().messageBox("Kein gültiges Datum!", "Fehler", MB_RETRYCANCEL);
-    if (answer == IDCANCEL) emptyParts();
-    else QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+    if (answer == IDCANCEL)
+      emptyParts();
+    else
+      QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
   }
   Paint();
 }
@@ -603,18 +625,26 @@ void TZeit::focusOutEvent(QFocusEvent* event) {
 
 // -------------------------------------------------------------------- keys
 
-bool TZeit::focusNextPrevChild(bool) { return false; }  // Tab comes to TastePress
+bool TZeit::focusNextPrevChild(bool) {
+  return false;
+}  // Tab comes to TastePress
 
-void TZeit::keyPressEvent(QKeyEvent* event) { TastePress(event->key(), event->modifiers()); }
+void TZeit::keyPressEvent(QKeyEvent* event) {
+  TastePress(event->key(), event->modifiers());
+}
 
 void TZeit::moveCursorKey(int key) {
   int c = m_cursor;
   if (key == Qt::Key_Right) {
-    if (c < m_lastPos) c = (m_zeitDatum && c == 7) ? 7 : c + 1;
-    else if (m_zeitDatum) c = 0;
+    if (c < m_lastPos)
+      c = (m_zeitDatum && c == 7) ? 7 : c + 1;
+    else if (m_zeitDatum)
+      c = 0;
   } else if (key == Qt::Key_Left) {
-    if (c > 0) c = (m_zeitDatum && c == 8) ? 8 : c - 1;
-    else if (m_zeitDatum) c = 11;
+    if (c > 0)
+      c = (m_zeitDatum && c == 8) ? 8 : c - 1;
+    else if (m_zeitDatum)
+      c = 11;
   } else if (m_style == TZeitStyle::zaBeides) {
     c = c < 8 ? 8 : 0;
   } else {
@@ -669,11 +699,16 @@ bool TZeit::stepPart(int key, int digit) {
   }
   value = std::min(value, maximum);
   *slot = value;
-  if (slot == &day) m_day = static_cast<std::uint16_t>(value);
-  else if (slot == &month) m_month = static_cast<std::uint16_t>(value);
-  else if (slot == &year) m_year = static_cast<std::uint16_t>(value);
-  else if (slot == &hour) m_hour = static_cast<std::int16_t>(value);
-  else m_minute = static_cast<std::int16_t>(value);
+  if (slot == &day)
+    m_day = static_cast<std::uint16_t>(value);
+  else if (slot == &month)
+    m_month = static_cast<std::uint16_t>(value);
+  else if (slot == &year)
+    m_year = static_cast<std::uint16_t>(value);
+  else if (slot == &hour)
+    m_hour = static_cast<std::int16_t>(value);
+  else
+    m_minute = static_cast<std::int16_t>(value);
   (void)isDate;
   return true;
 }
@@ -687,8 +722,10 @@ void TZeit::TastePress(int key, Qt::KeyboardModifiers) {
     return;
   }
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    if (OnNextWindow) OnNextWindow(*this);
-    else nextFieldMove(*this, {});
+    if (OnNextWindow)
+      OnNextWindow(*this);
+    else
+      nextFieldMove(*this, {});
     return;
   }
   if (key == Qt::Key_Right || key == Qt::Key_Left || key == Qt::Key_Space) {
@@ -697,8 +734,10 @@ void TZeit::TastePress(int key, Qt::KeyboardModifiers) {
   }
   const bool backspace = key == Qt::Key_Backspace;
   int digit = -1;
-  if (backspace) digit = 0;
-  else if (key >= Qt::Key_0 && key <= Qt::Key_9) digit = key - Qt::Key_0;
+  if (backspace)
+    digit = 0;
+  else if (key >= Qt::Key_0 && key <= Qt::Key_9)
+    digit = key - Qt::Key_0;
   if (digit < 0 && key != Qt::Key_Up && key != Qt::Key_Down) return;
   const bool allEmpty = m_day == 0 && m_month == 0 && m_year == 0 && m_hour < 0 && m_minute < 0;
   if (allEmpty && !backspace) {
@@ -712,8 +751,10 @@ void TZeit::TastePress(int key, Qt::KeyboardModifiers) {
   if (backspace) {
     if (m_cursor > 0) --m_cursor;
   } else if (digit >= 0) {
-    if (m_zeitDatum) m_cursor = static_cast<std::int8_t>(m_cursor == m_lastPos ? 0 : m_cursor == 7 ? 7 : m_cursor + 1);
-    else if (m_cursor < m_lastPos) ++m_cursor;
+    if (m_zeitDatum)
+      m_cursor = static_cast<std::int8_t>(m_cursor == m_lastPos ? 0 : m_cursor == 7 ? 7 : m_cursor + 1);
+    else if (m_cursor < m_lastPos)
+      ++m_cursor;
   }
   restartBlink();
   m_change = true;
@@ -784,8 +825,10 @@ void TZeit::mouseReleaseEvent(QMouseEvent* event) {
 
 void TZeit::wheelEvent(QWheelEvent* event) {
   const int delta = event->angleDelta().y();
-  if (delta == 120) TastePress(Qt::Key_Up);
-  else if (delta == -120) TastePress(Qt::Key_Down);
+  if (delta == 120)
+    TastePress(Qt::Key_Up);
+  else if (delta == -120)
+    TastePress(Qt::Key_Down);
 }
 
 }  // namespace kd

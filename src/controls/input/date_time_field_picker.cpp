@@ -55,10 +55,11 @@ QSlider* addSlider(QDialog* window, int left, int top, int maximum, const QStrin
 void TZeit::SetPartner(TZeit* partner) {
   if (partner == nullptr || m_menu->actions().size() >= 6) return;
   m_kombi = partner;
-  const std::pair<const char*, void (TZeit::*)()> choices[] = {
-      {"Dieser Monat", &TZeit::Dieser_Monat}, {"Letzter Monat", &TZeit::Letzter_Monat},
-      {"Monatsauswahl", &TZeit::Monats_Wahl}, {"Dieses Jahr", &TZeit::Dieses_Jahr},
-      {"Letztes Jahr", &TZeit::Letztes_Jahr}};
+  const std::pair<const char*, void (TZeit::*)()> choices[] = {{"Dieser Monat", &TZeit::Dieser_Monat},
+                                                               {"Letzter Monat", &TZeit::Letzter_Monat},
+                                                               {"Monatsauswahl", &TZeit::Monats_Wahl},
+                                                               {"Dieses Jahr", &TZeit::Dieses_Jahr},
+                                                               {"Letztes Jahr", &TZeit::Letztes_Jahr}};
   for (const auto& [text, handler] : choices) {
     QAction* action = m_menu->addAction(QString::fromUtf8(text));
     QObject::connect(action, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });

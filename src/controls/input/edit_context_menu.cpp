@@ -36,8 +36,7 @@ bool clipboardHasText() {
 }  // namespace
 
 std::vector<EditMenuItem> editContextMenuItems(unsigned mask, bool hasText) {
-  static const char* const kCaptions[5] = {"Ausschneiden", "Kopieren", "Einfügen", "Löschen",
-                                           "Zeilenumbruch STRG+Z"};
+  static const char* const kCaptions[5] = {"Ausschneiden", "Kopieren", "Einfügen", "Löschen", "Zeilenumbruch STRG+Z"};
   std::vector<EditMenuItem> items;
   int count = (mask & 16) ? 5 : 4;
   for (int i = 0; i < count; ++i) {
@@ -60,12 +59,23 @@ void editContextMenu(EditCommandTarget& target, unsigned mask) {
   // A greyed item cannot be chosen.
   if (chosen < 1 || chosen > static_cast<int>(items.size()) || !items[chosen - 1].enabled) return;
   switch (chosen) {
-    case 1: target.editCommand(EditCommand::Cut, false); break;
-    case 2: target.editCommand(EditCommand::Copy, false); break;
-    case 3: target.editCommand(EditCommand::Paste, false); break;
-    case 4: target.editCommand(EditCommand::Clear, false); break;
-    case 5: target.editCommand(EditCommand::Paste, true); break;
-    default: break;
+    case 1:
+      target.editCommand(EditCommand::Cut, false);
+      break;
+    case 2:
+      target.editCommand(EditCommand::Copy, false);
+      break;
+    case 3:
+      target.editCommand(EditCommand::Paste, false);
+      break;
+    case 4:
+      target.editCommand(EditCommand::Clear, false);
+      break;
+    case 5:
+      target.editCommand(EditCommand::Paste, true);
+      break;
+    default:
+      break;
   }
 }
 

@@ -20,11 +20,15 @@ constexpr COLORREF kDisabledBackground = RGB(240, 240, 240);
 constexpr COLORREF kSelectionBlue = RGB(0, 0, 255);
 constexpr int kZahlBufferDigits = 18;
 
-bool isNumberChar(int c) { return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '-'; }
+bool isNumberChar(int c) {
+  return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '-';
+}
 
 }  // namespace
 
-TIn::TIn(QWidget* parent) : InputControl(parent), m_caret(*this) { setCursor(Qt::IBeamCursor); }
+TIn::TIn(QWidget* parent) : InputControl(parent), m_caret(*this) {
+  setCursor(Qt::IBeamCursor);
+}
 
 // ---- Properties --------------------------------------------------------
 
@@ -268,7 +272,9 @@ void TIn::lostFocus() {
 
 // ---- Painting ----------------------------------------------------------
 
-void TIn::updateEdge() { m_edge = std::min(std::max(m_captionWidth, captionTextWidth()), width() - 4); }
+void TIn::updateEdge() {
+  m_edge = std::min(std::max(m_captionWidth, captionTextWidth()), width() - 4);
+}
 
 int TIn::captionTextWidth() const {
   return m_caption.empty() ? 0 : measureText(m_caption, kFontBold, m_captionSize) + 4;
@@ -278,7 +284,9 @@ QSize TIn::sizeHint() const {
   return QSize(std::max(kControlWidth, std::max(m_edge, captionTextWidth()) + 60), kControlHeight);
 }
 
-QSize TIn::minimumSizeHint() const { return QSize(std::max(m_edge, captionTextWidth()) + 24, kControlHeight); }
+QSize TIn::minimumSizeHint() const {
+  return QSize(std::max(m_edge, captionTextWidth()) + 24, kControlHeight);
+}
 
 void TIn::paintOn(Canvas& canvas) {
   const int w = width();
@@ -383,9 +391,17 @@ bool TIn::handleKey(int key) {
   switch (key) {
     case Qt::Key_Tab:
     case Qt::Key_Return:
-    case Qt::Key_Enter: nextFieldMove(); return true;
-    case Qt::Key_End: clearSelection(); setCursorPos(length()); return true;
-    case Qt::Key_Home: clearSelection(); setCursorPos(0); return true;
+    case Qt::Key_Enter:
+      nextFieldMove();
+      return true;
+    case Qt::Key_End:
+      clearSelection();
+      setCursorPos(length());
+      return true;
+    case Qt::Key_Home:
+      clearSelection();
+      setCursorPos(0);
+      return true;
     case Qt::Key_Left:
       clearSelection();
       if (m_cursor > 0) setCursorPos(m_cursor - 1);
@@ -404,14 +420,19 @@ bool TIn::handleKey(int key) {
       }
       edited();
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
 bool TIn::handleChar(int c) {
   switch (c) {
-    case 3: textKopie(); return false;
-    case 24: textKopie(); [[fallthrough]];
+    case 3:
+      textKopie();
+      return false;
+    case 24:
+      textKopie();
+      [[fallthrough]];
     case 8:
       if (m_selLength != 0) {
         setCursorPos(delSelect());
@@ -421,8 +442,11 @@ bool TIn::handleChar(int c) {
         setCursorPos(m_cursor - 1);
       }
       return true;
-    case 22: setCursorPos(textPaste(true)); return true;
-    default: break;
+    case 22:
+      setCursorPos(textPaste(true));
+      return true;
+    default:
+      break;
   }
   if (c <= 27) return false;
   if (m_selLength != 0) m_cursor = delSelect();
@@ -462,8 +486,8 @@ void TIn::keyPressEvent(QKeyEvent* event) {
 
 void TIn::textKopie() {
   if (m_passwort) return;
-  std::string copy = m_selLength != 0 ? m_text.substr(static_cast<size_t>(m_selStart), static_cast<size_t>(m_selLength))
-                                      : m_text;
+  std::string copy =
+      m_selLength != 0 ? m_text.substr(static_cast<size_t>(m_selStart), static_cast<size_t>(m_selLength)) : m_text;
   if (copy.empty()) return;
   QApplication::clipboard()->setText(fromCp1252(copy));
 }
@@ -489,10 +513,19 @@ void TIn::editCommand(EditCommand command, bool /*lineBreak: a one-line field pa
   if (command != EditCommand::Paste && m_selLength == 0) return;
   int cursor = m_cursor;
   switch (command) {
-    case EditCommand::Copy: textKopie(); return;
-    case EditCommand::Cut: textKopie(); cursor = delSelect(); break;
-    case EditCommand::Clear: cursor = delSelect(); break;
-    case EditCommand::Paste: cursor = textPaste(false); break;
+    case EditCommand::Copy:
+      textKopie();
+      return;
+    case EditCommand::Cut:
+      textKopie();
+      cursor = delSelect();
+      break;
+    case EditCommand::Clear:
+      cursor = delSelect();
+      break;
+    case EditCommand::Paste:
+      cursor = textPaste(false);
+      break;
   }
   setCursorPos(cursor);
   edited();

@@ -43,7 +43,9 @@ int InputControl::measureText(std::string_view text, unsigned style, int pointSi
   return width;
 }
 
-bool InputControl::tabStop() const { return (focusPolicy() & Qt::TabFocus) != 0; }
+bool InputControl::tabStop() const {
+  return (focusPolicy() & Qt::TabFocus) != 0;
+}
 
 void InputControl::setTabStop(bool on) {
   // Clicking always focuses; only the Tab part changes.
@@ -119,8 +121,7 @@ std::vector<QWidget*> childrenInTabOrder(QWidget& parent) {
   QWidget* start = parent.window();
   QWidget* w = start;
   do {
-    if (w->parentWidget() == &parent && std::find(result.begin(), result.end(), w) == result.end())
-      result.push_back(w);
+    if (w->parentWidget() == &parent && std::find(result.begin(), result.end(), w) == result.end()) result.push_back(w);
     w = w->nextInFocusChain();
   } while (w && w != start);
   return result;

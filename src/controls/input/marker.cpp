@@ -17,14 +17,18 @@ void TMarker::setStateAndMode(int state, int mode) {
   redraw();
 }
 
-void TMarker::setChecked(bool on) { setStateAndMode(on ? 1 : 0, 0); }
+void TMarker::setChecked(bool on) {
+  setStateAndMode(on ? 1 : 0, 0);
+}
 
 void TMarker::setDefault(bool value) {
   int mode = value ? 2 : 1;
   setStateAndMode(mode + 1, mode);
 }
 
-void TMarker::clearDefault() { setStateAndMode(m_state & 1, 0); }
+void TMarker::clearDefault() {
+  setStateAndMode(m_state & 1, 0);
+}
 
 void TMarker::setStatus(bool value, bool asDefault) {
   if (asDefault)
@@ -65,11 +69,18 @@ void TMarker::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Return:
-    case Qt::Key_Enter: nextFieldMove(); break;
-    case Qt::Key_Space: step(); break;
+    case Qt::Key_Enter:
+      nextFieldMove();
+      break;
+    case Qt::Key_Space:
+      step();
+      break;
     // Escape is the window's: it cancels the dialog the box sits in.
-    case Qt::Key_Escape: event->ignore(); break;
-    default: break;
+    case Qt::Key_Escape:
+      event->ignore();
+      break;
+    default:
+      break;
   }
 }
 

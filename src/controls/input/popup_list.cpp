@@ -79,8 +79,7 @@ QListWidget* PopupListBlock::ensureWindow(const QFont& font, QWidget& opener) {
   // A tool-tip window is never activated when shown (a tool window is on some
   // platforms): the control that opened the list keeps activation and focus,
   // so its focus loss does not close the list the moment it opens.
-  list->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                       Qt::WindowDoesNotAcceptFocus);
+  list->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
   list->setAttribute(Qt::WA_ShowWithoutActivating);
   list->setFocusPolicy(Qt::NoFocus);
   list->setSortingEnabled(false);
@@ -102,7 +101,9 @@ QListWidget* PopupListBlock::ensureWindow(const QFont& font, QWidget& opener) {
   return list;
 }
 
-bool PopupListBlock::isVisible() const { return list && list->isVisible(); }
+bool PopupListBlock::isVisible() const {
+  return list && list->isVisible();
+}
 
 void PopupListBlock::hide() {
   if (list) list->hide();

@@ -109,8 +109,7 @@ bool TBaum::hasName(const TreeElement* element, const NodeSlot& slot) {
   return slot.ownName || element->borrowedName != nullptr;
 }
 
-TreeElement* TBaum::newNode(TreeElement* parent, const char* name, const void* data, std::uint64_t id,
-                            bool copyName) {
+TreeElement* TBaum::newNode(TreeElement* parent, const char* name, const void* data, std::uint64_t id, bool copyName) {
   try {
     auto node = std::make_unique<TreeElement>();
     TreeElement* element = node.get();
@@ -134,8 +133,7 @@ TreeElement* TBaum::newNode(TreeElement* parent, const char* name, const void* d
   }
 }
 
-TreeElement* TBaum::Add(TreeElement* parent, const char* name, const void* data, std::uint64_t id,
-                        bool copyName) {
+TreeElement* TBaum::Add(TreeElement* parent, const char* name, const void* data, std::uint64_t id, bool copyName) {
   if (parent != nullptr && !contains(parent)) return nullptr;
   TreeElement* element = newNode(parent, name, data, id, copyName);
   if (element == nullptr) return nullptr;
@@ -147,8 +145,8 @@ TreeElement* TBaum::Add(TreeElement* parent, const char* name, const void* data,
   return element;
 }
 
-TreeElement* TBaum::Insert(TreeElement* parent, int position, const char* name, const void* data,
-                           std::uint64_t id, bool copyName) {
+TreeElement* TBaum::Insert(TreeElement* parent, int position, const char* name, const void* data, std::uint64_t id,
+                           bool copyName) {
   bool update = m_updateOn;
   m_updateOn = false;
   TreeElement* element = Add(parent, name, data, id, copyName);

@@ -66,8 +66,7 @@ class TBaum : public BackImageWidget, public TreeControl, private SearchContract
   ~TBaum() override;
 
   // TreeControl.
-  TreeElement* Add(TreeElement* parent, const char* name, const void* data, std::uint64_t id,
-                   bool copyName) override;
+  TreeElement* Add(TreeElement* parent, const char* name, const void* data, std::uint64_t id, bool copyName) override;
   void Delete(TreeElement* element) override;
   TreeElement* GetLastInsert() const override { return m_lastInsert; }
   TreeElement* GetMarkiert() const override { return m_marked; }
@@ -143,8 +142,7 @@ class TBaum : public BackImageWidget, public TreeControl, private SearchContract
   // A drag (from this tree or another control; source) enters, moves over
   // or leaves the tree at x, y; Accept arrives false, and a handler that
   // would take the drop there sets it. Unassigned: the tree refuses drops.
-  using DragOverEvent =
-      std::function<void(TBaum& tree, QWidget* Source, int X, int Y, DragState State, bool& Accept)>;
+  using DragOverEvent = std::function<void(TBaum& tree, QWidget* Source, int X, int Y, DragState State, bool& Accept)>;
   void setOnDragOver(DragOverEvent handler) { m_onDragOver = std::move(handler); }
   // The drag was released over the tree after OnDragOver accepted it.
   using DragDropEvent = std::function<void(TBaum& tree, QWidget* Source, int X, int Y)>;
@@ -247,8 +245,8 @@ class TBaum : public BackImageWidget, public TreeControl, private SearchContract
   void scrollIntoViewA(const TreeElement* element);
   void scrollIntoViewB(const TreeElement* element);
   void setVPos(int vPos);
-  TreeElement* searchWalk(TreeElement* from, TreeElement* until, int generation, TreeElement*& candidate,
-                          int& longest, bool& stale);
+  TreeElement* searchWalk(TreeElement* from, TreeElement* until, int generation, TreeElement*& candidate, int& longest,
+                          bool& stale);
   void showSearchResult(TreeElement* result);
 
   std::unordered_map<const TreeElement*, NodeSlot> m_nodes;

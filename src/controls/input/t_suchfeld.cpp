@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFontMetrics>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,16 +183,23 @@ void TSuchfeld::SetFormA(bool noSpalte) {
   m_start->setGeometry(210 - shift, kPartTop, 22, kPartHeight);
 }
 
-bool TSuchfeld::caseSensitive() const { return m_case->isChecked(); }
+bool TSuchfeld::caseSensitive() const {
+  return m_case->isChecked();
+}
 
-void TSuchfeld::setCaseSensitive(bool on) { m_case->setChecked(on); }
+void TSuchfeld::setCaseSensitive(bool on) {
+  m_case->setChecked(on);
+}
 
 void TSuchfeld::Text_Ausgabe(const QString& name) {
   const QFontMetrics metrics(m_label->font());
-  m_label->setText(shortenColumnName(name, kLabelWidth, [&](const QString& t) { return metrics.horizontalAdvance(t); }));
+  m_label->setText(
+      shortenColumnName(name, kLabelWidth, [&](const QString& t) { return metrics.horizontalAdvance(t); }));
 }
 
-QString TSuchfeld::columnLabelText() const { return m_label->text(); }
+QString TSuchfeld::columnLabelText() const {
+  return m_label->text();
+}
 
 // ---- The contract -------------------------------------------------------
 
@@ -224,7 +231,9 @@ void TSuchfeld::Forget(const void* client) {
   m_callback = nullptr;
 }
 
-int TSuchfeld::Vergleich(const char* text) { return compareSearchText(toCp1252(m_edit->text()), text, caseSensitive()); }
+int TSuchfeld::Vergleich(const char* text) {
+  return compareSearchText(toCp1252(m_edit->text()), text, caseSensitive());
+}
 
 void TSuchfeld::NotFund(int n) {
   const int length = static_cast<int>(m_edit->text().size());
@@ -234,11 +243,17 @@ void TSuchfeld::NotFund(int n) {
   m_edit->setSelection(n, length - n);
 }
 
-std::string TSuchfeld::GetText() const { return toCp1252(m_edit->text()); }
+std::string TSuchfeld::GetText() const {
+  return toCp1252(m_edit->text());
+}
 
-void TSuchfeld::SetText(const std::string& text) { m_edit->setText(fromCp1252(text)); }
+void TSuchfeld::SetText(const std::string& text) {
+  m_edit->setText(fromCp1252(text));
+}
 
-void TSuchfeld::Focus() { m_edit->setFocus(Qt::OtherFocusReason); }
+void TSuchfeld::Focus() {
+  m_edit->setFocus(Qt::OtherFocusReason);
+}
 
 void TSuchfeld::typeCharacter(char character) {
   // Delivered as a key press, so the edit reacts exactly as to typing.
@@ -358,9 +373,13 @@ bool TSuchfeld::Draw_Liste() {
   return true;
 }
 
-bool TSuchfeld::historyListOpen() const { return s_block.isVisible() && s_block.owner == this; }
+bool TSuchfeld::historyListOpen() const {
+  return s_block.isVisible() && s_block.owner == this;
+}
 
-QListWidget* TSuchfeld::sharedHistoryList() { return s_block.list; }
+QListWidget* TSuchfeld::sharedHistoryList() {
+  return s_block.list;
+}
 
 void TSuchfeld::setListIndex(int line) {
   if (line < 0 || static_cast<std::size_t>(line) >= m_history.size()) return;

@@ -39,7 +39,9 @@ void TBaum::paintEvent(QPaintEvent* event) {
   BackImageWidget::paintEvent(event);
 }
 
-void TBaum::backImageResized() { m_dirty = true; }
+void TBaum::backImageResized() {
+  m_dirty = true;
+}
 
 void TBaum::resizeEvent(QResizeEvent* event) {
   BackImageWidget::resizeEvent(event);
@@ -47,9 +49,13 @@ void TBaum::resizeEvent(QResizeEvent* event) {
   SetScroller();
 }
 
-int TBaum::clientWidth() const { return width() - (m_vBar->isVisibleTo(this) ? m_vBar->width() : 0); }
+int TBaum::clientWidth() const {
+  return width() - (m_vBar->isVisibleTo(this) ? m_vBar->width() : 0);
+}
 
-int TBaum::clientHeight() const { return height() - (m_hBar->isVisibleTo(this) ? m_hBar->height() : 0); }
+int TBaum::clientHeight() const {
+  return height() - (m_hBar->isVisibleTo(this) ? m_hBar->height() : 0);
+}
 
 void TBaum::layoutBars() {
   int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -176,8 +182,7 @@ TreeElement* TBaum::FindZweig(TreeElement* start, int x, int y) const {
     if (slot == nullptr) return nullptr;
     int px = slot->posX;
     int py = slot->posY;
-    if (px <= x && py <= y && y < py + rowHeight(e) &&
-        x < px + labelWidth(const_cast<TBaum*>(this)->canvas(), e)) {
+    if (px <= x && py <= y && y < py + rowHeight(e) && x < px + labelWidth(const_cast<TBaum*>(this)->canvas(), e)) {
       return e;
     }
     if (e->open && e->firstChild != nullptr) {

@@ -28,7 +28,9 @@ constexpr unsigned char foldSearchChar(unsigned char c) {
   if ((c >= 65 && c <= 122) || c == 228 || c == 246 || c == 252) return static_cast<unsigned char>(c & ~0x20u);
   return c;
 }
-constexpr unsigned char foldSearchChar(char c) { return foldSearchChar(static_cast<unsigned char>(c)); }
+constexpr unsigned char foldSearchChar(char c) {
+  return foldSearchChar(static_cast<unsigned char>(c));
+}
 
 class SearchContract;
 

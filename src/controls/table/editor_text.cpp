@@ -7,7 +7,9 @@ namespace {
 
 constexpr int kBreakLength = 2;  // CR LF
 
-bool isBreak(char character) { return character == '\r' || character == '\n'; }
+bool isBreak(char character) {
+  return character == '\r' || character == '\n';
+}
 
 // The text up to its first CR or LF.
 std::string_view firstLine(std::string_view text) {
@@ -87,7 +89,9 @@ int EditorText::GetTextLength() const {
   return length;
 }
 
-bool EditorText::IfTextStr() const { return lineCount() > 1 || !m_lines.front().empty(); }
+bool EditorText::IfTextStr() const {
+  return lineCount() > 1 || !m_lines.front().empty();
+}
 
 bool EditorText::IfTextLastPos(int line, int col) const {
   return line == lineCount() - 1 && col >= lineLength(line);

@@ -4,13 +4,12 @@
 
 #include <algorithm>
 
-
 namespace kd {
 namespace {
 
 constexpr int kDefaultColWidth = 64;
-constexpr int kGridLine = 1;        // pixels between cells
-constexpr int kNewRowHeight = 20;   // the new-record line
+constexpr int kGridLine = 1;       // pixels between cells
+constexpr int kNewRowHeight = 20;  // the new-record line
 
 }  // namespace
 
@@ -19,7 +18,9 @@ TTabelle::TTabelle(const TextMetrics& metrics) : m_metrics(&metrics), m_font(met
   m_colWidths.assign(static_cast<std::size_t>(m_colCount), kDefaultColWidth);
 }
 
-TTabelle::~TTabelle() { setSuchelement(nullptr); }
+TTabelle::~TTabelle() {
+  setSuchelement(nullptr);
+}
 
 void TTabelle::setSuchelement(SearchContract* panel) {
   if (!rebindSearchContract(m_search, panel, this, *this)) return;
@@ -151,8 +152,7 @@ void TTabelle::SetTabelle(int rows, int cols, unsigned visibleCols) {
 }
 
 void TTabelle::SetCell(int row, int col, std::string_view text, TColor colour) {
-  if (row < 0 || col < 0 || row >= m_rowCount || col >= m_colCount ||
-      row >= static_cast<int>(m_rowColors.size()))
+  if (row < 0 || col < 0 || row >= m_rowCount || col >= m_colCount || row >= static_cast<int>(m_rowColors.size()))
     return;
   m_rowColors[static_cast<std::size_t>(row)] = colour;
   const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_realCols) + col;
@@ -164,7 +164,9 @@ void TTabelle::SetCell(int row, int col, std::string_view text, TColor colour) {
   widenFor(row, col, text);
 }
 
-int TTabelle::lastVisibleCol() const { return (m_visibleCols == -1 ? m_colCount : m_visibleCols) - 1; }
+int TTabelle::lastVisibleCol() const {
+  return (m_visibleCols == -1 ? m_colCount : m_visibleCols) - 1;
+}
 
 void TTabelle::widenFor(int row, int col, std::string_view text) {
   const int last = lastVisibleCol();
@@ -209,7 +211,9 @@ void TTabelle::relayoutLastColumn(int lessWhenScrolling) {
   invalidate();
 }
 
-int TTabelle::cellRowOf(int gridRow) const { return (m_neueZeile && gridRow >= 1) ? gridRow - 1 : gridRow; }
+int TTabelle::cellRowOf(int gridRow) const {
+  return (m_neueZeile && gridRow >= 1) ? gridRow - 1 : gridRow;
+}
 
 std::string TTabelle::GetCell(int col, int row) const {
   if (row == -1) {
@@ -246,7 +250,9 @@ void TTabelle::FEndUpdate(bool updating) {
   if (m_searchColMode && m_search != nullptr) m_search->Set_Spalte(m_searchCol);
 }
 
-int TTabelle::GetRow() const { return m_rowSelected ? m_row : -1; }
+int TTabelle::GetRow() const {
+  return m_rowSelected ? m_row : -1;
+}
 
 void TTabelle::SetRow(int row) {
   if (row < 0) {
@@ -297,10 +303,13 @@ void TTabelle::Get_Spalten(std::vector<ColumnChoice>& list, int first) const {
   }
 }
 
-int TTabelle::Get_GrafSpalte() const { return (m_chartCol >= 1 && m_chartCol <= lastVisibleCol()) ? m_chartCol : 1; }
+int TTabelle::Get_GrafSpalte() const {
+  return (m_chartCol >= 1 && m_chartCol <= lastVisibleCol()) ? m_chartCol : 1;
+}
 
 void TTabelle::SetTyp(int col) {
-  if (col > 0 && col < m_colCount && col < static_cast<int>(m_colTypes.size())) m_colTypes[static_cast<std::size_t>(col)] = 1;
+  if (col > 0 && col < m_colCount && col < static_cast<int>(m_colTypes.size()))
+    m_colTypes[static_cast<std::size_t>(col)] = 1;
 }
 
 }  // namespace kd

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kChartFontPoints = 8;
 constexpr int kChartFirstColPoints = 16;
-constexpr int kBarInset = 3;   // pixels above and below a bar
+constexpr int kBarInset = 3;  // pixels above and below a bar
 constexpr int kTextInset = 2;
 constexpr int kChartGridCols = 4;
 
@@ -139,8 +139,12 @@ void TTabelle::drawChartCell(Canvas& canvas, int col, int row, const DeviceRect&
                       rowStart < m_cells.count() ? m_cells[rowStart] : std::string());
       break;
     }
-    case 1: drawChartLabels(canvas, row, 1, m_chartCol, rect); break;
-    case 3: drawChartLabels(canvas, row, m_chartCol + 1, visible, rect); break;
+    case 1:
+      drawChartLabels(canvas, row, 1, m_chartCol, rect);
+      break;
+    case 3:
+      drawChartLabels(canvas, row, m_chartCol + 1, visible, rect);
+      break;
     default: {
       const int length = cellRow < static_cast<int>(m_chartValues.size()) ? m_chartValues[cellRow] : 0;
       canvas.brush().setStyle(BrushStyle::Solid);

@@ -7,8 +7,8 @@
 namespace kd {
 namespace {
 
-constexpr int kGridLine = 1;       // pixels between cells
-constexpr int kBorderSlack = 2;    // pixels either side of a column edge that size it
+constexpr int kGridLine = 1;     // pixels between cells
+constexpr int kBorderSlack = 2;  // pixels either side of a column edge that size it
 
 }  // namespace
 
@@ -77,7 +77,8 @@ void TTabelle::Suche(char code) {
   int longestPrefix = 0;
   bool exact = false;
   int found = searchPass(start, m_rowCount, longestPrefix, exact);
-  if (!exact && found < 0 && start > first) found = searchPass(first, std::min(start, m_rowCount), longestPrefix, exact);
+  if (!exact && found < 0 && start > first)
+    found = searchPass(first, std::min(start, m_rowCount), longestPrefix, exact);
 
   if (found >= 0) {
     m_row = found;
@@ -210,13 +211,26 @@ void TTabelle::keyDown(GridKey key) {
   const int lastRow = m_rowCount - 1;
   int row = m_row;
   switch (key) {
-    case GridKey::Up: row -= 1; break;
-    case GridKey::Down: row += 1; break;
-    case GridKey::PageUp: row -= visibleRows; break;
-    case GridKey::PageDown: row += visibleRows; break;
-    case GridKey::Home: row = 1; break;
-    case GridKey::End: row = lastRow; break;
-    default: break;
+    case GridKey::Up:
+      row -= 1;
+      break;
+    case GridKey::Down:
+      row += 1;
+      break;
+    case GridKey::PageUp:
+      row -= visibleRows;
+      break;
+    case GridKey::PageDown:
+      row += visibleRows;
+      break;
+    case GridKey::Home:
+      row = 1;
+      break;
+    case GridKey::End:
+      row = lastRow;
+      break;
+    default:
+      break;
   }
   row = std::clamp(row, 1, std::max(1, lastRow));
   m_rowSelected = true;

@@ -54,8 +54,9 @@ void TTabelle::paint(Canvas& canvas) {
 void TTabelle::DrawCell(Canvas& canvas, int col, int row, const DeviceRect& rect, bool selected) {
   if (m_updating || m_rowColors.empty()) return;
   const int cellRow = cellRowOf(row);
-  const TColor rowColor =
-      cellRow >= 0 && cellRow < static_cast<int>(m_rowColors.size()) ? m_rowColors[static_cast<std::size_t>(cellRow)] : 0;
+  const TColor rowColor = cellRow >= 0 && cellRow < static_cast<int>(m_rowColors.size())
+                              ? m_rowColors[static_cast<std::size_t>(cellRow)]
+                              : 0;
   const bool shownSelected = selected && m_rowSelected && !m_rowUnmarked;
 
   TColor background = row == 0 ? m_fixedColor : clWindow;

@@ -17,16 +17,26 @@ constexpr int kScrollBarWidth = 16;
 
 GridKey gridKeyOf(int key) {
   switch (key) {
-    case Qt::Key_F3: return GridKey::F3;
-    case Qt::Key_Left: return GridKey::Left;
-    case Qt::Key_Right: return GridKey::Right;
-    case Qt::Key_Up: return GridKey::Up;
-    case Qt::Key_Down: return GridKey::Down;
-    case Qt::Key_PageUp: return GridKey::PageUp;
-    case Qt::Key_PageDown: return GridKey::PageDown;
-    case Qt::Key_Home: return GridKey::Home;
-    case Qt::Key_End: return GridKey::End;
-    default: return GridKey::Other;
+    case Qt::Key_F3:
+      return GridKey::F3;
+    case Qt::Key_Left:
+      return GridKey::Left;
+    case Qt::Key_Right:
+      return GridKey::Right;
+    case Qt::Key_Up:
+      return GridKey::Up;
+    case Qt::Key_Down:
+      return GridKey::Down;
+    case Qt::Key_PageUp:
+      return GridKey::PageUp;
+    case Qt::Key_PageDown:
+      return GridKey::PageDown;
+    case Qt::Key_Home:
+      return GridKey::Home;
+    case Qt::Key_End:
+      return GridKey::End;
+    default:
+      return GridKey::Other;
   }
 }
 
@@ -112,8 +122,7 @@ void GridTableWidget::mouseMoveEvent(QMouseEvent* event) {
 void GridTableWidget::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
-    m_table.mouseUp(event->button() == Qt::LeftButton ? GridMouseButton::Left : GridMouseButton::Right, at.x(),
-                    at.y());
+    m_table.mouseUp(event->button() == Qt::LeftButton ? GridMouseButton::Left : GridMouseButton::Right, at.x(), at.y());
 }
 
 void GridTableWidget::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -161,7 +161,9 @@ void TIconTab::SetColor(TColor colour) {
   invalidate();
 }
 
-bool TIconTab::TabStop() const { return (focusPolicy() & Qt::TabFocus) != 0; }
+bool TIconTab::TabStop() const {
+  return (focusPolicy() & Qt::TabFocus) != 0;
+}
 
 void TIconTab::SetTabStop(bool on) {
   // A click focuses the control in any case; only the Tab part changes.
@@ -194,7 +196,9 @@ void TIconTab::resizeEvent(QResizeEvent* event) {
   invalidate();
 }
 
-void TIconTab::backImageResized() { m_dirty = true; }
+void TIconTab::backImageResized() {
+  m_dirty = true;
+}
 
 void TIconTab::focusInEvent(QFocusEvent* event) {
   BackImageWidget::focusInEvent(event);
@@ -217,9 +221,13 @@ void TIconTab::keyPressEvent(QKeyEvent* event) {
   if (!event->text().isEmpty() && event->text() != QString(QChar(0x7F))) EvKeyChar(*event);
 }
 
-void TIconTab::keyReleaseEvent(QKeyEvent* event) { EvKeyUp(*event); }
+void TIconTab::keyReleaseEvent(QKeyEvent* event) {
+  EvKeyUp(*event);
+}
 
-void TIconTab::mouseMoveEvent(QMouseEvent* event) { EvMove(*event); }
+void TIconTab::mouseMoveEvent(QMouseEvent* event) {
+  EvMove(*event);
+}
 
 void TIconTab::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) EvButton(*event);
@@ -293,7 +301,9 @@ void TIconTab::paintNow() {
   repaint();
 }
 
-void TIconTab::hintChanged(const std::string& hint) { setToolTip(fromCp1252(hint)); }
+void TIconTab::hintChanged(const std::string& hint) {
+  setToolTip(fromCp1252(hint));
+}
 
 void TIconTab::scrollChanged() {
   const QSignalBlocker hBlock(m_hBar);

@@ -24,7 +24,9 @@ void TIconTab::SetEditCol(unsigned mask, int table) {
   if (wasOpen && tab != nullptr && tab->SelRow >= 0) DrawRow(tab->SelRow, nullptr, nullptr, tab);
 }
 
-unsigned TIconTab::GetEditCol() const { return CurTab != nullptr ? CurTab->EditMask : 0; }
+unsigned TIconTab::GetEditCol() const {
+  return CurTab != nullptr ? CurTab->EditMask : 0;
+}
 
 void TIconTab::Set_Eingabefocus(int col, int row, int table) {
   if (table >= 0) SetSelectTab(table);
@@ -66,7 +68,9 @@ void TIconTab::editorTakeText(int row) {
   if (Editor && EditorTab != nullptr) Editor->takeText(cellText(*EditorTab, row, EditorCol));
 }
 
-std::string TIconTab::editorText() { return Editor ? Editor->text() : std::string(); }
+std::string TIconTab::editorText() {
+  return Editor ? Editor->text() : std::string();
+}
 
 void TIconTab::editorHide() {
   if (!Editor) return;

@@ -33,8 +33,9 @@ char separatorOf(int kind) {
 }
 
 const RowDef* rowOf(const Tabdefinition& tab, int row) {
-  return row >= 0 && static_cast<std::size_t>(row) < tab.RowDefs.size() ? tab.RowDefs[static_cast<std::size_t>(row)].get()
-                                                                        : nullptr;
+  return row >= 0 && static_cast<std::size_t>(row) < tab.RowDefs.size()
+             ? tab.RowDefs[static_cast<std::size_t>(row)].get()
+             : nullptr;
 }
 
 int groupLevelOf(const Tabdefinition& tab, int row) {
@@ -356,7 +357,8 @@ void TIconTab::OnTabKopie() {
 }
 
 void TIconTab::OnEMail() {
-  const std::string link = mailLink(Caption() + " ", "Bitte Tabelle per Hand einfügen. Text markieren und klick auf 'Einfügen'"_w1252);
+  const std::string link =
+      mailLink(Caption() + " ", "Bitte Tabelle per Hand einfügen. Text markieren und klick auf 'Einfügen'"_w1252);
   TextKopie("Tab", true);
   currentUiServices().openUrl(link);
 }

@@ -17,7 +17,9 @@ namespace {
 constexpr int kFrame = 2;
 constexpr int kChartPoints = 8;
 
-bool isPicture(TAnzeigeFormat format) { return format == A_Bitmap || format == A_Vektor; }
+bool isPicture(TAnzeigeFormat format) {
+  return format == A_Bitmap || format == A_Vektor;
+}
 
 // The picture pixels a shown pixel stands for never shrink to nothing.
 constexpr double kMinScale = 0.00001;
@@ -219,11 +221,12 @@ void TIconTab::BerechneListe(Tabdefinition* table) {
   if (doubled) c.font().setSize(2 * size);
   for (int col = tab.FixedCols + 1; col < tab.TableCols; ++col) {
     const std::string text = widthRowCell(col, col);
-    const int row = col < static_cast<int>(tab.ColDefs.size()) ? tab.ColDefs[static_cast<std::size_t>(col)].WidthRow : -1;
-    const bool present = row >= 0 && row < tab.Rows &&
-                         static_cast<std::size_t>(row) * static_cast<std::size_t>(tab.RealCols) +
-                                 static_cast<std::size_t>(col) <
-                             tab.Cells.count();
+    const int row =
+        col < static_cast<int>(tab.ColDefs.size()) ? tab.ColDefs[static_cast<std::size_t>(col)].WidthRow : -1;
+    const bool present =
+        row >= 0 && row < tab.Rows &&
+        static_cast<std::size_t>(row) * static_cast<std::size_t>(tab.RealCols) + static_cast<std::size_t>(col) <
+            tab.Cells.count();
     ListColWidths[static_cast<std::size_t>(col)] = present ? c.textWidth(text) + 10 : 0;
   }
   TextLineHeight = c.textHeight("G");
@@ -457,7 +460,9 @@ void TIconTab::formatMove(Tabdefinition& tab, int x, int y) {
 
 // ---------------------------------------------------------------- chart mode
 
-int TIconTab::Str_in_Zahl(std::string_view text) { return TTabelle::Str_in_Zahl(text); }
+int TIconTab::Str_in_Zahl(std::string_view text) {
+  return TTabelle::Str_in_Zahl(text);
+}
 
 int TIconTab::Get_GrafSpalte() {
   if (CurTab == nullptr) return -1;
@@ -493,7 +498,8 @@ void TIconTab::Set_Grafik(bool on, int column, bool transpose, unsigned maxValue
       for (const auto& def : tab.RowDefs) chart.SavedHeights.push_back(def ? def->Height : 0);
       chart.Transposed = column == 1 && tab.Rows < 30 && transpose;
       if (chart.Transposed) {
-        const std::size_t wanted = std::max<std::size_t>(static_cast<std::size_t>(std::max(tab.Rows, 4)), tab.ColDefs.size());
+        const std::size_t wanted =
+            std::max<std::size_t>(static_cast<std::size_t>(std::max(tab.Rows, 4)), tab.ColDefs.size());
         tab.ColDefs.resize(wanted, ColDef{0, 0, 0, 0});
         while (static_cast<int>(tab.RowDefs.size()) < 3) {
           auto def = newRowRecord();
@@ -531,8 +537,8 @@ void TIconTab::Set_Grafik(bool on, int column, bool transpose, unsigned maxValue
       chart.MaxValue = static_cast<int>(std::min<long long>(static_cast<long long>(maxValue) * 100, INT_MAX));
     if (!chart.Transposed) {
       chart.ValueLines = std::max(0, tab.TableCols - chart.ChartCol - 1);
-      chart.LinesPerRow = tab.TableCols - chart.ChartCol < chart.ChartCol ? chart.ChartCol - 1
-                                                                          : tab.TableCols - chart.ChartCol - 1;
+      chart.LinesPerRow =
+          tab.TableCols - chart.ChartCol < chart.ChartCol ? chart.ChartCol - 1 : tab.TableCols - chart.ChartCol - 1;
       if (chart.LinesPerRow <= 0) chart.LinesPerRow = 1;
     }
     // Text height.
@@ -570,7 +576,8 @@ void TIconTab::Set_Grafik(bool on, int column, bool transpose, unsigned maxValue
       for (int row = tab.FixedRows; row < tab.Rows; ++row) {
         const RowDef* def = GetZeile(row, &tab);
         if (def == nullptr || def->Art != 0) continue;
-        for (int col = 1; col < chart.ChartCol; ++col) labelWidth = std::max(labelWidth, w0 + widthOf(cellText(tab, row, col)));
+        for (int col = 1; col < chart.ChartCol; ++col)
+          labelWidth = std::max(labelWidth, w0 + widthOf(cellText(tab, row, col)));
       }
       for (int title : titles) chart.LabelOffsets.push_back(w0 - title);
       labelWidth += widthOf(": ");
@@ -583,7 +590,8 @@ void TIconTab::Set_Grafik(bool on, int column, bool transpose, unsigned maxValue
       int widest = 0;
       for (int col = chart.ChartCol; col < tab.TableCols; ++col) {
         if (tab.VisibleCols > 2) widest = std::max(widest, widthOf(cellText(tab, 0, col)));
-        for (int row = tab.FixedRows; row < tab.Rows; ++row) widest = std::max(widest, widthOf(cellText(tab, row, col)));
+        for (int row = tab.FixedRows; row < tab.Rows; ++row)
+          widest = std::max(widest, widthOf(cellText(tab, row, col)));
       }
       chart.ValueOffsets.push_back(widest + 5);
     } else if (chart.ValueLines < 2) {
@@ -690,8 +698,8 @@ void TIconTab::Set_Grafik(bool on, int column, bool transpose, unsigned maxValue
 void TIconTab::Tab_Kopie(TIconTab* target) {
   if (target == nullptr || tableCount() == 0) return;
   const Tabdefinition& source = *tableAt(0);
-  target->SetTabelle(static_cast<unsigned>(std::max(source.Rows, 0)), static_cast<unsigned>(std::max(source.RealCols, 0)),
-                     source.VisibleCols, 0);
+  target->SetTabelle(static_cast<unsigned>(std::max(source.Rows, 0)),
+                     static_cast<unsigned>(std::max(source.RealCols, 0)), source.VisibleCols, 0);
   if (Tabdefinition* copy = target->tableAt(0)) copy->Cells = source.Cells;
   for (int col = 0; col < source.VisibleCols && col < static_cast<int>(source.ColDefs.size()); ++col)
     target->SetColWidth(col, source.ColDefs[static_cast<std::size_t>(col)].Width);

@@ -22,7 +22,9 @@ constexpr int kTableGap = 10;
 constexpr int kIconTableGap = 15;
 constexpr int kHorizontalPage = 10;
 
-int chartTitleHeightLimit(int heightOfRow0) { return heightOfRow0 > 0 ? heightOfRow0 : 20; }
+int chartTitleHeightLimit(int heightOfRow0) {
+  return heightOfRow0 > 0 ? heightOfRow0 : 20;
+}
 
 }  // namespace
 
@@ -336,14 +338,29 @@ void TIconTab::onBarAction(bool vertical, int action) {
   QScrollBar* bar = vertical ? m_vBar : m_hBar;
   int code;
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-    default: return;
+    case QAbstractSlider::SliderSingleStepSub:
+      code = SB_LINEUP;
+      break;
+    case QAbstractSlider::SliderSingleStepAdd:
+      code = SB_LINEDOWN;
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      code = SB_PAGEUP;
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      code = SB_PAGEDOWN;
+      break;
+    case QAbstractSlider::SliderMove:
+      code = SB_THUMBTRACK;
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      code = SB_TOP;
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      code = SB_BOTTOM;
+      break;
+    default:
+      return;
   }
   const int track = bar->sliderPosition();
   // The bar's own step is undone: the handler decides where it goes.
@@ -358,14 +375,26 @@ void TIconTab::onBarAction(bool vertical, int action) {
 void TIconTab::Hor_Change(int code, int position) {
   int p = m_hBar->value();
   switch (code) {
-    case SB_LINEUP: p = std::max(0, p - 1); break;
-    case SB_LINEDOWN: p = std::min(HScrollMax, p + 1); break;
-    case SB_PAGEUP: p = std::max(0, p - kHorizontalPage); break;
-    case SB_PAGEDOWN: p = std::min(HScrollMax, p + kHorizontalPage); break;
+    case SB_LINEUP:
+      p = std::max(0, p - 1);
+      break;
+    case SB_LINEDOWN:
+      p = std::min(HScrollMax, p + 1);
+      break;
+    case SB_PAGEUP:
+      p = std::max(0, p - kHorizontalPage);
+      break;
+    case SB_PAGEDOWN:
+      p = std::min(HScrollMax, p + kHorizontalPage);
+      break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: p = std::clamp(position, 0, std::max(0, HScrollMax)); break;
-    case SB_ENDSCROLL: break;
-    default: return;
+    case SB_THUMBTRACK:
+      p = std::clamp(position, 0, std::max(0, HScrollMax));
+      break;
+    case SB_ENDSCROLL:
+      break;
+    default:
+      return;
   }
   if (code <= SB_THUMBPOSITION || code == SB_ENDSCROLL) {
     const QSignalBlocker block(m_hBar);
@@ -388,14 +417,26 @@ void TIconTab::Ver_Change(int code, int position) {
     page = DefaultRowHeight > 0 ? (ClientHeight() - CaptionHeight) / DefaultRowHeight : 1;
   int p = m_vBar->value();
   switch (code) {
-    case SB_LINEUP: p = std::max(0, p - line); break;
-    case SB_LINEDOWN: p = std::min(VScrollMax, p + line); break;
-    case SB_PAGEUP: p = std::max(0, p - page); break;
-    case SB_PAGEDOWN: p = std::min(VScrollMax, p + page); break;
+    case SB_LINEUP:
+      p = std::max(0, p - line);
+      break;
+    case SB_LINEDOWN:
+      p = std::min(VScrollMax, p + line);
+      break;
+    case SB_PAGEUP:
+      p = std::max(0, p - page);
+      break;
+    case SB_PAGEDOWN:
+      p = std::min(VScrollMax, p + page);
+      break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: p = std::clamp(position, 0, std::max(0, VScrollMax)); break;
-    case SB_ENDSCROLL: break;
-    default: return;
+    case SB_THUMBTRACK:
+      p = std::clamp(position, 0, std::max(0, VScrollMax));
+      break;
+    case SB_ENDSCROLL:
+      break;
+    default:
+      return;
   }
   if (code < SB_THUMBTRACK || code == SB_ENDSCROLL) {
     const QSignalBlocker block(m_vBar);

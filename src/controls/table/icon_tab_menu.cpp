@@ -83,10 +83,8 @@ void TIconTab::buildDefaultMenu(bool on) {
     const char* caption;
     void (TIconTab::*handler)();
   } items[] = {
-      {"Tabelle Drucken", &TIconTab::OnDrucken},
-      {"Zelle Kopieren", &TIconTab::OnZellKopie},
-      {"Tabelle Kopieren", &TIconTab::OnTabKopie},
-      {"Tabelle Exportieren", &TIconTab::OnExport},
+      {"Tabelle Drucken", &TIconTab::OnDrucken},       {"Zelle Kopieren", &TIconTab::OnZellKopie},
+      {"Tabelle Kopieren", &TIconTab::OnTabKopie},     {"Tabelle Exportieren", &TIconTab::OnExport},
       {"Tabelle Senden (E-Mail)", &TIconTab::OnEMail},
   };
   for (const auto& item : items) {

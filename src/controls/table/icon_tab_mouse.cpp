@@ -97,8 +97,8 @@ void TIconTab::EvButton(QMouseEvent& event) {
         break;
     }
     if (handled) {
-      const bool fixedCell = tab->Anzeige != A_Vektor &&
-                             (ClickRow < tab->FixedRows || (CurCol >= 0 && CurCol < tab->FixedCols));
+      const bool fixedCell =
+          tab->Anzeige != A_Vektor && (ClickRow < tab->FixedRows || (CurCol >= 0 && CurCol < tab->FixedCols));
       if (fixedCell)
         clickFixed(*tab, x, press, left, click);
       else if (ClickRow != tab->SelRow || click.previousTab != tab || (press && left))

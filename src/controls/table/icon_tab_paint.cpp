@@ -25,7 +25,8 @@ constexpr int kTableGap = 10;
 constexpr int kTextInset = 4;
 constexpr TColor kInactiveSelection = 0xFFF6FF;
 constexpr TColor kNewLineBackground = 0xFAFAD2;  // RGB(210, 250, 250)
-constexpr TColor kNewLineText = 0xDB2D2D;        constexpr TColor kDefaultBarColor = 0xFF0000;  // blue
+constexpr TColor kNewLineText = 0xDB2D2D;
+constexpr TColor kDefaultBarColor = 0xFF0000;  // blue
 constexpr const char* kKeineAngaben = "Keine Angaben";
 
 // Each colour byte halfway to 255.
@@ -63,7 +64,9 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 }  // namespace
 
-Canvas& TIconTab::cv() { return m_active != nullptr ? *m_active : m_target != nullptr ? *m_target : m_clientCanvas; }
+Canvas& TIconTab::cv() {
+  return m_active != nullptr ? *m_active : m_target != nullptr ? *m_target : m_clientCanvas;
+}
 
 void TIconTab::invalidate() {
   m_dirty = true;
@@ -108,8 +111,8 @@ void TIconTab::flushClient(const DeviceRect& rect) {
 
 std::string TIconTab::cellText(const Tabdefinition& tab, int row, int col) const {
   if (row < 0 || col < 0 || row >= tab.Rows || col >= tab.RealCols) return {};
-  const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(tab.RealCols) +
-                            static_cast<std::size_t>(col);
+  const std::size_t index =
+      static_cast<std::size_t>(row) * static_cast<std::size_t>(tab.RealCols) + static_cast<std::size_t>(col);
   return index < tab.Cells.count() ? tab.Cells[index] : std::string();
 }
 
@@ -506,8 +509,7 @@ void TIconTab::drawCell(Tabdefinition& tab, int row, RowDef& def, int col, const
   c.brush().setStyle(BrushStyle::Solid);
   c.font().assign(font());
   if ((row < tab.FixedRows && def.Art == 0) || col < tab.FixedCols) {
-    const bool pressed =
-        &tab == ClickTab && ((ClickRow == row && CurCol == col) || row == tab.SelRow);
+    const bool pressed = &tab == ClickTab && ((ClickRow == row && CurCol == col) || row == tab.SelRow);
     drawFrame3D(DeviceRect{cell.left + 1, cell.top + 1, cell.right, cell.bottom}, pressed);
   }
 }
@@ -583,7 +585,8 @@ void TIconTab::drawChartCell(Tabdefinition& tab, int row, RowDef& def, int col, 
     const std::vector<int>& offsets = labels ? chart.LabelOffsets : chart.ValueOffsets;
     for (int k = 0; k < count; ++k) {
       const int offset = k < static_cast<int>(offsets.size()) ? offsets[static_cast<std::size_t>(k)] : 0;
-      c.textRect(cell, cell.left + 2 + offset, cell.top + 3 + k * TextLineHeight, valueLine(firstColumn + k, count > 1));
+      c.textRect(cell, cell.left + 2 + offset, cell.top + 3 + k * TextLineHeight,
+                 valueLine(firstColumn + k, count > 1));
     }
     return;
   }
@@ -638,8 +641,8 @@ void TIconTab::drawBars(Tabdefinition& tab, int row, const RowDef& def, int col,
     const int column = std::max(0, chart.ChartCol) + k;
     const std::string title = cellText(tab, 0, column);
     if (row == 1) {
-      const std::size_t index = static_cast<std::size_t>(col) * static_cast<std::size_t>(tab.RealCols) +
-                                static_cast<std::size_t>(column);
+      const std::size_t index =
+          static_cast<std::size_t>(col) * static_cast<std::size_t>(tab.RealCols) + static_cast<std::size_t>(column);
       const bool hasValue = index < chart.Values.size();
       const int value = hasValue ? chart.Values[index] : 0;
       const int yt = hasValue ? cell.bottom - static_cast<int>(std::lround(value / scale)) - 3 : cell.bottom;

@@ -25,7 +25,8 @@ constexpr int kVectorTitlePoints = 20;
 // The system's default printer with the device on it; both owned here.
 class SystemPrintDevice final : public PrintDevice {
  public:
-  explicit SystemPrintDevice(const QPrinterInfo& info) : m_printer(info, QPrinter::HighResolution), m_device(m_printer) {}
+  explicit SystemPrintDevice(const QPrinterInfo& info)
+      : m_printer(info, QPrinter::HighResolution), m_device(m_printer) {}
   Canvas& canvas() override { return m_device.canvas(); }
   void setTitle(const std::string& title) override { m_device.setTitle(title); }
   void setPortrait(bool portrait) override { m_device.setPortrait(portrait); }
@@ -77,7 +78,9 @@ struct TIconTab::PrintJob {
 namespace {
 
 // Rows of a table in printed lines: chart tables print their chart lines.
-int linesPerRow(const Tabdefinition& tab) { return tab.GrafikMode ? std::max(tab.Chart.LinesPerRow, 1) : 1; }
+int linesPerRow(const Tabdefinition& tab) {
+  return tab.GrafikMode ? std::max(tab.Chart.LinesPerRow, 1) : 1;
+}
 
 }  // namespace
 
@@ -92,8 +95,8 @@ bool TIconTab::fitPrintFont(PrintJob& job) {
   int widest = 0;
   job.widths.assign(static_cast<std::size_t>(tableCount()), Breiten{});
   for (int position = 0; position < tableCount(); ++position)
-    widest = std::max(widest, GetColBreiten(&canvas, &job.widths[static_cast<std::size_t>(position)],
-                                            tableAt(position), caps.horzRes, true));
+    widest = std::max(widest, GetColBreiten(&canvas, &job.widths[static_cast<std::size_t>(position)], tableAt(position),
+                                            caps.horzRes, true));
   const int needed = widest + 4 * job.em;
   if (caps.horzRes < needed) {
     if (caps.vertRes < needed) return false;
@@ -156,8 +159,8 @@ void TIconTab::Print(const std::string& title) {
   canvas.font().setName(font().name());
   canvas.font().setColor(clBlack);
   if (!fitPrintFont(job)) {
-    currentUiServices().messageBox("Tabelle kann nicht gedruckt werden,\nda die Breite zu groß ist!",
-                                   "nicht möglich", MB_OK);
+    currentUiServices().messageBox("Tabelle kann nicht gedruckt werden,\nda die Breite zu groß ist!", "nicht möglich",
+                                   MB_OK);
     device->endJob();
     return;
   }
@@ -168,9 +171,9 @@ void TIconTab::Print(const std::string& title) {
   }
   job.pages = estimatePages(job);
   if (job.pages > kPagesWithoutAsking &&
-      currentUiServices().messageBox("Es sollen " + std::to_string(job.pages) +
-                                         "Seiten gedruckt werden.\n Drucken beginnen?",
-                                     "Wirklich", MB_OKCANCEL) != IDOK) {
+      currentUiServices().messageBox(
+          "Es sollen " + std::to_string(job.pages) + "Seiten gedruckt werden.\n Drucken beginnen?", "Wirklich",
+          MB_OKCANCEL) != IDOK) {
     device->endJob();
     return;
   }

@@ -307,7 +307,9 @@ QImage& TIconTab::GetSymbole() {
   return *Statussymbole;
 }
 
-void TIconTab::SetSymbole(const QImage& strip) { Statussymbole = std::make_unique<QImage>(strip); }
+void TIconTab::SetSymbole(const QImage& strip) {
+  Statussymbole = std::make_unique<QImage>(strip);
+}
 
 void TIconTab::statusPrepare() {
   if (StatusWork || !StdStatus || !Statussymbole || Statussymbole->isNull()) return;
@@ -341,8 +343,7 @@ void TIconTab::DrawStatus(const DeviceRect& item, int frame, int status, int ico
     return;
   if (Detailfenster && x >= PaneLeft && y + kSymbolHeight <= PaneBottom) return;
   if (y + kSymbolHeight <= CaptionHeight) return;
-  const QImage symbol =
-      Statussymbole->copy(kSymbolWidth * frame, kSymbolHeight * status, kSymbolWidth, kSymbolHeight);
+  const QImage symbol = Statussymbole->copy(kSymbolWidth * frame, kSymbolHeight * status, kSymbolWidth, kSymbolHeight);
   {
     QtCanvas work(StatusWork.get(), CanvasRole::Other, 96, m_clientCanvas.textMetrics());
     const QImage* image = m_icons != nullptr && icon >= 0 && icon < static_cast<int>(m_icons->images.size())

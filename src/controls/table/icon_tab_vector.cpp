@@ -25,7 +25,9 @@ constexpr TColor kGreen = 0x008000;
 // whatever the buffer holds.
 constexpr std::int32_t kCoordinateLimit = 1 << 24;
 
-std::int32_t limited(std::int32_t value) { return std::clamp(value, -kCoordinateLimit, kCoordinateLimit); }
+std::int32_t limited(std::int32_t value) {
+  return std::clamp(value, -kCoordinateLimit, kCoordinateLimit);
+}
 
 std::int32_t readInt(const char* data, std::size_t offset) {
   return loadLe<std::int32_t>(reinterpret_cast<const std::uint8_t*>(data) + offset);
@@ -73,18 +75,24 @@ std::vector<std::pair<DevicePoint, DevicePoint>> faces(const Graphik_Struct& e) 
   return out;
 }
 
-DevicePoint shifted(DevicePoint p, const Graphik_Struct& e) { return DevicePoint{p.x + e.dx, p.y + e.dy}; }
+DevicePoint shifted(DevicePoint p, const Graphik_Struct& e) {
+  return DevicePoint{p.x + e.dx, p.y + e.dy};
+}
 
 TColor statusColour(unsigned status) {
   switch (status) {
-    case 3: return kGreen;
+    case 3:
+      return kGreen;
     case 5:
-    case 7: return kYellow;
+    case 7:
+      return kYellow;
     case 1:
     case 2:
     case 4:
-    case 6: return clRed;
-    default: return clWhite;
+    case 6:
+      return clRed;
+    default:
+      return clWhite;
   }
 }
 
@@ -126,8 +134,8 @@ void TIconTab::SetVektor(const char* data, std::size_t size) {
         *value = limited(*value);
       const bool third = e.Type == 2 || e.Type == 3;
       const bool fourth = e.Type == 2;
-      state.Bounds[index] = {e.x1, e.y1, e.x2, e.y2, third ? e.x3 : 0, third ? e.y3 : 0,
-                             fourth ? e.x4 : 0, fourth ? e.y4 : 0, e.dx, e.dy};
+      state.Bounds[index] = {
+          e.x1, e.y1, e.x2, e.y2, third ? e.x3 : 0, third ? e.y3 : 0, fourth ? e.x4 : 0, fourth ? e.y4 : 0, e.dx, e.dy};
       int maxX = std::max(e.x1, e.x2);
       int maxY = std::max(e.y1, e.y2);
       if (third) {
@@ -162,7 +170,8 @@ void TIconTab::SetVektor(const char* data, std::size_t size) {
         const char* text = data + textStart;
         const std::size_t rest = size - textStart;
         const void* end = std::memchr(text, 0, rest);
-        const std::size_t length = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : rest;
+        const std::size_t length =
+            end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : rest;
         state.Texts->setText(std::string_view(text, length));
         state.TextValues.assign(state.Texts->count(), 0);
       }
@@ -358,9 +367,9 @@ bool TIconTab::Find_Objekt(int x, int y, const Graphik_Struct& e) const {
       const long long left = std::min(e.x1, e.x2);
       const long long right = std::max(e.x1, e.x2);
       if (!(x > left - 3 && x < right + 3)) return false;
-      const long long lineY = static_cast<long long>(e.y1) +
-                              (static_cast<long long>(e.y2) - e.y1) * (static_cast<long long>(e.x1) - x) /
-                                  (static_cast<long long>(e.x1) - e.x2);
+      const long long lineY = static_cast<long long>(e.y1) + (static_cast<long long>(e.y2) - e.y1) *
+                                                                 (static_cast<long long>(e.x1) - x) /
+                                                                 (static_cast<long long>(e.x1) - e.x2);
       return std::abs(y - lineY) < 3;
     }
     case 2:

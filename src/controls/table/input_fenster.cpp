@@ -21,7 +21,9 @@ constexpr int kListButton = 12;
 
 PopupListBlock InputFenster::s_block;
 
-InputFenster::InputFenster(TIconTab& control) : m_control(control), m_caret(control) { s_block.addInstance(); }
+InputFenster::InputFenster(TIconTab& control) : m_control(control), m_caret(control) {
+  s_block.addInstance();
+}
 
 InputFenster::~InputFenster() {
   closeList();
@@ -114,10 +116,14 @@ void InputFenster::loadChoice() {
 
 bool InputFenster::hasChoiceSource() const {
   switch (m_art) {
-    case InputList: return ChoiceStrings != nullptr;
-    case InputChoiceTable: return !ChoiceTable.isNull();
-    case InputStringTable: return ChoiceStringTab != nullptr;
-    default: return false;
+    case InputList:
+      return ChoiceStrings != nullptr;
+    case InputChoiceTable:
+      return !ChoiceTable.isNull();
+    case InputStringTable:
+      return ChoiceStringTab != nullptr;
+    default:
+      return false;
   }
 }
 
@@ -224,7 +230,9 @@ void InputFenster::dropCell() {
 
 // ---------------------------------------------------------------- caret and scrolling
 
-int InputFenster::charHeight() const { return std::max(1, m_control.clientCanvas().textMetrics().cp1252Extent(m_control.TableModel::font(), "A").cy); }
+int InputFenster::charHeight() const {
+  return std::max(1, m_control.clientCanvas().textMetrics().cp1252Extent(m_control.TableModel::font(), "A").cy);
+}
 
 int InputFenster::measure(std::string_view text) const {
   return m_control.clientCanvas().textMetrics().cp1252Extent(m_control.TableModel::font(), text).cx;
@@ -284,13 +292,14 @@ void InputFenster::scrollText(int width) {
   const int room = width - (FirstChar > 0 ? 16 : 8);
   Shown.assign(static_cast<std::size_t>(Text.lineCount()), 0);
   for (int line = 0; line < Text.lineCount(); ++line) {
-    const std::string_view rest = std::string_view(Text.line(line)).substr(
-        std::min(Text.line(line).size(), static_cast<std::size_t>(FirstChar)));
+    const std::string_view rest =
+        std::string_view(Text.line(line)).substr(std::min(Text.line(line).size(), static_cast<std::size_t>(FirstChar)));
     // A guess from the average width, then one character at a time.
     const int average = std::max(1, measure("x"));
     int count = std::clamp(room / average, 0, static_cast<int>(rest.size()));
     while (count > 0 && measure(rest.substr(0, static_cast<std::size_t>(count))) > room) --count;
-    while (count < static_cast<int>(rest.size()) && measure(rest.substr(0, static_cast<std::size_t>(count + 1))) <= room)
+    while (count < static_cast<int>(rest.size()) &&
+           measure(rest.substr(0, static_cast<std::size_t>(count + 1))) <= room)
       ++count;
     Shown[static_cast<std::size_t>(line)] = count;
   }
@@ -298,8 +307,8 @@ void InputFenster::scrollText(int width) {
 
 // Top of a text line in the cell.
 int InputFenster::lineTop(int line) const {
-  const int half = LineCount > 1 || Text.lineCount() > 1 ? m_control.DefaultRowHeight / 2
-                                                          : (CellRect.bottom - CellRect.top) / 2;
+  const int half =
+      LineCount > 1 || Text.lineCount() > 1 ? m_control.DefaultRowHeight / 2 : (CellRect.bottom - CellRect.top) / 2;
   return CellRect.top + half - charHeight() / 2 + line * charHeight();
 }
 

@@ -76,8 +76,8 @@ void InputFenster::drawLines() {
       const bool selected = lineStart + column >= selStart && lineStart + column < selEnd;
       int end = column;
       while (end < first + count && (lineStart + end >= selStart && lineStart + end < selEnd) == selected) ++end;
-      const std::string_view run = std::string_view(text).substr(static_cast<std::size_t>(column),
-                                                                 static_cast<std::size_t>(end - column));
+      const std::string_view run =
+          std::string_view(text).substr(static_cast<std::size_t>(column), static_cast<std::size_t>(end - column));
       const int width = measure(run);
       if (selected) {
         c.brush().setStyle(BrushStyle::Solid);

@@ -36,11 +36,17 @@ std::vector<std::string> InputFenster::choiceTexts() const {
   return texts;
 }
 
-bool InputFenster::listOpen() const { return m_listBuilt && s_block.list != nullptr && s_block.owner == &m_control; }
+bool InputFenster::listOpen() const {
+  return m_listBuilt && s_block.list != nullptr && s_block.owner == &m_control;
+}
 
-bool InputFenster::listVisible() const { return listOpen() && s_block.list->isVisible(); }
+bool InputFenster::listVisible() const {
+  return listOpen() && s_block.list->isVisible();
+}
 
-const QWidget* InputFenster::listWindow() const { return listOpen() ? s_block.list.data() : nullptr; }
+const QWidget* InputFenster::listWindow() const {
+  return listOpen() ? s_block.list.data() : nullptr;
+}
 
 void InputFenster::Draw_Liste() {
   if (!hasChoiceSource() || EditTab == nullptr) return;

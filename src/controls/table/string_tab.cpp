@@ -82,7 +82,9 @@ void TStringTab::DeleteRow(int row) {
   if (m_recordRow >= row - 1) m_recordRow -= 1;
 }
 
-void TStringTab::SetZeile(int record) { m_recordRow = (record >= 0 && record < m_rowCount - 1) ? record : -1; }
+void TStringTab::SetZeile(int record) {
+  m_recordRow = (record >= 0 && record < m_rowCount - 1) ? record : -1;
+}
 
 int TStringTab::FindRow(std::string_view text, int col, int startRow, bool exactOnly, SuchResult* result) const {
   int start = 1;

@@ -19,7 +19,9 @@ constexpr std::size_t kMeasureLimit = 1000;
 // sets cells of a last row does not append rows.
 bool g_newRowHandlerRunning = false;
 
-bool isDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+bool isDigitOrPoint(char c) {
+  return (c >= '0' && c <= '9') || c == '.';
+}
 
 const std::string* cellAt(const Tabdefinition& tab, std::size_t row, std::size_t col) {
   if (col >= static_cast<std::size_t>(tab.RealCols)) return nullptr;
@@ -27,7 +29,9 @@ const std::string* cellAt(const Tabdefinition& tab, std::size_t row, std::size_t
   return index < tab.Cells.count() ? &tab.Cells[index] : nullptr;
 }
 
-bool isSpanningTitle(const RowDef* def) { return def && (def->Art & kRowArtSpanningTitle) != 0; }
+bool isSpanningTitle(const RowDef* def) {
+  return def && (def->Art & kRowArtSpanningTitle) != 0;
+}
 
 }  // namespace
 
@@ -110,8 +114,7 @@ void TableModel::groupOnSet(Tabdefinition& tab, unsigned row, unsigned col) {
 // The first text set into the new-record row appends the next one, unless
 // OnNewRow refuses. Returns true when SetCell ends here.
 bool TableModel::newRecordRow(Tabdefinition& tab, unsigned row, std::string_view text) {
-  if (!NeuerDatensatz || static_cast<int>(row) != tab.Rows - 1 || text.empty() || g_newRowHandlerRunning)
-    return false;
+  if (!NeuerDatensatz || static_cast<int>(row) != tab.Rows - 1 || text.empty() || g_newRowHandlerRunning) return false;
   NeedsLayout = true;
   bool enabled = true;
   if (OnNewRow) {
@@ -167,7 +170,8 @@ void TableModel::setCellIn(Tabdefinition& tab, unsigned row, unsigned col, std::
     if (SearchColMode && rowNumber == tab.FixedRows - 1 && column < tab.TableCols && HasSuchelement)
       m_observer->searchColumnName(column, text);
     if (row == 0 && column >= std::max(1, tab.FixedCols) && column < tab.TableCols && width != 0)
-      tab.TitleWidth = std::max(tab.TitleWidth, textWidth(": ", tab.FontSize, true) + textWidth(text, tab.FontSize, true));
+      tab.TitleWidth =
+          std::max(tab.TitleWidth, textWidth(": ", tab.FontSize, true) + textWidth(text, tab.FontSize, true));
     ColDef& colDef = tab.ColDefs[col];
     const bool dataRow = rowNumber >= tab.FixedRows;
     if (dataRow && width > colDef.NatWidth) {

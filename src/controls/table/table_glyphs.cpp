@@ -41,9 +41,12 @@ const QImage& tableGlyph(TableGlyph glyph) {
   static const QImage descending = arrowDown().mirrored(false, true);
   static const QImage search = dot();
   switch (glyph) {
-    case TableGlyph::SortAscending: return ascending;
-    case TableGlyph::SortDescending: return descending;
-    case TableGlyph::SearchColumn: break;
+    case TableGlyph::SortAscending:
+      return ascending;
+    case TableGlyph::SortDescending:
+      return descending;
+    case TableGlyph::SearchColumn:
+      break;
   }
   return search;
 }

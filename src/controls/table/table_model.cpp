@@ -27,7 +27,9 @@ Tabdefinition* TableModel::tableAt(int position) const {
   return m_tables[static_cast<std::size_t>(position)].get();
 }
 
-Tabdefinition* TableModel::tableFor(int table) const { return table < 0 ? CurTab : tableAt(table); }
+Tabdefinition* TableModel::tableFor(int table) const {
+  return table < 0 ? CurTab : tableAt(table);
+}
 
 int TableModel::textWidth(std::string_view text, int points, bool bold) const {
   Font font(m_font);
@@ -149,8 +151,7 @@ void TableModel::setRecordCountHint(const std::vector<const Tabdefinition*>& tab
   int records = 0;
   // A table with more fixed rows than rows (StdFixedRows 3 on a table of
   // 2 rows) holds no records, never fewer.
-  for (const Tabdefinition* tab : tables)
-    records += std::max(0, tab->Rows - tab->FixedRows - (NeuerDatensatz ? 1 : 0));
+  for (const Tabdefinition* tab : tables) records += std::max(0, tab->Rows - tab->FixedRows - (NeuerDatensatz ? 1 : 0));
   m_hint = std::to_string(records);
   m_hint += records == 1 ? " Datensatz"_w1252 : " Datensätze"_w1252;
   m_hint += " in der Tabelle"_w1252;
@@ -253,8 +254,7 @@ int TableModel::walkRows(const Tabdefinition& tab, bool up, unsigned count) cons
   }
   for (;;) {
     if (position < tab.FixedRows || position >= tab.Rows) return position;
-    const RowDef* def =
-        static_cast<std::size_t>(position) < tab.RowDefs.size() ? tab.RowDefs[position].get() : nullptr;
+    const RowDef* def = static_cast<std::size_t>(position) < tab.RowDefs.size() ? tab.RowDefs[position].get() : nullptr;
     if (def != nullptr && def->Art == 0 && count == 0) return position;
     position += up ? -1 : 1;
     if (count > 0) --count;
@@ -356,9 +356,15 @@ void TableModel::SetColArt(unsigned col, ColArt art) {
   if (!quietUpdate()) m_observer->invalidate();
 }
 
-int TableModel::GetColCount() const { return CurTab ? CurTab->VisibleCols : 0; }
-int TableModel::GetRealColCount() const { return CurTab ? CurTab->RealCols : 0; }
-int TableModel::GetFixedRows() const { return CurTab ? CurTab->FixedRows : 0; }
+int TableModel::GetColCount() const {
+  return CurTab ? CurTab->VisibleCols : 0;
+}
+int TableModel::GetRealColCount() const {
+  return CurTab ? CurTab->RealCols : 0;
+}
+int TableModel::GetFixedRows() const {
+  return CurTab ? CurTab->FixedRows : 0;
+}
 
 int TableModel::GetRowCount(bool withTitle, int table) const {
   const Tabdefinition* tab = tableFor(table);

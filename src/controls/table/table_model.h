@@ -33,7 +33,14 @@ namespace kd {
 using TColor = COLORREF;
 
 // Display formats of a table.
-enum TAnzeigeFormat : std::uint8_t { A_Restore = 0, A_Tabelle = 1, A_Icon = 2, A_IconList = 3, A_Bitmap = 4, A_Vektor = 5 };
+enum TAnzeigeFormat : std::uint8_t {
+  A_Restore = 0,
+  A_Tabelle = 1,
+  A_Icon = 2,
+  A_IconList = 3,
+  A_Bitmap = 4,
+  A_Vektor = 5
+};
 
 // Row kinds: bit 0 marks a spanning title row, 2 a grey heading row.
 using RowArt = std::uint8_t;
@@ -211,8 +218,8 @@ class TableModel {
   int GetRow() const;
   void SetRow(int row);
   bool IfSelected() const;
-  int FindRow(std::string_view text, bool select, int col, FindRowEdit* edit, int startRow, bool exactOnly,
-              int table, SuchResult* result);
+  int FindRow(std::string_view text, bool select, int col, FindRowEdit* edit, int startRow, bool exactOnly, int table,
+              SuchResult* result);
   void Get_Spalten(std::vector<ColumnChoice>& list, int firstCol, bool numericOnly) const;
   Tabdefinition* GetClickTab(short& y);
   char FSort_Spalte() const;

@@ -18,8 +18,12 @@ const std::string* cellAt(const Tabdefinition& tab, int row, int col) {
   return index < tab.Cells.count() ? &tab.Cells[index] : nullptr;
 }
 
-bool isIconFormat(TAnzeigeFormat format) { return format == A_Icon || format == A_IconList; }
-bool isPictureFormat(TAnzeigeFormat format) { return format == A_Bitmap || format == A_Vektor; }
+bool isIconFormat(TAnzeigeFormat format) {
+  return format == A_Icon || format == A_IconList;
+}
+bool isPictureFormat(TAnzeigeFormat format) {
+  return format == A_Bitmap || format == A_Vektor;
+}
 
 }  // namespace
 
@@ -53,9 +57,13 @@ void TableModel::SetSelectTab(int table) {
   if (tab) ChangeRow(-1, tab);
 }
 
-int TableModel::GetSelectTab() const { return CurTab ? CurTab->Number : -1; }
+int TableModel::GetSelectTab() const {
+  return CurTab ? CurTab->Number : -1;
+}
 
-TAnzeigeFormat TableModel::GetA_Format() const { return CurTab ? CurTab->Anzeige : A_Restore; }
+TAnzeigeFormat TableModel::GetA_Format() const {
+  return CurTab ? CurTab->Anzeige : A_Restore;
+}
 
 void TableModel::SetRowColor(int row, TColor colour) {
   if (RowDef* def = GetZeile(row, CurTab)) {
@@ -155,7 +163,9 @@ void TableModel::SetRow(int row) {
   ChangeRow(row, nullptr);
 }
 
-bool TableModel::IfSelected() const { return CurTab && CurTab->SelRow >= CurTab->FixedRows && RowSelected; }
+bool TableModel::IfSelected() const {
+  return CurTab && CurTab->SelRow >= CurTab->FixedRows && RowSelected;
+}
 
 int TableModel::scrollPositionOf(const Tabdefinition& tab, int row) const {
   // The scroll position counts data rows through the stacked tables.
@@ -178,8 +188,10 @@ int TableModel::FindRow(std::string_view text, bool select, int col, FindRowEdit
   Tabdefinition* tab = tableFor(table);
   if (!tab) return -1;
   int start = startRow;
-  if (startRow == -1 && tab->SelRow >= tab->FixedRows && tab->SelRow < tab->Rows) start = tab->SelRow;
-  else if (start < tab->FixedRows || start >= tab->Rows) start = tab->FixedRows;
+  if (startRow == -1 && tab->SelRow >= tab->FixedRows && tab->SelRow < tab->Rows)
+    start = tab->SelRow;
+  else if (start < tab->FixedRows || start >= tab->Rows)
+    start = tab->FixedRows;
 
   int hit = -1;
   int hitMatched = 0;

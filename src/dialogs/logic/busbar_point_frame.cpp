@@ -23,9 +23,13 @@ constexpr std::uint8_t kBelow = 1;
 constexpr std::uint8_t kByHand = 2;
 constexpr COLORREF kFeedInDot = RGB(0, 192, 0);
 
-std::string fixed(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+std::string fixed(const char* field, std::size_t size) {
+  return std::string(field, strnlen(field, size));
+}
 
-Schienendefinition* busbarOf(std::intptr_t data) { return reinterpret_cast<Schienendefinition*>(data); }
+Schienendefinition* busbarOf(std::intptr_t data) {
+  return reinterpret_cast<Schienendefinition*>(data);
+}
 
 bool fill(FrameContext& context) {
   auto* point = static_cast<Blattobjekt*>(context.object);
@@ -120,7 +124,8 @@ void writeBack(FrameContext& context, WriteBackResult& result) {
   if ((busbarChanged || lengthChanged) && installation != nullptr) {
     Schienendefinition* previous = EditorState::FindSchiene(installation, previousId);
     const Blattdefinition* sheet = editor.currentSheet;
-    if (previous != nullptr && previous->feedPoint != 0 && sheet != nullptr && previous->feedSheetId == sheet->objectId) {
+    if (previous != nullptr && previous->feedPoint != 0 && sheet != nullptr &&
+        previous->feedSheetId == sheet->objectId) {
       const ObjectId feedPoint = previous->feedPoint;
       const ObjectId feedSheet = previous->feedSheetId;
       undo.SetIdPair(&previous->feedPoint, UndoNotify::None, ObjectId{0});
@@ -141,7 +146,9 @@ std::string NewBusbarEntryText(int busbarCount) {
   return "Neue Schiene \"L" + std::to_string(busbarCount + 1) + "\"";
 }
 
-std::string BusbarOffsetText(std::int32_t tenths) { return FormatFixedPoint(tenths, 8, 1, true); }
+std::string BusbarOffsetText(std::int32_t tenths) {
+  return FormatFixedPoint(tenths, 8, 1, true);
+}
 
 void SammelS1SAutoClick(FrameState& frame) {
   const bool byHand = !frame["SAuto"].checked;

@@ -21,7 +21,9 @@ constexpr int kDecimalsVolt = 3;
 constexpr int kDecimalsSection = 2;
 constexpr int kDecimalsLength = 1;
 
-void setText(ControlState& control, std::string text) { control.setValue(std::move(text), false); }
+void setText(ControlState& control, std::string text) {
+  control.setValue(std::move(text), false);
+}
 
 void setChecked(ControlState& control, bool checked) {
   control.checked = checked;
@@ -33,9 +35,13 @@ void choose(ControlState& control, int index) {
   control.mixed = false;
 }
 
-std::uint8_t flag(const ControlState& control) { return control.checked ? 1 : 0; }
+std::uint8_t flag(const ControlState& control) {
+  return control.checked ? 1 : 0;
+}
 
-Projektdefinition* projectOf(const FrameContext& context) { return context.editor.project.get(); }
+Projektdefinition* projectOf(const FrameContext& context) {
+  return context.editor.project.get();
+}
 
 // The pen key of a pen choice's chosen entry; false when none is chosen
 // (the record keeps its key).
@@ -179,7 +185,8 @@ bool fillStrip(FrameContext& context) {
   EditorState::FillAnlageAuswahl(&installations.choice,
                                  projectOf(context) != nullptr ? projectOf(context)->installations : nullptr, false,
                                  strip->owner);
-  if (strip->owner == nullptr || installations.choice.GetIndexZeiger() != reinterpret_cast<std::intptr_t>(strip->owner)) {
+  if (strip->owner == nullptr ||
+      installations.choice.GetIndexZeiger() != reinterpret_cast<std::intptr_t>(strip->owner)) {
     installations.choice.SetIndex(-1);
   }
   installations.mixed = false;
@@ -206,7 +213,8 @@ void writeStrip(FrameContext& context, WriteBackResult& result) {
   changed |= undo.SetInt(&strip->titleY, FieldNumberValue(frame["K_YTitel"].value(), kDecimalsLength)) != 0;
   changed |= undo.SetIntText(&strip->terminalCount, frame["K_Anzahl"].value().c_str()) != 0;
   if (frame["K_Ebenen"].choice.GetIndex() >= 0) {
-    changed |= undo.SetInt(&strip->levelCount, static_cast<std::int32_t>(frame["K_Ebenen"].choice.GetIndexZeiger())) != 0;
+    changed |=
+        undo.SetInt(&strip->levelCount, static_cast<std::int32_t>(frame["K_Ebenen"].choice.GetIndexZeiger())) != 0;
   }
   result.changed |= changed;
 }
@@ -248,7 +256,9 @@ void writeWireType(FrameContext& context, WriteBackResult& result) {
   result.changed |= changed;
 }
 
-void Leitung1Taste1Click(FrameContext& context) { context.host.newPenForWireType(); }
+void Leitung1Taste1Click(FrameContext& context) {
+  context.host.newPenForWireType();
+}
 
 void setChoices(ControlState& control, std::initializer_list<std::pair<std::string_view, std::intptr_t>> entries) {
   control.choice.DelListe(-1);
@@ -280,7 +290,8 @@ bool RefreshPenChoices(ControlState& control, const Projektdefinition* project) 
   const auto& shown = control.choice.entries();
   bool same = shown.size() == fresh.entries().size();
   for (std::size_t position = 0; same && position < shown.size(); ++position) {
-    same = shown[position].name == fresh.entries()[position].name && shown[position].data == fresh.entries()[position].data;
+    same = shown[position].name == fresh.entries()[position].name &&
+           shown[position].data == fresh.entries()[position].data;
   }
   if (same) return false;
   const int chosen = control.choice.GetIndex();
@@ -311,7 +322,8 @@ void Stift1Panel2Click(ControlState& panel, COLORREF& lastChosen,
 void InitCatalogueFrameState(FrameSlot slot, FrameState& frame) {
   switch (slot) {
     case FrameSlot::Stift1:
-      setChoices(frame["Stift_Art"], {{"Durchgängig"_w1252, 0}, {"Gestrichelt", 1}, {"Strich Punkt", 2}, {"Gepunktet", 3}});
+      setChoices(frame["Stift_Art"],
+                 {{"Durchgängig"_w1252, 0}, {"Gestrichelt", 1}, {"Strich Punkt", 2}, {"Gepunktet", 3}});
       break;
     case FrameSlot::Leitung1:
       setChoices(frame["Kennz_Art"], {{"Keine", 0}, {"Zahlen", 1}, {"Farbig", 2}});
@@ -394,7 +406,10 @@ FrameDefinition StripFrameDefinition() {
       {ControlKind::In, "K_Anzahl", "Anzahl", 8, 112, 132, 21, 4, 96, 0},
       {ControlKind::Label, "Label2", "Ebenen", 149, 116, 50, 17, 21},
       {ControlKind::Choice, "K_Ebenen", "", 200, 112, 81, 21, 11},
-      {ControlKind::Label, "Label3", "Index\xC3\xBC" "bersicht", 8, 140, 200, 17, 22},
+      {ControlKind::Label, "Label3",
+       "Index\xC3\xBC"
+       "bersicht",
+       8, 140, 200, 17, 22},
   };
   frame.fill = fillStrip;
   frame.writeBack = writeStrip;

@@ -44,7 +44,9 @@ constexpr Dimension kDimensions[] = {
     {"BTiefe", &BauteildefinitionStored::depth},
 };
 
-std::string fixed(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+std::string fixed(const char* field, std::size_t size) {
+  return std::string(field, strnlen(field, size));
+}
 
 Symboldefinition* findSymbol(Symboldefinition* head, ObjectId id) {
   for (Symboldefinition* symbol = head; symbol != nullptr; symbol = symbol->next) {
@@ -73,14 +75,16 @@ bool fill(FrameContext& context) {
   auto* component = static_cast<Bauteildefinition*>(context.object);
   if (component == nullptr) return false;
   FrameState& frame = context.frame;
-  for (const TextField40& text : kTexts) frame[text.control].setValue(fixed(component->*text.field, sizeof(Text40)), false);
+  for (const TextField40& text : kTexts)
+    frame[text.control].setValue(fixed(component->*text.field, sizeof(Text40)), false);
   for (const Dimension& dimension : kDimensions) {
     frame[dimension.control].setValue(std::to_string(component->*dimension.field), false);
   }
   context.dialog.ComponentGroupKey = static_cast<std::uint64_t>(component->libraryGroupId);
   context.dialog.ComponentMakerKey = static_cast<std::uint64_t>(component->manufacturerId);
-  FillBauteilSymbol(frame, context.editor, context.host, component,
-                    context.origin == ObjectOrigin::Library ? kComponentSymbolFromLibrary : kComponentSymbolFromProject);
+  FillBauteilSymbol(
+      frame, context.editor, context.host, component,
+      context.origin == ObjectOrigin::Library ? kComponentSymbolFromLibrary : kComponentSymbolFromProject);
   return true;
 }
 
@@ -119,7 +123,8 @@ void FillBauteilSymbol(FrameState& panel, EditorState& editor, DialogHost& host,
       symbol = findSymbol(*editor.librarySymbols, component->symbolId);
       fromLibrary = symbol != nullptr;
     }
-    if (symbol == nullptr && editor.project != nullptr) symbol = findSymbol(editor.project->symbols, component->symbolId);
+    if (symbol == nullptr && editor.project != nullptr)
+      symbol = findSymbol(editor.project->symbols, component->symbolId);
   }
   if (symbol == nullptr) {
     panel["BSymbol"].text = "Kein Symbol";
@@ -133,9 +138,9 @@ void FillBauteilSymbol(FrameState& panel, EditorState& editor, DialogHost& host,
     std::size_t start = 0;
     for (int page = 0; start < names.size(); ++page) {
       const void* end = std::memchr(names.data() + start, '\0', names.size() - start);
-      const std::size_t length =
-          end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - (names.data() + start))
-                         : names.size() - start;
+      const std::size_t length = end != nullptr
+                                     ? static_cast<std::size_t>(static_cast<const char*>(end) - (names.data() + start))
+                                     : names.size() - start;
       pages.choice.AddDaten(std::string(names.data() + start, length), page, false);
       start += length + 1;
     }
@@ -174,7 +179,8 @@ void SBauteil1FillKeyLists(FrameContext& context) {
 
 void ShowBauteilInPanel(FrameContext& context, const Bauteildefinition& component, std::uint8_t origin) {
   FrameState& frame = context.frame;
-  for (const TextField40& text : kTexts) frame[text.control].setValue(fixed(component.*text.field, sizeof(Text40)), false);
+  for (const TextField40& text : kTexts)
+    frame[text.control].setValue(fixed(component.*text.field, sizeof(Text40)), false);
   for (const Dimension& dimension : kDimensions) {
     frame[dimension.control].setValue(std::to_string(component.*dimension.field), false);
   }

@@ -52,8 +52,8 @@ void SBauteil1FillKeyLists(FrameContext& context);
 // --- the component editor's panel ---
 
 // The edit controls of the panel, each of which writes one field.
-inline constexpr const char* kComponentPanelControls[] = {"BName",   "BTyp",   "BArtikel", "BNummer", "BBreite",
-                                                          "BHoehe",  "BTiefe", "BGruppe",  "BFirma",  "BIndex"};
+inline constexpr const char* kComponentPanelControls[] = {"BName",  "BTyp",   "BArtikel", "BNummer", "BBreite",
+                                                          "BHoehe", "BTiefe", "BGruppe",  "BFirma",  "BIndex"};
 
 // The component step of the tab switch: the working copy's four texts and
 // three dimensions shown, its group and maker keys remembered in the

@@ -38,7 +38,16 @@ constexpr int kLabelTextLimit = 11;
 
 // The fields compared over a multi-selection.
 enum Field : int {
-  kRoute, kWire, kLeft, kRight, kBridgeField, kText, kUprightField, kMarkingField, kUnderlineField, kThrough,
+  kRoute,
+  kWire,
+  kLeft,
+  kRight,
+  kBridgeField,
+  kText,
+  kUprightField,
+  kMarkingField,
+  kUnderlineField,
+  kThrough,
   kFieldCount
 };
 
@@ -104,16 +113,18 @@ std::vector<Verbindungsdefinition*> otherSelected(const FrameContext& context, c
   return others;
 }
 
-std::string wireName(const Leitungsdefinition& wire) { return std::string(wire.name, strnlen(wire.name, sizeof wire.name)); }
+std::string wireName(const Leitungsdefinition& wire) {
+  return std::string(wire.name, strnlen(wire.name, sizeof wire.name));
+}
 
 bool fill(FrameContext& context) {
   auto* connection = static_cast<Verbindungsdefinition*>(context.object);
   if (connection == nullptr) return false;
   FrameState& frame = context.frame;
 
-  const std::uint32_t shared =
-      CommonFieldMask(AllFields(kFieldCount), otherSelected(context, connection),
-                      [connection](const Verbindungsdefinition* other) { return differingFields(*connection, *other); });
+  const std::uint32_t shared = CommonFieldMask(
+      AllFields(kFieldCount), otherSelected(context, connection),
+      [connection](const Verbindungsdefinition* other) { return differingFields(*connection, *other); });
   auto common = [shared](int field) { return (shared & FieldBit(field)) != 0; };
 
   const char* text = labelText(*connection);
@@ -148,7 +159,8 @@ bool fill(FrameContext& context) {
 
   const std::uint32_t flags = labelFlags(*connection);
   ShowFieldChecked(frame["L_Hochkant"], upright(*connection), common(kUprightField));
-  for (const FlagMark& mark : kLabelMarks) ShowFieldChecked(frame[mark.control], (flags & mark.bit) != 0, common(mark.field));
+  for (const FlagMark& mark : kLabelMarks)
+    ShowFieldChecked(frame[mark.control], (flags & mark.bit) != 0, common(mark.field));
 
   ControlState& at = frame["L_UAn"];
   ControlState& through = frame["L_UDurch"];
@@ -181,12 +193,12 @@ bool setLabelText(TUndo& undo, Bezeichnungsdefinition& label, const std::string&
 struct Controls {
   bool routeApplied = false;  // no default entry of A_Verbindung
   std::intptr_t routeMode = 0;
-  bool wireChosen = false;    // an entry of L_Verbindung is chosen
+  bool wireChosen = false;  // an entry of L_Verbindung is chosen
   bool wireMixed = false;
   std::int32_t wireKey = 0;
-  std::string text;           // L_Ader's value
-  bool textTyped = false;     // L_Ader has a text of its own
-  bool throughChosen = false; // one of the underline positions is checked
+  std::string text;            // L_Ader's value
+  bool textTyped = false;      // L_Ader has a text of its own
+  bool throughChosen = false;  // one of the underline positions is checked
   bool through = false;
 };
 
@@ -208,7 +220,9 @@ Controls readControls(const FrameState& frame) {
 }
 
 // A check mark's value for a connection: its own bit while the mark is mixed.
-bool markValue(const ControlState& control, bool own) { return control.mixed ? own : control.checked; }
+bool markValue(const ControlState& control, bool own) {
+  return control.mixed ? own : control.checked;
+}
 
 void writeEdited(FrameContext& context, Verbindungsdefinition& connection, const Controls& controls,
                  ChangedFields& changed, WriteBackResult& result) {
@@ -216,7 +230,8 @@ void writeEdited(FrameContext& context, Verbindungsdefinition& connection, const
   const FrameState& frame = context.frame;
   bool any = false;
   if (controls.routeApplied) {
-    const bool set = undo.SetRouteState(&connection.routeState, routeStateFor(connection.routeState, controls.routeMode)) != 0;
+    const bool set =
+        undo.SetRouteState(&connection.routeState, routeStateFor(connection.routeState, controls.routeMode)) != 0;
     changed.note(kRoute, set);
     any |= set;
   }
@@ -280,14 +295,15 @@ void writeOther(FrameContext& context, Verbindungsdefinition& connection, const 
   std::uint16_t flags = connection.flags & kKeptRouteFlags;
   for (const FlagMark& mark : kConnectionMarks) {
     const ControlState& control = frame[mark.control];
-    const bool value = ReachesOthers(control, changed.has(mark.field)) ? control.checked : (connection.flags & mark.bit) != 0;
+    const bool value =
+        ReachesOthers(control, changed.has(mark.field)) ? control.checked : (connection.flags & mark.bit) != 0;
     if (value) flags |= static_cast<std::uint16_t>(mark.bit);
   }
   any |= undo.SetShort(reinterpret_cast<std::int16_t*>(&connection.flags), static_cast<std::int16_t>(flags)) != 0;
 
   bool created = false;
-  if (!connection.label && (changed.has(kUprightField) || changed.has(kMarkingField) ||
-                            changed.has(kUnderlineField) || changed.has(kText))) {
+  if (!connection.label && (changed.has(kUprightField) || changed.has(kMarkingField) || changed.has(kUnderlineField) ||
+                            changed.has(kText))) {
     NewBezeichnung(&connection.label);
     created = true;
   }
@@ -295,7 +311,7 @@ void writeOther(FrameContext& context, Verbindungsdefinition& connection, const 
     const ControlState& uprightMark = frame["L_Hochkant"];
     if (ReachesOthers(uprightMark, changed.has(kUprightField))) {
       any |= undo.SetByte15(&label->upright, static_cast<std::uint8_t>((label->upright & ~kUpright) |
-                                                                        (uprightMark.checked ? kUpright : 0))) != 0;
+                                                                       (uprightMark.checked ? kUpright : 0))) != 0;
     }
     std::uint32_t newFlags = label->flags & (kKeptLabelFlags | kMarking | kUnderline | kUnderlineThrough);
     for (const FlagMark& mark : kLabelMarks) {
@@ -360,7 +376,10 @@ FrameDefinition ConnectionFrameDefinition() {
       {K::Button, "Taste1", "Neu", 240, 34, 41, 21, 2},
       {K::Marker, "L_Ziela", "Zielf\xC3\xBChrung Links/Oben", 8, 62, 273, 21, 3},
       {K::Marker, "L_Zielb", "Zielf\xC3\xBChrung Rechts/Unten", 8, 84, 273, 21, 4},
-      {K::Marker, "L_Bruecke", "Verbindung ist Br\xC3\xBC" "cke", 8, 106, 273, 21, 5},
+      {K::Marker, "L_Bruecke",
+       "Verbindung ist Br\xC3\xBC"
+       "cke",
+       8, 106, 273, 21, 5},
       {K::GroupBox, "GroupBox1", "Bezeichnung (%O = Leitung)", 8, 132, 273, 140, 6},
       {K::In, "L_Ader", "Text", 8, 18, 257, 21, 0, 0, -1, "GroupBox1", kLabelTextLimit},
       {K::Marker, "L_Hochkant", "Hochkant", 8, 44, 120, 21, 1, 0, -1, "GroupBox1"},

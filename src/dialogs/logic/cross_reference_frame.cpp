@@ -16,7 +16,9 @@ namespace {
 constexpr const char* kNone = "Keine Zuordnung";
 constexpr std::uint8_t kTarget = 1;  // direction of a target marker ("Ziel")
 
-std::string fixed(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+std::string fixed(const char* field, std::size_t size) {
+  return std::string(field, strnlen(field, size));
+}
 
 template <class Record>
 Record* dataOf(const ControlState& control) {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "dialogs/dialog_host.h"
 #include "dialogs/logic/colour_choices.h"
 #include "dialogs/logic/element_grid_rows.h"
-#include "dialogs/dialog_host.h"
 #include "dialogs/logic/multi_selection.h"
 #include "model/editor_state.h"
 #include "model/fixed_point.h"
@@ -24,14 +24,19 @@ namespace {
 using namespace cp1252;
 using Bits = DifferenceBits;
 
-constexpr std::uint32_t bit(int position) { return 1u << position; }
+constexpr std::uint32_t bit(int position) {
+  return 1u << position;
+}
 
 // The low four bits of the kind's flag word that the mask compares.
 std::uint32_t kindFlags(const GraphElement& element) {
   switch (element.kind) {
-    case ElementKind::Text: return element.text.flags & 0x0F;
-    case ElementKind::Kontakt: return element.contact.flags & 0x0Fu;
-    default: return element.shape.sides & 0x0Fu;
+    case ElementKind::Text:
+      return element.text.flags & 0x0F;
+    case ElementKind::Kontakt:
+      return element.contact.flags & 0x0Fu;
+    default:
+      return element.shape.sides & 0x0Fu;
   }
 }
 
@@ -82,7 +87,9 @@ std::uint32_t differingFields(const GraphElement& clicked, const GraphElement& o
   return differs;
 }
 
-std::string yesNo(bool on) { return on ? "Ja" : "Nein"; }
+std::string yesNo(bool on) {
+  return on ? "Ja" : "Nein";
+}
 
 std::string rowText(int id) {
   const char* text = ProgramString(id);
@@ -239,8 +246,8 @@ ElementGridTable propertyTable(const GraphElement& element, std::uint32_t mask, 
       // Fixing applies to every kind; pen and fill colour while no
       // selected element is of a kind without them.
       const bool drawn = (mask & bit(Bits::KindAboveSix)) == 0;
-      const bool offered = kind == GridRow::Fixed ||
-                           (drawn && (kind == GridRow::Pen || name == std::string("Füllfarbe"_w1252)));
+      const bool offered =
+          kind == GridRow::Fixed || (drawn && (kind == GridRow::Pen || name == std::string("Füllfarbe"_w1252)));
       if (!offered) continue;
     }
     const int row = table.addRow();
@@ -330,8 +337,8 @@ bool IsElementMultiSelection(const GraphElement& clicked, int selectedCount, boo
   return true;
 }
 
-std::uint32_t DifferenceMask(const GraphElement& clicked, const GraphListNode* clickedNode,
-                             const GraphListNode* first, bool several) {
+std::uint32_t DifferenceMask(const GraphElement& clicked, const GraphListNode* clickedNode, const GraphListNode* first,
+                             bool several) {
   if (!several) return 0;
   std::uint32_t differs = 0;
   for (const GraphListNode* node = first; node != nullptr && differs != 0xFFFFFFFFu; node = node->next) {
@@ -379,9 +386,8 @@ bool FillElementGrid(FrameContext& context) {
   ElementGrid& grid = dialog.elementGrid;
   const int selected = context.selection != nullptr ? context.selection->graphics : 1;
   grid.severalElements = IsElementMultiSelection(element, selected, editor.currentSheet != nullptr);
-  grid.differenceMask = DifferenceMask(element, node, editor.currentSheet != nullptr ? editor.currentSheet->graphics
-                                                                                     : nullptr,
-                                       grid.severalElements);
+  grid.differenceMask = DifferenceMask(
+      element, node, editor.currentSheet != nullptr ? editor.currentSheet->graphics : nullptr, grid.severalElements);
   const bool symbolSheet = onSymbolSheet(editor);
   grid.tables.clear();
   grid.tables.push_back(coordinateTable(element, grid.differenceMask, symbolSheet));
@@ -439,8 +445,8 @@ bool Zeichen1TabCellChange(FrameContext& context, int table, int row, int col, s
   const GridRow kind = RowOf(cells->cell(row, 0));
   if (table == kCoordinateTable || table == kPropertyTable) {
     if (index < 0) {
-      const bool number = table == kCoordinateTable || kind == GridRow::Angle || kind == GridRow::Width ||
-                          kind == GridRow::Height;
+      const bool number =
+          table == kCoordinateTable || kind == GridRow::Angle || kind == GridRow::Width || kind == GridRow::Height;
       if (!number) return true;
       if (!IsGridNumberText(text)) return false;
       text = GridNumberText(ReadGridNumber(text, 1), 6, 1);

@@ -81,8 +81,8 @@ bool IsElementMultiSelection(const GraphElement& clicked, int selectedCount, boo
 
 // The mask for the clicked element against the other selected nodes of a
 // graphic list (from `first`); 0 when `several` is false.
-std::uint32_t DifferenceMask(const GraphElement& clicked, const GraphListNode* clickedNode,
-                             const GraphListNode* first, bool several);
+std::uint32_t DifferenceMask(const GraphElement& clicked, const GraphListNode* clickedNode, const GraphListNode* first,
+                             bool several);
 
 // A coordinate-format text: `value` tenths right-aligned in `width`
 // characters with one decimal and a decimal comma; a value that needs more

@@ -16,18 +16,30 @@ namespace kd {
 // The string-table base of a kind's texts; 0 (no texts) for kinds without.
 inline int ElementKindBase(std::uint8_t kind) {
   switch (kind) {
-    case ElementKind::Linie: return 1000;
-    case ElementKind::Bezier: return 4100;
-    case ElementKind::Viereck: return 1100;
-    case ElementKind::Dreieck: return 1200;
-    case ElementKind::Ellipse: return 1300;
-    case ElementKind::Text: return 1400;
-    case ElementKind::Kontakt: return 1500;
-    case ElementKind::Referenz: return 2000;
-    case ElementKind::Titelposition: return 1800;
-    case ElementKind::Wertposition: return 1900;
-    case ElementKind::Gruppenauswahl: return 2100;
-    default: return 0;
+    case ElementKind::Linie:
+      return 1000;
+    case ElementKind::Bezier:
+      return 4100;
+    case ElementKind::Viereck:
+      return 1100;
+    case ElementKind::Dreieck:
+      return 1200;
+    case ElementKind::Ellipse:
+      return 1300;
+    case ElementKind::Text:
+      return 1400;
+    case ElementKind::Kontakt:
+      return 1500;
+    case ElementKind::Referenz:
+      return 2000;
+    case ElementKind::Titelposition:
+      return 1800;
+    case ElementKind::Wertposition:
+      return 1900;
+    case ElementKind::Gruppenauswahl:
+      return 2100;
+    default:
+      return 0;
   }
 }
 
@@ -39,8 +51,10 @@ inline int ElementPointCount(std::uint8_t kind) {
     case ElementKind::Kontakt:
     case ElementKind::Bezier:
     case ElementKind::Viereck:
-    case ElementKind::Dreieck: return elementPointCount(kind);
-    default: return 1;
+    case ElementKind::Dreieck:
+      return elementPointCount(kind);
+    default:
+      return 1;
   }
 }
 
@@ -74,14 +88,18 @@ inline GridRow RowOf(std::string_view name) {
   if (name.empty()) return GridRow::Other;
   const char second = name.size() > 1 ? name[1] : '\0';
   switch (name[0]) {
-    case 'T': return GridRow::Text;
+    case 'T':
+      return GridRow::Text;
     case 'A':
       if (second == 'u') return GridRow::Alignment;
       if (second == 'l') return GridRow::AlternativeText;
       return GridRow::Other;
-    case 'B': return GridRow::Width;
-    case 'H': return GridRow::Height;
-    case 'D': return GridRow::Angle;
+    case 'B':
+      return GridRow::Width;
+    case 'H':
+      return GridRow::Height;
+    case 'D':
+      return GridRow::Angle;
     case 'F':
       if (second == 'i') return GridRow::Fixed;
       if (second == 'a' || second == '\xFC') return GridRow::Colour;  // "Farbe", "Füllfarbe" (1252)
@@ -92,8 +110,10 @@ inline GridRow RowOf(std::string_view name) {
       if (second == 'i') return GridRow::Visible;
       if (second == 'a') return GridRow::BusbarRelease;
       return GridRow::Other;
-    case 'R': return second == 'o' ? GridRow::RotationRelease : GridRow::Frame;
-    default: return GridRow::Other;
+    case 'R':
+      return second == 'o' ? GridRow::RotationRelease : GridRow::Frame;
+    default:
+      return GridRow::Other;
   }
 }
 

@@ -23,10 +23,10 @@ namespace kd {
 struct ElementGridTable {
   int cols = 0;
   int visibleCols = 0;
-  std::uint32_t editMask = 0;  // bit per editable column
-  COLORREF titleColour = 0;    // text colour of row 0
-  int fixedWidthCol = -1;      // a column of fixed width, -1 none
-  int fixedWidth = 0;          // pixels
+  std::uint32_t editMask = 0;                  // bit per editable column
+  COLORREF titleColour = 0;                    // text colour of row 0
+  int fixedWidthCol = -1;                      // a column of fixed width, -1 none
+  int fixedWidth = 0;                          // pixels
   std::vector<std::vector<std::string>> rows;  // rows x cols cell texts
 
   int rowCount() const { return static_cast<int>(rows.size()); }

@@ -16,9 +16,13 @@ namespace kd {
 
 namespace {
 
-constexpr std::uint32_t bit(int position) { return 1u << position; }
+constexpr std::uint32_t bit(int position) {
+  return 1u << position;
+}
 
-bool isYes(const std::string& text) { return text == "Ja"; }
+bool isYes(const std::string& text) {
+  return text == "Ja";
+}
 
 struct ElementWriter {
   TUndo& undo;
@@ -88,13 +92,18 @@ struct ElementWriter {
         continue;
       }
       switch (state[0]) {
-        case 'G': second &= ~optionBit; break;  // "Gelöscht": in neither mask
-        case 'O': first |= optionBit; break;    // "Oder": in both
-        case 'U':                               // "Und": in m1 only
+        case 'G':
+          second &= ~optionBit;
+          break;  // "Gelöscht": in neither mask
+        case 'O':
+          first |= optionBit;
+          break;   // "Oder": in both
+        case 'U':  // "Und": in m1 only
           first |= optionBit;
           second &= ~optionBit;
           break;
-        default: break;  // "Inaktiv": in m2 only
+        default:
+          break;  // "Inaktiv": in m2 only
       }
     }
     note(undo.SetUInt(&element.valueMask, first));
@@ -181,10 +190,17 @@ void ElementWriter::writeProperties(GraphElement& element) {
           note(undo.SetByte22(reinterpret_cast<std::int8_t*>(&element.text.alignment), ReadGridNumber(hidden, 0)));
         }
         break;
-      case GridRow::AlternativeText: collect(1u, value); break;
-      case GridRow::RotationRelease: collect(2u, value); break;
-      case GridRow::Frame: collect(4u, value); break;
-      default: break;
+      case GridRow::AlternativeText:
+        collect(1u, value);
+        break;
+      case GridRow::RotationRelease:
+        collect(2u, value);
+        break;
+      case GridRow::Frame:
+        collect(4u, value);
+        break;
+      default:
+        break;
     }
   }
   if (textFlagRowFilled || textFlags != 0) note(undo.SetUInt(&element.text.flags, textFlags));

@@ -42,7 +42,7 @@ enum class ControlKind : std::uint8_t {
   // and its data rows; the control adds the empty new-entry row after them,
   // and a text typed there makes a new data row (brought back with the rest).
   RecordTable,
-  Picture,   // a preview of `picture`, centred and scaled to fit, keeping its proportions
+  Picture,  // a preview of `picture`, centred and scaled to fit, keeping its proportions
 };
 
 // How a frame lays out and names a control. Captions are UTF-8 in the
@@ -56,8 +56,8 @@ struct ControlLayout {
   int width = 0;
   int height = 0;
   int tabOrder = 0;
-  int captionWidth = 0;   // TIn: room for the caption; 0 keeps the control's default
-  int decimals = -1;      // TIn: a numeric field with that many decimals; -1 a text field
+  int captionWidth = 0;     // TIn: room for the caption; 0 keeps the control's default
+  int decimals = -1;        // TIn: a numeric field with that many decimals; -1 a text field
   const char* parent = "";  // a group box's name; empty: the frame itself
   int maxLength = 0;        // TIn: at most this many characters; 0 no limit
   const char* hint = "";    // the tooltip, UTF-8; empty: none
@@ -75,9 +75,9 @@ struct ControlState {
   bool enabled = true;
   bool visible = true;
   int tabOrder = 0;
-  std::string parent;       // a group box's name, empty for the frame itself
-  int tag = 0;              // the control's Tag (what its frame notes in it)
-  CellGrid grid;            // Grid, RecordTable
+  std::string parent;                       // a group box's name, empty for the frame itself
+  int tag = 0;                              // the control's Tag (what its frame notes in it)
+  CellGrid grid;                            // Grid, RecordTable
   std::shared_ptr<const RgbImage> picture;  // Picture; null shows nothing
 
   // The text, or the default text while the text is empty (`TIn::FGetValue`).

@@ -24,7 +24,9 @@ namespace {
 
 constexpr std::uint16_t kFixedFlag = 1;
 
-std::string fixedName(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+std::string fixedName(const char* field, std::size_t size) {
+  return std::string(field, strnlen(field, size));
+}
 
 // The box fields Oben/Links/Breite/Hoehe from the element's rectangle.
 void fillGeometry(FrameState& frame, const GraphElement& element) {
@@ -84,7 +86,9 @@ void addDimensionFields(std::vector<ControlLayout>& controls, const char* group)
                        {ControlKind::In, "Breite", "Breite", 8, 87, 257, 21, 3, 100, -1, group}});
 }
 
-int chosenIndex(const ControlState& control) { return control.choice.GetIndex() < 0 ? 0 : control.choice.GetIndex(); }
+int chosenIndex(const ControlState& control) {
+  return control.choice.GetIndex() < 0 ? 0 : control.choice.GetIndex();
+}
 
 }  // namespace
 
@@ -116,8 +120,8 @@ FrameDefinition pictureElementFrame() {
     const GraphElement& element = FrameElement(context);
     ControlState& pictures = controls["Bild_Grafik"];
     pictures.choice.DelListe(-1);
-    const bool titleBlock = context.editor.currentSheet != nullptr &&
-                            context.editor.currentSheet->kind == SheetKind::TitleBlockEditing;
+    const bool titleBlock =
+        context.editor.currentSheet != nullptr && context.editor.currentSheet->kind == SheetKind::TitleBlockEditing;
     if (titleBlock) {
       // The title block draws the project picture named "Logo".
       pictures.choice.SetIndex(pictures.choice.AddDaten("Logo", 0, false));
@@ -154,8 +158,8 @@ FrameDefinition pictureElementFrame() {
     changed |= undo->SetByte21(&element.picture.frame, controls["Bild_Rahmen"].checked ? 1 : 0);
     changed |= WriteFixedFlag(*undo, element, controls["Bild_Anker"].checked);
     changed |= writeGeometry(*undo, controls, element);
-    const bool titleBlock = context.editor.currentSheet != nullptr &&
-                            context.editor.currentSheet->kind == SheetKind::TitleBlockEditing;
+    const bool titleBlock =
+        context.editor.currentSheet != nullptr && context.editor.currentSheet->kind == SheetKind::TitleBlockEditing;
     const ControlState& pictures = controls["Bild_Grafik"];
     if (!titleBlock && pictures.choice.GetIndex() >= 0) {
       if (const auto* picture = reinterpret_cast<const Bilddefinition*>(pictures.choice.GetIndexZeiger())) {
@@ -235,7 +239,8 @@ FrameDefinition textBoxFrame() {
       // memo records nothing.
       changed |= undo->SetControlText(element.lines.get(), StringList(memo).text().c_str());
     }
-    changed |= undo->SetByte22(reinterpret_cast<std::int8_t*>(&element.textBox.alignment), chosenIndex(controls["T_Aus"]));
+    changed |=
+        undo->SetByte22(reinterpret_cast<std::int8_t*>(&element.textBox.alignment), chosenIndex(controls["T_Aus"]));
     changed |= undo->SetInt(&element.textBox.angle, chosenIndex(controls["T_Drehung"]) * 90);
     result.changed = result.changed || changed != 0;
   };

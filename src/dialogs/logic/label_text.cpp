@@ -17,8 +17,7 @@ constexpr std::uint8_t kLabelOwnerTitle = 2;
 constexpr std::uint8_t kLabelConnection = 3;
 
 Bezeichnungsdefinition* connectionLabelOf(const LabelReference& label) {
-  return label.kind == kLabelConnection ? static_cast<Bezeichnungsdefinition*>(const_cast<void*>(label.text))
-                                        : nullptr;
+  return label.kind == kLabelConnection ? static_cast<Bezeichnungsdefinition*>(const_cast<void*>(label.text)) : nullptr;
 }
 
 TextField* fieldOf(const LabelReference& label) {

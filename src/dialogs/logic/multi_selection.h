@@ -26,7 +26,9 @@ struct TextField;
 constexpr std::uint32_t AllFields(int fieldCount) {
   return fieldCount >= 32 ? 0xFFFFFFFFu : ((1u << fieldCount) - 1u);
 }
-constexpr std::uint32_t FieldBit(int field) { return 1u << field; }
+constexpr std::uint32_t FieldBit(int field) {
+  return 1u << field;
+}
 
 // The mask walk: `others` is a range of the other selected objects,
 // `differing(other)` the bits of the fields in which one differs from the

@@ -11,14 +11,16 @@ namespace {
 using namespace cp1252;
 
 constexpr std::array<const char*, kFrameSlotCount> kFrameNames = {
-    "Blatt1",   "SammelS1", "SSchiene1", "Stift1",   "Symbol1", "Zeichen1", "Potential1",
-    "KLeiste1", "Leitung1", "Anlage1",   "Bild1",    "Grafik1", "Textbox1", "SKlemme1",
-    "SVerweis1", "STab1",   "SOwner1",   "SVerbindung1", "SBauteil1", "STextListe1",
+    "Blatt1",    "SammelS1", "SSchiene1", "Stift1",       "Symbol1",   "Zeichen1",    "Potential1",
+    "KLeiste1",  "Leitung1", "Anlage1",   "Bild1",        "Grafik1",   "Textbox1",    "SKlemme1",
+    "SVerweis1", "STab1",    "SOwner1",   "SVerbindung1", "SBauteil1", "STextListe1",
 };
 
 }  // namespace
 
-const char* frameName(FrameSlot slot) { return kFrameNames[static_cast<std::size_t>(slot)]; }
+const char* frameName(FrameSlot slot) {
+  return kFrameNames[static_cast<std::size_t>(slot)];
+}
 
 bool frameSlotByName(std::string_view name, FrameSlot* slot) {
   for (std::size_t position = 0; position < kFrameNames.size(); ++position) {

@@ -87,8 +87,8 @@ struct FrameContext {
   DialogHost& host;
   ObjectPropertiesState& dialog;
   FrameState& frame;
-  std::uint8_t kind = 0;     // the selection kind being edited (0 when filled outside the driver)
-  void* object = nullptr;    // the edited record (for kind 0 the current sheet)
+  std::uint8_t kind = 0;   // the selection kind being edited (0 when filled outside the driver)
+  void* object = nullptr;  // the edited record (for kind 0 the current sheet)
   ObjectOrigin origin = ObjectOrigin::Project;
   // The main window's selection (counts of the multi-selection); null when
   // the frame was filled outside the driver.
@@ -147,7 +147,7 @@ class ObjectPropertiesState {
   void* EditedObject = nullptr;  // the marker (kind 4, type 2) or placed symbol (19) being edited
   std::uint64_t ComponentGroupKey = 0;
   std::uint64_t ComponentMakerKey = 0;
-  std::int32_t UserPaperWidth = 0;   // 0.1 mm, while Anlage1 shows
+  std::int32_t UserPaperWidth = 0;  // 0.1 mm, while Anlage1 shows
   std::int32_t UserPaperHeight = 0;
   std::uint8_t EditedElementKind = 0;  // ElementKind shown in Zeichen1
   // The colour last chosen in this instance's colour dialog `Color`, where
@@ -155,7 +155,7 @@ class ObjectPropertiesState {
   COLORREF LastChosenColour = 0;
   // The cells of Zeichen1's grid `Tab` (dialogs/logic/element_grid.h).
   ElementGrid elementGrid;
-  std::string ShownScale;              // the text Symbol1's scale field was filled with
+  std::string ShownScale;  // the text Symbol1's scale field was filled with
   // Moved whenever Symbol1's preview `Bild` is to be drawn again (a fill
   // of a symbol definition, a page tab); its widget draws on a change.
   std::uint32_t SymbolPreviewGeneration = 0;

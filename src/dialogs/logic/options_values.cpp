@@ -39,12 +39,9 @@ const std::vector<Binding<std::int32_t>> kLengths = {
 };
 
 const std::vector<Binding<std::int32_t>> kIntegers = {
-    {"Titelsize", &Einstellungsblock::titleTextHeight},
-    {"Datsize", &Einstellungsblock::valueTextHeight},
-    {"Kabelsize", &Einstellungsblock::connectionTextHeight},
-    {"Pfadsize", &Einstellungsblock::currentPathTextHeight},
-    {"Pfade", &Einstellungsblock::currentPathCount},
-    {"Port", &Einstellungsblock::databasePort},
+    {"Titelsize", &Einstellungsblock::titleTextHeight},      {"Datsize", &Einstellungsblock::valueTextHeight},
+    {"Kabelsize", &Einstellungsblock::connectionTextHeight}, {"Pfadsize", &Einstellungsblock::currentPathTextHeight},
+    {"Pfade", &Einstellungsblock::currentPathCount},         {"Port", &Einstellungsblock::databasePort},
 };
 
 const std::vector<Binding<std::uint8_t>> kMarkers = {
@@ -80,7 +77,9 @@ std::vector<const char*> namesOf(const std::vector<Binding<Field>>& bindings) {
   return names;
 }
 
-bool isStandardFont(const std::string& name) { return CompareTextNoCase(name.c_str(), kStandardFont) == 0; }
+bool isStandardFont(const std::string& name) {
+  return CompareTextNoCase(name.c_str(), kStandardFont) == 0;
+}
 
 std::string entryOf(const OptionsValues& values, const char* name) {
   const auto found = values.entries.find(name);
@@ -90,11 +89,13 @@ std::string entryOf(const OptionsValues& values, const char* name) {
 constexpr std::int64_t kFieldMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kFieldMax = std::numeric_limits<std::int32_t>::max();
 
-bool fitsField(std::int64_t value) { return value >= kFieldMin && value <= kFieldMax; }
+bool fitsField(std::int64_t value) {
+  return value >= kFieldMin && value <= kFieldMax;
+}
 
 std::string rangeMessage(const std::string& text, const std::string& lowest, const std::string& highest) {
-  return "Der Wert \"" + cp1252::toUtf8(text) + "\" liegt außerhalb des erlaubten Bereichs von " + lowest +
-         " bis " + highest + ".";
+  return "Der Wert \"" + cp1252::toUtf8(text) + "\" liegt außerhalb des erlaubten Bereichs von " + lowest + " bis " +
+         highest + ".";
 }
 
 }  // namespace

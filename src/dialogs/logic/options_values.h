@@ -31,8 +31,8 @@ inline constexpr std::array<const char*, 2> kZielChoices = {"Eigenschaften", "Zi
 inline constexpr std::array<const char*, 3> kFeldChoices = {"Ohne Schriftfeld", "Vorgabeschriftfeld",
                                                             "Schriftfeld aus Datei"};
 // The grid list `Raster` holds when no main window lends it its own.
-inline constexpr std::array<const char*, 8> kOptionGridChoices = {"Kein",   "1,0mm",  "2,5mm",  "3,5mm",
-                                                                  "5,0mm",  "7,0mm",  "10,0mm", "14,0mm"};
+inline constexpr std::array<const char*, 8> kOptionGridChoices = {"Kein",  "1,0mm", "2,5mm",  "3,5mm",
+                                                                  "5,0mm", "7,0mm", "10,0mm", "14,0mm"};
 inline constexpr int kFormatBenutzerdefiniert = 3;
 inline constexpr int kFeldAusDatei = 2;
 // The font a missing font name stands for.

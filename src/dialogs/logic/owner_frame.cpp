@@ -14,7 +14,9 @@ namespace {
 
 constexpr const char* kNone = "Keine Zuordnung";
 
-std::string fixed(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+std::string fixed(const char* field, std::size_t size) {
+  return std::string(field, strnlen(field, size));
+}
 
 template <class Record>
 Record* dataOf(const ControlState& control) {
@@ -40,8 +42,9 @@ void fillCandidates(FrameContext& context, Blattdefinition* sheet, const OwnerTi
     const auto* installation = dataOf<Anlagendefinition>(context.frame["O_Anlage"]);
     for (SymbolListendefinition* placed = sheet->placedSymbols; placed != nullptr; placed = placed->next) {
       if (placed == edited) continue;
-      const std::string text = (title ? title(context, *placed, installation, sheet) : std::string(placed->title.c_str())) +
-                               " (" + fixed(placed->name, sizeof placed->name) + ")";
+      const std::string text =
+          (title ? title(context, *placed, installation, sheet) : std::string(placed->title.c_str())) + " (" +
+          fixed(placed->name, sizeof placed->name) + ")";
       const int position = candidates.choice.AddDaten(text, reinterpret_cast<std::intptr_t>(placed), false);
       if (chosen == 0 && ownerId != 0 && placed->objectId == ownerId) chosen = position;
     }
@@ -92,12 +95,9 @@ FrameDefinition OwnerFrameDefinition(OwnerTitleText title) {
   frame.slot = FrameSlot::SOwner1;
   using K = ControlKind;
   frame.controls = {
-      {K::Label, "O_AnlageLabel", "Anlage", 8, 10, 60, 17, 0},
-      {K::Choice, "O_Anlage", "", 70, 8, 211, 21, 0},
-      {K::Label, "O_BlattLabel", "Blatt", 8, 36, 60, 17, 0},
-      {K::Choice, "O_Blatt", "", 70, 34, 211, 21, 1},
-      {K::Label, "O_SymbolLabel", "Symbol", 8, 62, 60, 17, 0},
-      {K::Choice, "O_Symbol", "", 70, 60, 211, 21, 2},
+      {K::Label, "O_AnlageLabel", "Anlage", 8, 10, 60, 17, 0}, {K::Choice, "O_Anlage", "", 70, 8, 211, 21, 0},
+      {K::Label, "O_BlattLabel", "Blatt", 8, 36, 60, 17, 0},   {K::Choice, "O_Blatt", "", 70, 34, 211, 21, 1},
+      {K::Label, "O_SymbolLabel", "Symbol", 8, 62, 60, 17, 0}, {K::Choice, "O_Symbol", "", 70, 60, 211, 21, 2},
   };
   frame.fill = fill;
   frame.writeBack = writeBack;

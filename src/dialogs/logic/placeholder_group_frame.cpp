@@ -32,7 +32,8 @@ bool fill(FrameContext& context) {
   table.setCell(0, kReplacementColumn, "Ersetzungstext");
   int row = 1;
   for (const Platzhalterdefinition* entry = group->entries; entry != nullptr; entry = entry->next, ++row) {
-    table.setCell(row, kSearchColumn, std::string(entry->searchText, strnlen(entry->searchText, sizeof entry->searchText)));
+    table.setCell(row, kSearchColumn,
+                  std::string(entry->searchText, strnlen(entry->searchText, sizeof entry->searchText)));
     table.setCell(row, kReplacementColumn, entry->replacement.c_str());
   }
   return true;

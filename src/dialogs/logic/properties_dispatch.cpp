@@ -23,29 +23,48 @@ std::optional<FrameSlot> FrameOfKind(std::uint8_t kind, std::uint8_t objectType,
       return FrameSlot::SVerbindung1;
     case SelectionKinds::SheetObject:
       switch (objectType) {
-        case SheetObjectType::TerminalPoint: return FrameSlot::SKlemme1;
-        case SheetObjectType::BusbarPoint: return FrameSlot::SammelS1;
-        case SheetObjectType::CrossReference: return FrameSlot::SVerweis1;
-        default: return std::nullopt;
+        case SheetObjectType::TerminalPoint:
+          return FrameSlot::SKlemme1;
+        case SheetObjectType::BusbarPoint:
+          return FrameSlot::SammelS1;
+        case SheetObjectType::CrossReference:
+          return FrameSlot::SVerweis1;
+        default:
+          return std::nullopt;
       }
     case SelectionKinds::GraphicElement:
       switch (elementKind) {
-        case ElementKind::Bild: return FrameSlot::Bild1;
-        case ElementKind::Textbox: return FrameSlot::Textbox1;
-        case ElementKind::Tabelle: return FrameSlot::STab1;
-        default: return FrameSlot::Zeichen1;
+        case ElementKind::Bild:
+          return FrameSlot::Bild1;
+        case ElementKind::Textbox:
+          return FrameSlot::Textbox1;
+        case ElementKind::Tabelle:
+          return FrameSlot::STab1;
+        default:
+          return FrameSlot::Zeichen1;
       }
-    case SelectionKinds::Busbar: return FrameSlot::SSchiene1;
-    case SelectionKinds::Potential: return FrameSlot::Potential1;
-    case SelectionKinds::Sheet: return FrameSlot::Blatt1;
-    case SelectionKinds::Pen: return FrameSlot::Stift1;
-    case SelectionKinds::TerminalStrip: return FrameSlot::KLeiste1;
-    case SelectionKinds::WireType: return FrameSlot::Leitung1;
-    case SelectionKinds::Installation: return FrameSlot::Anlage1;
-    case SelectionKinds::ProjectPicture: return FrameSlot::Grafik1;
-    case SelectionKinds::Owner: return FrameSlot::SOwner1;
-    case SelectionKinds::Component: return FrameSlot::SBauteil1;
-    case SelectionKinds::PlaceholderGroup: return FrameSlot::STextListe1;
+    case SelectionKinds::Busbar:
+      return FrameSlot::SSchiene1;
+    case SelectionKinds::Potential:
+      return FrameSlot::Potential1;
+    case SelectionKinds::Sheet:
+      return FrameSlot::Blatt1;
+    case SelectionKinds::Pen:
+      return FrameSlot::Stift1;
+    case SelectionKinds::TerminalStrip:
+      return FrameSlot::KLeiste1;
+    case SelectionKinds::WireType:
+      return FrameSlot::Leitung1;
+    case SelectionKinds::Installation:
+      return FrameSlot::Anlage1;
+    case SelectionKinds::ProjectPicture:
+      return FrameSlot::Grafik1;
+    case SelectionKinds::Owner:
+      return FrameSlot::SOwner1;
+    case SelectionKinds::Component:
+      return FrameSlot::SBauteil1;
+    case SelectionKinds::PlaceholderGroup:
+      return FrameSlot::STextListe1;
     default:
       // 9, 14, 17, 18 and 20 are never set; 23 and above open nothing.
       return std::nullopt;
@@ -111,7 +130,9 @@ SheetNumberCheck CheckSheetNumber(const std::string& number, const std::string& 
     check.message = "Der Subindex darf nicht kleiner als 0 sein!";
   } else if (sub > 255) {
     check.accepted = false;
-    check.message = "Der Subindex darf nicht gr\xC3\xB6\xC3\x9F" "er als 255 sein!";
+    check.message =
+        "Der Subindex darf nicht gr\xC3\xB6\xC3\x9F"
+        "er als 255 sein!";
   } else {
     const std::int64_t value = main * 256 + sub;
     if (value < 256 && sheetKind == SheetKind::Schaltplan) {

@@ -40,8 +40,8 @@ class RecorderGuard {
 };
 
 // What a kind leaves behind beyond its own write-back.
-void afterWriteBack(EditorState& state, DialogHost& host, std::uint8_t kind, ObjectOrigin origin,
-                    RecorderPolicy policy, const WriteBackResult& result) {
+void afterWriteBack(EditorState& state, DialogHost& host, std::uint8_t kind, ObjectOrigin origin, RecorderPolicy policy,
+                    const WriteBackResult& result) {
   TUndo* undo = state.undoHistory.get();
   if (policy == RecorderPolicy::Direct && undo != nullptr) undo->MarkModified();
   if (!result.changed) return;

@@ -37,7 +37,9 @@ struct PaperSize {
 };
 constexpr PaperSize kPaperSizes[] = {{2970, 4200}, {2100, 2970}, {1480, 2100}};
 
-void setText(ControlState& control, std::string text) { control.setValue(std::move(text), false); }
+void setText(ControlState& control, std::string text) {
+  control.setValue(std::move(text), false);
+}
 
 void setChoices(ControlState& control, std::initializer_list<std::string_view> names) {
   control.choice.DelListe(-1);
@@ -91,11 +93,16 @@ bool listExtra(ChoiceEntries& list, std::uint8_t kind, const Anlagendefinition& 
 
 const char* extraCaption(std::uint8_t kind) {
   switch (kind) {
-    case SheetKind::Deckblatt: return "Option";
-    case SheetKind::Querverweise: return "Anzahl";
-    case SheetKind::Klemmenplan: return "Klemme";
-    case SheetKind::Artikelliste: return "Art";
-    default: return "Zusatz";
+    case SheetKind::Deckblatt:
+      return "Option";
+    case SheetKind::Querverweise:
+      return "Anzahl";
+    case SheetKind::Klemmenplan:
+      return "Klemme";
+    case SheetKind::Artikelliste:
+      return "Art";
+    default:
+      return "Zusatz";
   }
 }
 
@@ -116,7 +123,9 @@ Anlagendefinition* installationOf(const EditorState& editor, const Blattdefiniti
   return nullptr;
 }
 
-void message(const std::string& text) { currentUiServices().messageBox(text, kAttention, MB_OK | MB_ICONWARNING); }
+void message(const std::string& text) {
+  currentUiServices().messageBox(text, kAttention, MB_OK | MB_ICONWARNING);
+}
 
 // --- the sheet frame ---
 
@@ -140,10 +149,18 @@ bool fillSheet(FrameContext& context) {
     const auto storedByte = static_cast<std::uint8_t>(stored & 0xFF);
     if (listExtra(extra, sheet->kind, *installation)) {
       switch (sheet->kind) {
-        case SheetKind::Deckblatt: extra.SetIndex(storedByte != 0 ? 1 : 0); break;
-        case SheetKind::Querverweise: extra.SetIndex(storedByte - 1); break;
-        case SheetKind::Artikelliste: extra.SetIndex(storedByte); break;
-        default: extra.SetIndex(entryWithData(extra, stored)); break;
+        case SheetKind::Deckblatt:
+          extra.SetIndex(storedByte != 0 ? 1 : 0);
+          break;
+        case SheetKind::Querverweise:
+          extra.SetIndex(storedByte - 1);
+          break;
+        case SheetKind::Artikelliste:
+          extra.SetIndex(storedByte);
+          break;
+        default:
+          extra.SetIndex(entryWithData(extra, stored));
+          break;
       }
     }
     autoAvailable = sheet->kind != SheetKind::Deckblatt && sheet->kind != SheetKind::Schaltplan &&
@@ -203,7 +220,8 @@ void writeSheet(FrameContext& context, WriteBackResult& result) {
     if (changed) installation->listFlags |= 0x01u;
     const int tab = editor.FindBlattTab(sheet->objectId, installation->objectId);
     if (tab >= 0 && editor.Tab != nullptr) {
-      editor.Tab->SetTabCaption(tab, "[" + FormatBlattNummer(sheet->number) + "] " + std::string(fixedText(sheet->name)));
+      editor.Tab->SetTabCaption(tab,
+                                "[" + FormatBlattNummer(sheet->number) + "] " + std::string(fixedText(sheet->name)));
     }
   }
 
@@ -346,9 +364,11 @@ int NextContentsSubindex(const Anlagendefinition& installation) {
        sheet = sheet->next) {
     if (running > 1 && static_cast<std::uint32_t>(running) == sheet->number &&
         sheet->kind != SheetKind::Inhaltsverzeichnis) {
-      message("Es kann kein Folgeblatt f\xC3\xBCr's Inhaltsverzeichnis erstellt werden da die daf\xC3\xBCr\nben\xC3\xB6tigte Seite: " +
-              cp1252::toUtf8(FormatBlattNummer(static_cast<std::uint32_t>(running))) + " schon vergeben ist!\n" +
-              "(Blattnummer: 0     Subindex: " + std::to_string(running) + ")");
+      message(
+          "Es kann kein Folgeblatt f\xC3\xBCr's Inhaltsverzeichnis erstellt werden da die "
+          "daf\xC3\xBCr\nben\xC3\xB6tigte Seite: " +
+          cp1252::toUtf8(FormatBlattNummer(static_cast<std::uint32_t>(running))) + " schon vergeben ist!\n" +
+          "(Blattnummer: 0     Subindex: " + std::to_string(running) + ")");
       running = -1;
     } else if (sheet->kind == SheetKind::Inhaltsverzeichnis) {
       running = static_cast<int>(sheet->number) + 1;
@@ -397,11 +417,20 @@ void Blatt1Blatt_AnlageChange(FrameContext& context) {
         name.defaultText = "Querverweise";
         extra.SetIndex(2);  // "3 Tabellen"
         break;
-      case SheetKind::Schaltplan: name.defaultText = "Blatt " + next; break;
-      case SheetKind::Klemmenplan: name.defaultText = "Klemmenplan"; break;
-      case SheetKind::Sicherungsplan: name.defaultText = std::string("Sicherungsübersicht"_w1252); break;
-      case SheetKind::Artikelliste: name.defaultText = std::string("Stückliste"_w1252); break;
-      default: break;
+      case SheetKind::Schaltplan:
+        name.defaultText = "Blatt " + next;
+        break;
+      case SheetKind::Klemmenplan:
+        name.defaultText = "Klemmenplan";
+        break;
+      case SheetKind::Sicherungsplan:
+        name.defaultText = std::string("Sicherungsübersicht"_w1252);
+        break;
+      case SheetKind::Artikelliste:
+        name.defaultText = std::string("Stückliste"_w1252);
+        break;
+      default:
+        break;
     }
   }
   enableExtra(frame, withExtra, extraCaption(static_cast<std::uint8_t>(kind < 0 ? SheetKind::Schaltplan : kind)));
@@ -421,7 +450,9 @@ void Blatt1SubindexChange(FrameContext& context) {
   const std::int32_t value = ParseInteger(subindex.value().c_str());
   if (value > 255) {
     subindex.text = "255";
-    message("Der Subindex darf nicht gr\xC3\xB6\xC3\x9F" "er als 255 sein!");
+    message(
+        "Der Subindex darf nicht gr\xC3\xB6\xC3\x9F"
+        "er als 255 sein!");
   } else if (value < 0) {
     subindex.text = "0";
     message("Der Subindex darf nicht kleiner als 0 sein!");

@@ -16,8 +16,8 @@ class EditorState;
 struct SymbolListendefinition;
 
 // What ApplySymbolChoice applies.
-inline constexpr int kChoiceAltText = 0;  // the alternative-text choice number
-inline constexpr int kChoicePageMode = 1;  // the page ("Bildindex")
+inline constexpr int kChoiceAltText = 0;     // the alternative-text choice number
+inline constexpr int kChoicePageMode = 1;    // the page ("Bildindex")
 inline constexpr int kChoiceOptionMode = 2;  // switches the option bits of `value`
 
 // Mode 0: choice number := value, and a symbol's own alternative texts are

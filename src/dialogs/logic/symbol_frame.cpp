@@ -25,8 +25,26 @@ constexpr std::intptr_t kOwnAltTexts = -1;
 
 // The fields compared over a multi-selection.
 enum Field : int {
-  kName, kTitle, kValue, kTitleX, kTitleY, kValueX, kValueY, kAlign, kRotation, kMirrorH, kMirrorV,
-  kScale, kAlt, kPage, kRack, kDefinition, kCross, kIndexCorrection, kFuse, kFieldCount
+  kName,
+  kTitle,
+  kValue,
+  kTitleX,
+  kTitleY,
+  kValueX,
+  kValueY,
+  kAlign,
+  kRotation,
+  kMirrorH,
+  kMirrorV,
+  kScale,
+  kAlt,
+  kPage,
+  kRack,
+  kDefinition,
+  kCross,
+  kIndexCorrection,
+  kFuse,
+  kFieldCount
 };
 
 const char* const kLengthFields[] = {"LO_XTitel", "LO_YTitel", "LO_XWert", "LO_YWert"};
@@ -37,18 +55,26 @@ std::string lengthText(std::int32_t tenths) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-std::int32_t lengthValue(const std::string& text) { return static_cast<std::int32_t>(ParseFixedPoint(text.c_str(), 1)); }
+std::int32_t lengthValue(const std::string& text) {
+  return static_cast<std::int32_t>(ParseFixedPoint(text.c_str(), 1));
+}
 
 int rotationIndex(std::uint8_t transform) {
   switch (transform & 7) {
-    case 1: return 1;
-    case 2: return 2;
-    case 4: return 3;
-    default: return 0;
+    case 1:
+      return 1;
+    case 2:
+      return 2;
+    case 4:
+      return 3;
+    default:
+      return 0;
   }
 }
 
-std::string fixed(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+std::string fixed(const char* field, std::size_t size) {
+  return std::string(field, strnlen(field, size));
+}
 
 std::vector<SymbolListendefinition*> otherSelected(const FrameContext& context, SymbolListendefinition* clicked) {
   std::vector<SymbolListendefinition*> others;
@@ -89,7 +115,9 @@ std::uint32_t differingFields(const SymbolListendefinition& a, const SymbolListe
   return bits;
 }
 
-void showText(ControlState& control, std::string text, bool shared) { ShowFieldText(control, std::move(text), shared); }
+void showText(ControlState& control, std::string text, bool shared) {
+  ShowFieldText(control, std::move(text), shared);
+}
 
 // The alignment and rotation entries are the dialog's master lists.
 void takeMasterLists(FrameContext& context) {
@@ -134,7 +162,8 @@ bool fillPlaced(FrameContext& context, SymbolListendefinition* placed) {
   for (const char* hidden : {"Bild", "Seiten"}) {
     if (ControlState* control = frame.find(hidden)) control->visible = false;
   }
-  for (const char* marker : {"LO_Quer", "LO_Fuse", "LO_Indexkorrektur", "LO_Ver", "LO_Hor"}) frame[marker].mixed = false;
+  for (const char* marker : {"LO_Quer", "LO_Fuse", "LO_Indexkorrektur", "LO_Ver", "LO_Hor"})
+    frame[marker].mixed = false;
   frame["LO_Align"].mixed = false;
   frame["LO_Drehung"].mixed = false;
 
@@ -216,7 +245,9 @@ bool fillPlaced(FrameContext& context, SymbolListendefinition* placed) {
   return true;
 }
 
-std::uint8_t flag(bool on) { return on ? 1 : 0; }
+std::uint8_t flag(bool on) {
+  return on ? 1 : 0;
+}
 
 bool scaleTyped(const FrameContext& context) {
   const ControlState& scale = context.frame["LO_Skal"];
@@ -324,7 +355,8 @@ void writePlaced(FrameContext& context, SymbolListendefinition* placed, WriteBac
   auto reaches = [&](const char* control, int field) { return ReachesOthers(frame[control], changed.has(field)); };
   for (SymbolListendefinition* other : others) {
     bool otherChanged = false;
-    if (reaches("LO_Name", kName)) otherChanged |= undo.SetFixedText(other->name, frame["LO_Name"].value().c_str()) != 0;
+    if (reaches("LO_Name", kName))
+      otherChanged |= undo.SetFixedText(other->name, frame["LO_Name"].value().c_str()) != 0;
     if (reaches("LO_Titel", kTitle)) otherChanged |= undo.SetText(&other->title, title.c_str()) != 0;
     if (reaches("LO_XTitel", kTitleX)) otherChanged |= undo.SetInt(&other->titleX, placed->titleX) != 0;
     if (reaches("LO_YTitel", kTitleY)) otherChanged |= undo.SetInt(&other->titleY, placed->titleY) != 0;
@@ -335,7 +367,8 @@ void writePlaced(FrameContext& context, SymbolListendefinition* placed, WriteBac
     if (reaches("LO_XWert", kValueX)) otherChanged |= undo.SetInt(&other->valueX, placed->valueX) != 0;
     if (reaches("LO_YWert", kValueY)) otherChanged |= undo.SetInt(&other->valueY, placed->valueY) != 0;
     if (reaches("LO_RekY", kRack)) otherChanged |= undo.SetKeyText(&other->rackPosition, rack.c_str()) != 0;
-    if (reaches("LO_Quer", kCross)) otherChanged |= undo.SetByte21(&other->crossReferences, placed->crossReferences) != 0;
+    if (reaches("LO_Quer", kCross))
+      otherChanged |= undo.SetByte21(&other->crossReferences, placed->crossReferences) != 0;
     if (reaches("LO_Indexkorrektur", kIndexCorrection)) {
       otherChanged |= undo.SetByte21(&other->indexCorrection, placed->indexCorrection) != 0;
     }
@@ -363,9 +396,12 @@ void writePlaced(FrameContext& context, SymbolListendefinition* placed, WriteBac
                          UndoNotify::PlacedSymbolBox) != 0;
     }
     std::uint8_t otherTransform = other->transform;
-    if (reaches("LO_Drehung", kRotation)) otherTransform = static_cast<std::uint8_t>((otherTransform & ~7) | rotationCode);
-    if (reaches("LO_Ver", kMirrorV)) otherTransform = static_cast<std::uint8_t>((otherTransform & ~16) | (transform & 16));
-    if (reaches("LO_Hor", kMirrorH)) otherTransform = static_cast<std::uint8_t>((otherTransform & ~8) | (transform & 8));
+    if (reaches("LO_Drehung", kRotation))
+      otherTransform = static_cast<std::uint8_t>((otherTransform & ~7) | rotationCode);
+    if (reaches("LO_Ver", kMirrorV))
+      otherTransform = static_cast<std::uint8_t>((otherTransform & ~16) | (transform & 16));
+    if (reaches("LO_Hor", kMirrorH))
+      otherTransform = static_cast<std::uint8_t>((otherTransform & ~8) | (transform & 8));
     if (undo.SetByte28(&other->transform, otherTransform, UndoNotify::PlacedSymbolBox) != 0) box = otherReroute = true;
     if (changed.has(kScale) || scaleTyped(context)) {
       if (undo.SetFloat(&other->scale, UndoNotify::PlacedSymbolBox, placed->scale) != 0) box = otherReroute = true;
@@ -444,7 +480,9 @@ std::string ScaleText(float scale) {
   return FormatFixedPoint(static_cast<std::int32_t>(hundredfold), 6, 2, true);
 }
 
-void Symbol1SeitenChange(FrameContext& context) { ++context.dialog.SymbolPreviewGeneration; }
+void Symbol1SeitenChange(FrameContext& context) {
+  ++context.dialog.SymbolPreviewGeneration;
+}
 
 std::int32_t SymbolPreviewPage(const FrameState& frame) {
   const ControlState* pages = frame.find("Seiten");
@@ -495,7 +533,10 @@ FrameDefinition SymbolFrameDefinition() {
       {K::Button, "LO_Liste", "...", 244, 138, 28, 21, 7, 0, -1, "LO_Schalter2", 0, "Bearbeiten"},
       {K::GroupBox, "LO_Schalter3", "Freigaben", 8, 440, 280, 48, 10},
       {K::Marker, "LO_Quer", "Querverweise", 8, 18, 120, 21, 0, 0, -1, "LO_Schalter3"},
-      {K::Marker, "LO_Fuse", "Sicherungs\xC3\xBC" "bersicht", 136, 18, 140, 21, 1, 0, -1, "LO_Schalter3"},
+      {K::Marker, "LO_Fuse",
+       "Sicherungs\xC3\xBC"
+       "bersicht",
+       136, 18, 140, 21, 1, 0, -1, "LO_Schalter3"},
       // The preview fills the frame below the fields, above the page tabs.
       {K::Label, "Bild", "", 5, 151, 278, 202, 11},
       {K::Tabs, "Seiten", "", 5, 353, 278, 20, 12},

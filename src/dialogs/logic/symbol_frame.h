@@ -35,7 +35,9 @@ std::int32_t SymbolPreviewPage(const FrameState& frame);
 const char* CheckSymbolFrame(FrameContext& context);
 
 // UTF-8, as every message box text.
-inline constexpr const char* kScaleMessage = "Die Skalierung muss gr\xC3\xB6\xC3\x9F" "er als 0 sein!";
+inline constexpr const char* kScaleMessage =
+    "Die Skalierung muss gr\xC3\xB6\xC3\x9F"
+    "er als 0 sein!";
 inline constexpr const char* kScaleCaption = "Achtung";
 
 }  // namespace kd

@@ -215,8 +215,10 @@ FrameDefinition tableElementFrame() {
       {ControlKind::Marker, "Tab_Anker", "Fixiert", 196, 84, 85, 21, 6},
       {ControlKind::Button, "Laden", "Liste laden", 8, 110, 66, 22, 7, 0, -1, "", 0, "Liste laden"},
       {ControlKind::Button, "Speichern", "Liste speichern", 77, 110, 66, 22, 8, 0, -1, "", 0, "Liste speichern"},
-      {ControlKind::Button, "Loeschen", "Alles l\xC3\xB6schen", 146, 110, 66, 22, 9, 0, -1, "", 0, "Alles l\xC3\xB6schen"},
-      {ControlKind::Button, "DelZeile", "Zeile l\xC3\xB6schen", 215, 110, 66, 22, 10, 0, -1, "", 0, "Zeile l\xC3\xB6schen"},
+      {ControlKind::Button, "Loeschen", "Alles l\xC3\xB6schen", 146, 110, 66, 22, 9, 0, -1, "", 0,
+       "Alles l\xC3\xB6schen"},
+      {ControlKind::Button, "DelZeile", "Zeile l\xC3\xB6schen", 215, 110, 66, 22, 10, 0, -1, "", 0,
+       "Zeile l\xC3\xB6schen"},
       {ControlKind::Grid, kList, "", 0, 138, 289, 236, 11},
   };
   frame.fill = [](FrameContext& context) {

@@ -27,7 +27,18 @@ constexpr std::uint8_t kTargetChange = 8;
 
 // The fields compared over a multi-selection.
 enum Field : int {
-  kLabel, kLabelX, kLabelY, kAlign, kStrip, kAuto, kNumberFix, kGroupAuto, kTarget, kPositionFix, kLevel, kFieldCount
+  kLabel,
+  kLabelX,
+  kLabelY,
+  kAlign,
+  kStrip,
+  kAuto,
+  kNumberFix,
+  kGroupAuto,
+  kTarget,
+  kPositionFix,
+  kLevel,
+  kFieldCount
 };
 
 // The check marks of the flag bits.
@@ -43,13 +54,17 @@ constexpr FlagMark kFlagMarks[] = {
     {"Klemm_Ziel", kTargetChange, kTarget},
 };
 
-std::string fixed(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+std::string fixed(const char* field, std::size_t size) {
+  return std::string(field, strnlen(field, size));
+}
 
 std::string stripText(const Klemmendefinition& strip) {
   return fixed(strip.name, sizeof strip.name) + " (" + strip.designation.c_str() + ")";
 }
 
-bool isTerminal(const Blattobjekt* object) { return object->type == SheetObjectType::TerminalPoint; }
+bool isTerminal(const Blattobjekt* object) {
+  return object->type == SheetObjectType::TerminalPoint;
+}
 
 bool several(const FrameContext& context) {
   return context.selection != nullptr && context.selection->sheetObjects >= 2 && context.editor.currentSheet != nullptr;
@@ -152,7 +167,8 @@ bool fill(FrameContext& context) {
   ControlState& level = frame["Klemm_Ebene"];
   level.choice.DelListe(-1);
   for (int at = 0; at < kMaxLevels; ++at) level.choice.AddDaten(kLevelNames[at], at + 1, false);
-  const int levelIndex = point->terminal.level >= 1 && point->terminal.level <= kMaxLevels ? point->terminal.level - 1 : -1;
+  const int levelIndex =
+      point->terminal.level >= 1 && point->terminal.level <= kMaxLevels ? point->terminal.level - 1 : -1;
   ShowFieldChoice(level, levelIndex, common(kLevel));
 
   std::string component;
@@ -203,11 +219,12 @@ Applied decide(const FrameContext& context, const Blattobjekt& point) {
   applied.align = applied.alignIndex >= 0 && appliedMark(context, align, applied.alignIndex != point.labelAlignment);
   const ControlState& strip = frame["Klemm_Leiste"];
   applied.stripKey = static_cast<std::int32_t>(strip.choice.GetIndexZeiger());
-  applied.strip = strip.choice.GetIndex() >= 0 &&
-                  appliedMark(context, strip, applied.stripKey != point.terminal.stripKey);
+  applied.strip =
+      strip.choice.GetIndex() >= 0 && appliedMark(context, strip, applied.stripKey != point.terminal.stripKey);
   const ControlState& level = frame["Klemm_Ebene"];
   applied.levelValue = static_cast<std::int32_t>(level.choice.GetIndexZeiger());
-  applied.level = level.choice.GetIndex() >= 0 && appliedMark(context, level, applied.levelValue != point.terminal.level);
+  applied.level =
+      level.choice.GetIndex() >= 0 && appliedMark(context, level, applied.levelValue != point.terminal.level);
   for (const FlagMark& mark : kFlagMarks) {
     const ControlState& control = frame[mark.control];
     if (control.checked) applied.flagValues |= mark.bit;

@@ -31,20 +31,30 @@ struct TextgenObjekt {
   void* object = nullptr;
 };
 
-bool horizontal(int dir1) { return dir1 == kDirLeftToRight || dir1 == kDirRightToLeft; }
+bool horizontal(int dir1) {
+  return dir1 == kDirLeftToRight || dir1 == kDirRightToLeft;
+}
 
 // The coordinate along the numbering direction, signed so that "further"
 // is always smaller, and the coordinate across it.
 std::int64_t along(const TextgenPoint& point, int dir1) {
   switch (dir1) {
-    case kDirLeftToRight: return point.x;
-    case kDirTopToBottom: return point.y;
-    case kDirRightToLeft: return -static_cast<std::int64_t>(point.x);
-    default: return -static_cast<std::int64_t>(point.y);
+    case kDirLeftToRight:
+      return point.x;
+    case kDirTopToBottom:
+      return point.y;
+    case kDirRightToLeft:
+      return -static_cast<std::int64_t>(point.x);
+    default:
+      return -static_cast<std::int64_t>(point.y);
   }
 }
-std::int64_t across(const TextgenPoint& point, int dir1) { return horizontal(dir1) ? point.y : point.x; }
-bool withinTolerance(std::int64_t a, std::int64_t b) { return std::llabs(a - b) < kTolerance; }
+std::int64_t across(const TextgenPoint& point, int dir1) {
+  return horizontal(dir1) ? point.y : point.x;
+}
+bool withinTolerance(std::int64_t a, std::int64_t b) {
+  return std::llabs(a - b) < kTolerance;
+}
 
 // The first object of a new line: the extreme one by "Reihenfolge 2",
 // then walked towards the start of "Reihenfolge 1" within the tolerance.
@@ -159,13 +169,14 @@ void write(EditorState& state, const TextgenObjekt& object, int target, const st
   }
 }
 
-void show(const char* text, const char* caption) { currentUiServices().messageBox(text, caption, MB_OK); }
+void show(const char* text, const char* caption) {
+  currentUiServices().messageBox(text, caption, MB_OK);
+}
 
 }  // namespace
 
 const std::vector<std::string>& TextgenDir1Entries() {
-  static const std::vector<std::string> entries{"Links -> Rechts", "Oben -> Unten", "Rechts -> Links",
-                                                "Unten -> Oben"};
+  static const std::vector<std::string> entries{"Links -> Rechts", "Oben -> Unten", "Rechts -> Links", "Unten -> Oben"};
   return entries;
 }
 

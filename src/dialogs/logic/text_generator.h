@@ -33,9 +33,9 @@ const std::vector<std::string>& TextgenDir1Entries();
 std::vector<std::string> TextgenDir2Entries(int dir1);
 
 // Which text of a placed symbol is written ("Textauswahl bei Symbolen").
-inline constexpr int kTargetTitle = 0;        // "Titel"
-inline constexpr int kTargetValue = 1;        // "Wert"
-inline constexpr int kTargetAltText = 2;      // "Alternativtext"
+inline constexpr int kTargetTitle = 0;    // "Titel"
+inline constexpr int kTargetValue = 1;    // "Wert"
+inline constexpr int kTargetAltText = 2;  // "Alternativtext"
 
 // A parsed formula: its literal pieces and its variables with their current
 // values and occurrences (`TextgenVariable`, `TextgenVorkommen`).

@@ -65,8 +65,7 @@ bool NewTitleBlockForm::Button3Click() {
   return true;
 }
 
-EditorState::TitleBlockAssignment NewTitleBlockForm::Assignment(
-    const EditorState::TitleBlockChoices& targets) const {
+EditorState::TitleBlockAssignment NewTitleBlockForm::Assignment(const EditorState::TitleBlockChoices& targets) const {
   EditorState::TitleBlockAssignment assignment;
   if (anlage >= 0 && anlage < static_cast<int>(targets.entries.size())) {
     assignment.installation = targets.entries[static_cast<std::size_t>(anlage)].installation;
@@ -112,8 +111,7 @@ bool ApplyTitleBlockSettings(TUndo& undo, const TitleBlockEdit& edit, const Titl
                   clampToInt(static_cast<std::int64_t>(newHeight) + kTitleBlockEditMargin));
     }
     if (oldHeight != 0 && newHeight != 0 && edit.sheet != nullptr &&
-        currentUiServices().messageBox(kAdjustQuestion, kAdjustCaption, MB_YESNOCANCEL | MB_ICONQUESTION) ==
-            IDYES) {
+        currentUiServices().messageBox(kAdjustQuestion, kAdjustCaption, MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES) {
       const float factor = static_cast<float>(static_cast<double>(newHeight) / oldHeight);
       for (GraphListNode* node = edit.sheet->graphics; node != nullptr; node = node->next) {
         if (node->element != nullptr) ScaleGraphElement(node->element.get(), 0, 0, 1.0f, factor, &undo, true);

@@ -49,7 +49,8 @@ class DemoBuilder {
   }
   // The placed symbol belongs to `owner` (a contact of a device).
   void own(SymbolListendefinition* contact, const SymbolListendefinition* owner) {
-    contact->owner = std::make_unique<ObjectRef>(ObjectRef{owner->objectId, m_sheet->objectId, m_installation.objectId});
+    contact->owner =
+        std::make_unique<ObjectRef>(ObjectRef{owner->objectId, m_sheet->objectId, m_installation.objectId});
   }
   void function(SymbolListendefinition* placed, const char* utf8) {
     placed->function = std::make_unique<TextField>();

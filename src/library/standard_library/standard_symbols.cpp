@@ -29,12 +29,18 @@ std::uint64_t firstId() {
 }
 
 // IDs by range: groups from 1, symbols from 100, components from 300.
-std::uint64_t groupId(int index) { return firstId() + 1 + static_cast<std::uint64_t>(index); }
-std::uint64_t symbolId(int index) { return firstId() + 100 + static_cast<std::uint64_t>(index); }
-std::uint64_t componentId(int index) { return firstId() + 300 + static_cast<std::uint64_t>(index); }
+std::uint64_t groupId(int index) {
+  return firstId() + 1 + static_cast<std::uint64_t>(index);
+}
+std::uint64_t symbolId(int index) {
+  return firstId() + 100 + static_cast<std::uint64_t>(index);
+}
+std::uint64_t componentId(int index) {
+  return firstId() + 300 + static_cast<std::uint64_t>(index);
+}
 
 constexpr std::uint32_t kAllOptions = 0xFFFFFFFFu;
-constexpr std::int32_t kDashedPen = 1;      // built-in pen "Gestrichelt"
+constexpr std::int32_t kDashedPen = 1;         // built-in pen "Gestrichelt"
 constexpr std::int32_t kBlackFill = 0x010101;  // 0 means "not filled"
 // Text flags: taken from the alternative texts.
 constexpr std::uint32_t kFromAlternatives = 0x01;
@@ -69,9 +75,7 @@ class Drawing {
       previous = &point;
     }
   }
-  void rect(int x1, int y1, int x2, int y2, std::int32_t fill = 0) {
-    quad(x1, y1, x2, y1, x2, y2, x1, y2, fill);
-  }
+  void rect(int x1, int y1, int x2, int y2, std::int32_t fill = 0) { quad(x1, y1, x2, y1, x2, y2, x1, y2, fill); }
   void quad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, std::int32_t fill = 0) {
     GraphElement& shape = add(ElementKind::Viereck, x1, y1, x2, y2);
     shape.shape.x3 = x3;
@@ -256,9 +260,9 @@ void thermalBend(Drawing& d, int x, int y1, int y2, int width) {
 // --- the symbols ---
 
 struct SymbolEntry {
-  const char* name;   // UTF-8
-  int group;          // index into kSymbolGroups
-  const char* title;  // designation template, empty for none
+  const char* name;     // UTF-8
+  int group;            // index into kSymbolGroups
+  const char* title;    // designation template, empty for none
   std::uint32_t flags;  // bit 0 cross-references, bit 1 fuse overview
   std::function<void(Drawing&)> draw;
 };
@@ -267,7 +271,7 @@ constexpr std::uint32_t kCross = 1;
 constexpr std::uint32_t kFuse = 2;
 
 // The sub-groups of "Standardsymbole" and "Standardbauteile".
-const char* const kSymbolGroups[] = {"Kontakte",   "Spulen und Relais",   "Schutzgeräte", "Leistung",
+const char* const kSymbolGroups[] = {"Kontakte",    "Spulen und Relais",   "Schutzgeräte", "Leistung",
                                      "Meldegeräte", "Klemmen und Stecker", "SPS",          "Allgemein"};
 const char* const kComponentGroups[] = {"Schaltgeräte", "Schutzgeräte", "Klemmen"};
 enum SymbolGroup { kContacts, kCoils, kProtection, kPower, kSignals, kTerminals, kPlc, kGeneral };
@@ -616,8 +620,9 @@ StandardLibrary::StandardLibrary() {
   static const struct {
     const char* name;
     std::uint8_t art;
-  } kRoots[6] = {{"Favoriten", kSymbolRoot},  {"Benutzersymbole", kSymbolRoot},     {"Standardsymbole", kSymbolRoot},
-                 {"Favoriten", kComponentRoot}, {"Benutzerbauteile", kComponentRoot}, {"Standardbauteile", kComponentRoot}};
+  } kRoots[6] = {{"Favoriten", kSymbolRoot},           {"Benutzersymbole", kSymbolRoot},
+                 {"Standardsymbole", kSymbolRoot},     {"Favoriten", kComponentRoot},
+                 {"Benutzerbauteile", kComponentRoot}, {"Standardbauteile", kComponentRoot}};
   const auto addGroup = [this](std::uint64_t id, const std::string& name, std::uint8_t art) {
     auto* group = new Gruppendefinition;
     group->id = id;

@@ -102,10 +102,14 @@ bool EditTabs::addOption(ChoiceList& options, const NamePrompt& prompt) {
 std::uint8_t EditModeOf(const Blattdefinition* sheet) {
   if (sheet == nullptr) return 0;
   switch (sheet->kind) {
-    case SheetKind::SymbolEditing: return 1;
-    case SheetKind::TitleBlockEditing: return 2;
-    case SheetKind::ComponentEditing: return 3;
-    default: return 0;
+    case SheetKind::SymbolEditing:
+      return 1;
+    case SheetKind::TitleBlockEditing:
+      return 2;
+    case SheetKind::ComponentEditing:
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -129,7 +133,8 @@ std::uint8_t ToolForEditMode(std::uint8_t mode, std::uint8_t tool) {
     case 2:
       if (tool == Tool::Klemmstelle || tool == Tool::Kontakt || tool == Tool::Referenzpunkt) return Tool::Auswahl;
       return tool;
-    default: return Tool::Auswahl;
+    default:
+      return Tool::Auswahl;
   }
 }
 

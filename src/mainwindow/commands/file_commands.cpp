@@ -29,9 +29,16 @@ bool FileCommands::modified() const {
 }
 
 std::vector<std::string_view> FileCommands::commandNames() const {
-  return {"Projekt1Click",          "Projektffnen1Click",         "ToolButton5Click", "Open1Click",
-          "ProjektSpeichernals1Click", "Vorlagespeichern1Click",  "Speichernals1Click", "ffnen1Click",
-          "Projekthinzufgen1Click",  "Schriftfeldspeichern1Click"};
+  return {"Projekt1Click",
+          "Projektffnen1Click",
+          "ToolButton5Click",
+          "Open1Click",
+          "ProjektSpeichernals1Click",
+          "Vorlagespeichern1Click",
+          "Speichernals1Click",
+          "ffnen1Click",
+          "Projekthinzufgen1Click",
+          "Schriftfeldspeichern1Click"};
 }
 
 void FileCommands::bindCommands(CommandBindings& bindings) {
@@ -60,8 +67,8 @@ bool FileCommands::saveCurrentProject() {
 
 bool FileCommands::SaveFirst() {
   if (!modified()) return true;
-  const int answer = currentUiServices().messageBox("Ge\xC3\xA4nderte Daten Speichern?", "Achtung",
-                                                    MB_YESNOCANCEL | MB_ICONQUESTION);
+  const int answer =
+      currentUiServices().messageBox("Ge\xC3\xA4nderte Daten Speichern?", "Achtung", MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDNO) return true;
   if (answer != IDYES) return false;
   // A save that failed or whose dialog was cancelled must not lose the
@@ -75,8 +82,9 @@ bool FileCommands::TakeOverEdits() {
   if (tabs.cancelled) return false;
   if (!tabs.projectEditTakenOver) {
     if (!modified()) return true;
-    const int answer = currentUiServices().messageBox("Das Projekt wurde ge\xC3\xA4ndert!\n\xC3\x84nderungen Speichern?",
-                                                      "Achtung", MB_YESNOCANCEL | MB_ICONQUESTION);
+    const int answer =
+        currentUiServices().messageBox("Das Projekt wurde ge\xC3\xA4ndert!\n\xC3\x84nderungen Speichern?", "Achtung",
+                                       MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDNO) return true;
     if (answer != IDYES) return false;
   }

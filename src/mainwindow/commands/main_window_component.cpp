@@ -11,12 +11,12 @@
 #include "controls/input/t_baum.h"
 #include "dialogs/logic/component_frame.h"
 #include "dialogs/property_frame.h"
-#include "mainwindow/windows/component_panel.h"
 #include "library/component_commands.h"
 #include "library/definition_editing.h"
+#include "mainwindow/editor/sheet_drop.h"
 #include "mainwindow/shell/dialog_host_impl.h"
 #include "mainwindow/shell/main_window.h"
-#include "mainwindow/editor/sheet_drop.h"
+#include "mainwindow/windows/component_panel.h"
 #include "model/project_records.h"
 #include "model/sheet_records.h"
 
@@ -95,9 +95,10 @@ void Form1::fillComponentKeyLists() {
 void Form1::SBauteil1BNameChange(std::string_view control) {
   if (m_componentPanel == nullptr) return;
   FrameContext context = m_componentPanel->frameContext(FrameSlot::SBauteil1);
-  const bool changed =
-      kd::SBauteil1BNameChange(context, control, [this](Symboldefinition* symbol, SymbolListendefinition* placed,
-                                                        int tab) { m_definitionEditing->FitBauteilView(symbol, placed, tab); });
+  const bool changed = kd::SBauteil1BNameChange(
+      context, control, [this](Symboldefinition* symbol, SymbolListendefinition* placed, int tab) {
+        m_definitionEditing->FitBauteilView(symbol, placed, tab);
+      });
   if (changed) RequestRepaint();
 }
 

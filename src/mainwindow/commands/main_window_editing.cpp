@@ -17,29 +17,29 @@
 #include "controls/input/auswahl.h"
 #include "controls/input/auswahl_choice_list.h"
 #include "controls/input/t_baum.h"
+#include "controls/table/icon_tab.h"
 #include "library/definition_editing.h"
 #include "library/edit_take_over.h"
 #include "library/library_database.h"
 #include "library/symbol_properties.h"
-#include "mainwindow/shell/dialog_host_impl.h"
 #include "mainwindow/commands/edit_tabs.h"
 #include "mainwindow/commands/file_commands.h"
-#include "mainwindow/windows/small_windows.h"
-#include "controls/table/icon_tab.h"
-#include "mainwindow/windows/symbol_properties_dialog.h"
-#include "mainwindow/shell/tool_images.h"
-#include "platform/core/cp1252.h"
-#include "platform/core/ui_services.h"
 #include "mainwindow/commands/object_commands.h"
-#include "model/record_factories.h"
-#include "model/undo_history.h"
 #include "mainwindow/commands/window_commands.h"
-#include "mainwindow/shell/main_window.h"
 #include "mainwindow/editor/sheet_drop.h"
 #include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/dialog_host_impl.h"
+#include "mainwindow/shell/main_window.h"
 #include "mainwindow/shell/sheet_tab_bar.h"
+#include "mainwindow/shell/tool_images.h"
+#include "mainwindow/windows/small_windows.h"
+#include "mainwindow/windows/symbol_properties_dialog.h"
 #include "model/graph_data.h"
+#include "model/record_factories.h"
 #include "model/text_field.h"
+#include "model/undo_history.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/ui_services.h"
 #include "platform/qt/back_image_widget.h"
 #include "platform/qt/canvas.h"
 #include "platform/qt/qt_text.h"
@@ -119,7 +119,9 @@ void Form1::wireDefinitionEditing() {
   };
 }
 
-void Form1::EditSchriftfeld(Schriftfelddefinition* titleBlock) { m_definitionEditing->EditSchriftfeld(titleBlock); }
+void Form1::EditSchriftfeld(Schriftfelddefinition* titleBlock) {
+  m_definitionEditing->EditSchriftfeld(titleBlock);
+}
 
 void Form1::EditSymbol(Symboldefinition* symbol, std::uint8_t origin, SymbolListendefinition* startedFrom) {
   m_definitionEditing->EditSymbol(symbol, origin, startedFrom);
@@ -177,7 +179,9 @@ void Form1::showEditingTab(Ansichtsdefinition& view) {
   m_objectCommands->SymOptionChange();
 }
 
-void Form1::storeEditingTab(Ansichtsdefinition& view) { m_editTabs->store(view, SymStifte->getIndex()); }
+void Form1::storeEditingTab(Ansichtsdefinition& view) {
+  m_editTabs->store(view, SymStifte->getIndex());
+}
 
 // --- the edit modes ---
 
@@ -227,8 +231,7 @@ void Form1::applyEditTools(std::uint8_t mode) {
   auto hint = [this](const char* name, const char* text) {
     if (QAction* item = action(name)) item->setToolTip(QString::fromUtf8(text));
   };
-  static constexpr const char* kTakeOver[4] = {"", "Symbol übernehmen", "Schriftfeld übernehmen",
-                                               "Bauteil übernehmen"};
+  static constexpr const char* kTakeOver[4] = {"", "Symbol übernehmen", "Schriftfeld übernehmen", "Bauteil übernehmen"};
   hint("Button8", kTakeOver[mode]);
   showComponentPanel(mode == 3);
   ToolBar3->hide();
@@ -315,9 +318,9 @@ float Form1::SetEditMode(bool force, float zoom) {
 // --- the edit bar's commands and the symbol properties ---
 
 void DefinitionCommands::ToolButton46Click() {
-  const std::optional<std::string> name = m_window.editTabs().addPage(m_window.SymTab->count(), [this](std::string& text) {
-    return m_window.dialogHost().promptText(0, text) == kModalOk;
-  });
+  const std::optional<std::string> name = m_window.editTabs().addPage(
+      m_window.SymTab->count(),
+      [this](std::string& text) { return m_window.dialogHost().promptText(0, text) == kModalOk; });
   if (!name) return;
   m_window.addPageTab(*name);
   m_window.RequestRepaint();

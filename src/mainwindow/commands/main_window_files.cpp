@@ -35,7 +35,9 @@ std::vector<std::string> localPaths(const QMimeData* data) {
 
 }  // namespace
 
-int Form1::SaveProjectAs(bool asTemplate) { return m_fileCommands->SaveProjectAs(asTemplate); }
+int Form1::SaveProjectAs(bool asTemplate) {
+  return m_fileCommands->SaveProjectAs(asTemplate);
+}
 
 void Form1::hideCurrentRecentFile() {
   if (QAction* item = action("Open1")) item->setVisible(false);
@@ -48,9 +50,13 @@ void Form1::showLoadErrors(const StringList& lines) {
   runDialog(*list);
 }
 
-void Form1::setDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
+void Form1::setDialogRunner(DialogRunner runner) {
+  m_dialogRunner = std::move(runner);
+}
 
-int Form1::runDialog(QDialog& dialog) { return m_dialogRunner ? m_dialogRunner(dialog) : dialog.exec(); }
+int Form1::runDialog(QDialog& dialog) {
+  return m_dialogRunner ? m_dialogRunner(dialog) : dialog.exec();
+}
 
 // --- dropped files ---
 

@@ -4,9 +4,9 @@
 // changed groups raises `LibraryChangeCounter`.
 #include "controls/input/in_field.h"
 #include "controls/input/marker.h"
-#include "mainwindow/windows/library_manager_window.h"
 #include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
+#include "mainwindow/windows/library_manager_window.h"
 #include "mainwindow/windows/small_windows.h"
 
 namespace kd {

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "lists/list_table.h"
-#include "mainwindow/windows/sheet_numbering_dialog.h"
 #include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
+#include "mainwindow/windows/sheet_numbering_dialog.h"
 #include "render/sheet_renderer.h"
 
 namespace kd {
@@ -27,8 +27,8 @@ void Form1::wireListTables() {
     listServices.textReference = m_drawServices.textReference;
     return listServices;
   };
-  m_drawServices.drawListTable = [services](RenderContext& context, const GraphElement& element,
-                                            const DeviceRect& box, Blattdefinition* sheet, bool marking) {
+  m_drawServices.drawListTable = [services](RenderContext& context, const GraphElement& element, const DeviceRect& box,
+                                            Blattdefinition* sheet, bool marking) {
     DrawListTable(services(), context, element, marking, sheet, box);
   };
   m_drawServices.prepareListTable = [this, services](RenderContext& context, const GraphElement& element,
@@ -52,7 +52,8 @@ void Form1::holdRenderMessages(std::vector<DeferredMessage> messages) {
   }
   if (m_heldMessages.empty() || m_heldMessagesPosted) return;
   m_heldMessagesPosted = true;
-  QMetaObject::invokeMethod(this, [this] { showHeldMessages(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { showHeldMessages(); }, Qt::QueuedConnection);
 }
 
 void Form1::showHeldMessages() {

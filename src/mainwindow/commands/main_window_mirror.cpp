@@ -11,11 +11,11 @@
 #include "geometry/cross_references.h"
 #include "lists/contact_mirror.h"
 #include "lists/spiegel_window.h"
-#include "mainwindow/shell/dialog_host_impl.h"
 #include "mainwindow/commands/window_commands.h"
-#include "mainwindow/shell/main_window.h"
 #include "mainwindow/editor/sheet_drop.h"
 #include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/dialog_host_impl.h"
+#include "mainwindow/shell/main_window.h"
 #include "mainwindow/shell/sheet_tab_bar.h"
 
 namespace kd {
@@ -30,7 +30,8 @@ class MirrorPort final : public ContactMirrorPort {
   void SetReference(int row, std::int16_t page, ObjectId definitionId, ObjectId symbolId, ObjectId sheetId,
                     ObjectId installationId) override {
     if (m_window.contactMirrorCommands().SSpiegel != nullptr) {
-      m_window.contactMirrorCommands().SSpiegel->SetReference(row, page, definitionId, symbolId, sheetId, installationId);
+      m_window.contactMirrorCommands().SSpiegel->SetReference(row, page, definitionId, symbolId, sheetId,
+                                                              installationId);
     }
   }
   void showAndFocus() override {
@@ -84,7 +85,9 @@ TSSpiegel& ContactMirrorCommands::spiegel() {
   return *SSpiegel;
 }
 
-void ContactMirrorCommands::Kontaktspiegelhinzufgen1Click() { ShowKontaktspiegel(nullptr); }
+void ContactMirrorCommands::Kontaktspiegelhinzufgen1Click() {
+  ShowKontaktspiegel(nullptr);
+}
 
 bool ContactMirrorCommands::ShowKontaktspiegel(Blattobjekt* mirror) {
   TSSpiegel& window = spiegel();
@@ -144,7 +147,9 @@ void ContactMirrorCommands::Bauteilliste1Click() {
   }
 }
 
-void ContactMirrorCommands::Loeschen1Click() { kd::Loeschen1Click(m_window.editor()); }
+void ContactMirrorCommands::Loeschen1Click() {
+  kd::Loeschen1Click(m_window.editor());
+}
 
 void Form1::wireContactMirror() {
   m_mirrorPort = std::make_unique<MirrorPort>(*this);

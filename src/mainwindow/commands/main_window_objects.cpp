@@ -8,10 +8,10 @@
 #include "controls/input/auswahl_choice_list.h"
 #include "controls/input/t_baum.h"
 #include "library/library_database.h"
-#include "mainwindow/shell/dialog_host_impl.h"
-#include "mainwindow/shell/main_window.h"
 #include "mainwindow/commands/tree_deletion.h"
 #include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/dialog_host_impl.h"
+#include "mainwindow/shell/main_window.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/application.h"
 
@@ -32,6 +32,8 @@ void Form1::eraseHoverOutline() {
   s.HoverMarkShown = false;
 }
 
-void Form1::rebindObjectCommands() { refreshBindings(); }
+void Form1::rebindObjectCommands() {
+  refreshBindings();
+}
 
 }  // namespace kd

@@ -39,8 +39,8 @@ void DefinitionCommands::EditSchriftfeldSettings() {
   EditorState& state = m_window.editor();
   if (state.Tab == nullptr || state.undoHistory == nullptr) return;
   Ansichtsdefinition* view = state.Tab->TabView(state.Tab->SelectedTab());
-  if (view == nullptr || view->editing == nullptr || view->editing->titleBlock == nullptr ||
-      view->sheet == nullptr || view->sheet->kind != SheetKind::TitleBlockEditing) {
+  if (view == nullptr || view->editing == nullptr || view->editing->titleBlock == nullptr || view->sheet == nullptr ||
+      view->sheet->kind != SheetKind::TitleBlockEditing) {
     return;
   }
   if (m_schriftfeld == nullptr) m_schriftfeld = new TSchriftfeld(&m_window);

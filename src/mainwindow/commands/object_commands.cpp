@@ -18,9 +18,13 @@ namespace kd {
 
 namespace {
 
-std::uint64_t keyId(std::int32_t key) { return static_cast<std::uint32_t>(key); }
+std::uint64_t keyId(std::int32_t key) {
+  return static_cast<std::uint32_t>(key);
+}
 
-std::string decimalText(int number) { return std::to_string(number); }
+std::string decimalText(int number) {
+  return std::to_string(number);
+}
 
 // The entry of a pen list (the four built-in pens, then the project's) that
 // shows the pen with this key.
@@ -91,17 +95,22 @@ bool ObjectCommands::confirmNewRecord(ObjectDialog& dialog, std::uint8_t kind, v
 // --- created through the dialog ---
 
 std::vector<std::string_view> ObjectCommands::commandNames() const {
-  return {"NachUnten1Click",   "Suchen2Click",        "ToolButton53Click", "SymOptionChange",
-          "InBibliothek1Click", "Titelgenerator1Click", "NeueLeitung1Click", "ToolButton3Click",
-          "ToolButton15Click", "NeueSammelschine1Click", "ToolButton7Click", "ToolButton18Click",
-          "Eigentmer1Click",   "Textersetzungsliste1Click", "Eigenschaften2Click", "Bearbeiten2Click"};
+  return {"NachUnten1Click",     "Suchen2Click",
+          "ToolButton53Click",   "SymOptionChange",
+          "InBibliothek1Click",  "Titelgenerator1Click",
+          "NeueLeitung1Click",   "ToolButton3Click",
+          "ToolButton15Click",   "NeueSammelschine1Click",
+          "ToolButton7Click",    "ToolButton18Click",
+          "Eigentmer1Click",     "Textersetzungsliste1Click",
+          "Eigenschaften2Click", "Bearbeiten2Click"};
 }
 
 void ObjectCommands::bindCommands(CommandBindings& bindings) {
   auto command = [&bindings](const char* name, std::function<void(const CommandSender&)> run) {
     bindings.bind(name, std::move(run));
   };
-  command("NachUnten1Click", [this](const CommandSender& sender) { NachUnten1Click(sender.command == cmd::kHideBusbar); });
+  command("NachUnten1Click",
+          [this](const CommandSender& sender) { NachUnten1Click(sender.command == cmd::kHideBusbar); });
   command("Suchen2Click", [this](const CommandSender&) { Suchen2Click(); });
   command("ToolButton53Click", [this](const CommandSender&) { ToolButton53Click(); });
   command("SymOptionChange", [this](const CommandSender&) { SymOptionChange(); });
@@ -160,8 +169,7 @@ void ObjectCommands::NeueLeitung1Click(bool fromDialog) {
     if (wire == nullptr) return;
     if (confirmNewRecord(*dialog, SelectionKindValue::WireType, wire)) {
       if (m_state.PListe != nullptr) {
-        m_state.PListe->Add(m_state.rootBranch(ProjectBranch::Leitungen), wire->name, nullptr, keyId(wire->key),
-                            false);
+        m_state.PListe->Add(m_state.rootBranch(ProjectBranch::Leitungen), wire->name, nullptr, keyId(wire->key), false);
       }
       markModified();
     } else {
@@ -318,8 +326,7 @@ void ObjectCommands::runBusbarDialog(ObjectDialog& dialog, BusbarRequest request
       busbar->autoEnd = frame->checked("SEnde") ? 1 : 0;
       if (request == BusbarRequest::NewFromPointFrame && pointFrame != nullptr) {
         if (ChoiceList* busbars = pointFrame->choice("SListe")) {
-          busbars->SetIndex(
-              busbars->AddDaten(fixedText(busbar->name), reinterpret_cast<std::intptr_t>(busbar), false));
+          busbars->SetIndex(busbars->AddDaten(fixedText(busbar->name), reinterpret_cast<std::intptr_t>(busbar), false));
         }
       }
       // No undo step, but a new or changed busbar must not be lost unasked.
@@ -497,7 +504,7 @@ void ObjectCommands::Bearbeiten2Click(bool fromSheetMenu, TreeMenuTarget tree) {
   std::uint8_t origin = 0;
   SymbolListendefinition* placed = nullptr;
   if (!fromSheetMenu) {
-    TreeControl* control = tree == TreeMenuTarget::BListe ? m_state.BListe
+    TreeControl* control = tree == TreeMenuTarget::BListe   ? m_state.BListe
                            : tree == TreeMenuTarget::PListe ? m_state.PListe
                                                             : nullptr;
     TreeElement* node = control != nullptr ? control->GetMarkiert() : nullptr;

@@ -49,15 +49,15 @@ inline constexpr int kDialogCancel = 3;
 //   Stift1       Stift_Name, Stift_Breite, Panel2, Stift_Art
 //   SammelS1     SListe
 //   SVerbindung1 L_Verbindung
-inline constexpr const char* kFrameBlatt = "Blatt1";              // sheet
-inline constexpr const char* kFrameLeitung = "Leitung1";          // wire type
-inline constexpr const char* kFrameSchiene = "SSchiene1";         // busbar
-inline constexpr const char* kFrameStift = "Stift1";              // pen
-inline constexpr const char* kFrameSammelpunkt = "SammelS1";      // busbar point on a sheet
-inline constexpr const char* kFrameVerbindung = "SVerbindung1";   // connection
-inline constexpr const char* kFrameTextbox = "Textbox1";          // text box (tool 11)
-inline constexpr const char* kFrameBild = "Bild1";                // picture (tool 12)
-inline constexpr const char* kFrameTabelle = "STab1";             // table element (tool 13)
+inline constexpr const char* kFrameBlatt = "Blatt1";             // sheet
+inline constexpr const char* kFrameLeitung = "Leitung1";         // wire type
+inline constexpr const char* kFrameSchiene = "SSchiene1";        // busbar
+inline constexpr const char* kFrameStift = "Stift1";             // pen
+inline constexpr const char* kFrameSammelpunkt = "SammelS1";     // busbar point on a sheet
+inline constexpr const char* kFrameVerbindung = "SVerbindung1";  // connection
+inline constexpr const char* kFrameTextbox = "Textbox1";         // text box (tool 11)
+inline constexpr const char* kFrameBild = "Bild1";               // picture (tool 12)
+inline constexpr const char* kFrameTabelle = "STab1";            // table element (tool 13)
 
 // One frame of the dialog: its controls, addressed by their names. Asking for
 // a control the frame does not have is a programming error of the caller

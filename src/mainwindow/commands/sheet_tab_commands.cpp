@@ -38,15 +38,17 @@ std::string neededSheetsQuestion(std::uint8_t kind, int needed) {
 // `SelectionKind` values that name an object on a sheet: a placed symbol,
 // a connection, a sheet object, a text label, a graphic element, the resize
 // frame. (Tree selections name catalogue records and stay.)
-bool isSheetSelection(std::uint8_t kind) { return kind == 1 || kind == 2 || (kind >= 4 && kind <= 6) || kind == 23; }
+bool isSheetSelection(std::uint8_t kind) {
+  return kind == 1 || kind == 2 || (kind >= 4 && kind <= 6) || kind == 23;
+}
 
 }  // namespace
 
 SheetTabCommands::SheetTabCommands(EditorState& state, SheetView& view) : m_state(state), m_view(view) {}
 
 std::vector<std::string_view> SheetTabCommands::commandNames() const {
-  return {"ToolButton4Click", "NeueAnlage1Click", "Blattschlieen1Click", "Blattschliessen1Click", "PListeDoppel",
-          "Blatteinfgen1Click"};
+  return {"ToolButton4Click",      "NeueAnlage1Click", "Blattschlieen1Click",
+          "Blattschliessen1Click", "PListeDoppel",     "Blatteinfgen1Click"};
 }
 
 void SheetTabCommands::bindCommands(CommandBindings& bindings) {
@@ -124,8 +126,7 @@ void SheetTabCommands::showSheet(Ansichtsdefinition& view) {
   }
 
   if (view.installation != state.currentInstallation) {
-    state.FillKlemmliste(view.installation,
-                         view.installation != nullptr ? view.installation->lastTerminalStripKey : 0);
+    state.FillKlemmliste(view.installation, view.installation != nullptr ? view.installation->lastTerminalStripKey : 0);
   }
   state.currentInstallation = view.installation;
   state.RecountSelection(nullptr);
@@ -149,8 +150,7 @@ void SheetTabCommands::showSheet(Ansichtsdefinition& view) {
 
   if (sheet->graphics == nullptr) {
     state.drawing.node = nullptr;
-    currentUiServices().messageBox("Fehler in der Speicherverwaltung des Blattes", "Achtung",
-                                   MB_OK | MB_ICONWARNING);
+    currentUiServices().messageBox("Fehler in der Speicherverwaltung des Blattes", "Achtung", MB_OK | MB_ICONWARNING);
   } else {
     GraphListNode* last = sheet->graphics;
     while (last->next != nullptr) last = last->next;
@@ -177,8 +177,7 @@ void SheetTabCommands::SelectSheetTab(int index) {
     view->zoom = m_view.viewZoom();
     view->fitZoom = state.fitZoom;
     if (state.currentInstallation != nullptr && state.Klemmliste != nullptr) {
-      state.currentInstallation->lastTerminalStripKey =
-          static_cast<std::int32_t>(state.Klemmliste->GetIndexZeiger());
+      state.currentInstallation->lastTerminalStripKey = static_cast<std::int32_t>(state.Klemmliste->GetIndexZeiger());
     }
     const int page = m_view.shownSymbolPage();
     if (page >= 0) view->page = page;
@@ -284,8 +283,8 @@ void SheetTabCommands::Blatteinfgen1Click(ObjectDialogPort& port) {
     };
     Blattdefinition* first = addSheet(number);
     if (first != nullptr && (kind == SheetKind::Inhaltsverzeichnis || kind == SheetKind::Querverweise)) {
-      const int needed = ListSheetsNeeded(state.project.get(), *installation, *first,
-                                          listEntries(state, *installation, kind));
+      const int needed =
+          ListSheetsNeeded(state.project.get(), *installation, *first, listEntries(state, *installation, kind));
       if (needed > 1 && currentUiServices().messageBox(neededSheetsQuestion(kind, needed), "Frage",
                                                        MB_YESNO | MB_ICONQUESTION) == IDYES) {
         for (int further = 1; further < needed; ++further) {

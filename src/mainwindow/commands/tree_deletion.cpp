@@ -137,7 +137,9 @@ TreeObject TreeDeletion::resolve(const TreeControl* tree, const TreeElement* ele
   }
 }
 
-std::vector<std::string_view> TreeDeletion::commandNames() const { return {"Lschen1Click", "PListeLoeschen"}; }
+std::vector<std::string_view> TreeDeletion::commandNames() const {
+  return {"Lschen1Click", "PListeLoeschen"};
+}
 
 void TreeDeletion::bindCommands(CommandBindings& bindings) {
   bindings.bind("Lschen1Click", [this](const CommandSender& sender) {
@@ -151,8 +153,7 @@ void TreeDeletion::Lschen1Click(TreeControl* tree, bool remove) {
   TreeElement* element = tree->GetMarkiert();
   const TreeObject target = resolve(tree, element);
   if (target.kind == TreeObjectKind::None) return;
-  const bool library =
-      target.kind == TreeObjectKind::LibrarySymbol || target.kind == TreeObjectKind::LibraryComponent;
+  const bool library = target.kind == TreeObjectKind::LibrarySymbol || target.kind == TreeObjectKind::LibraryComponent;
   if (!remove) {
     properties(target, library);
     return;
@@ -293,9 +294,9 @@ void TreeDeletion::closeTabsOf(const Anlagendefinition* installation, const Blat
   for (int index = tabs->TabCount() - 1; index >= 0; --index) {
     const Ansichtsdefinition* view = tabs->TabView(index);
     if (view == nullptr || view->sheet == nullptr) continue;
-    const bool shows = sheet != nullptr ? view->sheet == sheet
-                                        : view->installation == installation ||
-                                              isListed(installation->sheets, view->sheet);
+    const bool shows = sheet != nullptr
+                           ? view->sheet == sheet
+                           : view->installation == installation || isListed(installation->sheets, view->sheet);
     if (shows) m_state.CloseSheetTabs(index);
   }
 }

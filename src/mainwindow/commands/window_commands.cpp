@@ -13,9 +13,9 @@
 #include "lists/dxf_import.h"
 #include "lists/export_plugin_binding.h"
 #include "lists/list_export_window.h"
-#include "mainwindow/shell/main_window.h"
 #include "mainwindow/editor/sheet_drop.h"
 #include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/main_window.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/application.h"
 #include "platform/qt/qt_text_metrics.h"
@@ -71,9 +71,10 @@ void EditCommands::bindCommands(CommandBindings& bindings) {
 // --- WindowCommands ---
 
 std::vector<std::string_view> WindowCommands::commandNames() const {
-  return {"Drucken1Click",       "Option1Click", "Blattnummerierung1Click", "Schriftfeld1Click",
-          "Beenden1Click",       "Eigenschaften4Click", "Info1Click",     "Info2Click",
-          "AusrichtenVertikal1Click", "NeueGrafik1Click", "PListeSelect"};
+  return {"Drucken1Click",     "Option1Click",  "Blattnummerierung1Click",
+          "Schriftfeld1Click", "Beenden1Click", "Eigenschaften4Click",
+          "Info1Click",        "Info2Click",    "AusrichtenVertikal1Click",
+          "NeueGrafik1Click",  "PListeSelect"};
 }
 
 void WindowCommands::bindCommands(CommandBindings& bindings) {
@@ -124,8 +125,8 @@ void ToolCommands::bindCommands(CommandBindings& bindings) {
 // --- DefinitionCommands ---
 
 std::vector<std::string_view> DefinitionCommands::commandNames() const {
-  return {"Button1Click",      "Button8Click",      "MarkierungzuSymbol1Click",    "NeuesObjekt1Click",
-          "ToolButton46Click", "ToolButton47Click", "ToolButton50Click",           "Schriftfeldbearbeiten1Click",
+  return {"Button1Click",      "Button8Click",           "MarkierungzuSymbol1Click", "NeuesObjekt1Click",
+          "ToolButton46Click", "ToolButton47Click",      "ToolButton50Click",        "Schriftfeldbearbeiten1Click",
           "Bauteil1Click",     "Bauteilbearbeiten1Click"};
 }
 

@@ -25,7 +25,8 @@ namespace kd {
 
 void WindowCommands::Drucken1Click() {
   if (m_printForm == nullptr) m_printForm = new TForm3(m_window.printers(), &m_window);
-  const std::optional<Druckdefinition> definition = RunPrintDialog(m_window.editor(), m_window.dialogHost(), *m_printForm);
+  const std::optional<Druckdefinition> definition =
+      RunPrintDialog(m_window.editor(), m_window.dialogHost(), *m_printForm);
   QPrinter* printer = m_window.printers().printer();
   if (!definition || printer == nullptr) return;
   // The chosen printer stays the program's printer for later jobs.
@@ -49,7 +50,9 @@ void WindowCommands::Option1Click() {
   kd::Option1Click(m_window.editor(), m_window.dialogHost(), *form, installedFontFamilies());
 }
 
-void WindowCommands::Beenden1Click() { m_window.close(); }
+void WindowCommands::Beenden1Click() {
+  m_window.close();
+}
 
 // --- the small windows' commands ---
 

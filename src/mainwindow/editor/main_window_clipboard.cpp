@@ -6,8 +6,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "mainwindow/shell/main_window.h"
 #include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/main_window.h"
 #include "platform/qt/qt_clipboard.h"
 
 namespace kd {

@@ -10,8 +10,8 @@
 #include "controls/input/drag_manager.h"
 #include "controls/input/t_baum.h"
 #include "library/library_database.h"
-#include "mainwindow/shell/main_window.h"
 #include "mainwindow/editor/sheet_drop.h"
+#include "mainwindow/shell/main_window.h"
 #include "mainwindow/windows/variant_popup.h"
 #include "platform/qt/back_image_widget.h"
 

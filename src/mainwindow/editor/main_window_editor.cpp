@@ -13,13 +13,13 @@
 
 #include "controls/input/auswahl.h"
 #include "lists/spiegel_window.h"
-#include "mainwindow/commands/window_commands.h"
-#include "mainwindow/shell/main_window.h"
 #include "mainwindow/commands/object_commands.h"
 #include "mainwindow/commands/sheet_tab_commands.h"
-#include "mainwindow/shell/sheet_tab_bar.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/editor/sheet_drop.h"
 #include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/main_window.h"
+#include "mainwindow/shell/sheet_tab_bar.h"
 #include "model/project_records.h"
 #include "platform/qt/back_image_widget.h"
 

@@ -7,9 +7,9 @@
 
 #include "controls/input/t_baum.h"
 #include "library/library_database.h"
-#include "mainwindow/shell/main_window.h"
 #include "mainwindow/editor/sheet_editor.h"
 #include "mainwindow/editor/sheet_menus.h"
+#include "mainwindow/shell/main_window.h"
 #include "platform/qt/qt_text.h"
 
 namespace kd {

@@ -26,7 +26,8 @@ namespace kd {
 namespace {
 
 inline constexpr const char* kCopyErrorText =
-    "Programmfehler beim \xC3\xBC" "bertragen der Daten in die Zwischenablage!Bitte das Programm neu Startten!";
+    "Programmfehler beim \xC3\xBC"
+    "bertragen der Daten in die Zwischenablage!Bitte das Programm neu Startten!";
 inline constexpr const char* kPasteErrorText =
     "Beim Einf\xC3\xBCgen der Daten ist ein Fehler aufgetreten!\n(Datenformat der Zwischenablage oder Speicherfehler)";
 
@@ -192,8 +193,7 @@ void pastePlacedSymbols(PasteRun& run, ClipboardContent& content) {
   EditorState& state = run.state;
   for (std::unique_ptr<SymbolListendefinition>& record : content.placedSymbols) {
     // A definition ID that is never 0, so that the factory makes no definition.
-    const ObjectId definitionId =
-        record->symbolId != 0 ? record->symbolId : std::numeric_limits<ObjectId>::max();
+    const ObjectId definitionId = record->symbolId != 0 ? record->symbolId : std::numeric_limits<ObjectId>::max();
     SymbolListendefinition* placed = state.NewPlacedSymbol(state.project.get(), &run.sheet, false, definitionId);
     if (placed == nullptr) {
       run.error = true;

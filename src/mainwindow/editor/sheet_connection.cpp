@@ -19,7 +19,7 @@ namespace kd {
 namespace {
 
 constexpr COLORREF kRubberGreen = RGB(0, 128, 0);
-constexpr std::int32_t kBendTolerance = 5;     // sheet units
+constexpr std::int32_t kBendTolerance = 5;      // sheet units
 constexpr std::int32_t kJunctionSideSlack = 5;  // pixels
 
 // Junction side bits of the connection flags.
@@ -152,8 +152,8 @@ void ConnectionMode::press(const EditorEvent& event, ModelPoint snapped) {
       if (kind == EndKind::BusbarPoint && selection.part.number == 1) number = 1;
       if (kind == EndKind::TerminalPoint && object->type == SheetObjectType::TerminalPoint) {
         // Not an undoable change: the strip renumbers at its next renumbering.
-        if (Klemmendefinition* strip = EditorState::FindKlemme(
-                model.currentInstallation, static_cast<std::uint64_t>(object->terminal.stripKey))) {
+        if (Klemmendefinition* strip = EditorState::FindKlemme(model.currentInstallation,
+                                                               static_cast<std::uint64_t>(object->terminal.stripKey))) {
           ++strip->changeCount;
         }
       }
@@ -221,7 +221,8 @@ void ConnectionMode::finish(std::uint8_t kind, ObjectId target, std::int32_t num
     TUndo* undo = model.undoHistory.get();
     UndoChangeSet changes(undo);
     if (busbarPoint != nullptr && number == 1) {
-      if (Schienendefinition* busbar = EditorState::FindSchiene(model.currentInstallation, busbarPoint->busbar.busbarId)) {
+      if (Schienendefinition* busbar =
+              EditorState::FindSchiene(model.currentInstallation, busbarPoint->busbar.busbarId)) {
         undo->SetIdPair(&busbar->feedPoint, UndoNotify::None, connection->end1Target);
         undo->SetIdPair(&busbar->feedSheetId, UndoNotify::None, model.currentSheet->objectId);
         const bool fromBusOrTerminal =

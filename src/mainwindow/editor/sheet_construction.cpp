@@ -41,7 +41,9 @@ constexpr std::uint8_t kTitleBlockEditing = 98;
 // Selection kind of a graphic element.
 constexpr std::uint8_t kSelectionGraphic = 6;
 
-bool boxedTool(std::uint8_t tool) { return tool == Tool::Textbox || tool == Tool::Bild || tool == Tool::Tabelle; }
+bool boxedTool(std::uint8_t tool) {
+  return tool == Tool::Textbox || tool == Tool::Bild || tool == Tool::Tabelle;
+}
 
 ModelPoint pointAt(const DrawingState& drawing, int index) {
   return ModelPoint{drawing.points[index][0], drawing.points[index][1]};
@@ -227,8 +229,7 @@ void ConstructionMode::placeTerminal() {
   terminal->x = s.SnapX;
   terminal->y = s.SnapY;
   Verbindungsdefinition* connection = model.hover.connection;
-  Verbindungspunkt* segment =
-      connection != nullptr ? RoutePointAt(*connection, model.hover.routePoint) : nullptr;
+  Verbindungspunkt* segment = connection != nullptr ? RoutePointAt(*connection, model.hover.routePoint) : nullptr;
   if (connection != nullptr && segment != nullptr) {
     InsertSymbolIntoConnections(model, connection, terminal, segment, s.SnapY, s.SnapX, kAutoConnectTerminal);
   } else {
@@ -305,8 +306,8 @@ void ConstructionMode::move(const EditorEvent& event) {
     setPoint(drawing, 0, snap);
     s.PreviewPoints[0] = pixel;
   }
-  m_editor.surface().showStatusText(
-      1, "DeltaX: " + TenthsText(snap.x - p0.x) + "  DeltaY: " + TenthsText(snap.y - p0.y));
+  m_editor.surface().showStatusText(1,
+                                    "DeltaX: " + TenthsText(snap.x - p0.x) + "  DeltaY: " + TenthsText(snap.y - p0.y));
   drawPreview(event);
 }
 
@@ -399,7 +400,9 @@ void ConstructionMode::drawPreview(const EditorEvent& event) {
 
 // --- release: the commit ---
 
-void ConstructionMode::release(const EditorEvent& event) { commitAtRelease(event); }
+void ConstructionMode::release(const EditorEvent& event) {
+  commitAtRelease(event);
+}
 
 bool ConstructionMode::elementComplete(const EditorEvent&) const {
   const SheetEditorState& s = m_editor.editorState();
@@ -433,8 +436,7 @@ void ConstructionMode::commitAtRelease(const EditorEvent& event) {
   }
   if (!elementComplete(event)) return;
   const DrawingState& drawing = m_editor.model().drawing;
-  const bool samePoints =
-      drawing.points[0][0] == drawing.points[1][0] && drawing.points[0][1] == drawing.points[1][1];
+  const bool samePoints = drawing.points[0][0] == drawing.points[1][0] && drawing.points[0][1] == drawing.points[1][1];
   if (samePoints && s.ToolMode != Tool::Text && s.ToolMode != Tool::Kontakt) {
     s.ClickCount = 0;
     m_editor.clearPreviewLayer();
@@ -581,8 +583,8 @@ void ConstructionMode::writeFrameValues(GraphElement& element) {
     element.picture.frame = frame.checked("Bild_Rahmen") ? 1 : 0;
     if (m_editor.model().currentSheet->kind != kTitleBlockEditing) {
       ChoiceList* pictures = frame.choice("Bild_Grafik");
-      const auto* picture = pictures != nullptr ? reinterpret_cast<const Bilddefinition*>(pictures->GetIndexZeiger())
-                                                : nullptr;
+      const auto* picture =
+          pictures != nullptr ? reinterpret_cast<const Bilddefinition*>(pictures->GetIndexZeiger()) : nullptr;
       element.picture.pictureNumber = picture != nullptr ? picture->number : 0;
     }
     element.picture.fitMode = static_cast<std::uint8_t>(choiceIndex(frame, "Bild_Art"));

@@ -41,10 +41,10 @@ constexpr int kDragSlack = 2;  // pixels the mouse may move before a drag begins
 constexpr COLORREF kPreviewBlue = RGB(0, 0, 255);
 constexpr COLORREF kFrameBlue = RGB(0, 80, 160);
 
-constexpr std::int32_t kTerminalRadius = 8;        // sheet units
-constexpr std::int32_t kMarkerLength = 24;         // a cross-reference marker's triangle
-constexpr std::int32_t kBusbarInset = 80;          // busbar points stay this far inside the drawing
-constexpr std::int32_t kUprightLabelRaise = 10;    // a connection label stands above its anchor
+constexpr std::int32_t kTerminalRadius = 8;      // sheet units
+constexpr std::int32_t kMarkerLength = 24;       // a cross-reference marker's triangle
+constexpr std::int32_t kBusbarInset = 80;        // busbar points stay this far inside the drawing
+constexpr std::int32_t kUprightLabelRaise = 10;  // a connection label stands above its anchor
 constexpr std::int32_t kHorizontalLabelRaise = 5;
 constexpr std::int32_t kResizeFrameMargin = 25;
 
@@ -72,7 +72,9 @@ ModelPoint turned(ModelPoint vector, std::int32_t angle) {
   return point[0];
 }
 
-std::int32_t inverseAngle(std::int32_t angle) { return (3600 - angle % 3600) % 3600; }
+std::int32_t inverseAngle(std::int32_t angle) {
+  return (3600 - angle % 3600) % 3600;
+}
 
 // The two corners of a turned text element after one of them was dragged by
 // `delta` on the sheet: vertex 1 takes the delta in the text's own axes;
@@ -364,12 +366,17 @@ std::vector<DraggedLabel> labelsToMove(EditorState& model) {
     return labels;
   }
   if (handle.kind == kLabelKindConnection) {
-    for (Verbindungsdefinition* connection = sheet->connections; connection != nullptr;
-         connection = connection->next) {
+    for (Verbindungsdefinition* connection = sheet->connections; connection != nullptr; connection = connection->next) {
       Bezeichnungsdefinition* record = connection->label.get();
       if (connection->selected == 0 || record == nullptr) continue;
-      DraggedLabel label{&record->dx, &record->dy, reinterpret_cast<std::int8_t*>(&record->alignment),
-                         record->anchorX, record->anchorY, (record->upright & 1) != 0, kLabelKindConnection, {}};
+      DraggedLabel label{&record->dx,
+                         &record->dy,
+                         reinterpret_cast<std::int8_t*>(&record->alignment),
+                         record->anchorX,
+                         record->anchorY,
+                         (record->upright & 1) != 0,
+                         kLabelKindConnection,
+                         {}};
       if (record->text != nullptr) {
         label.text = ExpandTextCodes(codes, record->text.get(), 0, model.currentInstallation, sheet, nullptr,
                                      connection, TextCodeObject::Connection, 0);
@@ -381,11 +388,17 @@ std::vector<DraggedLabel> labelsToMove(EditorState& model) {
   if (handle.kind == kLabelKindTitle) {
     for (Blattobjekt* object = sheet->sheetObjects; object != nullptr; object = object->next) {
       if (object->selected == 0 || object->type == SheetObjectType::ContactMirror) continue;
-      DraggedLabel label{&object->labelX, &object->labelY, reinterpret_cast<std::int8_t*>(&object->labelAlignment),
-                         object->x, object->y, (object->labelUpright & 1) != 0, kLabelKindTitle, {}};
+      DraggedLabel label{&object->labelX,
+                         &object->labelY,
+                         reinterpret_cast<std::int8_t*>(&object->labelAlignment),
+                         object->x,
+                         object->y,
+                         (object->labelUpright & 1) != 0,
+                         kLabelKindTitle,
+                         {}};
       if (object->label.hasText()) {
-        label.text = ExpandTextCodes(codes, object->label.c_str(), 0, model.currentInstallation, sheet, nullptr,
-                                     object, TextCodeObject::SheetObject, 0);
+        label.text = ExpandTextCodes(codes, object->label.c_str(), 0, model.currentInstallation, sheet, nullptr, object,
+                                     TextCodeObject::SheetObject, 0);
       }
       labels.push_back(std::move(label));
     }
@@ -417,11 +430,11 @@ std::vector<DraggedLabel> labelsToMove(EditorState& model) {
       label.alignment = &placed->titleAlignment;
       label.upright = (placed->titleUpright & 1) != 0;
       label.kind = kLabelKindTitle;
-      const bool ownerNamed = placed->owner != nullptr && placed->owner->objectId != 0 &&
-                              placed->owner->sheetId != 0 && placed->owner->installationId != 0;
+      const bool ownerNamed = placed->owner != nullptr && placed->owner->objectId != 0 && placed->owner->sheetId != 0 &&
+                              placed->owner->installationId != 0;
       if (placed->title.hasText() || ownerNamed) {
-        label.text = ExpandTextCodes(codes, ownerNamed ? "%O" : placed->title.c_str(), -1,
-                                     model.currentInstallation, sheet, placed, placed, TextCodeObject::PlacedSymbol, 0);
+        label.text = ExpandTextCodes(codes, ownerNamed ? "%O" : placed->title.c_str(), -1, model.currentInstallation,
+                                     sheet, placed, placed, TextCodeObject::PlacedSymbol, 0);
       }
     }
     labels.push_back(std::move(label));
@@ -459,15 +472,15 @@ void DragMode::previewLabels(const EditorEvent& event, ModelPoint delta) {
   for (const DraggedLabel& label : labelsToMove(model)) {
     const bool aligned = ownerSelected && event.alt;
     const ModelPoint offset = aligned ? dragged : ModelPoint{*label.offsetX, *label.offsetY};
-    const std::uint8_t alignment = aligned ? handle.alignment
-                                           : static_cast<std::uint8_t>(label.alignment != nullptr ? *label.alignment
-                                                                                                  : handle.alignment);
+    const std::uint8_t alignment =
+        aligned ? handle.alignment
+                : static_cast<std::uint8_t>(label.alignment != nullptr ? *label.alignment : handle.alignment);
     std::int64_t y = static_cast<std::int64_t>(label.anchorY) + offset.y + delta.y;
     if (label.kind == kLabelKindConnection) y -= label.upright ? kUprightLabelRaise : kHorizontalLabelRaise;
-    const DevicePoint at = toDevice(context, static_cast<double>(label.anchorX) + offset.x + delta.x,
-                                    static_cast<double>(y));
-    DrawRotatedText(reference, &canvas, label.text.c_str(), kTextDesignation, label.upright ? 900 : 0, alignment, 0,
-                    0, labelSize(model.currentInstallation, label.kind), at.y, at.x, 0, context.scale);
+    const DevicePoint at =
+        toDevice(context, static_cast<double>(label.anchorX) + offset.x + delta.x, static_cast<double>(y));
+    DrawRotatedText(reference, &canvas, label.text.c_str(), kTextDesignation, label.upright ? 900 : 0, alignment, 0, 0,
+                    labelSize(model.currentInstallation, label.kind), at.y, at.x, 0, context.scale);
   }
   const std::int32_t anchorX = handle.anchorX != nullptr ? *handle.anchorX : 0;
   const std::int32_t anchorY = handle.anchorY != nullptr ? *handle.anchorY : 0;
@@ -516,8 +529,8 @@ void DragMode::previewVertex(ModelPoint delta) {
   canvas.pen().setColor(kPreviewBlue);
   canvas.pen().setStyle(PenStyle::Solid);
   canvas.brush().setStyle(BrushStyle::Clear);
-  DrawGraphElements(elementServices(editor), &context, &moved, 1, DrawMode::FreeGraphics, offset.x, offset.y, {},
-                    false, 0, 1.0F, moved.page);
+  DrawGraphElements(elementServices(editor), &context, &moved, 1, DrawMode::FreeGraphics, offset.x, offset.y, {}, false,
+                    0, 1.0F, moved.page);
 }
 
 void DragMode::computeResizeFactors(ModelPoint delta) {
@@ -544,8 +557,9 @@ void DragMode::previewResize(ModelPoint delta) {
   computeResizeFactors(delta);
   const DevicePoint nearCorner =
       editor.toPixel(selection.minX - kResizeFrameMargin, selection.minY - kResizeFrameMargin);
-  DevicePoint farCorner = editor.toPixel(clampToInt(static_cast<std::int64_t>(selection.maxX) + delta.x + kResizeFrameMargin),
-                                         clampToInt(static_cast<std::int64_t>(selection.maxY) + delta.y + kResizeFrameMargin));
+  DevicePoint farCorner =
+      editor.toPixel(clampToInt(static_cast<std::int64_t>(selection.maxX) + delta.x + kResizeFrameMargin),
+                     clampToInt(static_cast<std::int64_t>(selection.maxY) + delta.y + kResizeFrameMargin));
   farCorner.x = std::max(farCorner.x, nearCorner.x);
   farCorner.y = std::max(farCorner.y, nearCorner.y);
   Canvas& canvas = editor.surface().previewCanvas();
@@ -632,8 +646,8 @@ void DragMode::previewSelection(ModelPoint delta, bool resize) {
       canvas.polygon(triangle);
     } else if (object->type == SheetObjectType::BusbarPoint) {
       const std::int32_t left = std::max(x, model.DrawingLeft + kBusbarInset);
-      const std::int32_t right = std::min(clampToInt(static_cast<std::int64_t>(x) + object->busbar.length),
-                                          model.DrawingRight - kBusbarInset);
+      const std::int32_t right =
+          std::min(clampToInt(static_cast<std::int64_t>(x) + object->busbar.length), model.DrawingRight - kBusbarInset);
       const DevicePoint a = editor.toPixel(left, y);
       const DevicePoint b = editor.toPixel(std::max(left, right), y);
       canvas.moveTo(a.x, a.y);
@@ -644,12 +658,11 @@ void DragMode::previewSelection(ModelPoint delta, bool resize) {
   if (!resize) {
     const TextCodeServices codes{model, nullptr};
     const ConnectionDrawServices connectionServices{codes, services.textReference};
-    for (Verbindungsdefinition* connection = sheet->connections; connection != nullptr;
-         connection = connection->next) {
+    for (Verbindungsdefinition* connection = sheet->connections; connection != nullptr; connection = connection->next) {
       if (connection->selected == 0) continue;
       const Leitungsdefinition* wire = model.FindLeitung(connection->wireKey);
-      DrawConnection(connectionServices, &context, connection, 0, nullptr, wire != nullptr ? wire->penKey : 0,
-                     delta.x, delta.y, true, context.scale, context.originX, context.originY);
+      DrawConnection(connectionServices, &context, connection, 0, nullptr, wire != nullptr ? wire->penKey : 0, delta.x,
+                     delta.y, true, context.scale, context.originX, context.originY);
     }
   }
   if (selection.kind == HoverKinds::PlacedSymbol && selection.object != nullptr) {
@@ -686,8 +699,8 @@ void DragMode::previewSpliceTarget(const EditorEvent& event, ModelPoint delta) {
   const HoverState saved = model.hover;
   const LabelReference savedHandle = model.labelHandle;
   const DevicePoint pixel = editor.toPixel(at.x, at.y);
-  ConnectionHoverServices services{model, editor.surface().measureCanvas(), {}, model.labelHandle,
-                                   editor.elementHitTest()};
+  ConnectionHoverServices services{
+      model, editor.surface().measureCanvas(), {}, model.labelHandle, editor.elementHitTest()};
   const ViewMapping view = editor.surface().mapping();
   services.view = SheetViewMapping{view.zoom, view.scrollX, view.scrollY, view.originX, view.originY};
   const bool hit = FindConnectionAt(services, pixel.x, pixel.y, &at);
@@ -859,8 +872,7 @@ void DragMode::commitResize() {
     undo.SetInt(&placed->x, scaled(placed->x, left, factorX));
     undo.SetInt(&placed->y, scaled(placed->y, top, factorY));
     if (model.updatePlacedSymbolBox) model.updatePlacedSymbolBox(placed);
-    for (Verbindungsdefinition* connection = sheet->connections; connection != nullptr;
-         connection = connection->next) {
+    for (Verbindungsdefinition* connection = sheet->connections; connection != nullptr; connection = connection->next) {
       const bool atPin = (connection->end1Kind == EndKind::Pin && connection->end1Target == placed->objectId) ||
                          (connection->end2Kind == EndKind::Pin && connection->end2Target == placed->objectId);
       if (atPin) undo.InvalidateRoute(&connection->routeState);

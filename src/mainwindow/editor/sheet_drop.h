@@ -25,8 +25,8 @@
 #include <string>
 
 #include "geometry/model_point.h"
-#include "model/definition_import.h"
 #include "mainwindow/editor/sheet_editor.h"
+#include "model/definition_import.h"
 
 namespace kd {
 
@@ -149,6 +149,5 @@ inline bool isLibraryTree(DragTree tree) {
 // project's (UTF-8): "älter " when the library's date is earlier, else
 // " neuer ".
 std::string symbolDateQuestion(double libraryDate, double projectDate);
-
 
 }  // namespace kd

@@ -17,8 +17,8 @@ namespace kd {
 
 namespace {
 
-constexpr std::int32_t kRasterSteps[20] = {1, 10, 25, 35, 50, 70, 100, 140, 1, 1,
-                                          1, 2,  5,  10, 25, 35, 50,  70,  100, 140};
+constexpr std::int32_t kRasterSteps[20] = {1, 10, 25, 35, 50, 70, 100, 140, 1,   1,
+                                           1, 2,  5,  10, 25, 35, 50,  70,  100, 140};
 
 // The current-path raster of type 1: step and offset, or step 0 when the
 // sheet has no current paths (or the paper leaves no room for them).
@@ -33,12 +33,14 @@ PathRaster pathRasterOf(const Anlagendefinition* installation, const Blattdefini
   const std::int64_t paths = sheet->currentPathCount == -1 ? installation->currentPathCount : sheet->currentPathCount;
   if (paths <= 0) return raster;
   if (sheet->isPortrait()) {
-    raster.step = (static_cast<std::int64_t>(installation->paperWidth) - installation->marginLeft -
-                   installation->marginRight) / paths;
+    raster.step =
+        (static_cast<std::int64_t>(installation->paperWidth) - installation->marginLeft - installation->marginRight) /
+        paths;
     raster.offset = installation->marginLeft;
   } else {
-    raster.step = (static_cast<std::int64_t>(installation->paperHeight) - installation->marginBottom -
-                   installation->marginTop) / paths;
+    raster.step =
+        (static_cast<std::int64_t>(installation->paperHeight) - installation->marginBottom - installation->marginTop) /
+        paths;
     raster.offset = installation->marginBottom;
   }
   if (raster.step <= 0) raster = PathRaster{};
@@ -150,7 +152,9 @@ void SheetEditor::bindCommands(CommandBindings& bindings) {
   bindings.bind("DeleteExecute", [this](const CommandSender&) { DeleteExecute(); });
 }
 
-bool SheetEditor::hasSheet() const { return m_state.currentSheet != nullptr; }
+bool SheetEditor::hasSheet() const {
+  return m_state.currentSheet != nullptr;
+}
 
 SheetMode& SheetEditor::currentMode() {
   if (m_s.ToolMode != Tool::Auswahl) return *m_constructionMode;
@@ -163,7 +167,9 @@ void SheetEditor::clearPreviewLayer() {
   m_surface.updateView();
 }
 
-DevicePoint SheetEditor::toPixel(std::int32_t x, std::int32_t y) const { return m_surface.mapping().map(x, y); }
+DevicePoint SheetEditor::toPixel(std::int32_t x, std::int32_t y) const {
+  return m_surface.mapping().map(x, y);
+}
 
 int SheetEditor::selectedCount() const {
   const SelectionState& selection = m_state.selection;
@@ -208,13 +214,17 @@ void SheetEditor::AuswahlClick(std::int32_t tag, bool zoomButton) {
   eraseSnapMark();
 }
 
-void SheetEditor::GitterClick() { m_surface.repaint(); }
+void SheetEditor::GitterClick() {
+  m_surface.repaint();
+}
 
 void SheetEditor::RasterChange() {
   if (m_surface.buttonDown(SurfaceButton::Gitter)) m_surface.repaint();
 }
 
-void SheetEditor::SizeRahmenClick() { m_surface.repaint(); }
+void SheetEditor::SizeRahmenClick() {
+  m_surface.repaint();
+}
 
 // --- snapping ---
 
@@ -247,8 +257,8 @@ ModelPoint SheetEditor::modelPosition(std::int32_t x, std::int32_t y) const {
 
 ModelPoint SheetEditor::snappedPosition(std::int32_t x, std::int32_t y) const {
   const ModelPoint model = modelPosition(x, y);
-  const bool pathAlign = m_s.ToolMode == Tool::Klemmstelle &&
-                         m_surface.buttonDown(SurfaceButton::OB_Fang) != m_s.KeySHeld;
+  const bool pathAlign =
+      m_s.ToolMode == Tool::Klemmstelle && m_surface.buttonDown(SurfaceButton::OB_Fang) != m_s.KeySHeld;
   return ModelPoint{SnapToGrid(model.x, pathAlign ? kSnapPathX : kSnapX), SnapToGrid(model.y, kSnapY)};
 }
 
@@ -333,8 +343,7 @@ void SheetEditor::PaintBox1MouseDown(const EditorEvent& event) {
   } else if ((event.button == kRightButton && (m_s.ClickCount != 0 || m_s.ToolMode > 0)) || m_s.Dragging) {
     cancelTool();
     cancelled = true;
-  } else if (m_state.pick.mode != 0 && m_state.hover.object != nullptr &&
-             m_state.hover.object != m_state.pick.source) {
+  } else if (m_state.pick.mode != 0 && m_state.hover.object != nullptr && m_state.hover.object != m_state.pick.source) {
     // A completed pick ends the press here.
     m_selectMode->completePick(event);
     return;

@@ -68,8 +68,8 @@ std::int32_t RasterSteps(int index);
 // current installation and sheet (current-path raster) and the grid anchor.
 struct GridSnapContext {
   int gridIndex = 0;
-  bool noSnap = false;      // `NoSnap`: Shift held
-  bool labelDrag = false;   // `SelectionKind` 5 while `Dragging`
+  bool noSnap = false;     // `NoSnap`: Shift held
+  bool labelDrag = false;  // `SelectionKind` 5 while `Dragging`
   const Anlagendefinition* installation = nullptr;
   const Blattdefinition* sheet = nullptr;
   bool anchorAtPathOrigin = false;  // settings "Rand ist Ursprung"
@@ -93,13 +93,13 @@ std::int32_t SnapToGrid(const GridSnapContext& context, std::int32_t value, std:
 struct SheetEditorState {
   std::uint8_t ToolMode = Tool::Auswahl;
   std::uint8_t ClickCount = 0;
-  std::uint8_t ConnectState = 0;  // 10 while a connection is drawn by hand
+  std::uint8_t ConnectState = 0;                     // 10 while a connection is drawn by hand
   Verbindungsdefinition* DrawnConnection = nullptr;  // owned by the current sheet's list
-  bool MarkerIsTarget = false;  // the cross-reference tool places a "Ziel" marker
-  GraphHit graphHit;            // `GraphHit`
-  std::int32_t DownX = 0;       // pixels
+  bool MarkerIsTarget = false;                       // the cross-reference tool places a "Ziel" marker
+  GraphHit graphHit;                                 // `GraphHit`
+  std::int32_t DownX = 0;                            // pixels
   std::int32_t DownY = 0;
-  std::int32_t SnapX = 0;       // sheet units
+  std::int32_t SnapX = 0;  // sheet units
   std::int32_t SnapY = 0;
   std::array<DevicePoint, 4> PreviewPoints{};
   std::int32_t PreviewAngle = 0;  // 0.1 degree

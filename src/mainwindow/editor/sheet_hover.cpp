@@ -29,7 +29,9 @@ constexpr std::int32_t kMarkerLength = 24;  // cross-reference marker: base to t
 constexpr std::int32_t kMarkerHalfBase = 8;
 constexpr std::int32_t kShapeTolerance = 3;  // markers, contact mirrors, the resize handle
 
-std::string tenthsText(std::int32_t value) { return TenthsText(value); }
+std::string tenthsText(std::int32_t value) {
+  return TenthsText(value);
+}
 
 SheetViewMapping sheetMapping(const ViewMapping& view) {
   return SheetViewMapping{view.zoom, view.scrollX, view.scrollY, view.originX, view.originY};
@@ -66,7 +68,9 @@ std::array<ModelPoint, 3> markerTriangle(std::int32_t x, std::int32_t y, bool ta
 
 // The direction byte is set for a "Ziel" marker (the tool and the
 // properties frame write 1 for it) and clear for a "Start" marker.
-bool isTargetMarker(const Blattobjekt& object) { return object.crossReference.direction != 0; }
+bool isTargetMarker(const Blattobjekt& object) {
+  return object.crossReference.direction != 0;
+}
 
 const Symboldefinition* definitionOf(const EditorState& state, const SymbolListendefinition& placed) {
   if (state.project == nullptr) return nullptr;
@@ -129,8 +133,8 @@ class HoverSearch {
                   LabelStyle style) {
     LabelReference& handle = m_state.labelHandle;
     if (handle.text != text || handle.kind != kind || handle.anchorX != anchorX) {
-      handle = LabelReference{text,    label,    kind,     anchorX,         anchorY,
-                              offsetX, offsetY,  selected, style.alignment, (style.textFlags & 1) != 0};
+      handle = LabelReference{text,    label,   kind,     anchorX,         anchorY,
+                              offsetX, offsetY, selected, style.alignment, (style.textFlags & 1) != 0};
       m_editor.editorState().LastHoverShown = nullptr;
     }
     m_hover.text = std::move(expanded);
@@ -158,8 +162,8 @@ class HoverSearch {
       const LabelStyle style{static_cast<std::uint8_t>(placed.titleAlignment), placed.titleUpright};
       if (labelHit(text, static_cast<std::int64_t>(placed.x) + placed.titleX,
                    static_cast<std::int64_t>(placed.y) + placed.titleY, kLabelKindTitle, style)) {
-        hoverLabel(&placed.title, nullptr, kind, &placed.x, &placed.y, &placed.titleX, &placed.titleY,
-                   &placed.selected, text, style);
+        hoverLabel(&placed.title, nullptr, kind, &placed.x, &placed.y, &placed.titleX, &placed.titleY, &placed.selected,
+                   text, style);
         return true;
       }
     }
@@ -169,8 +173,8 @@ class HoverSearch {
       context.project = m_state.project.get();
       context.anlage = m_state.currentInstallation;
       context.sheet = m_state.currentSheet;
-      const std::string text = GetSymStr(placed.value.c_str(), definition != nullptr ? definition->drawing.get() : nullptr,
-                                         &context, false, nullptr);
+      const std::string text = GetSymStr(
+          placed.value.c_str(), definition != nullptr ? definition->drawing.get() : nullptr, &context, false, nullptr);
       const LabelStyle style{static_cast<std::uint8_t>(placed.valueAlignment), placed.valueUpright};
       if (labelHit(text, static_cast<std::int64_t>(placed.x) + placed.valueX,
                    static_cast<std::int64_t>(placed.y) + placed.valueY, kLabelKindValue, style)) {
@@ -282,12 +286,12 @@ class HoverSearch {
     if (object.type == SheetObjectType::BusbarPoint) {
       const Schienendefinition* busbar = EditorState::FindSchiene(m_state.currentInstallation, object.busbar.busbarId);
       if (busbar == nullptr || !busbar->abbreviation.hasText()) return std::string();
-      return ExpandTextCodes(codes, busbar->abbreviation.c_str(), 0, m_state.currentInstallation,
-                             m_state.currentSheet, nullptr, &object, TextCodeObject::SheetObject, 0);
+      return ExpandTextCodes(codes, busbar->abbreviation.c_str(), 0, m_state.currentInstallation, m_state.currentSheet,
+                             nullptr, &object, TextCodeObject::SheetObject, 0);
     }
     if (!object.label.hasText()) return std::string();
-    return ExpandTextCodes(codes, object.label.c_str(), 0, m_state.currentInstallation, m_state.currentSheet,
-                           nullptr, &object, TextCodeObject::SheetObject, 0);
+    return ExpandTextCodes(codes, object.label.c_str(), 0, m_state.currentInstallation, m_state.currentSheet, nullptr,
+                           &object, TextCodeObject::SheetObject, 0);
   }
 
   void hoverSheetObject(Blattobjekt& object, ObjectPart part) {
@@ -303,8 +307,8 @@ class HoverSearch {
         const LabelStyle style{object->labelAlignment, object->labelUpright};
         if (labelHit(text, static_cast<std::int64_t>(object->x) + object->labelX,
                      static_cast<std::int64_t>(object->y) + object->labelY, kLabelKindTitle, style)) {
-          hoverLabel(&object->label, nullptr, kLabelKindTitle, &object->x, &object->y, &object->labelX,
-                     &object->labelY, &object->selected, text, style);
+          hoverLabel(&object->label, nullptr, kLabelKindTitle, &object->x, &object->y, &object->labelX, &object->labelY,
+                     &object->selected, text, style);
         }
       }
       switch (object->type) {
@@ -335,7 +339,8 @@ class HoverSearch {
         }
         case SheetObjectType::ContactMirror: {
           const std::int32_t line = m_state.currentSheet->contactMirrorY - 17;
-          const ModelPoint box[2] = {ModelPoint{object->x - 55, line}, ModelPoint{object->x + 55, line + object->mirror.height}};
+          const ModelPoint box[2] = {ModelPoint{object->x - 55, line},
+                                     ModelPoint{object->x + 55, line + object->mirror.height}};
           const GraphElementStored shape = shapeElement(ElementKind::Textbox, box, 2);
           if (m_editor.elementHitTest()(m_mouse.x, m_mouse.y, shape, kShapeTolerance, 0)) {
             hoverSheetObject(*object, ObjectPart{});
@@ -352,9 +357,8 @@ class HoverSearch {
     SheetEditorState& s = m_editor.editorState();
     s.graphHit = GraphHit{};
     const std::int32_t page = m_editor.surface().symbolPage();
-    FindGraphElementAt(m_state, m_state.currentSheet->graphics, m_mouse.x, m_mouse.y, page, m_view.zoom,
-                       !m_event.shift, &s.graphHit, m_editor.surface().buttonDown(SurfaceButton::Fixierung),
-                       m_editor.elementHitTest());
+    FindGraphElementAt(m_state, m_state.currentSheet->graphics, m_mouse.x, m_mouse.y, page, m_view.zoom, !m_event.shift,
+                       &s.graphHit, m_editor.surface().buttonDown(SurfaceButton::Fixierung), m_editor.elementHitTest());
     GraphListNode* node = s.graphHit.handleIndex >= 0 ? s.graphHit.handleNode : s.graphHit.outlineNode;
     if (node != nullptr) {
       m_hover.object = node;
@@ -444,7 +448,8 @@ void SheetEditor::snapTerminalOntoConnection(const EditorEvent& event) {
 namespace {
 
 std::string placedSymbolStatus(const EditorState& state, const SymbolListendefinition& placed) {
-  std::string text = "Symbol: " + cp1252::toUtf8(std::string_view(placed.name, strnlen(placed.name, sizeof placed.name)));
+  std::string text =
+      "Symbol: " + cp1252::toUtf8(std::string_view(placed.name, strnlen(placed.name, sizeof placed.name)));
   const Symboldefinition* definition = definitionOf(state, placed);
   if (definition != nullptr && definition->drawing != nullptr && !definition->drawing->pageNames.empty()) {
     const GraphDaten& drawing = *definition->drawing;
@@ -483,7 +488,8 @@ std::string labelStatus(const LabelReference& label) {
                      : label.kind == kLabelKindOwnerTitle ? "Titel(Eigentümer)"
                                                           : "Titel";
   const auto at = [](const std::int32_t* anchor, const std::int32_t* offset) {
-    const std::int64_t sum = static_cast<std::int64_t>(anchor != nullptr ? *anchor : 0) + (offset != nullptr ? *offset : 0);
+    const std::int64_t sum =
+        static_cast<std::int64_t>(anchor != nullptr ? *anchor : 0) + (offset != nullptr ? *offset : 0);
     return tenthsText(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX)));
   };
   return std::string(name) + " X:" + at(label.anchorX, label.offsetX) + " Y:" + at(label.anchorY, label.offsetY);
@@ -527,7 +533,8 @@ void SheetEditor::showStatusTexts(bool deltaUnchanged) {
     }
     switch (hover.kind) {
       case HoverKinds::PlacedSymbol:
-        m_surface.showStatusText(1, placedSymbolStatus(m_state, *static_cast<const SymbolListendefinition*>(hover.object)));
+        m_surface.showStatusText(
+            1, placedSymbolStatus(m_state, *static_cast<const SymbolListendefinition*>(hover.object)));
         break;
       case HoverKinds::SheetObject:
         m_surface.showStatusText(1, sheetObjectStatus(m_state, *static_cast<const Blattobjekt*>(hover.object)));
@@ -539,13 +546,14 @@ void SheetEditor::showStatusTexts(bool deltaUnchanged) {
         m_surface.showStatusText(1, std::string());
         break;
       case HoverKinds::Connection:
-        m_surface.showStatusText(1, connectionStatus(m_state, *static_cast<const Verbindungsdefinition*>(hover.object)));
+        m_surface.showStatusText(1,
+                                 connectionStatus(m_state, *static_cast<const Verbindungsdefinition*>(hover.object)));
         break;
       case HoverKinds::None:
         if (m_s.LastHoverShown != nullptr) {
-          m_surface.showStatusText(1, m_s.Dragging ? "DeltaX: " + tenthsText(m_s.LastDelta.x) +
-                                                         "  DeltaY: " + tenthsText(m_s.LastDelta.y)
-                                                   : std::string("Kein Objekt"));
+          m_surface.showStatusText(
+              1, m_s.Dragging ? "DeltaX: " + tenthsText(m_s.LastDelta.x) + "  DeltaY: " + tenthsText(m_s.LastDelta.y)
+                              : std::string("Kein Objekt"));
         }
         break;
       default:
@@ -561,8 +569,8 @@ void SheetEditor::showStatusTexts(bool deltaUnchanged) {
     m_s.LastHoverShown = hover.object;
   }
   if (!deltaUnchanged) {
-    m_surface.showStatusText(0, "X:" + FormatFixedPoint(m_s.SnapX, 6, 1, true) + "  Y:" +
-                                    FormatFixedPoint(m_s.SnapY, 6, 1, true));
+    m_surface.showStatusText(
+        0, "X:" + FormatFixedPoint(m_s.SnapX, 6, 1, true) + "  Y:" + FormatFixedPoint(m_s.SnapY, 6, 1, true));
   }
 }
 
@@ -578,8 +586,10 @@ void SheetEditor::computeHoverOutline() {
     text = hover.text;
     label.text = text.c_str();
     label.kind = handle.kind;
-    const std::int64_t x = static_cast<std::int64_t>(handle.anchorX ? *handle.anchorX : 0) + (handle.offsetX ? *handle.offsetX : 0);
-    const std::int64_t y = static_cast<std::int64_t>(handle.anchorY ? *handle.anchorY : 0) + (handle.offsetY ? *handle.offsetY : 0);
+    const std::int64_t x =
+        static_cast<std::int64_t>(handle.anchorX ? *handle.anchorX : 0) + (handle.offsetX ? *handle.offsetX : 0);
+    const std::int64_t y =
+        static_cast<std::int64_t>(handle.anchorY ? *handle.anchorY : 0) + (handle.offsetY ? *handle.offsetY : 0);
     label.anchorX = static_cast<std::int32_t>(std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX));
     label.anchorY = static_cast<std::int32_t>(std::clamp<std::int64_t>(y, INT32_MIN, INT32_MAX));
     label.alignment = handle.alignment;
@@ -636,8 +646,10 @@ void SheetEditor::showSnapMark(bool positionChanged) {
     canvas.brush().setColor(kGreen);
     canvas.brush().setStyle(BrushStyle::Solid);
     canvas.polygon(triangle);
-    const DevicePoint low = view.map(static_cast<std::int64_t>(m_s.SnapX) - 8, static_cast<std::int64_t>(m_s.SnapY) - 8);
-    const DevicePoint high = view.map(static_cast<std::int64_t>(m_s.SnapX) + 8, static_cast<std::int64_t>(m_s.SnapY) + 8);
+    const DevicePoint low =
+        view.map(static_cast<std::int64_t>(m_s.SnapX) - 8, static_cast<std::int64_t>(m_s.SnapY) - 8);
+    const DevicePoint high =
+        view.map(static_cast<std::int64_t>(m_s.SnapX) + 8, static_cast<std::int64_t>(m_s.SnapY) + 8);
     canvas.brush().setStyle(BrushStyle::Clear);
     canvas.ellipse(low.x, low.y, high.x, high.y);
     m_s.SnapMarkHalfWidth = static_cast<std::int32_t>(24.0F * view.zoom + 5.0F);
@@ -683,7 +695,8 @@ std::int32_t SheetEditor::cursorFor(const EditorEvent& event) const {
   const SelectionState& selection = m_state.selection;
   if (m_s.ToolMode != Tool::Auswahl || m_s.Dragging) {
     if (m_s.Dragging && m_s.MouseIsDown) {
-      const int selected = selection.placedSymbols + selection.graphics + selection.connections + selection.sheetObjects;
+      const int selected =
+          selection.placedSymbols + selection.graphics + selection.connections + selection.sheetObjects;
       if (selected > 0) {
         if (event.held(kRightButton) && selection.kind != HoverKinds::Label) {
           return hover.kind == HoverKinds::Connection ? CursorIds::CopyOnConnection : CursorIds::CopyDrag;
@@ -714,13 +727,14 @@ std::int32_t SheetEditor::cursorFor(const EditorEvent& event) const {
     }
     if (event.held(kLeftButton) && (std::abs(event.x - m_s.DownX) > 5 || std::abs(event.y - m_s.DownY) > 5)) {
       return event.x < m_s.DownX - 5 || event.y < m_s.DownY - 5 ? CursorIds::EndOnConnectionBack
-                                                               : CursorIds::EndOnConnectionForward;
+                                                                : CursorIds::EndOnConnectionForward;
     }
     return CursorIds::Connectable;
   }
   if (hover.kind == HoverKinds::SheetObject) {
-    return static_cast<const Blattobjekt*>(hover.object)->type > SheetObjectType::CrossReference ? CursorIds::Default
-                                                                                                 : CursorIds::Connectable;
+    return static_cast<const Blattobjekt*>(hover.object)->type > SheetObjectType::CrossReference
+               ? CursorIds::Default
+               : CursorIds::Connectable;
   }
   if (m_s.ConnectState == 10) return CursorIds::Default;
   if (hover.kind == HoverKinds::Label) return CursorIds::Label;

@@ -29,8 +29,7 @@ void SheetEditor::keyDown(const EditorEvent& event) {
   const std::int32_t key = event.key;
   if (key == EditorKeys::Escape) {
     escape();
-  } else if (key == EditorKeys::Left || key == EditorKeys::Right || key == EditorKeys::Up ||
-             key == EditorKeys::Down) {
+  } else if (key == EditorKeys::Left || key == EditorKeys::Right || key == EditorKeys::Up || key == EditorKeys::Down) {
     arrowKey(key, event.shift);
   } else if (key == 'A' && event.ctrl) {
     if (hasSheet()) {
@@ -107,8 +106,7 @@ void SheetEditor::ctrlDigit(int digit) {
         if (placed->selected == 0) continue;
         const std::uint32_t options = SwitchOptionBits(m_state, bit, (placed->options & bit) == 0, placed);
         if (undo->SetUInt(&placed->options, options) != 0) {
-          UpdatePlacedSymbolBox(m_state, m_surface.textMetrics(), m_surface.measureCanvas().font(), placed,
-                                nullptr);
+          UpdatePlacedSymbolBox(m_state, m_surface.textMetrics(), m_surface.measureCanvas().font(), placed, nullptr);
         }
       }
       changes.commit();

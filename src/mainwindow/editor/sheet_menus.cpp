@@ -302,8 +302,8 @@ InstallationMove moveOf(std::string_view command) {
 }  // namespace
 
 std::vector<std::string_view> SheetMenus::commandNames() const {
-  return {"Objekteinfgen1Click", "Zu1Click",           "Zielsetzen1Click", "Links1Click",
-          "Ja1Click",            "GanznachOben1Click", "ToggleOptionItem", "SelectPageItem"};
+  return {"Objekteinfgen1Click", "Zu1Click",         "Zielsetzen1Click", "Links1Click", "Ja1Click",
+          "GanznachOben1Click",  "ToggleOptionItem", "SelectPageItem"};
 }
 
 void SheetMenus::bindCommands(CommandBindings& bindings) {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "geometry/graphic_groups.h"
-#include "mainwindow/shell/command_table.h"
 #include "geometry/selection_transforms.h"
+#include "mainwindow/shell/command_table.h"
 
 namespace kd {
 

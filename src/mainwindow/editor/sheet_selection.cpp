@@ -301,7 +301,9 @@ void SelectMode::release(const EditorEvent& event) {
   m_draft = Draft{};
 }
 
-void SelectMode::cancel() { m_draft = Draft{}; }
+void SelectMode::cancel() {
+  m_draft = Draft{};
+}
 
 void SelectMode::shrinkSelection(const EditorEvent& event) {
   EditorState& model = m_editor.model();

@@ -90,9 +90,8 @@ constexpr std::array kActions{
                "KopierenExecute", "breeze:edit-copy"},
     ActionSpec{"Paste", "Einfügen", "Fügt alle Objekte der Zwischenablage in das aktive Blatt ein", "Ctrl+V", false,
                "PasteExecute", "breeze:edit-paste"},
-    ActionSpec{"Cut", "Ausschneiden",
-               "Schneidet alle markierten Objekte aus und fügt sie in die Zwischenablage ein", "Ctrl+X", false,
-               "CutExecute", "breeze:edit-cut"},
+    ActionSpec{"Cut", "Ausschneiden", "Schneidet alle markierten Objekte aus und fügt sie in die Zwischenablage ein",
+               "Ctrl+X", false, "CutExecute", "breeze:edit-cut"},
     ActionSpec{"Delete", "Löschen", "", "Del", false, "DeleteExecute", "breeze:edit-delete"},
     ActionSpec{"Group", "", "Markierte Zeichenobjekte gruppieren", "", true, "Gruppieren", "breeze:object-group"},
     ActionSpec{"UnGroup", "", "Markierte Gruppe auflösen", "", true, "Aufheben", "breeze:object-ungroup"},
@@ -272,8 +271,7 @@ constexpr std::array kBearbeiten{
 constexpr std::array kHinzufuegen{
     M{0, "", "Anlage", "NeueAnlage1Click", 0, 0, "Erweitert das Projekt um eine neue Anlage"},
     M{0, "", "Blatt", "Blatteinfgen1Click", 0, 0, "Fügt dem Projekt ein neues Blatt hinzu"},
-    M{0, "", "Symbol (nur Projekt)", "NeuesObjekt1Click", 0, 0,
-      "Öffnet die Symbolbearbeitung mit einem neuem Symbol"},
+    M{0, "", "Symbol (nur Projekt)", "NeuesObjekt1Click", 0, 0, "Öffnet die Symbolbearbeitung mit einem neuem Symbol"},
     M{0, "", "Bauteil (nur Projekt)", "Bauteil1Click"},
     M{0, "", "-", ""},
     M{0, "", "Potential", "ToolButton3Click"},
@@ -403,14 +401,20 @@ constexpr std::array kContextMenus{
     MenuSpec{"PopupMenu3", "", 0, kPopup3},
 };
 
-constexpr std::array<const char*, 8> kGridChoices{"Kein",   "1,0mm",  "2,5mm",  "3,5mm",
-                                                  "5,0mm",  "7,0mm",  "10,0mm", "14,0mm"};
+constexpr std::array<const char*, 8> kGridChoices{"Kein",  "1,0mm", "2,5mm",  "3,5mm",
+                                                  "5,0mm", "7,0mm", "10,0mm", "14,0mm"};
 
 }  // namespace
 
-std::span<const ActionSpec> mainActions() { return kActions; }
-std::span<const ToolBarSpec> mainToolBars() { return kToolBars; }
-std::span<const ToolSpec> editingBarTools() { return kEditingBar; }
+std::span<const ActionSpec> mainActions() {
+  return kActions;
+}
+std::span<const ToolBarSpec> mainToolBars() {
+  return kToolBars;
+}
+std::span<const ToolSpec> editingBarTools() {
+  return kEditingBar;
+}
 constexpr std::pair<std::string_view, const char*> kMenuPictures[] = {
     {"Projekt1Click", "breeze:document-new"},
     {"ToolButton4Click", "blatt"},
@@ -439,9 +443,15 @@ const char* menuPicture(std::string_view handler) {
   return nullptr;
 }
 
-std::span<const MenuSpec> mainMenus() { return kMainMenus; }
-std::span<const MenuSpec> contextMenus() { return kContextMenus; }
-std::span<const char* const> gridChoices() { return kGridChoices; }
+std::span<const MenuSpec> mainMenus() {
+  return kMainMenus;
+}
+std::span<const MenuSpec> contextMenus() {
+  return kContextMenus;
+}
+std::span<const char* const> gridChoices() {
+  return kGridChoices;
+}
 
 std::vector<std::string> tableHandlerNames() {
   std::set<std::string> names;

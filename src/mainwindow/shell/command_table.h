@@ -23,11 +23,11 @@ namespace kd {
 
 // Item flags.
 inline constexpr unsigned kItemHidden = 1U;
-inline constexpr unsigned kItemDisabled = 2U;    // disabled by design, whatever is registered
+inline constexpr unsigned kItemDisabled = 2U;  // disabled by design, whatever is registered
 inline constexpr unsigned kItemCheckable = 4U;
-inline constexpr unsigned kItemChecked = 8U;     // down at start
-inline constexpr unsigned kItemGrouped = 16U;    // one of the exclusive group of its bar
-inline constexpr unsigned kItemSubmenu = 32U;    // a submenu that others fill at run time
+inline constexpr unsigned kItemChecked = 8U;   // down at start
+inline constexpr unsigned kItemGrouped = 16U;  // one of the exclusive group of its bar
+inline constexpr unsigned kItemSubmenu = 32U;  // a submenu that others fill at run time
 
 class TreeControl;
 
@@ -153,7 +153,7 @@ class CommandFeature {
 // An action of `ActionList1`.
 struct ActionSpec {
   const char* name;
-  const char* caption;   // "" when the action has none
+  const char* caption;  // "" when the action has none
   const char* hint;
   const char* shortcut;  // portable key-sequence text, "" for none
   bool enabled;          // at start
@@ -194,7 +194,7 @@ struct ToolSpec {
   unsigned flags = 0;
   int tag = 0;
   const char* picture = "";  // a button's picture (tool_images.h); an action's button shows the action's
-  int width = 0;           // separators with their own width; choices
+  int width = 0;             // separators with their own width; choices
   const char* action = "";
   const char* command = "";  // see cmd
 };

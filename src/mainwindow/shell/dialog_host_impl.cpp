@@ -13,14 +13,14 @@
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
 #include "dialogs/widget_text.h"
+#include "library/library_database.h"
 #include "lists/s7_import_dialog.h"
 #include "lists/step7_import.h"
 #include "lists/terminal_plan.h"
 #include "lists/text_table.h"
-#include "library/library_database.h"
+#include "mainwindow/commands/object_commands.h"
 #include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
-#include "mainwindow/commands/object_commands.h"
 #include "mainwindow/shell/place_dialog.h"
 #include "mainwindow/windows/small_windows.h"
 #include "model/undo_history.h"
@@ -191,8 +191,7 @@ class PropertiesDialogAdapter final : public ObjectDialog {
   std::array<std::unique_ptr<FrameAdapter>, kFrameSlotCount> m_frames;
 };
 
-MainWindowDialogHost::MainWindowDialogHost(Form1& window)
-    : m_window(window), m_catalogue(&standardFrameCatalogue()) {}
+MainWindowDialogHost::MainWindowDialogHost(Form1& window) : m_window(window), m_catalogue(&standardFrameCatalogue()) {}
 
 MainWindowDialogHost::~MainWindowDialogHost() {
   // The adapters name the dialog: they go first.
@@ -211,9 +210,13 @@ TObjekt_Eigenschaften* MainWindowDialogHost::applicationDialog() {
   return m_dialog.get();
 }
 
-bool MainWindowDialogHost::propertiesDialogShown() const { return m_dialog != nullptr && m_dialog->running(); }
+bool MainWindowDialogHost::propertiesDialogShown() const {
+  return m_dialog != nullptr && m_dialog->running();
+}
 
-void MainWindowDialogHost::showComponentList() { m_window.contactMirrorCommands().ShowBauteilliste(nullptr); }
+void MainWindowDialogHost::showComponentList() {
+  m_window.contactMirrorCommands().ShowBauteilliste(nullptr);
+}
 
 int MainWindowDialogHost::promptText(int mode, std::string& text) {
   TTextchange* prompt = m_window.smallWindows().Textchange;
@@ -225,15 +228,21 @@ int MainWindowDialogHost::promptText(int mode, std::string& text) {
   return kModalOk;
 }
 
-void MainWindowDialogHost::eraseHoverOutline() { m_window.eraseHoverOutline(); }
+void MainWindowDialogHost::eraseHoverOutline() {
+  m_window.eraseHoverOutline();
+}
 
-void MainWindowDialogHost::placeAtCursor(QWidget& dialog) { PlaceDialogAtCursor(dialog, &m_window); }
+void MainWindowDialogHost::placeAtCursor(QWidget& dialog) {
+  PlaceDialogAtCursor(dialog, &m_window);
+}
 
 bool MainWindowDialogHost::projectTreeVisible() const {
   return m_window.PageControl1 == nullptr || m_window.PageControl1->currentIndex() == 0;
 }
 
-void MainWindowDialogHost::setLibraryChanged() { m_window.LibraryChanged = 1; }
+void MainWindowDialogHost::setLibraryChanged() {
+  m_window.LibraryChanged = 1;
+}
 
 std::vector<std::string> MainWindowDialogHost::symbolPageCaptions() const {
   std::vector<std::string> captions;
@@ -247,7 +256,9 @@ void MainWindowDialogHost::newPenForWireType() {
   m_window.objectCommands().ToolButton7Click(ObjectCommands::PenRequest::FromWireFrame);
 }
 
-void MainWindowDialogHost::newWireTypeForConnection() { m_window.objectCommands().NeueLeitung1Click(true); }
+void MainWindowDialogHost::newWireTypeForConnection() {
+  m_window.objectCommands().NeueLeitung1Click(true);
+}
 
 void MainWindowDialogHost::busbarFromPointFrame(bool editChosen) {
   m_window.objectCommands().NeueSammelschine1Click(editChosen ? ObjectCommands::BusbarRequest::EditChosen
@@ -264,8 +275,8 @@ void MainWindowDialogHost::fillTerminalUsage(TableModel& table, Klemmendefinitio
 
 void MainWindowDialogHost::saveSymbolToDatabase(const Symboldefinition& definition, std::uint32_t columns) {
   // The database writes the record's fields; it changes none of them.
-  m_window.library().SaveSymbolToDatabase(static_cast<std::uint8_t>(columns), const_cast<Symboldefinition*>(&definition),
-                                          false, false, 0);
+  m_window.library().SaveSymbolToDatabase(static_cast<std::uint8_t>(columns),
+                                          const_cast<Symboldefinition*>(&definition), false, false, 0);
 }
 
 Bilddefinition* MainWindowDialogHost::loadJpegPicture() {
@@ -282,7 +293,7 @@ Bilddefinition* MainWindowDialogHost::loadJpegPicture() {
 }
 
 TextTableCells MainWindowDialogHost::readTextTable(const std::string& path, std::uint32_t columnMask,
-                                                  std::uint32_t blankMask) {
+                                                   std::uint32_t blankMask) {
   return ReadTextTable(path, columnMask, blankMask).rows;
 }
 
@@ -295,9 +306,13 @@ int MainWindowDialogHost::runToolDialog(QDialog& dialog) {
   return m_window.runDialog(dialog);
 }
 
-TAuswahl* MainWindowDialogHost::gridChoice() { return m_window.Raster; }
+TAuswahl* MainWindowDialogHost::gridChoice() {
+  return m_window.Raster;
+}
 
-void MainWindowDialogHost::repaintSheet() { m_window.PaintBox1Paint(nullptr); }
+void MainWindowDialogHost::repaintSheet() {
+  m_window.PaintBox1Paint(nullptr);
+}
 
 std::vector<LibraryGroupEntry> MainWindowDialogHost::libraryGroups() const {
   std::vector<LibraryGroupEntry> entries;
@@ -307,7 +322,9 @@ std::vector<LibraryGroupEntry> MainWindowDialogHost::libraryGroups() const {
   return entries;
 }
 
-int MainWindowDialogHost::libraryChangeCounter() const { return m_window.LibraryChangeCounter; }
+int MainWindowDialogHost::libraryChangeCounter() const {
+  return m_window.LibraryChangeCounter;
+}
 
 void MainWindowDialogHost::loadSymbolDrawing(Symboldefinition& symbol) {
   m_window.library().LoadSymbolFromDatabase(&symbol, symbol.objectId);

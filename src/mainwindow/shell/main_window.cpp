@@ -1,14 +1,14 @@
 #include "mainwindow/shell/main_window.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -23,25 +23,25 @@
 #include "controls/input/t_suchfeld.h"
 #include "geometry/geometry_hooks.h"
 #include "geometry/object_outline.h"
-#include "mainwindow/windows/component_panel.h"
-#include "mainwindow/shell/dialog_host_impl.h"
-#include "mainwindow/commands/edit_tabs.h"
-#include "mainwindow/editor/sheet_drop.h"
-#include "mainwindow/editor/sheet_editor.h"
-#include "mainwindow/editor/sheet_menus.h"
-#include "mainwindow/commands/object_commands.h"
 #include "library/definition_editing.h"
 #include "library/edit_take_over.h"
 #include "library/library_database.h"
 #include "lists/export_plugin_binding.h"
+#include "mainwindow/commands/edit_tabs.h"
+#include "mainwindow/commands/object_commands.h"
+#include "mainwindow/commands/tree_deletion.h"
+#include "mainwindow/editor/sheet_drop.h"
+#include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/editor/sheet_menus.h"
+#include "mainwindow/shell/dialog_host_impl.h"
 #include "mainwindow/shell/program_resources.h"
 #include "mainwindow/shell/sheet_tab_bar.h"
+#include "mainwindow/shell/splitter_bar.h"
 #include "mainwindow/shell/startup_steps.h"
+#include "mainwindow/shell/window_keys.h"
+#include "mainwindow/windows/component_panel.h"
 #include "mainwindow/windows/small_windows.h"
 #include "model/settings_file.h"
-#include "mainwindow/shell/splitter_bar.h"
-#include "mainwindow/commands/tree_deletion.h"
-#include "mainwindow/shell/window_keys.h"
 #include "platform/qt/back_image_widget.h"
 #include "platform/qt/printers.h"
 #include "platform/qt/qt_text.h"
@@ -97,8 +97,7 @@ Form1::Form1(QWidget* parent)
   wireEditorState();
   // The model's geometry, once, as soon as the editor state and the symbol
   // page bar exist.
-  installGeometryHooks(*m_editor, *m_metrics,
-                       [this] { return std::max<std::int32_t>(0, SymTab->currentIndex()); });
+  installGeometryHooks(*m_editor, *m_metrics, [this] { return std::max<std::int32_t>(0, SymTab->currentIndex()); });
   wireSheetEditor();
   wireContextMenus();
   wireSheetDrop();
@@ -207,7 +206,9 @@ QAction* Form1::findItem(const QString& name) const {
   return found != m_itemsByName.end() ? found->second : nullptr;
 }
 
-QAction* Form1::action(const char* name) const { return findItem(QString::fromLatin1(name)); }
+QAction* Form1::action(const char* name) const {
+  return findItem(QString::fromLatin1(name));
+}
 
 QMenu* Form1::popupMenu(int number) const {
   return (number >= 1 && number <= 3) ? m_popupMenus[number - 1] : nullptr;
@@ -261,7 +262,9 @@ void Form1::RequestRepaint() {
   });
 }
 
-void Form1::SetCaption(const std::string& caption) { setWindowTitle(fromUtf8(caption)); }
+void Form1::SetCaption(const std::string& caption) {
+  setWindowTitle(fromUtf8(caption));
+}
 
 void Form1::TabChange() {
   // The tab bar and the model report a change after the selection moved;
@@ -300,7 +303,9 @@ void Form1::setViewScroll(int x, int y) {
   ScrollY = y;
 }
 
-int Form1::shownSymbolPage() const { return SymTab->isHidden() ? -1 : SymTab->currentIndex(); }
+int Form1::shownSymbolPage() const {
+  return SymTab->isHidden() ? -1 : SymTab->currentIndex();
+}
 
 void Form1::setItemWanted(const char* name, bool wanted) {
   QAction* item = action(name);
@@ -317,16 +322,25 @@ bool Form1::toolWaitsForDialog(const QAction* item) const {
   if (item->property("handler").toByteArray() != "AuswahlClick") return false;
   const char* frame = nullptr;
   switch (item->property("tag").toInt() & 0xFF) {
-    case Tool::Textbox: frame = kFrameTextbox; break;
-    case Tool::Bild: frame = kFrameBild; break;
-    case Tool::Tabelle: frame = kFrameTabelle; break;
-    default: return false;
+    case Tool::Textbox:
+      frame = kFrameTextbox;
+      break;
+    case Tool::Bild:
+      frame = kFrameBild;
+      break;
+    case Tool::Tabelle:
+      frame = kFrameTabelle;
+      break;
+    default:
+      return false;
   }
   const ObjectDialogPort* port = m_objectCommands == nullptr ? nullptr : m_objectCommands->port();
   return port == nullptr || !port->hasFrame(frame);
 }
 
-void Form1::ShowProjectPage() { PageControl1->setCurrentIndex(0); }
+void Form1::ShowProjectPage() {
+  PageControl1->setCurrentIndex(0);
+}
 
 void Form1::PageControl1Change() {
   TBaum* trees[3] = {PListe, BListe, TeilListe};
@@ -347,12 +361,14 @@ void Form1::showRecentFiles(const StringList& recentFiles) {
   }
 }
 
-void Form1::setGridIndex(int index) { Raster->setIndex(index); }
+void Form1::setGridIndex(int index) {
+  Raster->setIndex(index);
+}
 
 void Form1::setToolButtonDown(SettingsToolButton button, bool down) {
   static const std::map<SettingsToolButton, const char*> kNames{
-      {SettingsToolButton::Gitter, "Gitter"},         {SettingsToolButton::OB_Fang, "OB_Fang"},
-      {SettingsToolButton::AutoVerb, "AutoVerb"},     {SettingsToolButton::SizeRahmen, "SizeRahmen"},
+      {SettingsToolButton::Gitter, "Gitter"},     {SettingsToolButton::OB_Fang, "OB_Fang"},
+      {SettingsToolButton::AutoVerb, "AutoVerb"}, {SettingsToolButton::SizeRahmen, "SizeRahmen"},
       {SettingsToolButton::Link, "Link"},
   };
   if (QAction* item = action(kNames.at(button))) item->setChecked(down);
@@ -360,7 +376,9 @@ void Form1::setToolButtonDown(SettingsToolButton button, bool down) {
 
 // --- progress ---
 
-void Form1::setProgressClock(MonotonicMillis clock) { m_progress = ProgressTimeline(std::move(clock)); }
+void Form1::setProgressClock(MonotonicMillis clock) {
+  m_progress = ProgressTimeline(std::move(clock));
+}
 
 void Form1::ShowProgress(int value) {
   const ProgressEffect effect = m_progress.update(value);
@@ -393,8 +411,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
   }
   // While a tree has the focus, Del is the tree's own key (its delete
   // event), not the window's action: claim it before the shortcut fires.
-  if (event->type() == QEvent::ShortcutOverride &&
-      (watched == PListe || watched == BListe || watched == TeilListe)) {
+  if (event->type() == QEvent::ShortcutOverride && (watched == PListe || watched == BListe || watched == TeilListe)) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
       event->accept();
@@ -412,6 +429,8 @@ void Form1::useContentLayers(SheetContentLayers* layers) {
   wireRendererMessages();
 }
 
-void Form1::setPrinters(std::unique_ptr<Printers> printers) { m_printers = std::move(printers); }
+void Form1::setPrinters(std::unique_ptr<Printers> printers) {
+  m_printers = std::move(printers);
+}
 
 }  // namespace kd

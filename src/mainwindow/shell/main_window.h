@@ -26,15 +26,15 @@
 #include <string_view>
 #include <vector>
 
-#include "mainwindow/commands/placed_symbol_texts.h"
 #include "library/library_manager.h"
-#include "mainwindow/shell/command_table.h"
-#include "mainwindow/editor/editor_event.h"
 #include "mainwindow/commands/file_commands.h"
 #include "mainwindow/commands/object_commands.h"
+#include "mainwindow/commands/placed_symbol_texts.h"
 #include "mainwindow/commands/program_list_hooks.h"
-#include "mainwindow/shell/progress_timeline.h"
 #include "mainwindow/commands/sheet_tab_commands.h"
+#include "mainwindow/editor/editor_event.h"
+#include "mainwindow/shell/command_table.h"
+#include "mainwindow/shell/progress_timeline.h"
 #include "mainwindow/shell/view_layout.h"
 #include "model/editor_state.h"
 #include "platform/core/clipboard_port.h"
@@ -350,7 +350,6 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // undo or redo), its page on the edit sheet with it.
   void refreshComponentPanel();
 
-
   // --- the export plug-in (main_window_export.cpp) ---
   // `TForm1::LoadExportPlugin`: binds <folder>/libexport.so (empty: the
   // program's folder) and, when the plug-in takes part, shows "Datei" /
@@ -462,9 +461,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void applyAltTextMenu(const SheetMenuValues& values);
   void openObjectInsertMenu();
   std::unique_ptr<SheetMenus> m_sheetMenus;
-  QMenu* m_altTextMenu = nullptr;        // child of the window
-  std::vector<QAction*> m_pageItems;     // "Bildindex" entries, children of its submenu
-  int m_objectInsertTag = 0;             // 1 once "Objekt einfügen" lists every definition
+  QMenu* m_altTextMenu = nullptr;     // child of the window
+  std::vector<QAction*> m_pageItems;  // "Bildindex" entries, children of its submenu
+  int m_objectInsertTag = 0;          // 1 once "Objekt einfügen" lists every definition
 
   // The window's keys (main_window_keys.cpp); made after the sheet drop.
   class KeyPreview;

@@ -27,9 +27,9 @@
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/shell/sheet_tab_bar.h"
 #include "mainwindow/shell/splitter_bar.h"
+#include "mainwindow/shell/tool_images.h"
 #include "platform/qt/back_image_widget.h"
 #include "platform/qt/qt_text.h"
-#include "mainwindow/shell/tool_images.h"
 
 namespace kd {
 
@@ -78,8 +78,8 @@ void Form1::bindControl(TAuswahl* field, const ToolSpec& tool) {
 
 void Form1::buildActions() {
   for (const ActionSpec& row : mainActions()) {
-    QAction* item = makeItem(row.name, QString::fromUtf8(row.caption), row.handler,
-                             row.enabled ? 0U : kItemDisabled, 0);
+    QAction* item =
+        makeItem(row.name, QString::fromUtf8(row.caption), row.handler, row.enabled ? 0U : kItemDisabled, 0);
     item->setToolTip(QString::fromUtf8(row.hint));
     item->setIcon(commandPicture(row.picture));
     if (*row.shortcut != '\0') item->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
@@ -97,7 +97,8 @@ QToolBar* Form1::buildToolBar(const ToolBarSpec& row) {
   for (const ToolSpec& tool : row.tools) {
     switch (tool.kind) {
       case ToolKind::Button: {
-        QAction* item = makeItem(tool.name, QString::fromUtf8(tool.text), tool.handler, tool.flags, tool.tag, tool.command);
+        QAction* item =
+            makeItem(tool.name, QString::fromUtf8(tool.text), tool.handler, tool.flags, tool.tag, tool.command);
         item->setToolTip(QString::fromUtf8(tool.text));
         item->setIcon(commandPicture(tool.picture));
         if ((tool.flags & kItemGrouped) != 0) toolGroup->addAction(item);
@@ -196,9 +197,9 @@ void Form1::buildEditingBar() {
     switch (tool.kind) {
       case ToolKind::Button:
       case ToolKind::Action: {
-        QAction* item = *tool.action != '\0'
-                            ? action(tool.action)
-                            : makeItem(tool.name, QString::fromUtf8(tool.text), tool.handler, tool.flags, tool.tag, tool.command);
+        QAction* item = *tool.action != '\0' ? action(tool.action)
+                                             : makeItem(tool.name, QString::fromUtf8(tool.text), tool.handler,
+                                                        tool.flags, tool.tag, tool.command);
         if (*tool.action == '\0') {
           item->setToolTip(QString::fromUtf8(tool.text));
           item->setIcon(commandPicture(tool.picture));
@@ -269,8 +270,8 @@ void Form1::fillMenu(QMenu* menu, const MenuSpec& row) {
       if (*entry.name != '\0') m_itemsByName.emplace(parentItem->objectName(), parentItem);
       continue;
     }
-    QAction* item = makeItem(entry.name, QString::fromUtf8(entry.caption), entry.handler, entry.flags, entry.tag,
-                             entry.command);
+    QAction* item =
+        makeItem(entry.name, QString::fromUtf8(entry.caption), entry.handler, entry.flags, entry.tag, entry.command);
     item->setStatusTip(QString::fromUtf8(entry.hint));
     item->setToolTip(QString::fromUtf8(entry.hint));
     if (const char* picture = menuPicture(entry.handler)) item->setIcon(commandPicture(picture));

@@ -16,11 +16,11 @@
 #include "controls/input/in_field.h"
 #include "controls/input/t_baum.h"
 #include "library/library_database.h"
-#include "mainwindow/shell/main_window.h"
-#include "mainwindow/editor/sheet_drop.h"
-#include "mainwindow/editor/sheet_editor.h"
 #include "mainwindow/commands/sheet_tab_commands.h"
 #include "mainwindow/commands/tree_deletion.h"
+#include "mainwindow/editor/sheet_drop.h"
+#include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/main_window.h"
 #include "mainwindow/shell/window_keys.h"
 #include "platform/qt/back_image_widget.h"
 
@@ -109,6 +109,4 @@ void Form1::FormKeyUp(QKeyEvent* event) {
 
 }  // namespace kd
 
-namespace kd {
-
-}  // namespace kd
+namespace kd {}  // namespace kd

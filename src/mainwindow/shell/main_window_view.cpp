@@ -2,13 +2,13 @@
 // splitter drag, the edit mode's paint area and fit zoom, zoom and scroll
 // bars, and the repaint through the back image.
 #include <QAction>
-#include <algorithm>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QProgressBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 #include "controls/input/auswahl.h"
 #include "controls/input/t_suchfeld.h"
@@ -24,9 +24,13 @@ namespace kd {
 
 namespace {
 
-QRect toQRect(const ViewRect& rect) { return QRect(rect.left, rect.top, rect.width, rect.height); }
+QRect toQRect(const ViewRect& rect) {
+  return QRect(rect.left, rect.top, rect.width, rect.height);
+}
 
-ViewRect toViewRect(const QRect& rect) { return ViewRect{rect.x(), rect.y(), rect.width(), rect.height()}; }
+ViewRect toViewRect(const QRect& rect) {
+  return ViewRect{rect.x(), rect.y(), rect.width(), rect.height()};
+}
 
 }  // namespace
 

@@ -52,8 +52,7 @@ void PlaceDialog(QWidget& control, const QWidget* mainWindow, int x, int y) {
     window = ScreenRect{frame.left(), frame.top(), frame.width(), frame.height()};
   }
   const QSize size = control.frameSize();
-  const ScreenPoint place =
-      PlaceDialog(screen.width(), screen.height(), window, size.width(), size.height(), x, y);
+  const ScreenPoint place = PlaceDialog(screen.width(), screen.height(), window, size.width(), size.height(), x, y);
   control.move(place.x, place.y);
 }
 

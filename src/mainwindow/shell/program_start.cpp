@@ -4,9 +4,9 @@
 #include <exception>
 #include <memory>
 
-#include "mainwindow/windows/startup_window.h"
 #include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
+#include "mainwindow/windows/startup_window.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/qt_ui_services.h"
 

@@ -20,8 +20,8 @@ using MonotonicMillis = std::function<std::uint64_t()>;
 MonotonicMillis steadyMillis();
 
 struct ProgressEffect {
-  bool showBar = false;       // make the bar visible
-  bool setPosition = false;   // move the bar to `position`
+  bool showBar = false;      // make the bar visible
+  bool setPosition = false;  // move the bar to `position`
   int position = 0;
   bool startHideTimer = false;
 };

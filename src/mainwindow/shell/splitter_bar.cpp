@@ -28,8 +28,12 @@ void SplitterBar::paintEvent(QPaintEvent* event) {
   painter.fillRect(event->rect(), palette().color(QPalette::Base));
 }
 
-void SplitterBar::mousePressEvent(QMouseEvent* event) { follow(event); }
-void SplitterBar::mouseMoveEvent(QMouseEvent* event) { follow(event); }
+void SplitterBar::mousePressEvent(QMouseEvent* event) {
+  follow(event);
+}
+void SplitterBar::mouseMoveEvent(QMouseEvent* event) {
+  follow(event);
+}
 
 void SplitterBar::mouseReleaseEvent(QMouseEvent* event) {
   follow(event);

@@ -116,11 +116,16 @@ QIcon commandPicture(std::string_view name) {
 
 QIcon toolImage(int image) {
   switch (image) {
-    case 12: return commandPicture("klemmstelle");  // terminal point, as the drawing bar starts
-    case 7: return commandPicture("pin");
-    case 36: return commandPicture("textbox");  // text box, as the drawing bar starts
-    case 8: return commandPicture("referenzpunkt");
-    default: return QIcon();
+    case 12:
+      return commandPicture("klemmstelle");  // terminal point, as the drawing bar starts
+    case 7:
+      return commandPicture("pin");
+    case 36:
+      return commandPicture("textbox");  // text box, as the drawing bar starts
+    case 8:
+      return commandPicture("referenzpunkt");
+    default:
+      return QIcon();
   }
 }
 

@@ -78,8 +78,7 @@ float splitRatioAfterDrag(int clientWidth, int x) {
   return static_cast<float>(clientWidth) / static_cast<float>(std::max(x, kMinimumSplitX));
 }
 
-PaintArea layoutDrawingPaintArea(const FrameLayout& frame, const ControlSizes& sizes, bool horShown,
-                                 bool verShown) {
+PaintArea layoutDrawingPaintArea(const FrameLayout& frame, const ControlSizes& sizes, bool horShown, bool verShown) {
   // No symbol-page bar on drawing sheets: the view ends above `Tab`.
   return layoutEditPaintArea(frame, sizes, horShown, verShown, kPaintLeft, 0);
 }
@@ -115,8 +114,8 @@ RescaledView rescaleForFitZoom(float oldFit, float newFit, float zoom, int scrol
     out.scrollX = truncToInt(scrollX * factor);
     out.scrollY = truncToInt(scrollY * factor);
     const double scaled = zoom * factor;
-    out.zoom = scaled < newFit ? newFit
-                               : static_cast<float>(std::min(scaled, double{std::numeric_limits<float>::max()}));
+    out.zoom =
+        scaled < newFit ? newFit : static_cast<float>(std::min(scaled, double{std::numeric_limits<float>::max()}));
   }
   return out;
 }
@@ -177,10 +176,10 @@ ZoomScrollResult computeZoomAndScroll(const ZoomScrollInput& in, int anchorX, in
   out.paintBox = in.paintBox;
   out.hor = in.hor;
   out.ver = in.ver;
-  out.paintBox.height = std::max(1, out.horVisible ? in.hor.top - in.paintBox.top - 1
-                                                   : in.hor.bottom() - in.paintBox.top);
-  out.paintBox.width = std::max(1, out.verVisible ? in.ver.left - in.paintBox.left - 1
-                                                  : in.ver.right() - in.paintBox.left);
+  out.paintBox.height =
+      std::max(1, out.horVisible ? in.hor.top - in.paintBox.top - 1 : in.hor.bottom() - in.paintBox.top);
+  out.paintBox.width =
+      std::max(1, out.verVisible ? in.ver.left - in.paintBox.left - 1 : in.ver.right() - in.paintBox.left);
   out.hor.width = out.paintBox.width;
   out.ver.height = out.paintBox.height;
 

@@ -51,14 +51,14 @@ SheetExtent sheetExtentOf(const Anlagendefinition* installation, const Blattdefi
 
 // What the frame layout needs to know of the controls' own sizes.
 struct ControlSizes {
-  int searchWidth = 155;   // `Suchfeld1`
+  int searchWidth = 155;  // `Suchfeld1`
   int searchHeight = 25;
-  int toolBar3Top = 0;     // `ToolBar3`
+  int toolBar3Top = 0;  // `ToolBar3`
   int toolBar3Height = 0;
-  int statusBarHeight = 0; // `StatusBar1`
-  int tabHeight = 0;       // `Tab`
-  int verWidth = 0;        // `Ver`
-  int horHeight = 0;       // `Hor`
+  int statusBarHeight = 0;  // `StatusBar1`
+  int tabHeight = 0;        // `Tab`
+  int verWidth = 0;         // `Ver`
+  int horHeight = 0;        // `Hor`
   int progressHeight = 20;
 };
 
@@ -94,8 +94,7 @@ struct PaintArea {
   int paintWidth = 1;
   int paintHeight = 1;
 };
-PaintArea layoutDrawingPaintArea(const FrameLayout& frame, const ControlSizes& sizes, bool horShown,
-                                 bool verShown);
+PaintArea layoutDrawingPaintArea(const FrameLayout& frame, const ControlSizes& sizes, bool horShown, bool verShown);
 // The same for the definition editors: the view starts at `left` (the
 // component panel's right edge in component edits) and ends above a bar of
 // `pageBarHeight` over `Tab` (the symbol page tabs in symbol edits).
@@ -120,7 +119,7 @@ RescaledView rescaleForFitZoom(float oldFit, float newFit, float zoom, int scrol
 // paint box and the two bars as they stand before a zoom request.
 struct ZoomScrollInput {
   SheetExtent extent;
-  float zoom = 0.0F;     // the old zoom (-1 or 0 before the first request)
+  float zoom = 0.0F;  // the old zoom (-1 or 0 before the first request)
   float fitZoom = 1.0F;
   int originX = 0;
   int originY = 0;

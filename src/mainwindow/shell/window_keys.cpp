@@ -38,7 +38,9 @@ bool WindowKeys::FormKeyDown(const EditorEvent& event, KeyFocus focus) {
   return consumed;
 }
 
-void WindowKeys::FormKeyUp(const EditorEvent& event) { m_editor.keyUp(event); }
+void WindowKeys::FormKeyUp(const EditorEvent& event) {
+  m_editor.keyUp(event);
+}
 
 void WindowKeys::nextTab() {
   const SheetTabs* tabs = m_editor.model().Tab;

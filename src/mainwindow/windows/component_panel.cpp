@@ -19,7 +19,9 @@ ComponentPanel::ComponentPanel(EditorState& editor, std::function<DialogHost&()>
   m_states.setDefinition(&m_definition);
 }
 
-ComponentPanel::~ComponentPanel() { delete m_widget; }
+ComponentPanel::~ComponentPanel() {
+  delete m_widget;
+}
 
 PropertyFrame* ComponentPanel::build(QWidget* parent) {
   if (m_widget != nullptr) return m_widget;
@@ -32,7 +34,8 @@ PropertyFrame* ComponentPanel::build(QWidget* parent) {
 FrameContext ComponentPanel::frameContext(FrameSlot slot) {
   FrameContext context{m_editor, m_host(), m_states, m_states.frame(slot)};
   context.kind = 21;
-  const Ansichtsdefinition* view = m_editor.Tab != nullptr ? m_editor.Tab->TabView(m_editor.Tab->SelectedTab()) : nullptr;
+  const Ansichtsdefinition* view =
+      m_editor.Tab != nullptr ? m_editor.Tab->TabView(m_editor.Tab->SelectedTab()) : nullptr;
   if (view != nullptr && view->editing != nullptr && view->editing->component != nullptr) {
     context.object = view->editing->component;
     context.origin = view->editing->origin == 2 ? ObjectOrigin::Library : ObjectOrigin::Project;

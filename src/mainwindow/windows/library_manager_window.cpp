@@ -184,9 +184,7 @@ TBiblio::TBiblio(LibraryDatabase& library, LoadErrorSink* errors, QWidget* paren
   Button11->onClick = [this](InputControl&) { Button11Click(); };
   Button3->onClick = [this](InputControl&) { accept(); };
   Button5->onClick = [this](InputControl&) { reject(); };
-  FListe->OnCellChange = [this](TIconTab&, int, int, std::string& text, int, bool&) {
-    m_state.makerCellChanged(text);
-  };
+  FListe->OnCellChange = [this](TIconTab&, int, int, std::string& text, int, bool&) { m_state.makerCellChanged(text); };
 }
 
 TBiblio::~TBiblio() = default;
@@ -225,7 +223,9 @@ void TBiblio::Button2Click(TBaum& tree) {
   if (prompts != nullptr) m_state.addGroup(tree, *prompts);
 }
 
-void TBiblio::Button1Click(TBaum& tree) { m_state.deleteGroup(tree); }
+void TBiblio::Button1Click(TBaum& tree) {
+  m_state.deleteGroup(tree);
+}
 
 void TBiblio::Button4Click(TBaum& tree) {
   if (prompts != nullptr) m_state.renameGroup(tree, *prompts);
@@ -256,8 +256,8 @@ void TBiblio::Button7Click() {
     m_counters = SyncCounters{};
     const auto mainId = static_cast<std::uint64_t>(reinterpret_cast<std::intptr_t>(Kat->getIndexZeiger()));
     BarSyncProgress progress(*Fort);
-    SynchronizeLibrary(m_library, m_errors, In1->text(), &progress, flags,
-                       mainId != 0 ? mainId : kStandardEntriesKey, m_counters);
+    SynchronizeLibrary(m_library, m_errors, In1->text(), &progress, flags, mainId != 0 ? mainId : kStandardEntriesKey,
+                       m_counters);
     currentUiServices().messageBox(SyncSummary(m_counters), "Summe", MB_OK);
   }
   Button7->setEnabled(true);

@@ -105,7 +105,6 @@ class TBiblio final : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-
   LibraryDatabase& m_library;
   LoadErrorSink* m_errors;
   LibraryManagerState m_state;

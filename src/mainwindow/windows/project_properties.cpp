@@ -43,7 +43,9 @@ void outdateTerminalPlans(Projektdefinition& project) {
 
 }  // namespace
 
-std::vector<std::string> ProjectStatusChoices() { return {"Projekt wird bearbeitet", "Projekt ist abgeschlossen"}; }
+std::vector<std::string> ProjectStatusChoices() {
+  return {"Projekt wird bearbeitet", "Projekt ist abgeschlossen"};
+}
 
 ProjectProperties ReadProjectProperties(const Projektdefinition& project) {
   ProjectProperties shown;

@@ -13,10 +13,10 @@
 
 #include "controls/input/auswahl.h"
 #include "controls/input/auswahl_choice_list.h"
-#include "geometry/selection_transforms.h"
 #include "controls/input/in_field.h"
 #include "controls/input/marker.h"
 #include "controls/input/taste.h"
+#include "geometry/selection_transforms.h"
 #include "lists/list_generator.h"
 #include "mainwindow/windows/project_properties.h"
 #include "model/editor_state.h"
@@ -39,7 +39,9 @@ QLabel* label(QWidget* parent, const char* text, int x, int y, int width, int he
 
 // The standard text form of a date-time: the date for a whole day, the time
 // below 1, both otherwise.
-QString dateTimeText(double value) { return QString::fromStdString(formatDateTime(value)); }
+QString dateTimeText(double value) {
+  return QString::fromStdString(formatDateTime(value));
+}
 
 }  // namespace
 
@@ -124,9 +126,9 @@ void TTextchange::FormShow() {
 void TTextchange::Edit1Change() {
   if (mode != 1) return;
   const TextCodeServices services{m_state, nullptr};
-  const std::string expanded = ExpandTextCodes(services, Edit1->text().c_str(), 0, m_state.currentInstallation,
-                                               m_state.currentSheet, nullptr, nullptr, TextCodeObject::None,
-                                               kTextCodePreview);
+  const std::string expanded =
+      ExpandTextCodes(services, Edit1->text().c_str(), 0, m_state.currentInstallation, m_state.currentSheet, nullptr,
+                      nullptr, TextCodeObject::None, kTextCodePreview);
   Label->setText(fromCp1252(expanded));
 }
 

@@ -14,8 +14,8 @@
 #include "dialogs/options_dialog.h"
 #include "library/library_backup.h"
 #include "library/library_database.h"
-#include "mainwindow/windows/library_manager_window.h"
 #include "mainwindow/shell/main_window.h"
+#include "mainwindow/windows/library_manager_window.h"
 #include "mainwindow/windows/small_windows.h"
 #include "model/editor_state.h"
 #include "model/settings_file.h"
@@ -104,9 +104,7 @@ TLadestatus::TLadestatus(Form1& mainWindow, std::string commandLinePath)
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
   StartupServices services;
-  services.readSettings = [this] {
-    LoadSaveSettings(m_main.editor().settings, false, m_main, m_main.settingsPath);
-  };
+  services.readSettings = [this] { LoadSaveSettings(m_main.editor().settings, false, m_main, m_main.settingsPath); };
   services.setLabelCaptions = [this](const char* caption) {
     Export1->setText(QString::fromUtf8(caption));
     Export2->setText(QString::fromUtf8(caption));

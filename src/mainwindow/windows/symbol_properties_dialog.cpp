@@ -71,7 +71,9 @@ TSymEigenschaften::TSymEigenschaften(QWidget* parent) : QDialog(parent) {
   FRG_Quer->setGeometry(8, 60, 200, 21);
   FRG_Fuse = new TMarker(this);
   FRG_Fuse->setObjectName(QStringLiteral("FRG_Fuse"));
-  FRG_Fuse->setCaption("Freigabe f\xFCr Sicherungs\xFC" "bersicht");
+  FRG_Fuse->setCaption(
+      "Freigabe f\xFCr Sicherungs\xFC"
+      "bersicht");
   FRG_Fuse->setGeometry(212, 60, 200, 21);
 
   PageControl1 = new QTabWidget(this);
@@ -201,11 +203,14 @@ void TSymEigenschaften::collect() {
 }
 
 void TSymEigenschaften::Button3Click(TTaste& sender) {
-  TIconTab* table = &sender == Button3 ? Seiten : &sender == Button4 ? Optionen : &sender == Button6 ? Stifte : Parameter;
-  const SymbolTable which = table == Seiten      ? kPagesTable
-                            : table == Optionen  ? kOptionsTable
-                            : table == Stifte    ? kPensTable
-                                                 : kParametersTable;
+  TIconTab* table = &sender == Button3   ? Seiten
+                    : &sender == Button4 ? Optionen
+                    : &sender == Button6 ? Stifte
+                                         : Parameter;
+  const SymbolTable which = table == Seiten     ? kPagesTable
+                            : table == Optionen ? kOptionsTable
+                            : table == Stifte   ? kPensTable
+                                                : kParametersTable;
   const int row = table->GetRow();
   if (row < 0) return;
   if (!DeleteTableRow(*table, which, row)) {

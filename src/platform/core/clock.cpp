@@ -14,9 +14,13 @@ const Clock& systemClock() {
 }
 }  // namespace
 
-double SystemClock::now() const { return systemNow(); }
+double SystemClock::now() const {
+  return systemNow();
+}
 
-const Clock& currentClock() { return g_installed ? *g_installed : systemClock(); }
+const Clock& currentClock() {
+  return g_installed ? *g_installed : systemClock();
+}
 
 const Clock* installClock(const Clock* clock) {
   const Clock* previous = g_installed;

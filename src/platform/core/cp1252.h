@@ -21,10 +21,9 @@ namespace kd::cp1252 {
 
 // Code points of the bytes 0x80..0x9F; the rest of 1252 equals Latin-1.
 inline constexpr std::array<char16_t, 32> kHighControlsTable = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 // Upper case of one 1252 byte: the ASCII letters, the accented letters from
@@ -35,11 +34,16 @@ constexpr char upperCase(char character) {
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
   if (c >= 224 && c != 247 && c != 255) return static_cast<char>(c - 32);
   switch (c) {
-    case 154: return static_cast<char>(138);
-    case 156: return static_cast<char>(140);
-    case 158: return static_cast<char>(142);
-    case 255: return static_cast<char>(159);
-    default: return character;
+    case 154:
+      return static_cast<char>(138);
+    case 156:
+      return static_cast<char>(140);
+    case 158:
+      return static_cast<char>(142);
+    case 255:
+      return static_cast<char>(159);
+    default:
+      return character;
   }
 }
 

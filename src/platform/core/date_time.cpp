@@ -37,13 +37,16 @@ const long long kEpochOffset = daysFromCivil(1899, 12, 30);
 long long millisecondsOfDay(double dateTime) {
   const double fraction = std::fabs(dateTime - std::trunc(dateTime));
   long long milliseconds = std::llround(fraction * kMillisecondsPerDay);
-  if (milliseconds >= static_cast<long long>(kMillisecondsPerDay)) milliseconds = static_cast<long long>(kMillisecondsPerDay) - 1;
+  if (milliseconds >= static_cast<long long>(kMillisecondsPerDay))
+    milliseconds = static_cast<long long>(kMillisecondsPerDay) - 1;
   return milliseconds;
 }
 
 }  // namespace
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysInMonth(int year, int month) {
   static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -55,7 +58,8 @@ std::optional<double> encodeDate(int year, int month, int day) {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) {
     return std::nullopt;
   }
-  return static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpochOffset);
+  return static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+                             kEpochOffset);
 }
 
 std::optional<double> encodeTime(int hour, int minute, int second, int millisecond) {
@@ -103,7 +107,9 @@ double systemNow() {
   return date + time;
 }
 
-double dateOnly(double dateTime) { return std::trunc(dateTime); }
+double dateOnly(double dateTime) {
+  return std::trunc(dateTime);
+}
 
 std::string formatDate(double dateTime) {
   const DateParts date = decodeDate(dateTime);

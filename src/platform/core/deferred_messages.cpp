@@ -12,16 +12,23 @@ MessageDeferral::MessageDeferral()
   installUiServices(this);
 }
 
-MessageDeferral::~MessageDeferral() { installUiServices(m_installedBefore); }
+MessageDeferral::~MessageDeferral() {
+  installUiServices(m_installedBefore);
+}
 
-std::vector<DeferredMessage> MessageDeferral::take() { return std::exchange(m_kept, {}); }
+std::vector<DeferredMessage> MessageDeferral::take() {
+  return std::exchange(m_kept, {});
+}
 
 int MessageDeferral::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
   if (isQuestion(flags)) {
     switch (flags & MB_TYPEMASK) {
-      case MB_YESNO: return IDNO;
-      case MB_ABORTRETRYIGNORE: return IDABORT;
-      default: return IDCANCEL;
+      case MB_YESNO:
+        return IDNO;
+      case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+      default:
+        return IDCANCEL;
     }
   }
   DeferredMessage message{text, caption, flags};

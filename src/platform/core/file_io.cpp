@@ -165,7 +165,9 @@ long long FileHandle::size() {
   return info.st_size;
 }
 
-bool FileHandle::flush() { return ::fsync(m_fd) == 0 || fail(); }
+bool FileHandle::flush() {
+  return ::fsync(m_fd) == 0 || fail();
+}
 
 bool fileExists(const std::string& path) {
   struct stat info {};
@@ -205,7 +207,9 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-TempFileWriter::~TempFileWriter() { abandon(); }
+TempFileWriter::~TempFileWriter() {
+  abandon();
+}
 
 bool TempFileWriter::begin(const std::string& targetPath, unsigned permissions) {
   abandon();

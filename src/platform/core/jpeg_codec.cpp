@@ -6,8 +6,8 @@
 #include <memory>
 
 // jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace kd {
 
@@ -114,7 +114,8 @@ void setError(std::string* errorText, const char* text) {
 void cmykRowToRgb(const JSAMPLE* cmyk, std::uint8_t* rgb, int width) {
   for (int column = 0; column < width; ++column) {
     const int black = cmyk[column * 4 + 3];
-    for (int channel = 0; channel < 3; ++channel) rgb[column * 3 + channel] = static_cast<std::uint8_t>(cmyk[column * 4 + channel] * black / 255);
+    for (int channel = 0; channel < 3; ++channel)
+      rgb[column * 3 + channel] = static_cast<std::uint8_t>(cmyk[column * 4 + channel] * black / 255);
   }
 }
 

@@ -41,7 +41,7 @@ constexpr void storeLe(std::uint8_t* target, Value value) {
 
 // Appends `value` to a byte buffer (bytes or a std::string used as one).
 template <std::integral Value, class Buffer>
-  requires std::same_as<Buffer, std::vector<std::uint8_t>> || std::same_as<Buffer, std::string>
+requires std::same_as<Buffer, std::vector<std::uint8_t>> || std::same_as<Buffer, std::string>
 void appendLe(Buffer& buffer, Value value) {
   std::uint8_t bytes[sizeof(Value)];
   storeLe(bytes, value);

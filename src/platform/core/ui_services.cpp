@@ -8,10 +8,14 @@ class SilentUiServices final : public UiServices {
  public:
   int messageBox(const std::string&, const std::string&, unsigned flags) override {
     switch (flags & MB_TYPEMASK) {
-      case MB_OK: return IDOK;
-      case MB_YESNO: return IDNO;
-      case MB_ABORTRETRYIGNORE: return IDABORT;
-      default: return IDCANCEL;
+      case MB_OK:
+        return IDOK;
+      case MB_YESNO:
+        return IDNO;
+      case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+      default:
+        return IDCANCEL;
     }
   }
   void beep(unsigned) override {}
@@ -31,7 +35,9 @@ UiServices& silentServices() {
 
 }  // namespace
 
-UiServices& currentUiServices() { return g_installed ? *g_installed : silentServices(); }
+UiServices& currentUiServices() {
+  return g_installed ? *g_installed : silentServices();
+}
 
 UiServices* installUiServices(UiServices* services) {
   UiServices* previous = g_installed;

@@ -49,7 +49,9 @@ inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
 // Whether a message box with these flags asks something (more than an OK button).
-inline bool isQuestion(unsigned flags) { return (flags & MB_TYPEMASK) != MB_OK; }
+inline bool isQuestion(unsigned flags) {
+  return (flags & MB_TYPEMASK) != MB_OK;
+}
 
 struct FileDialogRequest {
   std::string title;

@@ -20,16 +20,21 @@ std::string xdgFolder(const char* variable, const char* fallback) {
   const char* home = std::getenv("HOME");
   std::string folder = home != nullptr ? home : "";
   if (folder.empty()) {
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) folder = entry->pw_dir;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+      folder = entry->pw_dir;
   }
   return folder + fallback;
 }
 
 }  // namespace
 
-std::string userConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", "/.config/"); }
+std::string userConfigFolder() {
+  return xdgFolder("XDG_CONFIG_HOME", "/.config/");
+}
 
-std::string userDataFolder() { return xdgFolder("XDG_DATA_HOME", "/.local/share/"); }
+std::string userDataFolder() {
+  return xdgFolder("XDG_DATA_HOME", "/.local/share/");
+}
 
 bool makeFolders(const std::string& folder, unsigned mode) {
   std::error_code error;

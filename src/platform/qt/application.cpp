@@ -1,9 +1,9 @@
 #include "platform/qt/application.h"
 
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <QFont>
 
 #include "platform/core/ui_services.h"
 #include "platform/qt/qt_text_metrics.h"

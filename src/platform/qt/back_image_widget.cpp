@@ -83,7 +83,9 @@ void BackImageWidget::clearXorLayer() {
   update();
 }
 
-void BackImageWidget::setBackgroundColor(const QColor& color) { m_background = color; }
+void BackImageWidget::setBackgroundColor(const QColor& color) {
+  m_background = color;
+}
 
 struct BackImageWidget::PixelStore {
   std::unique_ptr<std::uint32_t[]> pixels;
@@ -92,7 +94,9 @@ struct BackImageWidget::PixelStore {
 
 namespace {
 
-void releaseStore(void* holder) { delete static_cast<std::shared_ptr<void>*>(holder); }
+void releaseStore(void* holder) {
+  delete static_cast<std::shared_ptr<void>*>(holder);
+}
 
 // Fills the part of `image` outside its top-left `kept` rectangle.
 void fillOutside(QImage& image, QSize kept, const QColor& fill) {
@@ -124,8 +128,9 @@ void BackImageWidget::resizeLayer(Layer& layer, QSize size, QImage::Format forma
     QSize capacity = size;
     if (store != nullptr) capacity = capacity.expandedTo(store->size);
     auto fresh = std::make_shared<PixelStore>();
-    fresh->pixels.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(capacity.width()) *
-                                                        static_cast<std::size_t>(capacity.height())]);
+    fresh->pixels.reset(
+        new (std::nothrow)
+            std::uint32_t[static_cast<std::size_t>(capacity.width()) * static_cast<std::size_t>(capacity.height())]);
     if (!fresh->pixels) {
       layer.store.reset();
       return;

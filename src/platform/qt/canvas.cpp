@@ -8,7 +8,9 @@
 namespace kd {
 
 Canvas::Canvas(CanvasRole role, int pixelsPerInch, const TextMetrics& metrics)
-    : m_role(role), m_pixelsPerInch(pixelsPerInch > 0 ? pixelsPerInch : 96), m_metrics(&metrics),
+    : m_role(role),
+      m_pixelsPerInch(pixelsPerInch > 0 ? pixelsPerInch : 96),
+      m_metrics(&metrics),
       m_font(m_pixelsPerInch) {}
 
 void Canvas::lineTo(int x, int y) {
@@ -17,15 +19,25 @@ void Canvas::lineTo(int x, int y) {
   drawLine(from, m_penPos);
 }
 
-void Canvas::rectangle(const DeviceRect& rect) { drawRectangle(rect.normalized()); }
+void Canvas::rectangle(const DeviceRect& rect) {
+  drawRectangle(rect.normalized());
+}
 
-void Canvas::fillRect(const DeviceRect& rect) { drawFillRect(rect.normalized()); }
+void Canvas::fillRect(const DeviceRect& rect) {
+  drawFillRect(rect.normalized());
+}
 
-void Canvas::frameRect(const DeviceRect& rect) { drawFrameRect(rect.normalized()); }
+void Canvas::frameRect(const DeviceRect& rect) {
+  drawFrameRect(rect.normalized());
+}
 
-void Canvas::ellipse(const DeviceRect& rect) { drawEllipse(rect.normalized()); }
+void Canvas::ellipse(const DeviceRect& rect) {
+  drawEllipse(rect.normalized());
+}
 
-void Canvas::roundRect(const DeviceRect& rect, int corner) { drawRoundRect(rect.normalized(), std::max(corner, 0)); }
+void Canvas::roundRect(const DeviceRect& rect, int corner) {
+  drawRoundRect(rect.normalized(), std::max(corner, 0));
+}
 
 void Canvas::polygon(std::span<const DevicePoint> points) {
   if (points.size() >= 2) drawPolygon(points);
@@ -43,7 +55,9 @@ void Canvas::setPixel(int x, int y, COLORREF color) {
   if (clipRect().contains(x, y)) drawPixel(x, y, color);
 }
 
-void Canvas::textOut(int x, int y, std::string_view cp1252Text) { textOut(x, y, fromCp1252(cp1252Text)); }
+void Canvas::textOut(int x, int y, std::string_view cp1252Text) {
+  textOut(x, y, fromCp1252(cp1252Text));
+}
 
 void Canvas::textOut(int x, int y, const QString& text) {
   drawText(x, y, text, std::nullopt);
@@ -78,7 +92,9 @@ DeviceSize Canvas::textExtent(const QString& text) const {
 }
 
 namespace {
-DeviceRect wholeImage(const QImage& image) { return DeviceRect{0, 0, image.width(), image.height()}; }
+DeviceRect wholeImage(const QImage& image) {
+  return DeviceRect{0, 0, image.width(), image.height()};
+}
 DeviceRect imageAt(int x, int y, const QImage& image) {
   return DeviceRect{x, y, x + image.width(), y + image.height()};
 }
@@ -109,7 +125,9 @@ void Canvas::drawTransparent(int x, int y, const QImage& image, COLORREF transpa
   drawBitmap(image, BitmapCopy{imageAt(x, y, image), wholeImage(image), 255, transparentColor});
 }
 
-void Canvas::drawFocusRect(const DeviceRect& rect) { drawFocusFrame(rect.normalized()); }
+void Canvas::drawFocusRect(const DeviceRect& rect) {
+  drawFocusFrame(rect.normalized());
+}
 
 DeviceRect Canvas::clipRect() const {
   const DeviceRect surface = bounds();

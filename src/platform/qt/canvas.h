@@ -191,9 +191,7 @@ class Canvas {
   // A whole spaced line in one go, drawing exactly what drawText draws for
   // each character in turn; false (nothing drawn) when the canvas cannot,
   // and the characters are then drawn one by one.
-  virtual bool drawSpacedText(int /*x*/, int /*y*/, std::span<const SpacedCharacter> /*characters*/) {
-    return false;
-  }
+  virtual bool drawSpacedText(int /*x*/, int /*y*/, std::span<const SpacedCharacter> /*characters*/) { return false; }
   virtual void drawBitmap(const QImage& image, const BitmapCopy& copy) = 0;
   virtual void drawFocusFrame(const DeviceRect& rect) = 0;
 

@@ -1,13 +1,13 @@
 #include "platform/qt/qt_canvas.h"
 
-#include <QPainterPath>
 #include <QCoreApplication>
 #include <QGlyphRun>
 #include <QHash>
 #include <QList>
-#include <QTextLayout>
+#include <QPainterPath>
 #include <QPolygon>
 #include <QPrinter>
+#include <QTextLayout>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -56,11 +56,16 @@ DeviceRect frameBox(const DeviceRect& rect, const Pen& pen) {
 // The dash patterns of Windows' cosmetic pens, in pixels on and off.
 QVector<qreal> dashPattern(PenStyle style) {
   switch (style) {
-    case PenStyle::Dash: return {18, 6};
-    case PenStyle::Dot: return {3, 3};
-    case PenStyle::DashDot: return {9, 6, 3, 6};
-    case PenStyle::DashDotDot: return {9, 3, 3, 3, 3, 3};
-    default: return {};
+    case PenStyle::Dash:
+      return {18, 6};
+    case PenStyle::Dot:
+      return {3, 3};
+    case PenStyle::DashDot:
+      return {9, 6, 3, 6};
+    case PenStyle::DashDotDot:
+      return {9, 3, 3, 3, 3, 3};
+    default:
+      return {};
   }
 }
 
@@ -86,24 +91,36 @@ QPen toQPen(const Pen& pen) {
 QBrush toQBrush(const Brush& brush) {
   const QColor color = toQColor(brush.color());
   switch (brush.style()) {
-    case BrushStyle::Solid: return QBrush(color, Qt::SolidPattern);
-    case BrushStyle::Clear: return QBrush(Qt::NoBrush);
-    case BrushStyle::Horizontal: return QBrush(color, Qt::HorPattern);
-    case BrushStyle::Vertical: return QBrush(color, Qt::VerPattern);
-    case BrushStyle::FDiagonal: return QBrush(color, Qt::FDiagPattern);
-    case BrushStyle::BDiagonal: return QBrush(color, Qt::BDiagPattern);
-    case BrushStyle::Cross: return QBrush(color, Qt::CrossPattern);
-    case BrushStyle::DiagCross: return QBrush(color, Qt::DiagCrossPattern);
+    case BrushStyle::Solid:
+      return QBrush(color, Qt::SolidPattern);
+    case BrushStyle::Clear:
+      return QBrush(Qt::NoBrush);
+    case BrushStyle::Horizontal:
+      return QBrush(color, Qt::HorPattern);
+    case BrushStyle::Vertical:
+      return QBrush(color, Qt::VerPattern);
+    case BrushStyle::FDiagonal:
+      return QBrush(color, Qt::FDiagPattern);
+    case BrushStyle::BDiagonal:
+      return QBrush(color, Qt::BDiagPattern);
+    case BrushStyle::Cross:
+      return QBrush(color, Qt::CrossPattern);
+    case BrushStyle::DiagCross:
+      return QBrush(color, Qt::DiagCrossPattern);
   }
   return QBrush(Qt::NoBrush);
 }
 
 QPainter::CompositionMode toCompositionMode(PenMode mode) {
   switch (mode) {
-    case PenMode::Copy: return QPainter::CompositionMode_SourceOver;
-    case PenMode::Not: return QPainter::RasterOp_NotDestination;
-    case PenMode::Xor: return QPainter::RasterOp_SourceXorDestination;
-    case PenMode::NotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    case PenMode::Copy:
+      return QPainter::CompositionMode_SourceOver;
+    case PenMode::Not:
+      return QPainter::RasterOp_NotDestination;
+    case PenMode::Xor:
+      return QPainter::RasterOp_SourceXorDestination;
+    case PenMode::NotXor:
+      return QPainter::RasterOp_NotSourceXorDestination;
   }
   return QPainter::CompositionMode_SourceOver;
 }
@@ -143,10 +160,17 @@ class PixelWriter {
     const QRgb old = m_direct ? reinterpret_cast<const QRgb*>(m_image.constScanLine(y))[x] : m_image.pixel(x, y);
     QRgb value = m_color;
     switch (m_mode) {
-      case PenMode::Copy: break;
-      case PenMode::Not: value = ~old | 0xFF000000u; break;
-      case PenMode::Xor: value = (old ^ m_color) | 0xFF000000u; break;
-      case PenMode::NotXor: value = ~(old ^ m_color) | 0xFF000000u; break;
+      case PenMode::Copy:
+        break;
+      case PenMode::Not:
+        value = ~old | 0xFF000000u;
+        break;
+      case PenMode::Xor:
+        value = (old ^ m_color) | 0xFF000000u;
+        break;
+      case PenMode::NotXor:
+        value = ~(old ^ m_color) | 0xFF000000u;
+        break;
     }
     if (m_direct) {
       reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = value;
@@ -313,7 +337,9 @@ std::vector<std::unique_ptr<TextFont>>& keptTextFonts() {
   return *fonts;
 }
 
-void forgetTextFonts() { keptTextFonts().clear(); }
+void forgetTextFonts() {
+  keptTextFonts().clear();
+}
 
 TextFont& textFontFor(QPainter& painter, const Font& wanted, int emHeight) {
   std::vector<std::unique_ptr<TextFont>>& fonts = keptTextFonts();
@@ -475,13 +501,18 @@ const Stamp& shapeStamp(const StampKey& key, const Pen& pen, const Brush& brush,
     }
     switch (key.shape) {
       case StampShape::Ellipse:
-        painter.drawEllipse(
-            outlineRect(frameBox(DeviceRect{key.margin, key.margin, key.margin + key.width, key.margin + key.height},
-                                 pen)));
+        painter.drawEllipse(outlineRect(
+            frameBox(DeviceRect{key.margin, key.margin, key.margin + key.width, key.margin + key.height}, pen)));
         break;
-      case StampShape::Line: painter.drawLine(points[0], points[1]); break;
-      case StampShape::Polygon: painter.drawPolygon(points, Qt::OddEvenFill); break;
-      case StampShape::Polyline: painter.drawPolyline(points); break;
+      case StampShape::Line:
+        painter.drawLine(points[0], points[1]);
+        break;
+      case StampShape::Polygon:
+        painter.drawPolygon(points, Qt::OddEvenFill);
+        break;
+      case StampShape::Polyline:
+        painter.drawPolyline(points);
+        break;
     }
   }
   return stamps.emplace(key, toStamp(std::move(stamp))).first->second;
@@ -495,7 +526,9 @@ QtCanvas::QtCanvas(QImage* image, CanvasRole role, int pixelsPerInch, const Text
 QtCanvas::QtCanvas(CanvasRole role, int pixelsPerInch, const TextMetrics& metrics)
     : Canvas(role, pixelsPerInch, metrics) {}
 
-QtCanvas::~QtCanvas() { flush(); }
+QtCanvas::~QtCanvas() {
+  flush();
+}
 
 void QtCanvas::setImage(QImage* image) {
   flush();
@@ -667,10 +700,9 @@ void QtCanvas::strokeThin(const QPolygon& chain, bool closed) {
 
 bool QtCanvas::drawStamped(StampShape shape, std::span<const DevicePoint> points) {
   const bool withBrush = shape == StampShape::Ellipse || shape == StampShape::Polygon;
-  const bool plainBrush =
-      !withBrush || brush().style() == BrushStyle::Solid || brush().style() == BrushStyle::Clear;
-  if (m_image == nullptr || pen().mode() != PenMode::Copy || pen().width() > 24 || !plainBrush ||
-      points.empty() || points.size() > kMaxStampPoints)
+  const bool plainBrush = !withBrush || brush().style() == BrushStyle::Solid || brush().style() == BrushStyle::Clear;
+  if (m_image == nullptr || pen().mode() != PenMode::Copy || pen().width() > 24 || !plainBrush || points.empty() ||
+      points.size() > kMaxStampPoints)
     return false;
   if (!isPlain32Bit(*m_image)) return false;
   long long left = points[0].x, right = points[0].x, top = points[0].y, bottom = points[0].y;
@@ -937,8 +969,7 @@ bool QtCanvas::drawSpacedText(int x, int y, std::span<const SpacedCharacter> cha
   };
   std::vector<Joined> line;
   for (const SpacedCharacter& character : characters) {
-    const QList<QGlyphRun>* runs =
-        shapedText(textFont, fromCp1252(std::string_view(&character.character, 1)), m_image);
+    const QList<QGlyphRun>* runs = shapedText(textFont, fromCp1252(std::string_view(&character.character, 1)), m_image);
     if (runs == nullptr) return false;
     for (const QGlyphRun& run : *runs) {
       auto joined = std::find_if(line.begin(), line.end(), [&run](const Joined& known) {
@@ -946,8 +977,7 @@ bool QtCanvas::drawSpacedText(int x, int y, std::span<const SpacedCharacter> cha
       });
       if (joined == line.end()) joined = line.insert(line.end(), Joined{run, {}, {}});
       joined->glyphs.append(run.glyphIndexes());
-      for (const QPointF& position : run.positions())
-        joined->positions.append(position + QPointF(character.offset, 0));
+      for (const QPointF& position : run.positions()) joined->positions.append(position + QPointF(character.offset, 0));
     }
   }
   for (Joined& joined : line) {
@@ -966,9 +996,9 @@ bool QtCanvas::drawSpacedText(int x, int y, std::span<const SpacedCharacter> cha
     // touches the picture's edge.
     const FontCell cell = textMetrics().fontCell(font());
     const int height = std::max(cell.ascent + cell.descent, cell.emHeight) + 2;
-    const auto [lowest, highest] = std::minmax_element(
-        characters.begin(), characters.end(),
-        [](const SpacedCharacter& a, const SpacedCharacter& b) { return a.offset < b.offset; });
+    const auto [lowest, highest] =
+        std::minmax_element(characters.begin(), characters.end(),
+                            [](const SpacedCharacter& a, const SpacedCharacter& b) { return a.offset < b.offset; });
     const QRect box(lowest->offset - height, -height, highest->offset - lowest->offset + 4 * height, 4 * height);
     Stamp stamp;
     if (static_cast<long long>(box.width()) * box.height() <= kMaxStampPixels) {
@@ -1112,6 +1142,8 @@ DeviceRect PrinterCanvas::bounds() const {
   return DeviceRect{0, 0, caps.horzRes, caps.vertRes};
 }
 
-QPainter* PrinterCanvas::activePainter() { return m_printing ? &painter() : nullptr; }
+QPainter* PrinterCanvas::activePainter() {
+  return m_printing ? &painter() : nullptr;
+}
 
 }  // namespace kd

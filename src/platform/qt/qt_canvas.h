@@ -22,10 +22,10 @@
 // printer's resolution and (0, 0) is the corner of the printable area.
 #pragma once
 
+#include <QFont>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPolygon>
-#include <QFont>
 #include <functional>
 #include <optional>
 #include <utility>

@@ -10,7 +10,9 @@ namespace kd {
 
 namespace {
 
-QString mimeType() { return QString::fromLatin1(kClipboardBlockMimeType); }
+QString mimeType() {
+  return QString::fromLatin1(kClipboardBlockMimeType);
+}
 
 const QMimeData* clipboardData() {
   QClipboard* clipboard = QGuiApplication::clipboard();
@@ -35,8 +37,8 @@ bool QtClipboardPort::writeBlock(std::span<const std::uint8_t> block) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (clipboard == nullptr) return false;
   auto* data = new QMimeData;  // the clipboard takes it over
-  data->setData(mimeType(), QByteArray(reinterpret_cast<const char*>(block.data()),
-                                       static_cast<qsizetype>(block.size())));
+  data->setData(mimeType(),
+                QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
   clipboard->setMimeData(data);
   return true;
 }

@@ -7,7 +7,11 @@
 
 namespace kd {
 
-inline QColor toQColor(COLORREF colour) { return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
-inline COLORREF fromQColor(const QColor& colour) { return RGB(colour.red(), colour.green(), colour.blue()); }
+inline QColor toQColor(COLORREF colour) {
+  return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+inline COLORREF fromQColor(const QColor& colour) {
+  return RGB(colour.red(), colour.green(), colour.blue());
+}
 
 }  // namespace kd

@@ -17,7 +17,8 @@ QImage toQImage(const RgbImage& image) {
   if (image.isEmpty()) return QImage();
   QImage result(image.width, image.height, QImage::Format_RGB888);
   for (int row = 0; row < image.height; ++row) {
-    std::memcpy(result.scanLine(row), image.pixels.data() + image.rowBytes() * static_cast<std::size_t>(row), image.rowBytes());
+    std::memcpy(result.scanLine(row), image.pixels.data() + image.rowBytes() * static_cast<std::size_t>(row),
+                image.rowBytes());
   }
   return result;
 }
@@ -30,7 +31,8 @@ RgbImage fromQImage(const QImage& image) {
   result.height = rgb.height();
   result.pixels.resize(result.rowBytes() * static_cast<std::size_t>(result.height));
   for (int row = 0; row < result.height; ++row) {
-    std::memcpy(result.pixels.data() + result.rowBytes() * static_cast<std::size_t>(row), rgb.constScanLine(row), result.rowBytes());
+    std::memcpy(result.pixels.data() + result.rowBytes() * static_cast<std::size_t>(row), rgb.constScanLine(row),
+                result.rowBytes());
   }
   return result;
 }
@@ -64,12 +66,14 @@ std::size_t rgb32RowBytes(int width) {
 
 QImage newLargeImage(int width, int height, QRgb fill) {
   const std::size_t rowBytes = rgb32RowBytes(width);
-  if (rowBytes == 0 || height <= 0 || static_cast<std::size_t>(height) > std::numeric_limits<std::size_t>::max() / rowBytes)
+  if (rowBytes == 0 || height <= 0 ||
+      static_cast<std::size_t>(height) > std::numeric_limits<std::size_t>::max() / rowBytes)
     return QImage();
   void* memory = allocatePixels(rowBytes * static_cast<std::size_t>(height));
   if (memory == nullptr) return QImage();
-  QImage image(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(rowBytes), QImage::Format_RGB32,
-               [](void* data) { std::free(data); }, memory);
+  QImage image(
+      static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(rowBytes), QImage::Format_RGB32,
+      [](void* data) { std::free(data); }, memory);
   if (image.isNull()) {
     std::free(memory);
     return QImage();
@@ -90,10 +94,10 @@ PictureBand::PictureBand(int width, int height, int bandRows) {
   m_memory = allocatePixels(rowBytes * static_cast<std::size_t>(m_bandRows));
   // The image's row 0 lies up to a picture's size before the memory.
   // Nor can an image of that size be refused later.
-  if (m_memory != nullptr && (rowBytes * static_cast<std::size_t>(height) >= reinterpret_cast<std::uintptr_t>(m_memory) ||
-                              QImage(static_cast<uchar*>(m_memory), width, height, static_cast<qsizetype>(rowBytes),
-                                     QImage::Format_RGB32)
-                                  .isNull())) {
+  if (m_memory != nullptr &&
+      (rowBytes * static_cast<std::size_t>(height) >= reinterpret_cast<std::uintptr_t>(m_memory) ||
+       QImage(static_cast<uchar*>(m_memory), width, height, static_cast<qsizetype>(rowBytes), QImage::Format_RGB32)
+           .isNull())) {
     std::free(m_memory);
     m_memory = nullptr;
   }
@@ -122,7 +126,8 @@ QImage& PictureBand::moveTo(int first, QRgb fill) {
 
 const QRgb* PictureBand::row(int y) const {
   if (m_memory == nullptr || y < m_first || y >= m_first + m_rows) return nullptr;
-  return reinterpret_cast<const QRgb*>(static_cast<const uchar*>(m_memory) + m_rowBytes * static_cast<std::size_t>(y - m_first));
+  return reinterpret_cast<const QRgb*>(static_cast<const uchar*>(m_memory) +
+                                       m_rowBytes * static_cast<std::size_t>(y - m_first));
 }
 
 PixelRows pixelRowsOf(const QImage& image) {

@@ -15,6 +15,8 @@ std::string toCp1252(const QString& text);
 inline QString fromUtf8(std::string_view utf8Text) {
   return QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size()));
 }
-inline std::string toUtf8(const QString& text) { return text.toStdString(); }
+inline std::string toUtf8(const QString& text) {
+  return text.toStdString();
+}
 
 }  // namespace kd

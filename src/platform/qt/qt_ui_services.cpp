@@ -3,17 +3,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QFontComboBox>
-#include <QFormLayout>
-#include <QSpinBox>
-#include <QStringDecoder>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -31,37 +31,54 @@ struct ButtonSet {
 
 ButtonSet buttonsFor(unsigned flags) {
   switch (flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {QMessageBox::Ok | QMessageBox::Cancel, {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Cancel}};
+    case MB_OKCANCEL:
+      return {QMessageBox::Ok | QMessageBox::Cancel, {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Cancel}};
     case MB_ABORTRETRYIGNORE:
       return {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
               {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore}};
     case MB_YESNOCANCEL:
-      return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}};
-    case MB_YESNO: return {QMessageBox::Yes | QMessageBox::No, {QMessageBox::Yes, QMessageBox::No, QMessageBox::No}};
-    case MB_RETRYCANCEL: return {QMessageBox::Retry | QMessageBox::Cancel, {QMessageBox::Retry, QMessageBox::Cancel, QMessageBox::Cancel}};
-    default: return {QMessageBox::Ok, {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok}};
+      return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+              {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}};
+    case MB_YESNO:
+      return {QMessageBox::Yes | QMessageBox::No, {QMessageBox::Yes, QMessageBox::No, QMessageBox::No}};
+    case MB_RETRYCANCEL:
+      return {QMessageBox::Retry | QMessageBox::Cancel, {QMessageBox::Retry, QMessageBox::Cancel, QMessageBox::Cancel}};
+    default:
+      return {QMessageBox::Ok, {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok}};
   }
 }
 
 QMessageBox::Icon iconFor(unsigned flags) {
   switch (flags & MB_ICONMASK) {
-    case MB_ICONERROR: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONWARNING: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case MB_ICONERROR:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONWARNING:
+      return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 
 int answerFor(int button) {
   switch (button) {
-    case QMessageBox::Ok: return IDOK;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    case QMessageBox::Abort: return IDABORT;
-    case QMessageBox::Retry: return IDRETRY;
-    case QMessageBox::Ignore: return IDIGNORE;
-    default: return IDCANCEL;
+    case QMessageBox::Ok:
+      return IDOK;
+    case QMessageBox::Yes:
+      return IDYES;
+    case QMessageBox::No:
+      return IDNO;
+    case QMessageBox::Abort:
+      return IDABORT;
+    case QMessageBox::Retry:
+      return IDRETRY;
+    case QMessageBox::Ignore:
+      return IDIGNORE;
+    default:
+      return IDCANCEL;
   }
 }
 
@@ -92,7 +109,9 @@ int QtUiServices::messageBox(const std::string& text, const std::string& caption
   return answerFor(box.exec());
 }
 
-void QtUiServices::beep(unsigned) { QApplication::beep(); }
+void QtUiServices::beep(unsigned) {
+  QApplication::beep();
+}
 
 std::optional<FileDialogResult> QtUiServices::runFileDialog(const FileDialogRequest& request, bool save) {
   QFileDialog dialog(m_parent, fromUtf8(request.title), fromUtf8(request.initialFolder));
@@ -189,7 +208,8 @@ std::optional<COLORREF> QtUiServices::chooseColour(COLORREF initial, std::vector
   const QColor chosen = QColorDialog::getColor(toQColor(initial), m_parent);
   if (customColours != nullptr) {
     customColours->clear();
-    for (int index = 0; index < customCount; ++index) customColours->push_back(fromQColor(QColorDialog::customColor(index)));
+    for (int index = 0; index < customCount; ++index)
+      customColours->push_back(fromQColor(QColorDialog::customColor(index)));
   }
   if (!chosen.isValid()) return std::nullopt;
   return fromQColor(chosen);
@@ -248,6 +268,8 @@ std::optional<std::vector<bool>> QtUiServices::checkListChoice(const CheckListRe
   return dialog.checkedFlags();
 }
 
-bool QtUiServices::openUrl(const std::string& url) { return QDesktopServices::openUrl(QUrl(fromUtf8(url))); }
+bool QtUiServices::openUrl(const std::string& url) {
+  return QDesktopServices::openUrl(QUrl(fromUtf8(url)));
+}
 
 }  // namespace kd

@@ -36,15 +36,25 @@ CanvasRecord& RecordingCanvas::add(CanvasOp op) {
   return record;
 }
 
-void RecordingCanvas::drawLine(DevicePoint from, DevicePoint to) { add(CanvasOp::LineTo).points = {from, to}; }
+void RecordingCanvas::drawLine(DevicePoint from, DevicePoint to) {
+  add(CanvasOp::LineTo).points = {from, to};
+}
 
-void RecordingCanvas::drawRectangle(const DeviceRect& rect) { add(CanvasOp::Rectangle).rect = rect; }
+void RecordingCanvas::drawRectangle(const DeviceRect& rect) {
+  add(CanvasOp::Rectangle).rect = rect;
+}
 
-void RecordingCanvas::drawFillRect(const DeviceRect& rect) { add(CanvasOp::FillRect).rect = rect; }
+void RecordingCanvas::drawFillRect(const DeviceRect& rect) {
+  add(CanvasOp::FillRect).rect = rect;
+}
 
-void RecordingCanvas::drawFrameRect(const DeviceRect& rect) { add(CanvasOp::FrameRect).rect = rect; }
+void RecordingCanvas::drawFrameRect(const DeviceRect& rect) {
+  add(CanvasOp::FrameRect).rect = rect;
+}
 
-void RecordingCanvas::drawEllipse(const DeviceRect& rect) { add(CanvasOp::Ellipse).rect = rect; }
+void RecordingCanvas::drawEllipse(const DeviceRect& rect) {
+  add(CanvasOp::Ellipse).rect = rect;
+}
 
 void RecordingCanvas::drawRoundRect(const DeviceRect& rect, int corner) {
   CanvasRecord& record = add(CanvasOp::RoundRect);
@@ -88,6 +98,8 @@ void RecordingCanvas::drawBitmap(const QImage& image, const BitmapCopy& copy) {
   record.transparentColor = copy.transparentColor;
 }
 
-void RecordingCanvas::drawFocusFrame(const DeviceRect& rect) { add(CanvasOp::FocusRect).rect = rect; }
+void RecordingCanvas::drawFocusFrame(const DeviceRect& rect) {
+  add(CanvasOp::FocusRect).rect = rect;
+}
 
 }  // namespace kd

@@ -37,9 +37,13 @@ TEST(TAuswahlChoices, KeepsTheModelsChoiceListSemantics) {
 TEST(TAuswahlChoices, ShowsTheModelsNames) {
   TAuswahl field;
   TAuswahlChoices choices(field);
-  choices.AddDaten("Gr\xFC" "n", 7, false);  // Windows-1252 bytes stay as they are
+  choices.AddDaten(
+      "Gr\xFC"
+      "n",
+      7, false);  // Windows-1252 bytes stay as they are
   ASSERT_NE(field.getString(0), nullptr);
-  EXPECT_EQ(*field.getString(0), std::string("Gr\xFC" "n"));
+  EXPECT_EQ(*field.getString(0), std::string("Gr\xFC"
+                                             "n"));
   EXPECT_EQ(field.getZeiger(0), reinterpret_cast<void*>(7));
 }
 

@@ -35,7 +35,9 @@ void clickCell(TKalender& calendar, int row, int column, Qt::MouseButton button 
   calendar.ZFMouseDown(button, 22 + 22 * column + 5, 20 + 20 * row + 5);
 }
 
-int days(int year, int month, int day) { return static_cast<int>(*encodeDate(year, month, day)); }
+int days(int year, int month, int day) {
+  return static_cast<int>(*encodeDate(year, month, day));
+}
 
 TEST(TKalender, MonthBeginningOnMondayShowsAWholePreviousWeekFirst) {
   TKalender calendar;
@@ -83,9 +85,7 @@ TEST(TKalender, WeekNumberOfMondaysIsIso8601) {
   const Case cases[] = {
       {2027, 1, 4, 1},    // 1 January 2027 is a Friday
       {2025, 12, 29, 1},  // 31 December 2025 is a Wednesday
-      {2026, 12, 28, 53},
-      {2020, 12, 28, 53},
-      {2024, 12, 30, 1},
+      {2026, 12, 28, 53}, {2020, 12, 28, 53}, {2024, 12, 30, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TKalender::Get_Kalenderwoche(c.year, *encodeDate(c.year, c.month, c.day)), c.expected)
@@ -93,7 +93,8 @@ TEST(TKalender, WeekNumberOfMondaysIsIso8601) {
   }
   for (QDate monday(1990, 1, 1); monday.year() < 2060; monday = monday.addDays(7)) {
     const double date = *encodeDate(monday.year(), monday.month(), monday.day());
-    ASSERT_EQ(TKalender::Get_Kalenderwoche(monday.year(), date), monday.weekNumber()) << monday.toString().toStdString();
+    ASSERT_EQ(TKalender::Get_Kalenderwoche(monday.year(), date), monday.weekNumber())
+        << monday.toString().toStdString();
   }
 }
 

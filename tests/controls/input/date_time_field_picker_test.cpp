@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "controls/input/date_time_field.h"
+#include "date_values.h"
 #include "platform/core/clock.h"
 #include "platform/core/date_time.h"
-#include "date_values.h"
 
 namespace kd {
 namespace {

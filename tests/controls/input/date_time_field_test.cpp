@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -16,11 +16,11 @@
 #include "controls/input/in_field.h"
 #include "controls/input/input_control.h"
 #include "controls/input/taste.h"
+#include "date_values.h"
 #include "platform/core/clock.h"
 #include "platform/core/date_time.h"
 #include "platform/core/ui_services.h"
 #include "support/scripted_ui_services.h"
-#include "date_values.h"
 
 namespace kd {
 namespace {
@@ -97,7 +97,7 @@ TEST(TZeit, FebruaryTwentyNinthOnlyInLeapYears) {
     const char* text;
     bool valid;
   };
-  const Case cases[] = {{"20230229", false}, {"20240229", true}, {"19000229", false}, {"20000229", true},
+  const Case cases[] = {{"20230229", false}, {"20240229", true},  {"19000229", false}, {"20000229", true},
                         {"18991231", false}, {"20241301", false}, {"20240431", false}, {"20240430", true}};
   TZeit field;
   for (const Case& c : cases) {
@@ -342,7 +342,8 @@ TEST(TZeit, TabAndShiftTabMoveToTheNextFieldByTheControlsRule) {
   auto* field = new TZeit(&form);
   auto* after = new TIn(&form);
   form.show();
-  for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+  for (Qt::KeyboardModifiers modifiers :
+       {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
     field->setFocus();
     QKeyEvent tab(QEvent::KeyPress, modifiers == Qt::NoModifier ? Qt::Key_Tab : Qt::Key_Backtab, modifiers);
     QApplication::sendEvent(field, &tab);

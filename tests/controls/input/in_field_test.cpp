@@ -9,8 +9,8 @@
 #include "controls/input/in_field.h"
 #include "platform/qt/qt_text_metrics.h"
 #include "platform/qt/recording_canvas.h"
-#include "test_events.h"
 #include "support/scripted_ui_services.h"
+#include "test_events.h"
 
 namespace kd {
 namespace {
@@ -39,10 +39,21 @@ class TInTest : public ::testing::Test {
 };
 
 TEST_F(TInTest, ZahlInStrWritesFixedPointWithAComma) {
-  const struct { int places; int value; const char* text; } cases[] = {
-      {2, 0, "0,00"},   {2, 5, "0,05"},  {2, -1234, "-12,34"}, {2, 100, "1,00"}, {2, 34, "0,34"},
-      {0, 0, "0"},      {0, -7, "-7"},   {0, 2147483647, "2147483647"},
-      {0, -2147483647 - 1, "-2147483648"}, {3, 12345, "12,345"},
+  const struct {
+    int places;
+    int value;
+    const char* text;
+  } cases[] = {
+      {2, 0, "0,00"},
+      {2, 5, "0,05"},
+      {2, -1234, "-12,34"},
+      {2, 100, "1,00"},
+      {2, 34, "0,34"},
+      {0, 0, "0"},
+      {0, -7, "-7"},
+      {0, 2147483647, "2147483647"},
+      {0, -2147483647 - 1, "-2147483648"},
+      {3, 12345, "12,345"},
   };
   for (const auto& c : cases) {
     field.setKommastellen(c.places);
@@ -51,9 +62,19 @@ TEST_F(TInTest, ZahlInStrWritesFixedPointWithAComma) {
 }
 
 TEST_F(TInTest, StrInZahlReadsFixedPointCuttingExtraDecimals) {
-  const struct { int places; const char* text; int value; } cases[] = {
-      {2, "12,5", 1250}, {2, "1.239", 123}, {2, "12a3", 12300}, {2, "-3", -300},
-      {0, "12,7", 12},   {0, "5-", -5},     {0, "--5", 0},      {0, "", 0},
+  const struct {
+    int places;
+    const char* text;
+    int value;
+  } cases[] = {
+      {2, "12,5", 1250},
+      {2, "1.239", 123},
+      {2, "12a3", 12300},
+      {2, "-3", -300},
+      {0, "12,7", 12},
+      {0, "5-", -5},
+      {0, "--5", 0},
+      {0, "", 0},
       {2, "1,2,3", 120},
       // Only 16 characters are read, in wrapping 32-bit arithmetic.
       {0, "12345678901234567", static_cast<int>(static_cast<uint32_t>(1234567890123456ull))},
@@ -215,7 +236,10 @@ TEST_F(TInTest, EinzelChangeFiresOncePerEditAndNotOnLeaving) {
   const std::function<void()> edits[] = {
       [&] { test::type(field, 'z'); },
       [&] { test::keyDown(field, Qt::Key_Backspace); },
-      [&] { test::keyDown(field, Qt::Key_Home); test::keyDown(field, Qt::Key_Delete); },
+      [&] {
+        test::keyDown(field, Qt::Key_Home);
+        test::keyDown(field, Qt::Key_Delete);
+      },
       [&] { ctrl(Qt::Key_V); },
   };
   for (const auto& edit : edits) {

@@ -12,8 +12,8 @@
 #include "controls/input/auswahl.h"
 #include "controls/input/edit_context_menu.h"
 #include "controls/input/in_field.h"
-#include "controls/input/marker.h"
 #include "controls/input/input_control.h"
+#include "controls/input/marker.h"
 #include "platform/qt/recording_canvas.h"
 
 namespace kd {
@@ -210,7 +210,10 @@ TEST(SunkenFrame, DrawsTwoRingsDarkUpAndAcrossThenLightDownAndBack) {
   drawSunkenFrame(canvas, 40, 0, 99, 21);
   std::vector<CanvasRecord> lines = canvas.recordsOf(CanvasOp::LineTo);
   ASSERT_EQ(lines.size(), 8u);
-  struct Expected { DevicePoint from, to; COLORREF color; };
+  struct Expected {
+    DevicePoint from, to;
+    COLORREF color;
+  };
   const Expected expected[8] = {
       {{40, 21}, {40, 0}, RGB(141, 141, 141)}, {{40, 0}, {99, 0}, RGB(141, 141, 141)},
       {{99, 0}, {99, 21}, RGB(253, 253, 253)}, {{99, 21}, {40, 21}, RGB(253, 253, 253)},

@@ -34,7 +34,13 @@ TEST(TMarker, ClicksCycleThroughTheStatesOfEachMode) {
       {"plain", [](TMarker& m) { m.setChecked(false); }, 0, {1, 0, 1}},
       {"default on", [](TMarker& m) { m.setDefault(true); }, 3, {0, 1, 3, 0}},
       {"default off", [](TMarker& m) { m.setDefault(false); }, 2, {0, 1, 2, 0}},
-      {"status on after default", [](TMarker& m) { m.setDefault(true); m.setStatus(true, false); }, 1, {0, 1, 0}},
+      {"status on after default",
+       [](TMarker& m) {
+         m.setDefault(true);
+         m.setStatus(true, false);
+       },
+       1,
+       {0, 1, 0}},
       {"status default off", [](TMarker& m) { m.setStatus(false, true); }, 2, {0, 1, 2}},
   };
   for (const Case& c : cases) {
@@ -83,7 +89,10 @@ struct Painted {
 };
 
 TEST(TMarker, DefaultStatesPaintAGreyBlueBoxWithTheirTick) {
-  const struct { bool value; COLORREF tick; } cases[] = {{false, kWhite}, {true, kBlack}};
+  const struct {
+    bool value;
+    COLORREF tick;
+  } cases[] = {{false, kWhite}, {true, kBlack}};
   for (const auto& c : cases) {
     Painted p;
     TMarker marker;

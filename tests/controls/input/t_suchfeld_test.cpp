@@ -6,12 +6,12 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QPushButton>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 #include <string>
 #include <vector>

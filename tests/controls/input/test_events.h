@@ -21,13 +21,15 @@ inline void keyUp(QWidget& w, int key, bool autoRepeat = false) {
 }
 
 // A typed character (its key code is the character's when it is a letter).
-inline void type(QWidget& w, QChar c) { keyDown(w, c.toUpper().unicode(), Qt::NoModifier, QString(c)); }
+inline void type(QWidget& w, QChar c) {
+  keyDown(w, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+}
 
 inline void mouse(QWidget& w, QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
   Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
   if (type == QEvent::MouseMove) held = button;
-  QMouseEvent event(type, QPointF(x, y), w.mapToGlobal(QPointF(x, y)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                    held, Qt::NoModifier);
+  QMouseEvent event(type, QPointF(x, y), w.mapToGlobal(QPointF(x, y)),
+                    type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
   QApplication::sendEvent(&w, &event);
 }
 

@@ -100,8 +100,8 @@ TEST_F(TreeInput, KeysMoveTheSelectionThroughShownNodes) {
     TreeElement* expected;
   };
   tree.SetMarkiert(root);
-  const Step steps[] = {{Qt::Key_Down, a1}, {Qt::Key_Down, x},    {Qt::Key_Down, a2}, {Qt::Key_Down, a2},
-                        {Qt::Key_Up, x},    {Qt::Key_Up, a1},     {Qt::Key_Up, root}, {Qt::Key_Up, root}};
+  const Step steps[] = {{Qt::Key_Down, a1}, {Qt::Key_Down, x}, {Qt::Key_Down, a2}, {Qt::Key_Down, a2},
+                        {Qt::Key_Up, x},    {Qt::Key_Up, a1},  {Qt::Key_Up, root}, {Qt::Key_Up, root}};
   for (const Step& s : steps) {
     key(s.key);
     EXPECT_EQ(tree.GetMarkiert(), s.expected) << s.key;

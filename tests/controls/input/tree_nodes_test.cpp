@@ -33,7 +33,7 @@ TEST_F(TreeNodes, InsertPutsNodeAtPositionOrLast) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {0, {"neu", "a", "b", "c"}}, {1, {"a", "neu", "b", "c"}}, {2, {"a", "b", "neu", "c"}},
+      {0, {"neu", "a", "b", "c"}}, {1, {"a", "neu", "b", "c"}},  {2, {"a", "b", "neu", "c"}},
       {3, {"a", "b", "c", "neu"}}, {-1, {"a", "b", "c", "neu"}}, {99, {"a", "b", "c", "neu"}},
   };
   for (const Case& c : cases) {
@@ -158,7 +158,7 @@ TEST_F(TreeNodes, GetZweigSearchesStartItsFollowingSiblingsAndAllDescendants) {
   EXPECT_EQ(tree.GetZweigByData(&record), hidden);
   EXPECT_EQ(tree.GetZweigByName("tief"), hidden);
   EXPECT_EQ(tree.GetZweigByName("Tief"), nullptr);
-  EXPECT_EQ(tree.GetZweigByName(""), nullptr);  // a node without a name never matches
+  EXPECT_EQ(tree.GetZweigByName(""), nullptr);       // a node without a name never matches
   EXPECT_EQ(tree.GetZweigByName(nullptr), unnamed);  // null looks for the ID -1
   EXPECT_EQ(tree.GetZweigByData(nullptr), unnamed);
 }
@@ -170,9 +170,7 @@ TEST_F(TreeNodes, GetZweigSearchesStartItsFollowingSiblingsAndAllDescendants) {
 TEST_F(TreeNodes, GetZweigAgreesWithThePreOrderWalkAfterEveryChange) {
   std::mt19937 random(20261215);
   std::vector<TreeElement*> nodes;
-  const auto pick = [&]() -> TreeElement* {
-    return nodes.empty() ? nullptr : nodes[random() % nodes.size()];
-  };
+  const auto pick = [&]() -> TreeElement* { return nodes.empty() ? nullptr : nodes[random() % nodes.size()]; };
   const auto collect = [&] {
     nodes.clear();
     for (TreeElement* node = tree.GetWurzel(); node != nullptr;) {
@@ -279,7 +277,8 @@ TEST_F(TreeNodes, SettersIgnoreNullNodes) {
 TEST_F(TreeNodes, ModelDrivesTheControlThroughTheTreeInterface) {
   TreeControl& control = tree;
   TreeElement* installation = control.Add(nullptr, "Anlage", nullptr, 1, true);
-  for (const char* branch : {"Sammelschienen", "Klemmleisten", "Bl\xE4tter"}) control.Add(installation, branch, nullptr, 0, true);
+  for (const char* branch : {"Sammelschienen", "Klemmleisten", "Bl\xE4tter"})
+    control.Add(installation, branch, nullptr, 0, true);
   control.SetUpdate(false);
   EXPECT_FALSE(tree.updateOn());
   control.SetUpdate(true);

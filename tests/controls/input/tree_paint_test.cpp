@@ -175,7 +175,7 @@ TEST_F(TreePaint, HitTestCoversLabelAndBoxOfShownNodesOnly) {
     int x, y;
     TreeElement* expected;
   };
-  const Case cases[] = {{30, 18, a1}, {53, 30, a1}, {54, 18, nullptr}, {29, 18, nullptr},
+  const Case cases[] = {{30, 18, a1}, {53, 30, a1},      {54, 18, nullptr}, {29, 18, nullptr},
                         {30, 31, a2}, {31, 44, nullptr}, {15, 5, root}};
   for (const Case& c : cases) EXPECT_EQ(tree.FindZweig(tree.GetWurzel(), c.x, c.y), c.expected) << c.x << "," << c.y;
 }

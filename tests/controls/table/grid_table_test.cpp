@@ -434,9 +434,18 @@ TEST_F(GridTableTest, FocusBindsTheSearchPanel) {
 
 TEST(GridTableNumbers, StrInZahlReadsHundredths) {
   const std::pair<const char*, int> cases[] = {
-      {"12,5", 1250}, {"3", 300},      {"7.25", 725},    {"1.2.3", 120},  {"12,345", 1234},
-      {"a1b2", 1200}, {"", 0},         {"-4", 400},      {"0,07", 7},     {"9999999999999999", 0},
-      {"12345678901234567", 0},        {"21474836,47", 2147483647},
+      {"12,5", 1250},
+      {"3", 300},
+      {"7.25", 725},
+      {"1.2.3", 120},
+      {"12,345", 1234},
+      {"a1b2", 1200},
+      {"", 0},
+      {"-4", 400},
+      {"0,07", 7},
+      {"9999999999999999", 0},
+      {"12345678901234567", 0},
+      {"21474836,47", 2147483647},
   };
   for (auto [text, expected] : cases) EXPECT_EQ(TTabelle::Str_in_Zahl(text), expected) << text;
 }
@@ -693,9 +702,7 @@ class RecordingPrintTarget final : public GridPrintTarget {
   }
   void newPage() override { events.push_back("page"); }
   void endDoc() override { events.push_back("end"); }
-  std::vector<CanvasRecord> texts() {
-    return (landscape ? landscapeCanvas : portrait).recordsOf(CanvasOp::TextOut);
-  }
+  std::vector<CanvasRecord> texts() { return (landscape ? landscapeCanvas : portrait).recordsOf(CanvasOp::TextOut); }
 
   RecordingCanvas portrait;
   RecordingCanvas landscapeCanvas;

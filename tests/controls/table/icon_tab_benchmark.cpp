@@ -73,10 +73,12 @@ int main(int argc, char** argv) {
   tab.setFocus();
   QApplication::processEvents();
 
-  report("fill 100000 x 6", kFills, [&](int) {}, [&](int) {
-    fill(tab);
-    QApplication::processEvents();
-  });
+  report(
+      "fill 100000 x 6", kFills, [&](int) {},
+      [&](int) {
+        fill(tab);
+        QApplication::processEvents();
+      });
   std::printf("vertical range %d, horizontal range %d\n", tab.VScrollMax, tab.HScrollMax);
 
   auto repaintAt = [&](int position) {

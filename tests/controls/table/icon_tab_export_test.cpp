@@ -89,10 +89,14 @@ TEST_F(IconTabExportTest, ExportQuotesValuesThatWouldSplitHidesHiddenColumnsAndC
     const char* written;
   };
   const Case cases[] = {
-      {"ABC-1;'x", 2, "\"ABC-1;'x\""},        {"ABC-1'x", 2, "ABC-1'x"},
-      {"5\" Rohr", 2, "\"5\"\" Rohr\""},     {"a\tb", 1, "\"a\tb\""},
-      {"a\tb", 3, "a\tb"},                   {"1#2", 3, "\"1#2\""},
-      {"Zeile 1\r\nZeile 2", 1, "\"Zeile 1\r\nZeile 2\""}, {"a\nb", 2, "\"a\nb\""},
+      {"ABC-1;'x", 2, "\"ABC-1;'x\""},
+      {"ABC-1'x", 2, "ABC-1'x"},
+      {"5\" Rohr", 2, "\"5\"\" Rohr\""},
+      {"a\tb", 1, "\"a\tb\""},
+      {"a\tb", 3, "a\tb"},
+      {"1#2", 3, "\"1#2\""},
+      {"Zeile 1\r\nZeile 2", 1, "\"Zeile 1\r\nZeile 2\""},
+      {"a\nb", 2, "\"a\nb\""},
       {"", 2, ""},
   };
   for (const Case& c : cases) {
@@ -178,11 +182,7 @@ TEST_F(IconTabExportTest, OnExportAsksForTheFileAndKind) {
 TEST_F(IconTabExportTest, HtmlCopyOfAllTablesWithCaption) {
   tab.Group = true;
   tab.SetCaption("Liste");
-  fill({{"Name", "Wert"},
-        {std::string("äb"_w1252), "a<b"},
-        {"G", "1"},
-        {"G", "2"},
-        {"G", ""}});
+  fill({{"Name", "Wert"}, {std::string("äb"_w1252), "a<b"}, {"G", "1"}, {"G", "2"}, {"G", ""}});
   tab.SetRowArt(1, kRowArtGreyHeading);
   fill({{"Teil 2", ""}, {"u", "v"}}, 1);
   tab.SetRowArt(0, kRowArtSpanningTitle);
@@ -257,7 +257,8 @@ TEST_F(IconTabExportTest, MailLinkCarriesCaptionAndBodyWhole) {
   EXPECT_EQ(items[0].first, "Subject");
   EXPECT_EQ(items[0].second, "Liste&to=x@y.z#1 ");
   EXPECT_EQ(items[1].first, "body");
-  EXPECT_EQ(items[1].second, QString::fromUtf8("Bitte Tabelle per Hand einfügen. Text markieren und klick auf 'Einfügen'"));
+  EXPECT_EQ(items[1].second,
+            QString::fromUtf8("Bitte Tabelle per Hand einfügen. Text markieren und klick auf 'Einfügen'"));
   const QMimeData& mime = *QApplication::clipboard()->mimeData();
   EXPECT_EQ(mime.text(), "Tab");
   EXPECT_TRUE(mime.html().contains("Liste&amp;to=x@y.z#1"));
@@ -303,7 +304,8 @@ TEST_F(IconTabExportTest, BuiltInMenuAndPrintTitle) {
 // apply), turned in landscape; logs its document calls.
 class RecordingPrinter {
  public:
-  explicit RecordingPrinter(const TextMetrics& metrics) : canvas(CanvasRole::Printer, 96, DeviceSize{800, 800}, metrics) {}
+  explicit RecordingPrinter(const TextMetrics& metrics)
+      : canvas(CanvasRole::Printer, 96, DeviceSize{800, 800}, metrics) {}
   RecordingCanvas canvas;
   std::vector<std::string> log;
   bool portrait = true;
@@ -341,7 +343,8 @@ class IconTabPrintTest : public IconTabExportTest {
   // One column of text `chars` characters wide below title "T", and `dataRows` rows.
   void fillWide(int chars, int dataRows) {
     Rows rows{{"T"}};
-    for (int row = 0; row < dataRows; ++row) rows.push_back({row == 0 ? std::string(chars, 'w') : "r" + std::to_string(row)});
+    for (int row = 0; row < dataRows; ++row)
+      rows.push_back({row == 0 ? std::string(chars, 'w') : "r" + std::to_string(row)});
     fill(rows);
   }
   std::vector<CanvasRecord> texts(const std::string& shown) const {
@@ -482,7 +485,7 @@ TEST_F(IconTabPrintTest, AVectorTablePrintsItsTitleAndItsDrawing) {
   EXPECT_EQ(centred.font.size(), 20);
   EXPECT_TRUE(centred.font.style() & kFontBold);
   EXPECT_EQ(centred.points[0].y, 10);
-  const int width = 6 * 6 * 20 / 8;  // six bold characters at 20 points
+  const int width = 6 * 6 * 20 / 8;                        // six bold characters at 20 points
   EXPECT_NEAR(centred.points[0].x, (400 - width) / 2, 3);  // the portrait page
   const std::vector<CanvasRecord> ellipses = printer.canvas.recordsOf(CanvasOp::Ellipse);
   ASSERT_EQ(ellipses.size(), 1u);

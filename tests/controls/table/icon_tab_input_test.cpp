@@ -117,8 +117,8 @@ TEST_F(IconTabInputTest, TheColumnBorderCursorShowsWithinTwoPixelsSaveForTheLast
     bool split;
   };
   // Column 1 ends at 80, column 2 (the last) at 120; the title band is 0..18.
-  for (const Case c : {Case{80, 5, true}, Case{78, 5, true}, Case{82, 5, true}, Case{83, 5, false},
-                       Case{40, 10, true}, Case{120, 5, false}, Case{80, 30, false}}) {
+  for (const Case c : {Case{80, 5, true}, Case{78, 5, true}, Case{82, 5, true}, Case{83, 5, false}, Case{40, 10, true},
+                       Case{120, 5, false}, Case{80, 30, false}}) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
     move(c.x, c.y);
     EXPECT_EQ(tab.cursor().shape() == Qt::SplitHCursor, c.split);
@@ -188,8 +188,8 @@ TEST_F(IconTabInputTest, ADoubleClickFiresOnTheRelease) {
   const QPoint point = at(20, 18 * 2 + 9);
   QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, point);
   QTest::mousePress(&tab, Qt::LeftButton, Qt::NoModifier, point);
-  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(point), QPointF(tab.mapToGlobal(point)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(point), QPointF(tab.mapToGlobal(point)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&tab, &doubleClick);
   EXPECT_EQ(doubleClicks, 0);
   QTest::mouseRelease(&tab, Qt::LeftButton, Qt::NoModifier, point);
@@ -222,11 +222,12 @@ TEST_F(IconTabInputTest, RowKeysMoveTheSelectionOverSelectableRows) {
     int to;
     bool fires;
   };
-  for (const Case c : {Case{"up at the first", 1, Qt::Key_Up, 1, false}, Case{"down skips a title", 2, Qt::Key_Down, 4, true},
-                       Case{"up skips a title", 4, Qt::Key_Up, 2, true}, Case{"right", 4, Qt::Key_Right, 5, true},
-                       Case{"left", 5, Qt::Key_Left, 4, true}, Case{"down at the last", 60, Qt::Key_Down, 60, false},
-                       Case{"escape", 5, Qt::Key_Escape, 5, false}, Case{"home", 5, Qt::Key_Home, 5, false},
-                       Case{"end", 5, Qt::Key_End, 5, false}}) {
+  for (const Case c :
+       {Case{"up at the first", 1, Qt::Key_Up, 1, false}, Case{"down skips a title", 2, Qt::Key_Down, 4, true},
+        Case{"up skips a title", 4, Qt::Key_Up, 2, true}, Case{"right", 4, Qt::Key_Right, 5, true},
+        Case{"left", 5, Qt::Key_Left, 4, true}, Case{"down at the last", 60, Qt::Key_Down, 60, false},
+        Case{"escape", 5, Qt::Key_Escape, 5, false}, Case{"home", 5, Qt::Key_Home, 5, false},
+        Case{"end", 5, Qt::Key_End, 5, false}}) {
     SCOPED_TRACE(c.name);
     selectRow(c.from);
     key(c.key);
@@ -465,8 +466,14 @@ TEST_F(IconTabMenuTest, ARightReleaseOnADataRowShowsTheOwnersMenuWithTheBuiltInI
   focusTab();
   choose = "Eins";
   click(20, 27, Qt::RightButton);
-  const std::vector<std::string> expected{"Eins", "Zwei", "-", "Tabelle Drucken", "Zelle Kopieren",
-                                          "Tabelle Kopieren", "Tabelle Exportieren", "Tabelle Senden (E-Mail)"};
+  const std::vector<std::string> expected{"Eins",
+                                          "Zwei",
+                                          "-",
+                                          "Tabelle Drucken",
+                                          "Zelle Kopieren",
+                                          "Tabelle Kopieren",
+                                          "Tabelle Exportieren",
+                                          "Tabelle Senden (E-Mail)"};
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], expected);
   EXPECT_EQ(ran, 1);

@@ -195,8 +195,8 @@ TEST_F(IconTabPaintTest, GroupedCellsLoseTheirTextAndTopBorder) {
   EXPECT_EQ(count("A"), 1);
   bool erased = false;
   for (const CanvasRecord& line : records(CanvasOp::LineTo))
-    erased |= line.points[0] == DevicePoint{1, 36} && line.points[1] == DevicePoint{40, 36} &&
-              line.pen.color() == clWhite;
+    erased |=
+        line.points[0] == DevicePoint{1, 36} && line.points[1] == DevicePoint{40, 36} && line.pen.color() == clWhite;
   EXPECT_TRUE(erased);
   // As the first shown row it shows its text.
   tab.Ver_Change(SB_THUMBPOSITION, 1);

@@ -82,8 +82,8 @@ TEST_F(IconTabVectorTest, DamagedBuffersAreRefusedWithOneMessage) {
   std::vector<char> huge = buffer({element(5, {0, 0, 10, 10})});
   const std::int32_t wraps = 0x04000001;  // 12 + 64n is 0x40 + 12 in 32 bits
   std::memcpy(huge.data(), &wraps, 4);
-  const std::vector<std::vector<char>> refused{
-      std::vector<char>(8, '\0'), negative, huge, std::vector<char>(two.begin(), two.end() - 10)};
+  const std::vector<std::vector<char>> refused{std::vector<char>(8, '\0'), negative, huge,
+                                               std::vector<char>(two.begin(), two.end() - 10)};
   for (const std::vector<char>& bytes : refused) {
     const std::size_t before = refusals();
     load(bytes);
@@ -131,7 +131,8 @@ TEST_F(IconTabVectorTest, AnyBytesAreSafe) {
       const std::int32_t n = static_cast<std::int32_t>(elements);
       std::memcpy(bytes.data(), &n, 4);
       for (std::size_t i = 0; i < elements; ++i) {
-        const std::int32_t seq = round % 3 == 0 ? static_cast<std::int32_t>(random() % 3) : static_cast<std::int32_t>(i);
+        const std::int32_t seq =
+            round % 3 == 0 ? static_cast<std::int32_t>(random() % 3) : static_cast<std::int32_t>(i);
         std::memcpy(&bytes[12 + 64 * i + 60], &seq, 4);
         bytes[12 + 64 * i + 56] = static_cast<char>(random() % 8);
         // Keep the shapes small enough to draw quickly.
@@ -203,8 +204,7 @@ TEST_F(IconTabVectorTest, AFlaggedFaceIsDrawnDarkerFirst) {
   paint();
   const std::vector<CanvasRecord> polygons = records(CanvasOp::Polygon);
   ASSERT_EQ(polygons.size(), 2u);
-  EXPECT_EQ(polygons[0].points,
-            (std::vector<DevicePoint>{{20, 20}, {25, 15}, {65, 15}, {60, 20}}));
+  EXPECT_EQ(polygons[0].points, (std::vector<DevicePoint>{{20, 20}, {25, 15}, {65, 15}, {60, 20}}));
   EXPECT_EQ(polygons[0].brush.color(), RGB(66, 116, 0));
   EXPECT_EQ(polygons[1].points.size(), 3u);
   EXPECT_EQ(polygons[1].brush.color(), RGB(100, 150, 20));

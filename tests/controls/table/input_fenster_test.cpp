@@ -387,9 +387,11 @@ TEST_F(InputFensterListTest, TheListOpensAboveOrCutAgainstTheAvailableArea) {
   const std::vector<Case> cases = {
       {"room below", QRect(0, 0, 2000, cellBottom + 20 * lineHeight),
        QRect(left, cellBottom, 100, 14 * lineHeight + 2)},
-      {"fewer than 10 items below: above", QRect(0, cellTop - 20 * lineHeight, 2000, 20 * lineHeight + 18 + 5 * lineHeight),
+      {"fewer than 10 items below: above",
+       QRect(0, cellTop - 20 * lineHeight, 2000, 20 * lineHeight + 18 + 5 * lineHeight),
        QRect(left, cellTop - 14 * lineHeight - 2, 100, 14 * lineHeight + 2)},
-      {"taller than above: from the top, cut", QRect(0, cellTop - 4 * lineHeight, 2000, 4 * lineHeight + 18 + 5 * lineHeight),
+      {"taller than above: from the top, cut",
+       QRect(0, cellTop - 4 * lineHeight, 2000, 4 * lineHeight + 18 + 5 * lineHeight),
        QRect(left, cellTop - 4 * lineHeight, 100, 4 * lineHeight)},
   };
   for (const Case& c : cases) {

@@ -2,8 +2,8 @@
 
 #include "controls/table/table_model.h"
 #include "platform/core/cp1252.h"
-#include "table_test_support.h"
 #include "support/scripted_ui_services.h"
+#include "table_test_support.h"
 
 namespace kd::test {
 namespace {
@@ -326,8 +326,7 @@ TEST_F(TableModelData, InsertRowOutOfMemoryReportsAndKeepsRowsInserted) {
   EXPECT_EQ(exhausted.CurTab->Rows, 4);
   EXPECT_EQ(static_cast<int>(exhausted.CurTab->RowDefs.size()), 4);
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text,
-            "Zeilen konnten nicht eingefügt werden,\nzu wenig oder zu fragmentierter Speicher!");
+  EXPECT_EQ(ui.messages()[0].text, "Zeilen konnten nicht eingefügt werden,\nzu wenig oder zu fragmentierter Speicher!");
   EXPECT_EQ(ui.messages()[0].caption, "Fehler");
   EXPECT_EQ(ui.messages()[0].flags, MB_OK);
 }

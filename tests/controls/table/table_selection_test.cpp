@@ -253,7 +253,7 @@ TEST_F(TableSelection, CellColoursStartFromTheRowColours) {
   model.SetCellColor(kRed, 1, 1);
   ASSERT_EQ(model.cellColors().size(), 6u);
   EXPECT_EQ(model.cellColors(), (std::vector<TColor>{0, 0, 0, kRed, kBlue, kBlue}));
-  model.SetCellColor(kRed, 5, 1);  // not a visible column
+  model.SetCellColor(kRed, 5, 1);     // not a visible column
   model.SetCellColor(kWhite, -1, 1);  // the row colour
   EXPECT_EQ(model.GetZeile(1, nullptr)->Color, kWhite);
   // Rows added later are outside the colours' extent.

@@ -60,7 +60,8 @@ TEST(CommandBindingsTest, AHandlerWaitsUntilWhatItNeedsHasCome) {
   CommandBindings bindings;
   bool ready = false;
   int calls = 0;
-  bindings.bind("W", [&calls](const CommandSender&) { ++calls; }, [&ready] { return ready; });
+  bindings.bind(
+      "W", [&calls](const CommandSender&) { ++calls; }, [&ready] { return ready; });
   EXPECT_FALSE(bindings.isBound("W"));
   EXPECT_FALSE(bindings.invoke("W", CommandSender{}));
   EXPECT_TRUE(bindings.names().empty());

@@ -136,8 +136,8 @@ TEST(EditModeSwitch, GridEntryKeptAcrossTheFineSteps) {
     int index;
     bool fine;
     int kept;
-  } cases[] = {{-1, true, 0}, {0, true, 0}, {1, true, 3}, {4, true, 6},
-               {0, false, 0}, {1, false, 1}, {2, false, 1}, {3, false, 1}, {6, false, 4}};
+  } cases[] = {{-1, true, 0}, {0, true, 0},  {1, true, 3},  {4, true, 6}, {0, false, 0},
+               {1, false, 1}, {2, false, 1}, {3, false, 1}, {6, false, 4}};
   for (const auto& row : cases) {
     EXPECT_EQ(GridIndexAfterSwitch(row.index, row.fine), row.kept) << row.index << (row.fine ? " fine" : " coarse");
   }
@@ -149,10 +149,12 @@ TEST(EditModeSwitch, ToolFollowsTheMode) {
     std::uint8_t tool;
     std::uint8_t next;
   } cases[] = {
-      {0, Tool::Kontakt, Tool::Klemmstelle},    {0, Tool::Referenzpunkt, Tool::Textbox}, {0, Tool::Linie, Tool::Linie},
-      {1, Tool::Klemmstelle, Tool::Kontakt},    {1, Tool::Textbox, Tool::Referenzpunkt}, {1, Tool::Kreis, Tool::Kreis},
-      {2, Tool::Klemmstelle, Tool::Auswahl},    {2, Tool::Kontakt, Tool::Auswahl},       {2, Tool::Textbox, Tool::Textbox},
-      {2, Tool::Referenzpunkt, Tool::Auswahl},  {3, Tool::Linie, Tool::Auswahl},         {3, Tool::Auswahl, Tool::Auswahl},
+      {0, Tool::Kontakt, Tool::Klemmstelle},   {0, Tool::Referenzpunkt, Tool::Textbox},
+      {0, Tool::Linie, Tool::Linie},           {1, Tool::Klemmstelle, Tool::Kontakt},
+      {1, Tool::Textbox, Tool::Referenzpunkt}, {1, Tool::Kreis, Tool::Kreis},
+      {2, Tool::Klemmstelle, Tool::Auswahl},   {2, Tool::Kontakt, Tool::Auswahl},
+      {2, Tool::Textbox, Tool::Textbox},       {2, Tool::Referenzpunkt, Tool::Auswahl},
+      {3, Tool::Linie, Tool::Auswahl},         {3, Tool::Auswahl, Tool::Auswahl},
   };
   for (const auto& row : cases) {
     EXPECT_EQ(ToolForEditMode(row.mode, row.tool), row.next) << int(row.mode) << " " << int(row.tool);

@@ -24,8 +24,8 @@
 #include "controls/input/t_baum.h"
 #include "controls/input/taste.h"
 #include "library/library_database.h"
-#include "mainwindow/windows/startup_window.h"
 #include "mainwindow/shell/main_window.h"
+#include "mainwindow/windows/startup_window.h"
 #include "platform/core/file_io.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/qt_ui_services.h"
@@ -258,9 +258,10 @@ TEST_F(FirstStartTest, AFolderThatCannotBeMadeIsNamedAndTheProgramRunsWithoutALi
   test::ScopedVariable config("XDG_CONFIG_HOME", (m_folder + "config").c_str());
   ModalAnswerer answerer({QStringLiteral("OK")});
   std::unique_ptr<Form1> window = start();
-  EXPECT_EQ(answerer.boxes(), std::vector<std::string>{"Fehler: Fehler beim Zugriff auf die Datenbank!\nDer Datenbankordner \"" +
-                                                       file + "/.local/share/kordala/Datenbank/\" konnte nicht "
-                                                       "angelegt werden."});
+  EXPECT_EQ(answerer.boxes(),
+            std::vector<std::string>{"Fehler: Fehler beim Zugriff auf die Datenbank!\nDer Datenbankordner \"" + file +
+                                     "/.local/share/kordala/Datenbank/\" konnte nicht "
+                                     "angelegt werden."});
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->BListe->GetWurzel(), nullptr);
   EXPECT_EQ(window->TeilListe->GetWurzel(), nullptr);

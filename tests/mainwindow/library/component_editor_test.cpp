@@ -19,8 +19,8 @@
 #include "controls/input/t_baum.h"
 #include "library/definition_editing.h"
 #include "library/library_database.h"
-#include "mainwindow/shell/main_window.h"
 #include "mainwindow/editor/sheet_drop.h"
+#include "mainwindow/shell/main_window.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
@@ -160,9 +160,7 @@ class ComponentEditorTest : public test::WindowLibraryTest {
     QTest::keyClick(list, key);
     QApplication::processEvents();
   }
-  void undo() {
-    trigger(window->action("Rueckgaengig"));
-  }
+  void undo() { trigger(window->action("Rueckgaengig")); }
 };
 
 TEST_F(ComponentEditorTest, TheTreeCommandsOpenComponentTabsWithTheirWorkingCopyInThePanel) {

@@ -35,9 +35,9 @@
 #include "model/record_factories.h"
 #include "model/text_field.h"
 #include "model/undo_history.h"
-#include "window_library_fixture.h"
 #include "support/real_input.h"
 #include "support/symbol_elements.h"
+#include "window_library_fixture.h"
 
 namespace kd {
 namespace {
@@ -345,7 +345,10 @@ TEST_F(EditTakeOverTest, TextsAreRenumberedWithTheAltTextsAndPinsThatNameThem) {
     GraphElement pin = DrawnElement(ElementKind::Kontakt, 50, 0, 70, 0);
     pin.contact.labelText = 5;
     drawing.elements.push_back(std::move(pin));
-    const std::string block("a\0-K\0c\0d\0Spule\0f\0g\0h\0" "24V\0", 25);
+    const std::string block(
+        "a\0-K\0c\0d\0Spule\0f\0g\0h\0"
+        "24V\0",
+        25);
     drawing.textBlock.assign(block.begin(), block.end());
     AddAltText(&drawing.altTexts, 5, "Spule B", 1);
     SymbolListendefinition* placed = place(symbol, 500);
@@ -363,7 +366,9 @@ TEST_F(EditTakeOverTest, TextsAreRenumberedWithTheAltTextsAndPinsThatNameThem) {
     EXPECT_EQ(taken.elements[1].text.textNumber, 2);
     EXPECT_EQ(taken.elements[2].text.textNumber, 3);
     EXPECT_EQ(taken.elements[3].contact.labelText, 2);
-    EXPECT_EQ(std::string(taken.textBlock.begin(), taken.textBlock.end()), std::string("-K\0Spule\0" "24V\0", 13));
+    EXPECT_EQ(std::string(taken.textBlock.begin(), taken.textBlock.end()), std::string("-K\0Spule\0"
+                                                                                       "24V\0",
+                                                                                       13));
     ASSERT_NE(taken.altTexts, nullptr);
     EXPECT_EQ(taken.altTexts->index, 2);
     EXPECT_EQ(std::string(taken.altTexts->text.view()), "Spule B");
@@ -420,7 +425,8 @@ TEST_F(EditTakeOverTest, ALibrarySymbolIsWrittenAndRefiledAndARefusedRowChangesN
   const int tabCount = tabs().TabCount();
   AddAltText(&own->drawing->altTexts, 7, "Spule B", 1);
   window->EditSymbol(own, 2, nullptr);
-  for (int index = 0; index < 820; ++index) append(*editor().currentSheet, DrawnElement(ElementKind::Linie, index, 0, index, 50));
+  for (int index = 0; index < 820; ++index)
+    append(*editor().currentSheet, DrawnElement(ElementKind::Linie, index, 0, index, 50));
   append(*editor().currentSheet, textElement(ElementKind::Text, 7, 0, 0));
   CopyFixedText("Zu gross", editing().name);
   touch();

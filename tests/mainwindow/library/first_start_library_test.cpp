@@ -9,8 +9,8 @@
 
 #include "controls/input/t_baum.h"
 #include "library/library_database.h"
-#include "mainwindow/windows/startup_window.h"
 #include "mainwindow/shell/main_window.h"
+#include "mainwindow/windows/startup_window.h"
 #include "model/editor_observers.h"
 #include "model/editor_state.h"
 #include "support/engine_folder.h"

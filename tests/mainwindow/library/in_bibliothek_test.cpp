@@ -14,11 +14,11 @@
 
 #include "controls/input/t_baum.h"
 #include "library/library_database.h"
+#include "library/sql_text.h"
 #include "mainwindow/shell/main_window.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
-#include "library/sql_text.h"
 #include "support/real_click.h"
 #include "support/scripted_ui_services.h"
 #include "window_library_fixture.h"
@@ -296,8 +296,7 @@ TEST_F(InBibliothekTest, AnEntryWithoutAGroupLandsInItsAreaAndItsFavouritesAsThe
   ASSERT_NE(favourites, nullptr);
   EXPECT_EQ(childIds(favourites), std::vector<std::uint64_t>{id});
   EXPECT_EQ(childIds(user), std::vector<std::uint64_t>{id});
-  pickFromMenu(window->BListe, window->BListe->GetZweig(id, favourites),
-               QStringLiteral("Aus den Favoriten entfernen"));
+  pickFromMenu(window->BListe, window->BListe->GetZweig(id, favourites), QStringLiteral("Aus den Favoriten entfernen"));
   EXPECT_EQ(single("SELECT Favorit FROM Symbole WHERE ID=" + std::to_string(id)), "0");
   EXPECT_EQ(childIds(favourites), std::vector<std::uint64_t>{});
   EXPECT_EQ(childIds(user), std::vector<std::uint64_t>{id});

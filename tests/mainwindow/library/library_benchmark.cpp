@@ -145,8 +145,8 @@ void fillMainTrees(LibraryDatabase& library, EditorState& editor) {
   for (Bauteildefinition* part = library.components(); part != nullptr; part = part->next, ++index) {
     const auto group = static_cast<std::uint64_t>(part->libraryGroupId);
     const auto maker = static_cast<std::uint64_t>(part->manufacturerId);
-    library.AddComponentEntry(componentBranches[index % 2 == 0 ? 1 : 2], part->name, false, part->objectId, part,
-                              group, maker);
+    library.AddComponentEntry(componentBranches[index % 2 == 0 ? 1 : 2], part->name, false, part->objectId, part, group,
+                              maker);
     if ((part->favourite & 1) != 0) {
       library.AddComponentEntry(componentBranches[0], part->name, true, part->objectId, part, group, maker);
     }

@@ -42,7 +42,8 @@ std::vector<TreeElement*> preorder(const TreeControl& tree) {
 void expectIndexTrue(TBaum& tree) {
   const std::vector<TreeElement*> nodes = preorder(tree);
   for (TreeElement* node : nodes) {
-    for (TreeElement* start : {tree.GetWurzel(), node->firstChild, node->parent != nullptr ? node->parent->firstChild : nullptr}) {
+    for (TreeElement* start :
+         {tree.GetWurzel(), node->firstChild, node->parent != nullptr ? node->parent->firstChild : nullptr}) {
       if (start == nullptr) continue;
       ASSERT_EQ(tree.GetZweig(node->id, start), tree.SuchZweig(start, node->id, nullptr, nullptr))
           << node->name() << " #" << node->id;
@@ -119,10 +120,9 @@ class LibraryTreeFillTest : public ::testing::Test {
     const std::uint64_t componentGroups[] = {20, 21, 300, 998};
     const std::uint64_t makers[] = {30, 31, 99};
     for (int index = 0; index < 30; ++index) {
-      run("INSERT INTO Bauteile VALUES(" + std::to_string(2000 + index) + ",\"Motor " +
-          std::to_string(index * 7 % 11) + "\"," + (index % 2 == 0 ? "200" : "300") + "," +
-          std::to_string(componentGroups[index % 4]) + "," + std::to_string(makers[index % 3]) + ",0," +
-          (index % 4 == 0 ? "1" : "0") + ",NULL)");
+      run("INSERT INTO Bauteile VALUES(" + std::to_string(2000 + index) + ",\"Motor " + std::to_string(index * 7 % 11) +
+          "\"," + (index % 2 == 0 ? "200" : "300") + "," + std::to_string(componentGroups[index % 4]) + "," +
+          std::to_string(makers[index % 3]) + ",0," + (index % 4 == 0 ? "1" : "0") + ",NULL)");
     }
   }
 
@@ -217,8 +217,8 @@ TEST_F(LibraryTreeFillTest, TheControlsTreesEqualTheWalkedOnesAtStartUpRefillAnd
     bool component;
     std::uint64_t id;
     bool remove;
-  } steps[] = {{false, 1001, false}, {false, 9, false}, {false, 1000, true}, {true, 2001, false},
-               {true, 2000, true},   {false, 1001, true}};
+  } steps[] = {{false, 1001, false}, {false, 9, false},  {false, 1000, true},
+               {true, 2001, false},  {true, 2000, true}, {false, 1001, true}};
   for (const auto& step : steps) {
     toggle(controlSymbols, controlComponents, step.component, step.id, step.remove);
     toggle(plainSymbols, plainComponents, step.component, step.id, step.remove);

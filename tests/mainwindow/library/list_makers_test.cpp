@@ -5,10 +5,10 @@
 
 #include <QAction>
 #include <QComboBox>
-#include "controls/table/icon_tab.h"
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "controls/table/icon_tab.h"
 
 #include "library/library_database.h"
 #include "lists/list_export_window.h"
@@ -21,10 +21,10 @@
 #include "model/sheet_records.h"
 #include "model/text_field.h"
 #include "model/undo_history.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/recording_canvas.h"
 #include "render/render_context.h"
 #include "render/sheet_renderer.h"
-#include "platform/qt/qt_text.h"
 #include "support/scripted_ui_services.h"
 #include "window_library_fixture.h"
 
@@ -104,8 +104,8 @@ TEST_F(ListMakersTest, ListExportAndPartsListNameTheLibraryMakerByItsId) {
   // The parts list of the generator with the program's hooks: "Hersteller".
   EditorState& editor = window->editor();
   editor.undoHistory->MarkModified();
-  const ListenDaten* data = BuildList(editor, editor.project.get(), editor.project->installations,
-                                      ListenArt::PartsList, 0, 0, window->listHooks());
+  const ListenDaten* data = BuildList(editor, editor.project.get(), editor.project->installations, ListenArt::PartsList,
+                                      0, 0, window->listHooks());
   ASSERT_NE(data, nullptr);
   ASSERT_EQ(data->rowCount, 3);
   const ListenZeile* motor = data->rows->next;

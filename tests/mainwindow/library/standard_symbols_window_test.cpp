@@ -19,13 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "../sheet_window_support.h"
 #include "controls/input/drag_manager.h"
 #include "controls/input/t_baum.h"
 #include "dialogs/print_dialog.h"
 #include "library/library_backup.h"
 #include "library/library_database.h"
-#include "mainwindow/shell/main_window.h"
 #include "mainwindow/editor/sheet_editor.h"
+#include "mainwindow/shell/main_window.h"
 #include "mainwindow/windows/variant_popup.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
@@ -34,11 +35,10 @@
 #include "model/sheet_records.h"
 #include "platform/core/cp1252.h"
 #include "platform/qt/back_image_widget.h"
-#include "../sheet_window_support.h"
-#include "window_library_fixture.h"
 #include "support/pdf_text.h"
 #include "support/recording_printers.h"
 #include "support/scripted_ui_services.h"
+#include "window_library_fixture.h"
 
 namespace kd {
 namespace {
@@ -100,9 +100,7 @@ struct PlacedPin {
 class StandardSymbolsWindowTest : public test::WindowLibraryTest {
  protected:
   // The first start fills the standard area from the shipped file.
-  void libraryCreated() override {
-    FillStandardLibrary(window->library(), nullptr, KORDALA_STANDARD_LIBRARY, nullptr);
-  }
+  void libraryCreated() override { FillStandardLibrary(window->library(), nullptr, KORDALA_STANDARD_LIBRARY, nullptr); }
   void SetUp() override {
     WindowLibraryTest::SetUp();
     ASSERT_FALSE(HasFatalFailure());
