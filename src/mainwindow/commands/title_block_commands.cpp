@@ -1,6 +1,6 @@
-// The main window's side of the title-block commands: it makes the dialogs,
-// centres and runs them through the window's dialog runner and hands their
-// answers to the editor state (assigning, choosing) or to the write-back of
+// The title-block commands (DefinitionCommands, WindowCommands): they make
+// the dialogs, centre and run them through the window's dialog runner and
+// hand their answers to the editor state (assigning, choosing) or to the write-back of
 // the title-block settings (dialogs/logic/title_block_forms.*).
 #include "dialogs/title_block_dialogs.h"
 #include "mainwindow/commands/window_commands.h"
