@@ -93,9 +93,9 @@ bool ContactMirrorCommands::ShowKontaktspiegel(Blattobjekt* mirror) {
   TSSpiegel& window = spiegel();
   EditorState& editor = m_window.editor();
   const SymbolListendefinition* device = nullptr;
-  if (editor.selection.kind == SelectionKindValue::PlacedSymbol) {
+  if (editor.selection.kind == SelectionKinds::PlacedSymbol) {
     device = static_cast<const SymbolListendefinition*>(editor.selection.object);
-  } else if (editor.selection.kind == SelectionKindValue::SheetObject && editor.selection.object != nullptr &&
+  } else if (editor.selection.kind == SelectionKinds::SheetObject && editor.selection.object != nullptr &&
              editor.currentSheet != nullptr) {
     const auto* object = static_cast<const Blattobjekt*>(editor.selection.object);
     if (object->type == SheetObjectType::ContactMirror) {
@@ -116,9 +116,9 @@ bool ContactMirrorCommands::ShowKontaktspiegel(Blattobjekt* mirror) {
 void ContactMirrorCommands::ShowBauteilliste(IdListendefinition** list) {
   EditorState& editor = m_window.editor();
   if (list == nullptr && editor.selection.object != nullptr) {
-    if (editor.selection.kind == SelectionKindValue::PlacedSymbol) {
+    if (editor.selection.kind == SelectionKinds::PlacedSymbol) {
       list = &static_cast<SymbolListendefinition*>(editor.selection.object)->idLinks;
-    } else if (editor.selection.kind == SelectionKindValue::SheetObject) {
+    } else if (editor.selection.kind == SelectionKinds::SheetObject) {
       auto* object = static_cast<Blattobjekt*>(editor.selection.object);
       if (object->type == SheetObjectType::TerminalPoint) list = &object->idLinks;
     }
@@ -139,9 +139,9 @@ void ContactMirrorCommands::ShowBauteilliste(IdListendefinition** list) {
 void ContactMirrorCommands::Bauteilliste1Click() {
   EditorState& editor = m_window.editor();
   if (editor.selection.object == nullptr) return;
-  if (editor.selection.kind == SelectionKindValue::PlacedSymbol) {
+  if (editor.selection.kind == SelectionKinds::PlacedSymbol) {
     ShowBauteilliste(&static_cast<SymbolListendefinition*>(editor.selection.object)->idLinks);
-  } else if (editor.selection.kind == SelectionKindValue::SheetObject) {
+  } else if (editor.selection.kind == SelectionKinds::SheetObject) {
     auto* object = static_cast<Blattobjekt*>(editor.selection.object);
     if (object->type == SheetObjectType::TerminalPoint) ShowBauteilliste(&object->idLinks);
   }

@@ -167,7 +167,7 @@ void ObjectCommands::NeueLeitung1Click(bool fromDialog) {
     if (dialog == nullptr) return;
     Leitungsdefinition* wire = m_state.NewLeitung(project, false);
     if (wire == nullptr) return;
-    if (confirmNewRecord(*dialog, SelectionKindValue::WireType, wire)) {
+    if (confirmNewRecord(*dialog, SelectionKinds::WireType, wire)) {
       if (m_state.PListe != nullptr) {
         m_state.PListe->Add(m_state.rootBranch(ProjectBranch::Leitungen), wire->name, nullptr, keyId(wire->key), false);
       }
@@ -218,7 +218,7 @@ void ObjectCommands::ToolButton3Click() {
   if (dialog == nullptr) return;
   Potentialdefinition* potential = m_state.NewPotential(project, nullptr, false);
   if (potential == nullptr) return;
-  if (confirmNewRecord(*dialog, SelectionKindValue::Potential, potential)) {
+  if (confirmNewRecord(*dialog, SelectionKinds::Potential, potential)) {
     if (m_state.PListe != nullptr) {
       m_state.PListe->Add(m_state.rootBranch(ProjectBranch::Potentiale), potential->name, nullptr,
                           keyId(potential->key), false);
@@ -236,7 +236,7 @@ void ObjectCommands::ToolButton15Click() {
   if (dialog == nullptr) return;
   Klemmendefinition* strip = m_state.NewKlemme(installation, nullptr, false, false);
   if (strip == nullptr) return;
-  if (confirmNewRecord(*dialog, SelectionKindValue::TerminalStrip, strip)) {
+  if (confirmNewRecord(*dialog, SelectionKinds::TerminalStrip, strip)) {
     if (TreeElement* branch = m_state.installationBranch(installation, 1)) {
       m_state.PListe->Add(branch, strip->name, nullptr, keyId(strip->key), false);
     }
@@ -407,7 +407,7 @@ void ObjectCommands::ToolButton18Click() {
   UndoChangeSet changes(undo);
   Blattobjekt* point = m_state.NewBlattobjekt(sheet, SheetObjectType::BusbarPoint, true, nullptr);
   if (point != nullptr) {
-    if (confirmNewRecord(*dialog, SelectionKindValue::SheetObject, point)) {
+    if (confirmNewRecord(*dialog, SelectionKinds::SheetObject, point)) {
       if (undo != nullptr) undo->RecordInsertDelete(point, false);
       EditorState::SetBlattFlagBit2(installation, 0);
     } else {
@@ -425,7 +425,7 @@ void ObjectCommands::Textersetzungsliste1Click() {
   if (dialog == nullptr) return;
   Platzhaltergruppendefinition* group = m_state.NewPlatzhaltergruppe(project, nullptr, false);
   if (group == nullptr) return;
-  if (!confirmNewRecord(*dialog, SelectionKindValue::PlaceholderGroup, group)) {
+  if (!confirmNewRecord(*dialog, SelectionKinds::PlaceholderGroup, group)) {
     m_state.DeletePlatzhaltergruppe(project, group);
     return;
   }
@@ -521,12 +521,12 @@ void ObjectCommands::Bearbeiten2Click(bool fromSheetMenu, TreeMenuTarget tree) {
       origin = 1;
     }
     if (symbol != nullptr) ScratchText = std::string(fixedText(symbol->name));
-  } else if (m_state.selection.kind == SelectionKindValue::PlacedSymbol && m_state.selection.object != nullptr) {
+  } else if (m_state.selection.kind == SelectionKinds::PlacedSymbol && m_state.selection.object != nullptr) {
     placed = static_cast<SymbolListendefinition*>(m_state.selection.object);
     ScratchText = std::string(fixedText(placed->name));
     symbol = m_state.project ? findById(m_state.project->symbols, placed->symbolId) : nullptr;
     origin = 0;
-  } else if (m_state.selection.kind == SelectionKindValue::SymbolDefinition) {
+  } else if (m_state.selection.kind == SelectionKinds::SymbolDefinition) {
     symbol = static_cast<Symboldefinition*>(m_state.selection.object);
     origin = 1;
   }
@@ -536,7 +536,7 @@ void ObjectCommands::Bearbeiten2Click(bool fromSheetMenu, TreeMenuTarget tree) {
 // --- selection ---
 
 void ObjectCommands::NachUnten1Click(bool hide) {
-  if (m_state.selection.kind != SelectionKindValue::SheetObject || m_state.selection.object == nullptr) return;
+  if (m_state.selection.kind != SelectionKinds::SheetObject || m_state.selection.object == nullptr) return;
   auto* point = static_cast<Blattobjekt*>(m_state.selection.object);
   if (point->type != SheetObjectType::BusbarPoint) return;
   if (!hide && m_state.undoHistory != nullptr) {
@@ -559,15 +559,15 @@ void ObjectCommands::NachUnten1Click(bool hide) {
 }
 
 void ObjectCommands::Eigentmer1Click() {
-  if (m_port == nullptr || m_state.selection.kind != SelectionKindValue::PlacedSymbol) return;
+  if (m_port == nullptr || m_state.selection.kind != SelectionKinds::PlacedSymbol) return;
   ObjectDialog* dialog = m_port->globalDialog();
   if (dialog == nullptr) return;
-  m_state.selection.kind = SelectionKindValue::Owner;
-  m_port->EditObjectProperties(*dialog, SelectionKindValue::Owner, m_state.selection.object);
+  m_state.selection.kind = SelectionKinds::Owner;
+  m_port->EditObjectProperties(*dialog, SelectionKinds::Owner, m_state.selection.object);
 }
 
 void ObjectCommands::Suchen2Click() {
-  if (m_state.selection.kind != SelectionKindValue::PlacedSymbol || m_state.selection.object == nullptr) return;
+  if (m_state.selection.kind != SelectionKinds::PlacedSymbol || m_state.selection.object == nullptr) return;
   const auto* placed = static_cast<SymbolListendefinition*>(m_state.selection.object);
   if (placed->owner == nullptr) return;
   const ObjectRef owner = *placed->owner;
@@ -589,19 +589,19 @@ void ObjectCommands::Suchen2Click() {
   if (target == nullptr) return;
   m_state.MarkSelection(0, false, nullptr);
   m_state.MarkSelection(1, true, target);
-  m_state.selection.kind = SelectionKindValue::PlacedSymbol;
+  m_state.selection.kind = SelectionKinds::PlacedSymbol;
   m_state.selection.object = target;
   repaint();
 }
 
 void ObjectCommands::Eigenschaften2Click(bool fromTabMenu) {
-  if (fromTabMenu && m_state.selection.kind != SelectionKindValue::Sheet) {
-    m_state.selection.kind = SelectionKindValue::Sheet;
+  if (fromTabMenu && m_state.selection.kind != SelectionKinds::CurrentSheet) {
+    m_state.selection.kind = SelectionKinds::CurrentSheet;
     m_state.selection.object = m_state.currentSheet;
   }
   const std::uint8_t kind = m_state.selection.kind;
   void* object = m_state.selection.object;
-  if (kind == SelectionKindValue::SheetObject && object != nullptr &&
+  if (kind == SelectionKinds::SheetObject && object != nullptr &&
       static_cast<Blattobjekt*>(object)->type == SheetObjectType::ContactMirror) {
     if (hooks.showKontaktspiegel) hooks.showKontaktspiegel(static_cast<Blattobjekt*>(object));
     return;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/logic/properties_dispatch.h"
 #include "mainwindow/commands/object_dialog_port.h"
 #include "mainwindow/shell/command_table.h"
 #include "model/editor_state.h"
@@ -28,21 +29,6 @@
 namespace kd {
 
 class JpegPicture;
-
-// Values of `SelectionKind` that these commands use.
-struct SelectionKindValue {
-  enum : std::uint8_t {
-    Sheet = 0,
-    PlacedSymbol = 1,
-    SymbolDefinition = 3,
-    SheetObject = 4,
-    Potential = 8,
-    TerminalStrip = 12,
-    WireType = 13,
-    Owner = 19,
-    PlaceholderGroup = 22,
-  };
-};
 
 // Library root groups.
 inline constexpr int kLibraryUserArea = 200;
