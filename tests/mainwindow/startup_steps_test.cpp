@@ -141,6 +141,30 @@ TEST_F(StartupWindowTest, LayoutAndFormsMadeOnceHoweverOftenItIsActivated) {
   EXPECT_TRUE(startup.steps().FormsCreated);
 }
 
+// The time the program took to start counts toward the first step's 800 ms;
+// every later step waits its whole 800 ms.
+TEST_F(StartupWindowTest, TheFirstStepCountsFromTheProgramsStartTheNextOnesWaitTheirWholeTime) {
+  TLadestatus startup(window, project);
+  startup.databaseFolder = folder;
+  EXPECT_EQ(startup.Timer1->timerType(), Qt::PreciseTimer);
+  startup.countFirstTickFrom(650);
+  EXPECT_TRUE(startup.Timer1->isActive());
+  EXPECT_LE(startup.Timer1->remainingTime(), 150);
+  // Started more than a step's time ago: the first step comes at once.
+  startup.countFirstTickFrom(5000);
+  EXPECT_EQ(startup.Timer1->remainingTime(), 0);
+  startup.show();
+  QTRY_COMPARE(startup.steps().stepCounter(), 2);
+  EXPECT_TRUE(startup.Timer1->isActive());
+  EXPECT_EQ(startup.Timer1->interval(), 800);
+  EXPECT_GT(startup.Timer1->remainingTime(), 400);
+  // After a step the program's start no longer counts.
+  startup.countFirstTickFrom(5000);
+  EXPECT_GT(startup.Timer1->remainingTime(), 400);
+  startup.Timer1->stop();
+  EXPECT_EQ(window.editor().project, nullptr);
+}
+
 TEST_F(StartupWindowTest, CommandLineProjectOpensAtTheThirdTickAndOnlyThenTheWindowShows) {
   TLadestatus startup(window, project);
   startup.show();

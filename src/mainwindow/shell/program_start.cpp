@@ -7,6 +7,7 @@
 #include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/windows/startup_window.h"
+#include "platform/core/process_clock.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/qt_ui_services.h"
 
@@ -42,6 +43,9 @@ int RunProgram(const std::string& projectPath, const ProgramStartOptions& option
     startup.idleWork = window->startupWarmUp();
     if (options.started) options.started(*window, startup);
     startup.show();
+    // The wait before the first step began when the user started the
+    // program: the time the process took to get here is spent inside it.
+    startup.countFirstTickFrom(millisSinceProcessStart());
     status = QApplication::exec();
   }
   installUiServices(nullptr);

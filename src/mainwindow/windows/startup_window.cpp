@@ -100,6 +100,9 @@ TLadestatus::TLadestatus(Form1& mainWindow, std::string commandLinePath)
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setSingleShot(true);
+  // Three steps of 800 ms each make the whole wait: a coarse timer could
+  // add 5% to each.
+  Timer1->setTimerType(Qt::PreciseTimer);
   Timer1->setInterval(kTickMillis);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
@@ -130,7 +133,7 @@ TLadestatus::TLadestatus(Form1& mainWindow, std::string commandLinePath)
   services.startupWindowVisible = [this] { return isVisible(); };
   services.setTimerEnabled = [this](bool on) {
     if (on) {
-      Timer1->start();
+      Timer1->start(kTickMillis);
     } else {
       Timer1->stop();
     }
@@ -143,6 +146,12 @@ TLadestatus::TLadestatus(Form1& mainWindow, std::string commandLinePath)
 }
 
 TLadestatus::~TLadestatus() = default;
+
+void TLadestatus::countFirstTickFrom(double millisGone) {
+  if (!Timer1->isActive() || m_steps->stepCounter() != 0 || millisGone < 0) return;
+  const double left = kTickMillis - millisGone;
+  Timer1->start(left > 0 ? static_cast<int>(left) : 0);
+}
 
 void TLadestatus::showLabels() {
   Export1->show();

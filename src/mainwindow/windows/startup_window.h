@@ -52,6 +52,13 @@ class TLadestatus final : public QWidget {
   // How many pieces of idleWork ran.
   std::size_t idleWorkDone() const { return m_nextIdle; }
 
+  // Times the first step from the program's start instead of from this
+  // window's making: `millisGone` have passed since (loading the program,
+  // the application object, both windows), so the first step comes after
+  // what is left of its 800 ms, at once when nothing is left. The later
+  // steps keep their 800 ms. Only before the first step.
+  void countFirstTickFrom(double millisGone);
+
   // Once per run; a failure shows "Fehler beim Laden des Programms!" and
   // closes the main window.
   void CreateForms();
