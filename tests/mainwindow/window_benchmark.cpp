@@ -301,6 +301,7 @@ bool runOnce(const std::string& self, const std::string& project, const std::str
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     const std::size_t tab = line.find('\t');
+    if (std::getenv("KORDALA_BENCHMARK_RAW") != nullptr) std::fprintf(stderr, "%s\t%s\n", project.c_str(), line.c_str());
     if (tab != std::string::npos) {
       result.latencies[line.substr(0, tab)].push_back(std::atof(line.c_str() + tab + 1));
     } else if (line.rfind("shown ", 0) == 0) {
