@@ -5,10 +5,13 @@
 // (257 placed symbols, 366 connections); and on the demo and the dense sheet the wheel
 // zoom from the wheel event to the picture on the screen, three notches in
 // and three out (the last one back to the fit zoom, where the scroll bars
-// go), and the scroll-bar steps and mouse moves over the sheet.
+// go), and the scroll-bar steps and mouse moves over the sheet; the view's
+// first render of a sheet in the process against its render of the same
+// sheet opened again and its repaints (render time only).
 //
 // Prints the median, minimum and maximum over the processes (7 unless the
-// first argument says more) and the load average. Built only on request
+// first argument says more) and the load average; with KORDALA_BENCHMARK_RAW
+// set, every process's values as well (on the error output). Built only on request
 // (cmake --build build --target window_benchmark); run it under Xvfb
 // (DISPLAY set) or with QT_QPA_PLATFORM=offscreen. The projects and the
 // library the processes bind are made in a temporary folder, which is also
@@ -108,6 +111,7 @@ class Probe final : public QObject {
   void onScreen(double end) {
     if (m_painted < 0) {
       m_painted = end - m_processStart;
+      m_latencies["view render, first of the process"].push_back(m_window->firstSheetRenderMillis());
       // The start-up window's last events settle first.
       QTimer::singleShot(m_inputs ? 300 : 0, this, [this] { nextInput(); });
       return;
@@ -178,10 +182,15 @@ class Probe final : public QObject {
   // of the process and the next.
   void timeRendersAndExports() {
     for (int run = 0; run < 2; ++run) {
-      const double start = monotonicMillis();
       m_window->PaintBox1Paint(nullptr);
-      m_latencies[run == 0 ? "view render, next" : "view render, after that"].push_back(monotonicMillis() - start);
+      m_latencies[run == 0 ? "view render, next" : "view render, after that"].push_back(m_window->lastRenderMillis());
     }
+    // The first render of the sheet once more, in a process that has drawn
+    // before: what the first render of the process is to be held against.
+    test::ScriptedUiServices reopening;
+    m_window->editor().LoadProjectFile(m_window->editor().projectPath.c_str(), false, nullptr);
+    m_window->PaintBox1Paint(nullptr);
+    m_latencies["view render, first after opening it again"].push_back(m_window->lastRenderMillis());
     test::ScriptedUiServices ui;
     const std::string path =
         (std::filesystem::temp_directory_path() / ("kd-window-benchmark-" + std::to_string(::getpid()) + ".jpg"))
@@ -301,7 +310,8 @@ bool runOnce(const std::string& self, const std::string& project, const std::str
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     const std::size_t tab = line.find('\t');
-    if (std::getenv("KORDALA_BENCHMARK_RAW") != nullptr) std::fprintf(stderr, "%s\t%s\n", project.c_str(), line.c_str());
+    if (std::getenv("KORDALA_BENCHMARK_RAW") != nullptr)
+      std::fprintf(stderr, "%s\t%s\n", project.c_str(), line.c_str());
     if (tab != std::string::npos) {
       result.latencies[line.substr(0, tab)].push_back(std::atof(line.c_str() + tab + 1));
     } else if (line.rfind("shown ", 0) == 0) {

@@ -243,6 +243,10 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   Printers& printers() { return *m_printers; }
   // How many renders ran (repaint requests are coalesced into one).
   int renderCount() const { return m_renderCount; }
+  // How long the view's first render of a sheet and its latest render took,
+  // in milliseconds (0 before the first).
+  double firstSheetRenderMillis() const { return m_firstSheetRenderMillis; }
+  double lastRenderMillis() const { return m_lastRenderMillis; }
   // The object commands (new records through the properties dialog,
   // pictures, owner and busbar-point commands) and their hooks.
   ObjectCommands& objectCommands() { return *m_objectCommands; }
@@ -439,6 +443,8 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   bool m_layoutReady = false;
   bool m_repaintQueued = false;
   int m_renderCount = 0;
+  double m_firstSheetRenderMillis = 0;
+  double m_lastRenderMillis = 0;
   // Renders the sheet after a resize that no render of the layout followed.
   QTimer* m_resizeRender = nullptr;
   // The running numbers "%C" of placed-symbol titles, by title text; every

@@ -2,6 +2,7 @@
 // splitter drag, the edit mode's paint area and fit zoom, zoom and scroll
 // bars, and the repaint through the back image.
 #include <QAction>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTabBar>
@@ -169,8 +170,12 @@ void Form1::PaintBox1Paint(QObject* sender) {
     view.viewHeight = PaintBox1->height();
     if (QAction* grid = action("Gitter")) view.gridShown = grid->isChecked();
     if (QAction* frame = action("SizeRahmen")) view.resizeFrame = frame->isChecked();
-    ++m_renderCount;
+    QElapsedTimer clock;
+    clock.start();
     m_renderer->RenderSheet(&context);
+    m_lastRenderMillis = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    ++m_renderCount;
+    if (m_firstSheetRenderMillis == 0 && context.sheet != nullptr) m_firstSheetRenderMillis = m_lastRenderMillis;
   }
   drawHoverOutline();
   PaintBox1->update();
