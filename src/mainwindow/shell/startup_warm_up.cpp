@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "mainwindow/shell/main_window.h"
+#include "mainwindow/shell/view_layout.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"
@@ -191,8 +192,12 @@ std::vector<std::function<void()>> Form1::startupWarmUp() {
     const int width = std::max(PaintBox1->width(), 100);
     const int height = std::max(PaintBox1->height(), 100);
     QImage view(width, height, QImage::Format_RGB32);
-    const float zoom = std::min(static_cast<float>(width - 10) / static_cast<float>(sample.installation().paperHeight),
-                                static_cast<float>(height - 10) / static_cast<float>(sample.installation().paperWidth));
+    // The zoom the view will fit the sheet with, to the last digit: every
+    // text size of the first sheet follows from it.
+    const EditorState& state = *m_editor;
+    const float zoom =
+        fitZoomFor(state.paintWidth > 0 ? state.paintWidth : width, state.paintHeight > 0 ? state.paintHeight : height,
+                   sheetExtentOf(&sample.installation(), &sample.sheet()));
     sample.render(view, CanvasRole::OffscreenSheet, PaintBox1->canvas().pixelsPerInch(), zoom, 5, 5, true);
   });
   pieces.push_back([this] {
