@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -207,6 +208,51 @@ TEST_F(StartupWindowTest, WarmUpRunsWhileTheWindowWaitsAndLeavesTheStepsAlone) {
   EXPECT_EQ(window.editor().projectPath, project);
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(startup.isVisible());
+}
+
+// Between the step that loads the plug-in and the one that opens the
+// project, the start-up window has the project drawn ahead, once, and
+// nothing of it reaches the window before its step.
+TEST_F(StartupWindowTest, TheProjectToOpenIsDrawnAheadOnceWhileTheWindowWaitsForItsStep) {
+  TLadestatus startup(window, project);
+  startup.Timer1->stop();  // the ticks are called below
+  startup.databaseFolder = folder;
+  std::vector<std::string> drawn;
+  startup.prepareFirstProject = [&drawn](const std::string& path) { drawn.push_back(path); };
+  startup.show();
+  startup.FormActivate();
+  startup.Timer1Timer();  // the settings and the database
+  QTest::qWait(50);
+  EXPECT_TRUE(drawn.empty());
+  startup.Timer1Timer();  // the plug-in
+  QTRY_COMPARE(drawn.size(), 1U);
+  EXPECT_EQ(drawn[0], project);
+  EXPECT_EQ(window.editor().project, nullptr);
+  EXPECT_FALSE(window.isVisible());
+  startup.Timer1Timer();  // the project
+  startup.Timer1->stop();
+  QTest::qWait(50);
+  EXPECT_EQ(drawn.size(), 1U);
+  EXPECT_EQ(window.editor().projectPath, project);
+}
+
+// Drawing a project ahead reads it into a state of its own: the window's
+// editor state and view stay as they were, and a file that cannot be read
+// says nothing (its real opening will).
+TEST_F(StartupWindowTest, DrawingAProjectAheadLeavesTheWindowAloneAndSaysNothing) {
+  const std::string damaged = folder + "kaputt.kdr";
+  {
+    std::ofstream file(damaged, std::ios::binary);
+    file << "keine Projektdatei";
+  }
+  const int renders = window.renderCount();
+  for (const std::string& path : {project, damaged, folder + "fehlt.kdr", std::string()})
+    window.drawFirstProjectAhead(path);
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(&currentUiServices(), &ui);
+  EXPECT_EQ(window.editor().project, nullptr);
+  EXPECT_EQ(window.editor().currentSheet, nullptr);
+  EXPECT_EQ(window.renderCount(), renders);
 }
 
 TEST_F(StartupWindowTest, StartProjectOrElseANewProject) {

@@ -159,6 +159,12 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // picture export's scales. Touches neither the editor state nor the
   // project.
   std::vector<std::function<void()>> startupWarmUp();
+  // Reads the project at `path` into a state of its own, without a word to
+  // the user, and draws its first sheet off the screen as the view will:
+  // the start-up does this while it waits for the step that opens that
+  // project, so that its first render finds Qt's fonts made. Nothing of the
+  // window or its editor state changes.
+  void drawFirstProjectAhead(const std::string& path);
 
   // --- EditorWindowObserver ---
   void ShowStatusText(int panel, const std::string& text) override;

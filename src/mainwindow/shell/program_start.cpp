@@ -41,6 +41,7 @@ int RunProgram(const std::string& projectPath, const ProgramStartOptions& option
     // What the first showing and the first render would otherwise wait for
     // is made while the start-up window waits for its next step.
     startup.idleWork = window->startupWarmUp();
+    startup.prepareFirstProject = [&window](const std::string& path) { window->drawFirstProjectAhead(path); };
     if (options.started) options.started(*window, startup);
     startup.show();
     // The wait before the first step began when the user started the

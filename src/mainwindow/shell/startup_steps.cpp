@@ -48,10 +48,14 @@ int SplitterStartX(int clientWidth, int toolBar3Left) {
   return clientWidth - panel - 5;
 }
 
-void OpenFirstProject(EditorState& state, const std::string& commandLinePath) {
-  std::string path = commandLinePath;
+std::string FirstProjectPath(const EditorState& state, const std::string& commandLinePath) {
   const StringList& recent = state.settings.recentFiles;
-  if (path.empty() && recent.count() > 5) path = recent[5];
+  if (commandLinePath.empty() && recent.count() > 5) return recent[5];
+  return commandLinePath;
+}
+
+void OpenFirstProject(EditorState& state, const std::string& commandLinePath) {
+  const std::string path = FirstProjectPath(state, commandLinePath);
   if (!path.empty()) {
     state.LoadProjectFile(path.c_str(), false, nullptr);
     // The reader has said why; a program without any project would leave

@@ -63,5 +63,8 @@ int SplitterStartX(int clientWidth, int toolBar3Left);
 // 5 of the recent files), else a new project. A path that cannot be opened
 // into an empty program leaves a new project instead of none.
 void OpenFirstProject(EditorState& state, const std::string& commandLinePath);
+// The path OpenFirstProject opens: the command-line path, else entry 5 of
+// the recent files; empty for a new project.
+std::string FirstProjectPath(const EditorState& state, const std::string& commandLinePath);
 
 }  // namespace kd

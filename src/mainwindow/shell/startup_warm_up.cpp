@@ -25,6 +25,7 @@
 #include "model/sheet_records.h"
 #include "model/text_field.h"
 #include "platform/core/jpeg_codec.h"
+#include "platform/core/ui_services.h"
 #include "platform/qt/back_image_widget.h"
 #include "platform/qt/printers.h"
 #include "platform/qt/qt_canvas.h"
@@ -73,6 +74,46 @@ class SampleSheet {
   explicit SampleSheet(const TextMetrics& metrics) {
     m_editor.settings.applyDefaults();
     m_editor.NewProject();
+    buildSample();
+    m_installation = m_editor.project->installations;
+    m_sheet = m_installation->sheets;
+    attachRenderer(metrics);
+  }
+
+  // The project of the file at `path` instead of the sample; its
+  // installation and sheet are the first ones shown in a tab. Null when the
+  // file gives no project.
+  static std::unique_ptr<SampleSheet> loaded(const TextMetrics& metrics, const std::string& path) {
+    std::unique_ptr<SampleSheet> made(new SampleSheet());
+    made->m_editor.settings.applyDefaults();
+    if (!made->m_editor.LoadProjectFile(path.c_str(), false, nullptr) || made->m_editor.project == nullptr ||
+        made->m_editor.project->installations == nullptr || made->m_editor.project->installations->sheets == nullptr)
+      return nullptr;
+    // The sheet the window shows first: the first one with a tab.
+    for (Anlagendefinition* installation = made->m_editor.project->installations;
+         installation != nullptr && made->m_sheet == nullptr; installation = installation->next) {
+      for (Blattdefinition* sheet = installation->sheets; sheet != nullptr; sheet = sheet->next) {
+        if ((sheet->flags & SheetFlag::HasTab) == 0) continue;
+        made->m_installation = installation;
+        made->m_sheet = sheet;
+        break;
+      }
+    }
+    if (made->m_sheet == nullptr) {
+      made->m_installation = made->m_editor.project->installations;
+      made->m_sheet = made->m_installation->sheets;
+    }
+    made->attachRenderer(metrics);
+    return made;
+  }
+
+  Anlagendefinition& installation() { return *m_installation; }
+  Blattdefinition& sheet() { return *m_sheet; }
+
+ private:
+  SampleSheet() = default;
+
+  void buildSample() {
     auto drawing = std::make_unique<GraphDaten>();
     GraphElement box = element(ElementKind::Viereck, -20, -30, 20, -30);
     box.shape.x3 = 20;
@@ -116,6 +157,9 @@ class SampleSheet {
       wire->wireKey = project->wireTypes->key;
       wire->routeState = RouteState::RouteAnew;
     }
+  }
+
+  void attachRenderer(const TextMetrics& metrics) {
     m_services.textReference.display = &metrics;
     m_services.textReference.screenFont.setName("Arial");
     m_services.editor = &m_editor;
@@ -127,9 +171,7 @@ class SampleSheet {
     m_renderer->view().alphaBlend = true;
   }
 
-  Anlagendefinition& installation() { return *m_editor.project->installations; }
-  Blattdefinition& sheet() { return *installation().sheets; }
-
+ public:
   // Draws the sheet onto `image` at `scale`, from `originX`, `originY`.
   void render(QImage& image, CanvasRole role, int pixelsPerInch, float scale, int originX, int originY,
               bool gridShown) {
@@ -152,7 +194,23 @@ class SampleSheet {
   TitleCounters m_counters;
   std::unique_ptr<SheetContentLayerSet> m_layers;
   std::unique_ptr<SheetRenderer> m_renderer;
+  Anlagendefinition* m_installation = nullptr;
+  Blattdefinition* m_sheet = nullptr;
 };
+
+// Draws `sheet` off the screen as the view `view` of the window's editor
+// state `state` would show it first: its size, its fit zoom.
+void drawAsTheViewWould(SampleSheet& sheet, BackImageWidget& paintBox, const EditorState& state) {
+  const int width = std::max(paintBox.width(), 100);
+  const int height = std::max(paintBox.height(), 100);
+  QImage view(width, height, QImage::Format_RGB32);
+  // The zoom the view will fit the sheet with, to the last digit: every
+  // text size of the sheet follows from it.
+  const float zoom =
+      fitZoomFor(state.paintWidth > 0 ? state.paintWidth : width, state.paintHeight > 0 ? state.paintHeight : height,
+                 sheetExtentOf(&sheet.installation(), &sheet.sheet()));
+  sheet.render(view, CanvasRole::OffscreenSheet, paintBox.canvas().pixelsPerInch(), zoom, 5, 5, true);
+}
 
 }  // namespace
 
@@ -189,16 +247,7 @@ std::vector<std::function<void()>> Form1::startupWarmUp() {
   // with, and at the picture export's scale; the JPEG encoder once.
   pieces.push_back([this] {
     SampleSheet sample(*m_metrics);
-    const int width = std::max(PaintBox1->width(), 100);
-    const int height = std::max(PaintBox1->height(), 100);
-    QImage view(width, height, QImage::Format_RGB32);
-    // The zoom the view will fit the sheet with, to the last digit: every
-    // text size of the first sheet follows from it.
-    const EditorState& state = *m_editor;
-    const float zoom =
-        fitZoomFor(state.paintWidth > 0 ? state.paintWidth : width, state.paintHeight > 0 ? state.paintHeight : height,
-                   sheetExtentOf(&sample.installation(), &sample.sheet()));
-    sample.render(view, CanvasRole::OffscreenSheet, PaintBox1->canvas().pixelsPerInch(), zoom, 5, 5, true);
+    drawAsTheViewWould(sample, *PaintBox1, *m_editor);
   });
   pieces.push_back([this] {
     SampleSheet sample(*m_metrics);
@@ -215,6 +264,26 @@ std::vector<std::function<void()>> Form1::startupWarmUp() {
     (void)encodeJpeg(pixelRowsOf(part.copy(0, 0, 64, 64)), 90, bytes);
   });
   return pieces;
+}
+
+void Form1::drawFirstProjectAhead(const std::string& path) {
+  if (path.empty()) return;
+  // The sizes, faces and texts of that project's title block and symbols
+  // are what the first render would otherwise make Qt load. Not a word to
+  // the user: the real opening reports what it finds.
+  UiServices* user = installUiServices(nullptr);
+  try {
+    if (const std::unique_ptr<SampleSheet> project = SampleSheet::loaded(*m_metrics, path)) {
+      // Twice: the canvas keeps a picture of a text line from its second
+      // drawing on.
+      drawAsTheViewWould(*project, *PaintBox1, *m_editor);
+      drawAsTheViewWould(*project, *PaintBox1, *m_editor);
+    }
+  } catch (...) {
+    installUiServices(user);
+    throw;
+  }
+  installUiServices(user);
 }
 
 }  // namespace kd

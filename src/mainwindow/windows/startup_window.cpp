@@ -208,21 +208,39 @@ void TLadestatus::paintEvent(QPaintEvent* event) {
   if (m_nextIdle == 0) m_idleTimer->start(0);
 }
 
+void TLadestatus::Timer1Timer() {
+  m_steps->Timer1Timer();
+  // The step that opens the project comes next: it may be drawn ahead.
+  if (firstProjectDue() && !m_idleTimer->isActive()) m_idleTimer->start(0);
+}
+
+bool TLadestatus::firstProjectDue() const {
+  return prepareFirstProject && !m_firstProjectPrepared && m_steps->stepCounter() >= 3 && !m_steps->finished();
+}
+
 void TLadestatus::runIdleWork() {
-  if (m_steps->finished() || m_nextIdle >= idleWork.size()) return;
+  if (m_steps->finished()) return;
   // A step that shows a message box runs the event loop: the work waits.
   if (m_steps->running()) {
     m_idleTimer->start(50);
     return;
   }
-  const std::function<void()> piece = idleWork[m_nextIdle++];
+  std::function<void()> piece;
+  if (m_nextIdle < idleWork.size()) {
+    piece = idleWork[m_nextIdle++];
+  } else if (firstProjectDue()) {
+    m_firstProjectPrepared = true;
+    piece = [this, path = FirstProjectPath(m_main.editor(), m_commandLinePath)] { prepareFirstProject(path); };
+  } else {
+    return;
+  }
   // Nothing of it is needed for the program to go on: a piece that fails
   // only leaves its work to be done when it is needed.
   try {
     if (piece) piece();
   } catch (const std::exception&) {
   }
-  if (m_nextIdle < idleWork.size()) m_idleTimer->start(0);
+  if (m_nextIdle < idleWork.size() || firstProjectDue()) m_idleTimer->start(0);
 }
 
 }  // namespace kd

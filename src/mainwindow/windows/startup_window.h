@@ -49,6 +49,10 @@ class TLadestatus final : public QWidget {
   // once the window has been painted, never during a step, and left off
   // when the last step has shown the main window.
   std::vector<std::function<void()>> idleWork;
+  // Given the project the last step will open (empty: a new one), once,
+  // while the window waits for that step and after every piece of idleWork
+  // ran: draws it ahead off the screen (unset: nothing).
+  std::function<void(const std::string& path)> prepareFirstProject;
   // How many pieces of idleWork ran.
   std::size_t idleWorkDone() const { return m_nextIdle; }
 
@@ -63,7 +67,7 @@ class TLadestatus final : public QWidget {
   // closes the main window.
   void CreateForms();
   void FormActivate() { CreateForms(); }
-  void Timer1Timer() { m_steps->Timer1Timer(); }
+  void Timer1Timer();
   void showLabels();
   // Fills the standard area of the library just created.
   void fillStandardLibrary();
@@ -86,8 +90,10 @@ class TLadestatus final : public QWidget {
   std::string m_commandLinePath;
   std::unique_ptr<StartupSteps> m_steps;
   void runIdleWork();
+  bool firstProjectDue() const;
   QTimer* m_idleTimer = nullptr;
   std::size_t m_nextIdle = 0;
+  bool m_firstProjectPrepared = false;
 };
 
 }  // namespace kd
