@@ -361,8 +361,6 @@ bool pinnedKey(const std::vector<ClauseNode>& conditions, const std::vector<Tabl
 void wantOnlyConditionColumns(const std::vector<ClauseNode>& conditions, std::vector<TableCursor>& cursors) {
   for (auto& cursor : cursors) {
     for (auto& value : cursor.values) value.wanted = false;
-    int32_t keyColumn = cursor.table->rowIndex.keyColumn;
-    if (keyColumn >= 0) cursor.values[static_cast<std::size_t>(keyColumn)].wanted = true;
   }
   auto want = [&cursors](int32_t table, int32_t column) {
     if (table < 0 || column < 0 || static_cast<std::size_t>(table) >= cursors.size()) return;

@@ -69,8 +69,8 @@ bool resolveConditions(StatementContext& ctx, std::vector<ClauseNode>& condition
 bool pinnedKey(const std::vector<ClauseNode>& conditions, const std::vector<TableCursor>& cursors, int32_t level,
                int64_t& key);
 
-// Limits the decoding of the cursors' rows (see ColumnValue) to the columns the conditions compare and each
-// table's key column, which the row index follows; a caller then adds the columns it reads besides.
+// Limits the decoding of the cursors' rows (see ColumnValue) to the columns the conditions compare; a caller then
+// adds the columns it reads besides (the select list, or the key column when a change moves a row's key).
 void wantOnlyConditionColumns(const std::vector<ClauseNode>& conditions, std::vector<TableCursor>& cursors);
 
 // Evaluates, for the current rows, the conditions that belong to level, from index on up to the end of the

@@ -111,7 +111,7 @@ bool rewriteResizedRow(StatementContext& ctx, OpenTable& table, int32_t rowNumbe
 // Fixed rows keep their size, so a matching row is changed where it lies in the window, to exactly the bytes a
 // rebuilt row would hold: each assigned column gets its bytes, made once for the statement; the TIMESTAMP column
 // that is stamped gets the time; a kept column keeps its data and its presence byte becomes 0 or 1. Only the
-// columns the conditions compare and the key column are decoded while scanning.
+// columns the conditions compare, and the key column when the statement can change it, are decoded while scanning.
 void prepareInPlace(const OpenTable& table, ParsedStatement& statement, std::vector<TableCursor>& cursors,
                     UpdatePlan& plan) {
   plan.inPlace = true;
@@ -131,6 +131,8 @@ void prepareInPlace(const OpenTable& table, ParsedStatement& statement, std::vec
   plan.changesKey = keyColumn >= 0 && (plan.assignments[static_cast<std::size_t>(keyColumn)].assigned ||
                                        keyColumn == plan.firstTimestamp);
   wantOnlyConditionColumns(statement.conditions, cursors);
+  // The row index learns a changed key from the rewritten row.
+  if (plan.changesKey) cursors.front().values[static_cast<std::size_t>(keyColumn)].wanted = true;
 }
 
 void changeInPlace(OpenTable& table, const UpdatePlan& plan) {

@@ -136,6 +136,24 @@ TEST_F(RowChanges, UpdateOfFixedRowsWritesTheBytesOfARebuiltRow) {
   EXPECT_EQ(query("SELECT ID FROM F WHERE Name=ab"), Rows{"1"});
 }
 
+// A scan decodes only the columns its conditions compare. A statement that changes the key while its conditions
+// name other columns must still read the new key, else the index files the row under a stale key (the lookup
+// by the new key finds nothing, the one by the old key finds the row); a DELETE selecting by another column
+// must drop exactly the removed rows' keys.
+TEST_F(RowChanges, KeyLookupsFollowChangesSelectedByOtherColumns) {
+  expectRun("CREATE TABLE K (ID INT PRIMARY KEY, N INT)");
+  for (const char* values : {"1,7", "2,8", "3,9"}) expectRun(std::string("INSERT INTO K VALUES(") + values + ")");
+  expectRun("UPDATE K SET ID=60 WHERE N=8");
+  expectRun("DELETE FROM K WHERE N=7");
+  struct Lookup {
+    int id;
+    Rows rows;
+  };
+  for (const Lookup& lookup : {Lookup{60, {"8"}}, Lookup{2, {}}, Lookup{1, {}}, Lookup{3, {"9"}}}) {
+    EXPECT_EQ(query("SELECT N FROM K WHERE ID=" + std::to_string(lookup.id)), lookup.rows) << lookup.id;
+  }
+}
+
 TEST_F(RowChanges, ResizedBlobsKeepEveryOtherRowIntact) {
   for (int target = 1; target <= 3; ++target) {
     for (std::size_t size : {1u, 300u}) {

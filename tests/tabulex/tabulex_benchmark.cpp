@@ -5,7 +5,8 @@
 // that other work on a busy machine does not count. Built on demand (target tabulex_benchmark, needs
 // libsqlite3-dev), never run by the tests.
 //
-//   tabulex_benchmark [runs]   (8 runs unless given; each run builds both tables afresh at both sizes)
+//   tabulex_benchmark [runs]   (8 runs unless given; each run builds both tables afresh at both sizes, one size
+//                              after the other)
 //
 // Printed per size and statement: the medians over the runs of both engines' times, the median and the largest
 // of the per-run ratios (Tabulex / SQLite), how many runs were above 1.0, and every run's ratio; then the growth
@@ -174,24 +175,26 @@ struct SizeResults {
   std::vector<std::vector<Measured>> runs;  // [statement][run]
 };
 
-SizeResults measureSize(int rows, int runCount) {
+SizeResults emptyResults(int rows) {
   SizeResults results;
   results.rows = rows;
   results.names.push_back("INSERT (one row)");
   for (const Step& step : steps()) results.names.push_back(step.name);
   results.runs.resize(results.names.size());
-  for (int run = 0; run < runCount; ++run) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tabulex-bench-XXXXXX").string();
-    std::string folder = std::string(::mkdtemp(pattern.data())) + "/";
-    Timing tabulex = runTabulex(rows, folder);
-    Timing sqlite = runSqlite(rows, folder);
-    std::filesystem::remove_all(folder);
-    results.runs[0].push_back({tabulex.insertTotal / rows, sqlite.insertTotal / rows});
-    for (std::size_t step = 0; step < steps().size(); ++step) {
-      results.runs[step + 1].push_back({tabulex.stepSeconds[step], sqlite.stepSeconds[step]});
-    }
-  }
   return results;
+}
+
+// One run at the results' size: both engines on fresh tables.
+void measureRun(SizeResults& results) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tabulex-bench-XXXXXX").string();
+  std::string folder = std::string(::mkdtemp(pattern.data())) + "/";
+  Timing tabulex = runTabulex(results.rows, folder);
+  Timing sqlite = runSqlite(results.rows, folder);
+  std::filesystem::remove_all(folder);
+  results.runs[0].push_back({tabulex.insertTotal / results.rows, sqlite.insertTotal / results.rows});
+  for (std::size_t step = 0; step < steps().size(); ++step) {
+    results.runs[step + 1].push_back({tabulex.stepSeconds[step], sqlite.stepSeconds[step]});
+  }
 }
 
 struct Summary {
@@ -262,8 +265,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string loadBefore = loadAverage();
-  std::vector<SizeResults> sizes;
-  for (int rows : {10000, 100000}) sizes.push_back(measureSize(rows, runCount));
+  // The sizes take turns run by run: a change in the machine's load while the runs go on then reaches both
+  // sizes alike, instead of all of one size (the growth compares the two).
+  std::vector<SizeResults> sizes = {emptyResults(10000), emptyResults(100000)};
+  for (int run = 0; run < runCount; ++run) {
+    for (SizeResults& size : sizes) measureRun(size);
+  }
   std::printf("%d runs; times in microseconds of CPU time, medians over the runs; ratio = Tabulex / SQLite\n\n",
               runCount);
   std::printf("| %7s | %-22s | %10s | %10s | %6s | %6s | %7s | %s |\n", "rows", "statement", "Tabulex", "SQLite",
