@@ -65,7 +65,10 @@ double monotonicMillis() {
 // one of two events of its top-level window, the expose (the first showing)
 // and the update request (every later update); the probe delivers those
 // itself, so that it sees their end, after the picture was handed to the
-// screen, and whether the view's own paint event ran inside them.
+// screen, and whether the view's own paint event ran inside them. An input
+// is on the screen at the end of the first update after its handling: one
+// that repainted only the status bar (a mouse move that hovers nothing new)
+// is counted apart.
 class Probe final : public QObject {
  public:
   Probe(double processStart, bool inputs) : m_processStart(processStart), m_inputs(inputs) {}
@@ -100,20 +103,27 @@ class Probe final : public QObject {
     m_viewPainted = false;
     QCoreApplication::sendEvent(watched, event);
     m_insideUpdate = false;
-    if (m_viewPainted) onScreen(monotonicMillis());
+    const double end = monotonicMillis();
+    if (m_painted < 0) {
+      if (m_viewPainted) firstPainted(end);
+    } else if (m_inputAt >= 0 && m_inputHandled >= 0) {
+      // The first update after the input was handled carries all it
+      // changed; a later one belongs to something else (a timer, a
+      // status text) and must not be counted for it.
+      inputOnScreen(end);
+    }
     return true;
   }
 
  private:
-  void onScreen(double end) {
-    if (m_painted < 0) {
-      m_painted = end - m_processStart;
-      // The start-up window's last events settle first.
-      QTimer::singleShot(m_inputs ? 300 : 0, this, [this] { nextInput(); });
-      return;
-    }
-    if (m_inputAt < 0) return;
-    m_latencies[m_inputKind].push_back(end - m_inputAt);
+  void firstPainted(double end) {
+    m_painted = end - m_processStart;
+    // The start-up window's last events settle first.
+    QTimer::singleShot(m_inputs ? 300 : 0, this, [this] { nextInput(); });
+  }
+
+  void inputOnScreen(double end) {
+    m_latencies[m_viewPainted ? m_inputKind : m_inputKind + " (view not repainted)"].push_back(end - m_inputAt);
     m_inputAt = -1;
     QTimer::singleShot(60, this, [this] { nextInput(); });
   }
@@ -164,8 +174,8 @@ class Probe final : public QObject {
       QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseMove, QPointF(local), global, Qt::NoButton,
                                                           Qt::NoButton, Qt::NoModifier));
     }
-    // An input that changes nothing on the screen (a mouse move over no
-    // object) counts until its handling ended.
+    // An input that changes nothing on the screen counts until its
+    // handling ended.
     QTimer::singleShot(1000, this, [this, index = m_step] {
       if (m_step != index || m_inputAt < 0) return;
       if (m_inputHandled >= 0) m_latencies[m_inputKind + " (nothing repainted)"].push_back(m_inputHandled - m_inputAt);
@@ -301,7 +311,8 @@ bool runOnce(const std::string& self, const std::string& project, const std::str
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     const std::size_t tab = line.find('\t');
-    if (std::getenv("KORDALA_BENCHMARK_RAW") != nullptr) std::fprintf(stderr, "%s\t%s\n", project.c_str(), line.c_str());
+    if (std::getenv("KORDALA_BENCHMARK_RAW") != nullptr)
+      std::fprintf(stderr, "%s\t%s\n", project.c_str(), line.c_str());
     if (tab != std::string::npos) {
       result.latencies[line.substr(0, tab)].push_back(std::atof(line.c_str() + tab + 1));
     } else if (line.rfind("shown ", 0) == 0) {
