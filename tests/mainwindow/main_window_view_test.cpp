@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -23,7 +22,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "controls/input/t_baum.h"
@@ -45,6 +43,7 @@
 #include "sheet_window_support.h"
 #include "support/pdf_text.h"
 #include "support/recording_printers.h"
+#include "support/repainted_region.h"
 #include "support/scripted_ui_services.h"
 #include "support/symbol_elements.h"
 
@@ -492,23 +491,6 @@ TEST_F(MainWindowView, ATabSwitchLeavesNoHoverOfTheSheetLeft) {
   EXPECT_EQ(placed->selected, 0);
 }
 
-// Collects the parts of a widget its paint events repaint.
-class PaintedParts final : public QObject {
- public:
-  explicit PaintedParts(QWidget& widget) : m_widget(widget) { widget.installEventFilter(this); }
-  ~PaintedParts() override { m_widget.removeEventFilter(this); }
-  QRegion take() { return std::exchange(m_region, QRegion()); }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &m_widget && event->type() == QEvent::Paint) m_region += static_cast<QPaintEvent*>(event)->region();
-    return false;
-  }
-
- private:
-  QWidget& m_widget;
-  QRegion m_region;
-};
-
 // A hover outline drawn or taken away repaints only its box, not the whole
 // view, and what reaches the screen is still the sheet with the outline
 // XORed over it, and without any trace of it once the mouse has left.
@@ -539,7 +521,7 @@ TEST_F(MainWindowView, AHoverRepaintsOnlyItsOutlineAndTheScreenShowsIt) {
   const QImage sheet = viewWidget.backImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(onScreen(), sheet);
   const QRect whole = viewWidget.rect();
-  PaintedParts painted(viewWidget);
+  test::RepaintedRegion painted(viewWidget);
 
   moveOver(boxEdge(placed));
   ASSERT_TRUE(window.sheetEditor().editorState().HoverMarkShown);

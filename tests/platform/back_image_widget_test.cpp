@@ -6,11 +6,11 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPaintEvent>
 #include <QPixmap>
 #include <QScreen>
 
 #include "platform/qt/back_image_widget.h"
+#include "support/repainted_region.h"
 
 namespace kd {
 namespace {
@@ -150,27 +150,6 @@ TEST(BackImageWidget, GrowingBackWithinTheKeptSizeShowsBackgroundAndClearOverlay
   EXPECT_EQ(widget.backImage().pixel(100, 80), qRgb(255, 255, 255));
 }
 
-// Collects what the widget's paint events repaint.
-class RepaintedRegion final : public QObject {
- public:
-  explicit RepaintedRegion(QWidget& widget) : m_widget(widget) { widget.installEventFilter(this); }
-  ~RepaintedRegion() override { m_widget.removeEventFilter(this); }
-  QRegion take() {
-    QApplication::processEvents();
-    QRegion taken = m_region;
-    m_region = QRegion();
-    return taken;
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &m_widget && event->type() == QEvent::Paint) m_region += static_cast<QPaintEvent*>(event)->region();
-    return false;
-  }
-
- private:
-  QWidget& m_widget;
-  QRegion m_region;
-};
-
 // A thin line drawn on a layer repaints its box only, and the screen (the
 // window's backing store, not a fresh grab of the widget) shows it over the
 // back image exactly: in every direction, dotted, reaching over the edges.
@@ -183,7 +162,7 @@ TEST(BackImageWidget, AThinLineOnALayerRepaintsItsBoxAndTheScreenShowsIt) {
   widget.canvas().pen().setStyle(PenStyle::Clear);
   widget.canvas().brush().setColor(RGB(0, 0, 255));
   widget.canvas().fillRect(DeviceRect{0, 0, 60, 90});
-  RepaintedRegion repainted(widget);
+  test::RepaintedRegion repainted(widget);
   repainted.take();
   const struct {
     QPoint from, to;
