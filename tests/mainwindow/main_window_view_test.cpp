@@ -4,13 +4,14 @@
 // what the picture export draws; designations with "%C" read alike on the
 // view, the printed sheet, the printed object list, the picture export and
 // the export plug-in; a tab switch leaves no hover of the sheet left; a drag
-// after a paste moves the pasted copy.
+// after a paste moves the pasted copy; a hover repaints only its outline.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -42,6 +43,7 @@
 #include "sheet_window_support.h"
 #include "support/pdf_text.h"
 #include "support/recording_printers.h"
+#include "support/repainted_region.h"
 #include "support/scripted_ui_services.h"
 #include "support/symbol_elements.h"
 
@@ -487,6 +489,57 @@ TEST_F(MainWindowView, ATabSwitchLeavesNoHoverOfTheSheetLeft) {
 
   QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, onBox);
   EXPECT_EQ(placed->selected, 0);
+}
+
+// A hover outline drawn or taken away repaints only its box, not the whole
+// view, and what reaches the screen is still the sheet with the outline
+// XORed over it, and without any trace of it once the mouse has left.
+TEST_F(MainWindowView, AHoverRepaintsOnlyItsOutlineAndTheScreenShowsIt) {
+  startWithProject();
+  SymbolListendefinition* placed = drop(1500, 800);
+  ASSERT_NE(placed, nullptr);
+  click(400, 1800);
+  moveTo(420, 1800);
+  ASSERT_FALSE(window.sheetEditor().editorState().HoverMarkShown);
+  BackImageWidget& viewWidget = *window.PaintBox1;
+  // What the window's backing store holds of the view: the screen's pixels.
+  const auto onScreen = [&] {
+    QApplication::processEvents();
+    const QPoint corner = viewWidget.mapTo(&window, QPoint(0, 0));
+    return window.screen()
+        ->grabWindow(window.winId(), corner.x(), corner.y(), viewWidget.width(), viewWidget.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const auto moveOver = [&](QPoint local) {
+    const QPoint global = viewWidget.mapToGlobal(local);
+    QWidget* under = QApplication::widgetAt(global);
+    ASSERT_EQ(under, &viewWidget);
+    QTest::mouseMove(under, under->mapFromGlobal(global));
+    QApplication::processEvents();
+  };
+  const QImage sheet = viewWidget.backImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(onScreen(), sheet);
+  const QRect whole = viewWidget.rect();
+  test::RepaintedRegion painted(viewWidget);
+
+  moveOver(boxEdge(placed));
+  ASSERT_TRUE(window.sheetEditor().editorState().HoverMarkShown);
+  const QRect outlined = painted.take().boundingRect();
+  EXPECT_FALSE(outlined.isEmpty());
+  EXPECT_LT(outlined.width() * outlined.height(), whole.width() * whole.height() / 10);
+  const QImage hovered = onScreen();
+  EXPECT_EQ(hovered, viewWidget.composedImage().convertToFormat(QImage::Format_RGB32));
+  EXPECT_NE(hovered, sheet);
+  // Outside the repainted box the screen kept the sheet as it was.
+  for (const QRect& strip : (QRegion(whole) - outlined)) EXPECT_EQ(hovered.copy(strip), sheet.copy(strip));
+
+  moveOver(pixelOf(420, 1800));
+  EXPECT_FALSE(window.sheetEditor().editorState().HoverMarkShown);
+  const QRect cleared = painted.take().boundingRect();
+  EXPECT_TRUE(cleared.contains(outlined)) << "the outline's box is repainted when it goes";
+  EXPECT_LT(cleared.width() * cleared.height(), whole.width() * whole.height() / 10);
+  EXPECT_EQ(onScreen(), sheet);
 }
 
 // Regression: on screen every wire and junction dot was blue and the

@@ -68,7 +68,10 @@ double monotonicMillis() {
 // one of two events of its top-level window, the expose (the first showing)
 // and the update request (every later update); the probe delivers those
 // itself, so that it sees their end, after the picture was handed to the
-// screen, and whether the view's own paint event ran inside them.
+// screen, and whether the view's own paint event ran inside them. An input
+// is on the screen at the end of the first update after its handling: one
+// that repainted only the status bar (a mouse move that hovers nothing new)
+// is counted apart.
 class Probe final : public QObject {
  public:
   Probe(double processStart, bool inputs) : m_processStart(processStart), m_inputs(inputs) {}
@@ -103,21 +106,28 @@ class Probe final : public QObject {
     m_viewPainted = false;
     QCoreApplication::sendEvent(watched, event);
     m_insideUpdate = false;
-    if (m_viewPainted) onScreen(monotonicMillis());
+    const double end = monotonicMillis();
+    if (m_painted < 0) {
+      if (m_viewPainted) firstPainted(end);
+    } else if (m_inputAt >= 0 && m_inputHandled >= 0) {
+      // The first update after the input was handled carries all it
+      // changed; a later one belongs to something else (a timer, a
+      // status text) and must not be counted for it.
+      inputOnScreen(end);
+    }
     return true;
   }
 
  private:
-  void onScreen(double end) {
-    if (m_painted < 0) {
-      m_painted = end - m_processStart;
-      m_latencies["view render, first of the process"].push_back(m_window->firstSheetRenderMillis());
-      // The start-up window's last events settle first.
-      QTimer::singleShot(m_inputs ? 300 : 0, this, [this] { nextInput(); });
-      return;
-    }
-    if (m_inputAt < 0) return;
-    m_latencies[m_inputKind].push_back(end - m_inputAt);
+  void firstPainted(double end) {
+    m_painted = end - m_processStart;
+    m_latencies["view render, first of the process"].push_back(m_window->firstSheetRenderMillis());
+    // The start-up window's last events settle first.
+    QTimer::singleShot(m_inputs ? 300 : 0, this, [this] { nextInput(); });
+  }
+
+  void inputOnScreen(double end) {
+    m_latencies[m_viewPainted ? m_inputKind : m_inputKind + " (view not repainted)"].push_back(end - m_inputAt);
     m_inputAt = -1;
     QTimer::singleShot(60, this, [this] { nextInput(); });
   }
@@ -168,8 +178,8 @@ class Probe final : public QObject {
       QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseMove, QPointF(local), global, Qt::NoButton,
                                                           Qt::NoButton, Qt::NoModifier));
     }
-    // An input that changes nothing on the screen (a mouse move over no
-    // object) counts until its handling ended.
+    // An input that changes nothing on the screen counts until its
+    // handling ended.
     QTimer::singleShot(1000, this, [this, index = m_step] {
       if (m_step != index || m_inputAt < 0) return;
       if (m_inputHandled >= 0) m_latencies[m_inputKind + " (nothing repainted)"].push_back(m_inputHandled - m_inputAt);

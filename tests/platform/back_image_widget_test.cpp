@@ -1,12 +1,16 @@
 // The back-image widget: drawing outside the paint event shows on the next
-// repaint, overlays lie over the back image without changing it, and a
-// resize keeps the canvases and what was drawn.
+// repaint, overlays lie over the back image without changing it, a thin
+// line on a layer repaints only its box, and a resize keeps the canvases and
+// what was drawn.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 
 #include "platform/qt/back_image_widget.h"
+#include "support/repainted_region.h"
 
 namespace kd {
 namespace {
@@ -144,6 +148,46 @@ TEST(BackImageWidget, GrowingBackWithinTheKeptSizeShowsBackgroundAndClearOverlay
   widget.grab();
   EXPECT_EQ(widget.backImage().pixel(5, 5), qRgb(0, 0, 255));
   EXPECT_EQ(widget.backImage().pixel(100, 80), qRgb(255, 255, 255));
+}
+
+// A thin line drawn on a layer repaints its box only, and the screen (the
+// window's backing store, not a fresh grab of the widget) shows it over the
+// back image exactly: in every direction, dotted, reaching over the edges.
+// Wrong would be a box one pixel short at an end, where the screen keeps the
+// old pixel, or a line off the widget asking for the whole of it.
+TEST(BackImageWidget, AThinLineOnALayerRepaintsItsBoxAndTheScreenShowsIt) {
+  CountingWidget widget;
+  widget.resize(120, 90);
+  widget.show();
+  widget.canvas().pen().setStyle(PenStyle::Clear);
+  widget.canvas().brush().setColor(RGB(0, 0, 255));
+  widget.canvas().fillRect(DeviceRect{0, 0, 60, 90});
+  test::RepaintedRegion repainted(widget);
+  repainted.take();
+  const struct {
+    QPoint from, to;
+    PenStyle style;
+  } cases[] = {
+      {{10, 10}, {50, 10}, PenStyle::Solid},   {{50, 20}, {10, 20}, PenStyle::Solid},
+      {{30, 70}, {30, 30}, PenStyle::Dot},     {{40, 30}, {90, 80}, PenStyle::Dot},
+      {{90, 5}, {70, 40}, PenStyle::Solid},    {{-50, 60}, {20, 85}, PenStyle::Solid},
+      {{100, 50}, {400, 50}, PenStyle::Solid},
+  };
+  for (const auto& line : cases) {
+    Canvas& layer = widget.xorCanvas();
+    layer.pen().setColor(kWhite);
+    layer.pen().setStyle(line.style);
+    layer.moveTo(line.from.x(), line.from.y());
+    layer.lineTo(line.to.x(), line.to.y());
+    const QRect box = repainted.take().boundingRect();
+    const QRect lineBox = QRect(line.from, line.to).normalized().intersected(widget.rect());
+    EXPECT_TRUE(box.contains(lineBox)) << line.from.x() << "," << line.from.y();
+    EXPECT_LE(box.width(), lineBox.width() + 2) << line.from.x() << "," << line.from.y();
+    EXPECT_LE(box.height(), lineBox.height() + 2) << line.from.x() << "," << line.from.y();
+    const QImage screen = widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(screen, widget.composedImage().convertToFormat(QImage::Format_RGB32))
+        << line.from.x() << "," << line.from.y();
+  }
 }
 
 }  // namespace

@@ -509,9 +509,10 @@ std::string connectionStatus(const EditorState& state, const Verbindungsdefiniti
 
 }  // namespace
 
+// The XOR canvas repaints only the outline's box; a repaint of the whole
+// view for each hover would cost a dense sheet's view several milliseconds.
 void SheetEditor::toggleHoverOutline() {
   DrawXorTriangle(&m_surface.xorCanvas(), m_s.HoverOutline.data(), static_cast<int>(m_s.HoverOutline.size()));
-  m_surface.updateView();
 }
 
 void SheetEditor::redrawHoverOutline() {

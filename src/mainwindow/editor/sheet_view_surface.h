@@ -62,7 +62,8 @@ class SheetViewSurface {
   virtual Canvas& previewCanvas() = 0;
   virtual Canvas& xorCanvas() = 0;
   virtual void clearPreview(const DeviceRect& rect) = 0;
-  // Shows what was drawn on the layers.
+  // Repaints the whole view. What is drawn on a layer's canvas is shown
+  // by itself: the canvas schedules the repaint of the part it changed.
   virtual void updateView() = 0;
   // The off-screen image's canvas, on which labels are measured.
   virtual Canvas& measureCanvas() = 0;

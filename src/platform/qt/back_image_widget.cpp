@@ -18,15 +18,16 @@ BackImageWidget::BackImageWidget(CanvasRole backRole, CanvasRole layerRole, QWid
       m_xorCanvas(nullptr, layerRole, displayPixelsPerInch()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   // Drawing outside paint events becomes visible with the next repaint;
-  // Qt merges the requests.
-  m_canvas.setChangeHandler([this] { update(); });
-  m_previewCanvas.setChangeHandler([this] {
+  // Qt merges the requests. Only the changed part is repainted: a hover
+  // outline drawn or taken away costs its box, not the whole view.
+  m_canvas.setChangeHandler([this](const QRect& area) { update(area); });
+  m_previewCanvas.setChangeHandler([this](const QRect& area) {
     m_previewUsed = true;
-    update();
+    update(area);
   });
-  m_xorCanvas.setChangeHandler([this] {
+  m_xorCanvas.setChangeHandler([this](const QRect& area) {
     m_xorUsed = true;
-    update();
+    update(area);
   });
   allocate(size());
 }
@@ -172,13 +173,24 @@ void BackImageWidget::allocate(QSize size) {
 
 void BackImageWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  const QRect area = event->rect();
   if (!m_previewUsed && !m_xorUsed) {
     m_canvas.flush();
-    painter.drawImage(event->rect(), m_back, event->rect());
+    painter.drawImage(area, m_back, area);
     return;
   }
-  const QImage composed = composedImage();
-  painter.drawImage(event->rect(), composed, event->rect());
+  // Only the part to repaint is composed, as composedImage does the whole.
+  flushAll();
+  QImage part = m_back.copy(area);
+  {
+    QPainter layers(&part);
+    if (m_previewUsed) layers.drawImage(QPoint(0, 0), m_preview, area);
+    if (m_xorUsed) {
+      layers.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      layers.drawImage(QPoint(0, 0), m_xor, area);
+    }
+  }
+  painter.drawImage(area.topLeft(), part);
 }
 
 void BackImageWidget::resizeEvent(QResizeEvent* event) {

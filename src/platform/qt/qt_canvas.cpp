@@ -612,7 +612,11 @@ QPainter* QtCanvas::beginShape(bool withPen, bool withBrush) {
 }
 
 void QtCanvas::changed() {
-  if (m_changed) m_changed();
+  if (m_changed) m_changed(m_image != nullptr ? m_image->rect() : QRect());
+}
+
+void QtCanvas::changed(const QRect& area) {
+  if (m_changed && m_image != nullptr) m_changed(area.intersected(m_image->rect()));
 }
 
 bool QtCanvas::thinPenOnImage() const {
@@ -695,7 +699,20 @@ void QtCanvas::strokeThin(const QPolygon& chain, bool closed) {
       if (on && area.contains(x, y)) writer.write(x, y);
     });
   }
-  changed();
+  // Every pixel lit lies in the box of the chain's points.
+  long long left = chain[0].x(), right = left, top = chain[0].y(), bottom = top;
+  for (const QPoint& point : chain) {
+    left = std::min<long long>(left, point.x());
+    right = std::max<long long>(right, point.x());
+    top = std::min<long long>(top, point.y());
+    bottom = std::max<long long>(bottom, point.y());
+  }
+  const QRect image = m_image->rect();
+  const auto within = [](long long value, int low, int high) {
+    return static_cast<int>(std::clamp<long long>(value, low - 1LL, high + 1LL));
+  };
+  changed(QRect(QPoint(within(left, image.left(), image.right()), within(top, image.top(), image.bottom())),
+                QPoint(within(right, image.left(), image.right()), within(bottom, image.top(), image.bottom()))));
 }
 
 bool QtCanvas::drawStamped(StampShape shape, std::span<const DevicePoint> points) {

@@ -57,8 +57,10 @@ class QtCanvas : public Canvas {
   // on the whole image and cut to those rows, so that they come out as on
   // the whole image.
   void setDrawableRows(int first, int count);
-  // Called after every drawing call (a widget schedules its repaint here).
-  void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+  // Called after every drawing call with the image pixels it may have
+  // changed (the whole image where that is not worked out): a widget
+  // schedules the repaint of that part here.
+  void setChangeHandler(std::function<void(const QRect& area)> handler) { m_changed = std::move(handler); }
 
   DeviceCaps deviceCaps() const override;
   COLORREF pixel(int x, int y) const override;
@@ -112,13 +114,15 @@ class QtCanvas : public Canvas {
   // in place would. False (nothing drawn) when the shape is not one to stamp.
   bool drawStamped(StampShape shape, std::span<const DevicePoint> points);
   void applyClip(QPainter& painter, const std::optional<DeviceRect>& extra);
+  // The whole image changed, or only `area` of it.
   void changed();
+  void changed(const QRect& area);
 
   QImage* m_image = nullptr;
   // The drawable rows (setDrawableRows), top and bottom (exclusive).
   std::optional<std::pair<int, int>> m_rows;
   QPainter m_painter;
-  std::function<void()> m_changed;
+  std::function<void(const QRect&)> m_changed;
 };
 
 // Owns nothing; the printer must outlive the canvas.
