@@ -24,8 +24,8 @@
 #include "model/project_records.h"
 #include "model/sheet_records.h"
 #include "model/text_field.h"
+#include "platform/core/deferred_messages.h"
 #include "platform/core/jpeg_codec.h"
-#include "platform/core/ui_services.h"
 #include "platform/qt/back_image_widget.h"
 #include "platform/qt/printers.h"
 #include "platform/qt/qt_canvas.h"
@@ -66,9 +66,10 @@ GraphElement element(std::uint8_t kind, std::int32_t x1, std::int32_t y1, std::i
   return made;
 }
 
-// A sheet with what most sheets show: placed symbols (boxes, lines, pins)
-// with designations and values, wired to each other, in a new project's
-// installation with its title block.
+// A sheet drawn off the screen with a renderer of its own: by default one
+// with what most sheets show (placed symbols with boxes, lines, pins,
+// designations and values, wired to each other, in a new project's
+// installation with its title block), or the first sheet of a project file.
 class SampleSheet {
  public:
   explicit SampleSheet(const TextMetrics& metrics) {
@@ -109,6 +110,22 @@ class SampleSheet {
 
   Anlagendefinition& installation() { return *m_installation; }
   Blattdefinition& sheet() { return *m_sheet; }
+
+  // Draws the sheet onto `image` at `scale`, from `originX`, `originY`.
+  void render(QImage& image, CanvasRole role, int pixelsPerInch, float scale, int originX, int originY,
+              bool gridShown) {
+    m_renderer->view().viewWidth = image.width();
+    m_renderer->view().viewHeight = image.height();
+    m_renderer->view().gridShown = gridShown;
+    QtCanvas canvas(&image, role, pixelsPerInch);
+    RenderContext context;
+    InitRenderContext(&context, &canvas, &sheet(), &installation(), m_editor.project.get());
+    context.scale = scale;
+    context.originX = originX;
+    context.originY = originY;
+    m_renderer->RenderSheet(&context);
+    canvas.flush();
+  }
 
  private:
   SampleSheet() = default;
@@ -171,24 +188,6 @@ class SampleSheet {
     m_renderer->view().alphaBlend = true;
   }
 
- public:
-  // Draws the sheet onto `image` at `scale`, from `originX`, `originY`.
-  void render(QImage& image, CanvasRole role, int pixelsPerInch, float scale, int originX, int originY,
-              bool gridShown) {
-    m_renderer->view().viewWidth = image.width();
-    m_renderer->view().viewHeight = image.height();
-    m_renderer->view().gridShown = gridShown;
-    QtCanvas canvas(&image, role, pixelsPerInch);
-    RenderContext context;
-    InitRenderContext(&context, &canvas, &sheet(), &installation(), m_editor.project.get());
-    context.scale = scale;
-    context.originX = originX;
-    context.originY = originY;
-    m_renderer->RenderSheet(&context);
-    canvas.flush();
-  }
-
- private:
   EditorState m_editor;
   ElementDrawServices m_services;
   TitleCounters m_counters;
@@ -198,8 +197,8 @@ class SampleSheet {
   Blattdefinition* m_sheet = nullptr;
 };
 
-// Draws `sheet` off the screen as the view `view` of the window's editor
-// state `state` would show it first: its size, its fit zoom.
+// Draws `sheet` off the screen as the view `paintBox` of the window's
+// editor state `state` would show it first: its size, its fit zoom.
 void drawAsTheViewWould(SampleSheet& sheet, BackImageWidget& paintBox, const EditorState& state) {
   const int width = std::max(paintBox.width(), 100);
   const int height = std::max(paintBox.height(), 100);
@@ -271,19 +270,13 @@ void Form1::drawFirstProjectAhead(const std::string& path) {
   // The sizes, faces and texts of that project's title block and symbols
   // are what the first render would otherwise make Qt load. Not a word to
   // the user: the real opening reports what it finds.
-  UiServices* user = installUiServices(nullptr);
-  try {
-    if (const std::unique_ptr<SampleSheet> project = SampleSheet::loaded(*m_metrics, path)) {
-      // Twice: the canvas keeps a picture of a text line from its second
-      // drawing on.
-      drawAsTheViewWould(*project, *PaintBox1, *m_editor);
-      drawAsTheViewWould(*project, *PaintBox1, *m_editor);
-    }
-  } catch (...) {
-    installUiServices(user);
-    throw;
+  MessageDeferral silent;
+  if (const std::unique_ptr<SampleSheet> project = SampleSheet::loaded(*m_metrics, path)) {
+    // Twice: the canvas keeps a picture of a text line from its second
+    // drawing on.
+    drawAsTheViewWould(*project, *PaintBox1, *m_editor);
+    drawAsTheViewWould(*project, *PaintBox1, *m_editor);
   }
-  installUiServices(user);
 }
 
 }  // namespace kd
