@@ -6,8 +6,9 @@
 // zoom from the wheel event to the picture on the screen, three notches in
 // and three out (the last one back to the fit zoom, where the scroll bars
 // go), and the scroll-bar steps and mouse moves over the sheet; the view's
-// first render of a sheet in the process against its render of the same
-// sheet opened again and its repaints (render time only).
+// first render of a sheet in the process against the same render repeated
+// at once, its render of the same sheet opened again and its repaints
+// (render time only).
 //
 // Prints the median, minimum and maximum over the processes (7 unless the
 // first argument says more) and the load average; with KORDALA_BENCHMARK_RAW
@@ -122,6 +123,12 @@ class Probe final : public QObject {
   void firstPainted(double end) {
     m_painted = end - m_processStart;
     m_latencies["view render, first of the process"].push_back(m_window->firstSheetRenderMillis());
+    // The same render once more at once, in the state the machine is in
+    // right after the window came up (its caches filled with the start's
+    // work): what the first render costs beyond it is the process's own
+    // first-time work.
+    m_window->PaintBox1Paint(nullptr);
+    m_latencies["view render, the first repeated at once"].push_back(m_window->lastRenderMillis());
     // The start-up window's last events settle first.
     QTimer::singleShot(m_inputs ? 300 : 0, this, [this] { nextInput(); });
   }
