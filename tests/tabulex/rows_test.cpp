@@ -317,6 +317,71 @@ TEST_F(RowChanges, DeletesAnywhereKeepEveryOtherRowFindableByKey) {
   }
 }
 
+// A compaction moves the kept bytes block by block through the engine's move buffer, so a row may end in one
+// block and begin in the next. Whatever rows go, in one run or many, straddling pages or not, the file afterwards
+// holds exactly the rows of a table made from the kept rows alone.
+TEST_F(RowChanges, DeleteLeavesTheBytesOfATableMadeFromTheKeptRows) {
+  constexpr int kRows = 20000;
+  auto group = [](int n) { return n > kRows / 2 ? 7 : n % 100; };
+  struct Case {
+    const char* where;
+    std::function<bool(int)> removes;
+  };
+  const Case cases[] = {
+      {"n=2", [](int n) { return n == 2; }},
+      {"g=7", [&](int n) { return group(n) == 7; }},  // a row in every hundred, then the whole second half
+      {"g=1 OR g=3", [&](int n) { return group(n) == 1 || group(n) == 3; }},
+      {"n>3000 AND n<3050", [](int n) { return n > 3000 && n < 3050; }},
+      {"n>19000", [](int n) { return n > 19000; }},
+  };
+  struct Table {
+    const char* definition;
+    std::function<std::string(int)> values;
+  };
+  // Rows of 55 bytes and of 20 to 319 bytes: their ends fall anywhere in a page.
+  const Table tables[] = {
+      {"(n INT PRIMARY KEY, t CHAR(40), g INT)",
+       [&](int n) { return std::to_string(n) + ",t" + std::to_string(n * 7) + "," + std::to_string(group(n)); }},
+      {"(n INT PRIMARY KEY, d BLOB, g INT)",
+       [&](int n) {
+         return std::to_string(n) + "," + std::string(static_cast<std::size_t>(n % 300 + 1), 'a' + n % 26) + "," +
+                std::to_string(group(n));
+       }},
+  };
+  for (const Table& table : tables) {
+    SCOPED_TRACE(table.definition);
+    run("DROP TABLE D");
+    expectRun(std::string("CREATE TABLE D ") + table.definition);
+    for (int n = 1; n <= kRows; ++n) expectRun("INSERT INTO D VALUES(" + table.values(n) + ")");
+    closeTable("D");
+    const std::string image = readFile(dbPath("D.tfi"));
+    ASSERT_GT(image.size(), std::size_t{1} << 20);  // many blocks of the move buffer
+    for (const Case& testCase : cases) {
+      SCOPED_TRACE(testCase.where);
+      writeFile(dbPath("D.tfi"), image);
+      expectRun(std::string("DELETE FROM D WHERE ") + testCase.where);
+      closeTable("D");
+      run("DROP TABLE K");
+      expectRun(std::string("CREATE TABLE K ") + table.definition);
+      for (int n = 1; n <= kRows; ++n) {
+        if (!testCase.removes(n)) expectRun("INSERT INTO K VALUES(" + table.values(n) + ")");
+      }
+      closeTable("K");
+      // The header keeps what the statements before set (a BLOB column's last width); the rows and their count
+      // are what the kept rows alone give.
+      std::string deleted = readFile(dbPath("D.tfi"));
+      std::string expected = readFile(dbPath("K.tfi"));
+      ASSERT_EQ(deleted.size(), expected.size());
+      std::size_t rowsStart = readU32(reinterpret_cast<const uint8_t*>(expected.data()));
+      EXPECT_EQ(deleted.substr(24, 4), expected.substr(24, 4)) << "row count";
+      auto difference = std::mismatch(deleted.begin() + static_cast<std::ptrdiff_t>(rowsStart), deleted.end(),
+                                      expected.begin() + static_cast<std::ptrdiff_t>(rowsStart));
+      EXPECT_TRUE(difference.first == deleted.end())
+          << "first difference at byte " << difference.first - deleted.begin();
+    }
+  }
+}
+
 // A table compacted here is read and changed correctly by the next process that opens it, and its changes are
 // read correctly here; while the other process holds the table, a DELETE here is refused and changes nothing.
 TEST_F(RowChanges, DeletesOfTwoProcessesOnOneTableSeeEachOthersRows) {
