@@ -318,7 +318,7 @@ TEST_F(RowChanges, DeletesAnywhereKeepEveryOtherRowFindableByKey) {
 }
 
 // A compaction moves the kept bytes block by block through the engine's move buffer, so a row may end in one
-// block and begin in the next. Whatever rows go, in one run or many, straddling pages or not, the file afterwards
+// block and begin in the next. Whatever rows go, in one run or many, across a block's end or not, the file afterwards
 // holds exactly the rows of a table made from the kept rows alone.
 TEST_F(RowChanges, DeleteLeavesTheBytesOfATableMadeFromTheKeptRows) {
   constexpr int kRows = 20000;
@@ -338,7 +338,7 @@ TEST_F(RowChanges, DeleteLeavesTheBytesOfATableMadeFromTheKeptRows) {
     const char* definition;
     std::function<std::string(int)> values;
   };
-  // Rows of 55 bytes and of 20 to 319 bytes: their ends fall anywhere in a page.
+  // Rows of 55 bytes and of 20 to 319 bytes: their ends fall anywhere in a block.
   const Table tables[] = {
       {"(n INT PRIMARY KEY, t CHAR(40), g INT)",
        [&](int n) { return std::to_string(n) + ",t" + std::to_string(n * 7) + "," + std::to_string(group(n)); }},
