@@ -10,7 +10,8 @@
 //
 // Printed per size and statement: the medians over the runs of both engines' times, the median and the largest
 // of the per-run ratios (Tabulex / SQLite), how many runs were above 1.0, and every run's ratio; then the growth
-// of each engine's median from 10 000 to 100 000 rows (the factor per 10x rows), and the load average before
+// of each engine's median from 10 000 to 100 000 rows (the factor per 10x rows), the median of each run's own
+// growth and in how many runs Tabulex grew no more than SQLite did in the same run, and the load average before
 // and after, since the machine the numbers came from may have been busy.
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -233,15 +234,33 @@ void printSize(const SizeResults& results) {
 }
 
 void printGrowth(const SizeResults& small, const SizeResults& large) {
-  std::printf("\nGrowth of the median from %d to %d rows (per 10x rows):\n\n", small.rows, large.rows);
-  std::printf("| %-22s | %8s | %8s |\n", "statement", "Tabulex", "SQLite");
-  std::printf("|------------------------|----------|----------|\n");
+  std::printf(
+      "\nGrowth from %d to %d rows (per 10x rows): of the medians, and the median of the runs' own growth\n"
+      "(a run measures both sizes one right after the other, under much the same load):\n\n",
+      small.rows, large.rows);
+  std::printf("| %-22s | %8s | %8s | %9s | %9s | %-15s |\n", "statement", "Tabulex", "SQLite", "Tabulex/r", "SQLite/r",
+              "runs T <= S");
+  std::printf("|------------------------|----------|----------|-----------|-----------|-----------------|\n");
   for (std::size_t statement = 0; statement < small.names.size(); ++statement) {
     Summary before = summarize(small.runs[statement]);
     Summary after = summarize(large.runs[statement]);
-    std::printf("| %-22s | %7.1fx | %7.1fx |\n", small.names[statement].c_str(),
+    std::vector<double> tabulexGrowth;
+    std::vector<double> sqliteGrowth;
+    int notWorse = 0;
+    std::size_t runs = std::min(small.runs[statement].size(), large.runs[statement].size());
+    for (std::size_t run = 0; run < runs; ++run) {
+      const Measured& from = small.runs[statement][run];
+      const Measured& to = large.runs[statement][run];
+      double tabulex = from.tabulex > 0 ? to.tabulex / from.tabulex : 0.0;
+      double sqlite = from.sqlite > 0 ? to.sqlite / from.sqlite : 0.0;
+      tabulexGrowth.push_back(tabulex);
+      sqliteGrowth.push_back(sqlite);
+      if (tabulex <= sqlite) ++notWorse;
+    }
+    std::printf("| %-22s | %7.1fx | %7.1fx | %8.1fx | %8.1fx | %3d/%-11zu |\n", small.names[statement].c_str(),
                 before.tabulex > 0 ? after.tabulex / before.tabulex : 0.0,
-                before.sqlite > 0 ? after.sqlite / before.sqlite : 0.0);
+                before.sqlite > 0 ? after.sqlite / before.sqlite : 0.0, median(tabulexGrowth), median(sqliteGrowth),
+                notWorse, runs);
   }
 }
 
