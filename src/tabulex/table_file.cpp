@@ -324,10 +324,10 @@ bool flushPendingRows(StatementContext& ctx, OpenTable& table) {
     if (!writeExact(table.file.get(), table.window.get() + table.pendingStart, table.pendingBytes, at)) {
       return failedWrite(ctx, table, sizeBefore);
     }
+    // The file is ours alone while it is open (locked), so a complete write tells its new size: asking the
+    // file system after every window would cost a call per window (and per INSERT).
+    table.fileSize = std::max(table.fileSize, at + table.pendingBytes);
     table.pendingBytes = 0;
-    struct stat info {};
-    if (fstat(table.file.get(), &info) != 0) return failedWrite(ctx, table, sizeBefore);
-    table.fileSize = static_cast<uint64_t>(info.st_size);
   }
   if (table.headerDirty) {
     StatementContext scratch(ctx.engine, nullptr);
