@@ -20,8 +20,10 @@ kordala_install_missing "${kordala_packages[@]}" clang
 
 seconds=${2:-60}
 build_dir="$KORDALA_ROOT/build-fuzz"
+# Without precompiled headers: only the code under fuzz gets the fuzzer's instrumentation and the
+# engine its hidden visibility, and Clang refuses a precompiled header made with other flags.
 CC=clang CXX=clang++ cmake -S "$KORDALA_ROOT" -B "$build_dir" -DKORDALA_FUZZ=ON -DKORDALA_SANITIZE=ON \
-  -DKORDALA_TESTS=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  -DKORDALA_TESTS=ON -DKORDALA_PCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build_dir" --target "${target}_fuzzer" -j "$(nproc)"
 
 scratch=$(mktemp -d)
