@@ -67,8 +67,7 @@ FollowOnResult AddListFolgeblaetter(EditorState& state, Blattdefinition* sheet, 
     ++installation->sheetCount;
     // The contact-mirror line 200 inside the lower frame edge of the
     // orientation taken over.
-    made->contactMirrorY = made->isPortrait() ? installation->paperHeight - installation->marginBottom - 200
-                                              : installation->paperWidth - installation->marginRight - 200;
+    made->contactMirrorY = installation->contactMirrorLine(made->isPortrait());
     made->currentPathCount = first.currentPathCount;
     made->kindOption = first.kindOption;
     CopyFixedText(std::string(fixedText(first.name)).c_str(), made->name);

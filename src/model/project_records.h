@@ -9,6 +9,8 @@
 // sheet objects and current-path descriptions. Plain data without Qt.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -279,6 +281,15 @@ struct Anlagendefinition : AnlagendefinitionStored {
   std::int32_t lastTerminalStripKey = 0;              // strip last chosen for new terminal points
   std::uint8_t listFlags = 0;                         // kListFlag... bits
   Anlagendefinition* next = nullptr;
+
+  // Where a new sheet's contact-mirror line lies: 200 inside the lower frame
+  // edge of the paper in the given orientation. Counted wide and held to the
+  // stored range, since a damaged file's paper sizes may be anything.
+  std::int32_t contactMirrorLine(bool portrait) const {
+    const std::int64_t line =
+        portrait ? std::int64_t{paperHeight} - marginBottom - 200 : std::int64_t{paperWidth} - marginRight - 200;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(line, INT32_MIN, INT32_MAX));
+  }
 };
 
 // The generated lists a project caches per installation. The list generator

@@ -54,8 +54,7 @@ Blattdefinition* EditorState::AddNumberedSheet(Anlagendefinition* installation, 
   // The contact-mirror line lies 200 inside the lower frame edge of the
   // orientation chosen here, not of the default one the sheet was made with
   // (a landscape sheet would otherwise get its line below the paper).
-  sheet->contactMirrorY = fields.portrait ? installation->paperHeight - installation->marginBottom - 200
-                                          : installation->paperWidth - installation->marginRight - 200;
+  sheet->contactMirrorY = installation->contactMirrorLine(fields.portrait);
   const int position = MoveSheetNumber(installation, sheet, number, true);
   if (position < 0) {
     delete sheet;

@@ -55,12 +55,8 @@ Blattdefinition* EditorState::NewBlatt(Projektdefinition* owner, Anlagendefiniti
   // The margins are kept for portrait paper; either way the line lies 200
   // inside the lower frame edge.
   const bool portrait = settings.block.portrait != 0;
-  if (portrait) {
-    sheet->flags = SheetFlag::Portrait;
-    sheet->contactMirrorY = installation->paperHeight - installation->marginBottom - 200;
-  } else {
-    sheet->contactMirrorY = installation->paperWidth - installation->marginRight - 200;
-  }
+  if (portrait) sheet->flags = SheetFlag::Portrait;
+  sheet->contactMirrorY = installation->contactMirrorLine(portrait);
   sheet->currentPathCount = -1;
   sheet->createdDate = std::floor(currentClock().now());
   if (detached) return sheet;

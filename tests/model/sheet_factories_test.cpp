@@ -64,6 +64,32 @@ TEST_F(SheetFactories, OrientationAndMirrorLineFromTheSettings) {
   EXPECT_EQ(landscape->contactMirrorY, 2100 - 50 - 200);
 }
 
+// A damaged file's paper sizes and margins may lie anywhere in their 32-bit
+// range: the line is held there instead of wrapping around.
+TEST_F(SheetFactories, MirrorLineOfPaperSizesAtTheLimitsStaysInRange) {
+  struct Case {
+    std::int32_t width, right, height, bottom;
+    bool portrait;
+    std::int32_t line;
+  };
+  const Case cases[] = {
+      {INT32_MIN, 50, 2970, 150, false, INT32_MIN},           // below the range
+      {2100, INT32_MIN, 2970, 150, false, INT32_MAX},         // a margin that wraps the other way
+      {INT32_MAX, -1000, 2970, 150, false, INT32_MAX},        // above the range
+      {2100, 50, INT32_MIN + 100, 0, true, INT32_MIN},        // portrait, just below
+      {2100, 50, INT32_MIN + 300, 0, true, INT32_MIN + 100},  // portrait, just inside
+  };
+  for (const Case& test : cases) {
+    installation->paperWidth = test.width;
+    installation->marginRight = test.right;
+    installation->paperHeight = test.height;
+    installation->marginBottom = test.bottom;
+    editor.settings.block.portrait = test.portrait ? 1 : 0;
+    Blattdefinition* sheet = editor.NewBlatt(editor.project.get(), installation, false, true, 3);
+    EXPECT_EQ(sheet->contactMirrorY, test.line) << test.width << " " << test.right << " " << test.height;
+  }
+}
+
 TEST_F(SheetFactories, DetachedAndForeignSheetsStayNamelessAndUnlisted) {
   addSheet(*installation, 11, 4 * 256);
   std::unique_ptr<Blattdefinition> detached(
