@@ -95,12 +95,8 @@ Optionsdefinition* AddOption(Optionsdefinition** headCell, const char* text) {
 
 Parameterdefinition* AddParameter(Parameterdefinition** headCell, const char* firstText, const char* secondText) {
   if (headCell == nullptr) return nullptr;
-  std::int32_t highest = 0;
-  for (const Parameterdefinition* entry = *headCell; entry != nullptr; entry = entry->next) {
-    if (entry->number > highest) highest = entry->number;
-  }
   auto* parameter = new Parameterdefinition;
-  parameter->number = highest + 1;
+  parameter->number = numberAfterHighest(*headCell, &Parameterdefinition::number, 1);
   if (firstText != nullptr) SetTextField(&parameter->firstText, firstText);
   if (secondText != nullptr) SetTextField(&parameter->secondText, secondText);
   return appendToList(*headCell, parameter);

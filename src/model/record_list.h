@@ -12,6 +12,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <set>
 
 namespace kd {
 
@@ -53,6 +56,24 @@ int listLength(const Record* head) {
   int count = 0;
   for (; head != nullptr; head = head->next) ++count;
   return count;
+}
+
+// The number after the highest one the list's records hold in `field`, at
+// least `first`. When the highest is already the largest number (only a
+// damaged file holds it), the lowest number from `first` on that no record
+// holds, so that numbers stay unique.
+template <class Record, class Owner>
+std::int32_t numberAfterHighest(const Record* head, std::int32_t Owner::*field, std::int32_t first) {
+  std::int32_t highest = first - 1;
+  for (const Record* record = head; record != nullptr; record = record->next) {
+    if (record->*field > highest) highest = record->*field;
+  }
+  if (highest < std::numeric_limits<std::int32_t>::max()) return highest + 1;
+  std::set<std::int32_t> taken;
+  for (const Record* record = head; record != nullptr; record = record->next) taken.insert(record->*field);
+  std::int32_t candidate = first;
+  while (taken.count(candidate) != 0) ++candidate;
+  return candidate;
 }
 
 // 0-based position of the record in the list, -1 when absent.

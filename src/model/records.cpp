@@ -175,15 +175,16 @@ Projektdefinition::~Projektdefinition() {
 }
 
 std::int32_t nextPenKey(const Stiftdefinition* pens) {
-  std::int32_t highest = kFirstPenKey - 1;
-  for (; pens != nullptr; pens = pens->next) {
-    if (pens->key > highest) highest = pens->key;
-  }
-  return highest + 1;
+  return numberAfterHighest(pens, &Stiftdefinition::key, kFirstPenKey);
 }
 
 std::int32_t takeProjectKey(Projektdefinition& project) {
-  return project.keyCounter++;
+  // Keys are 32-bit patterns (tree IDs widen them without the sign): past the
+  // largest number, which only a damaged file's counter holds, the counter
+  // wraps around instead of overflowing.
+  const std::int32_t key = project.keyCounter;
+  project.keyCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(key) + 1u);
+  return key;
 }
 
 int PaperFormatIndex(int width, int height) {

@@ -278,6 +278,8 @@ TEST_F(CatalogueFactories, SmallRecordsAppendAtTheTail) {
   Parameterdefinition* next = AddParameter(&parameters, "c", nullptr);
   EXPECT_EQ(next->number, 7);
   EXPECT_STREQ(next->firstText.c_str(), "c");
+  next->number = INT32_MAX;  // only a damaged file holds it: the lowest free number follows
+  EXPECT_EQ(AddParameter(&parameters, "d", nullptr)->number, 1);
 
   IdListendefinition* links = nullptr;
   AddIdListEntry(&links, 11);

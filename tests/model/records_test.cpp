@@ -279,6 +279,11 @@ TEST(Records, NewPenKeyIsAboveTheHighestAndAtLeastFour) {
   appendToList(pens, new Stiftdefinition)->key = 9;
   appendToList(pens, new Stiftdefinition)->key = 4;
   EXPECT_EQ(nextPenKey(pens), 10);
+  // A damaged file's largest possible key: the lowest free key from four on.
+  appendToList(pens, new Stiftdefinition)->key = INT32_MAX;
+  EXPECT_EQ(nextPenKey(pens), 5);
+  appendToList(pens, new Stiftdefinition)->key = 5;
+  EXPECT_EQ(nextPenKey(pens), 6);
   freeList(pens);
   EXPECT_EQ(pens, nullptr);
 }
@@ -289,6 +294,9 @@ TEST(Records, ProjectKeysAreReadThenIncremented) {
   EXPECT_EQ(takeProjectKey(project), 1);
   EXPECT_EQ(takeProjectKey(project), 2);
   EXPECT_EQ(project.keyCounter, 3);
+  project.keyCounter = INT32_MAX;  // a damaged file's counter
+  EXPECT_EQ(takeProjectKey(project), INT32_MAX);
+  EXPECT_EQ(project.keyCounter, INT32_MIN);
 }
 
 TEST(Records, PlaceholderGroupNameMayFillAllEightBytes) {
