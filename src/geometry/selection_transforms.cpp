@@ -45,9 +45,11 @@ FrameLimits frameLimits(const EditorState& state) {
   const Blattdefinition* sheet = state.currentSheet;
   if (installation == nullptr || sheet == nullptr) return {};
   if (sheet->isPortrait()) {
-    return {true, installation->marginLeft, installation->paperWidth - installation->marginRight};
+    return {true, installation->marginLeft,
+            clampToInt32(std::int64_t{installation->paperWidth} - installation->marginRight)};
   }
-  return {true, installation->marginBottom, installation->paperHeight - installation->marginTop};
+  return {true, installation->marginBottom,
+          clampToInt32(std::int64_t{installation->paperHeight} - installation->marginTop)};
 }
 
 void invalidateWhere(EditorState& state, Blattdefinition& sheet, auto matches) {

@@ -4,6 +4,8 @@
 // here is first forgotten by the undo history, so that no later undo or redo
 // touches freed memory. The window's choice lists and the factories' tail
 // caches are kept in step; tree nodes of single records are the caller's.
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "model/editor_state.h"
@@ -75,7 +77,8 @@ bool EditorState::isCurrentProject(const Projektdefinition* owner) const {
 
 std::int32_t EditorState::defaultBusbarPointX(const Anlagendefinition* installation, const Blattdefinition* sheet) {
   if (installation == nullptr || sheet == nullptr) return 0;
-  return (sheet->isPortrait() ? installation->marginLeft : installation->marginBottom) + 80;
+  const std::int64_t x = std::int64_t{sheet->isPortrait() ? installation->marginLeft : installation->marginBottom} + 80;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(x, INT32_MAX));  // a damaged file's margin may be anything
 }
 
 // ---------------------------------------------------------------- catalogue

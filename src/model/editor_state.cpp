@@ -4,6 +4,7 @@
 #include "model/editor_state.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace kd {
@@ -239,12 +240,13 @@ int EditorState::GetStrompfad(std::int32_t x, const Anlagendefinition* installat
   if (pathCount <= 0) return -1;
   // Margins are kept for portrait; a landscape sheet runs along the paper height.
   const bool portrait = sheet->isPortrait();
-  const std::int32_t extent = portrait ? installation->paperWidth : installation->paperHeight;
-  const std::int32_t sideMargin = portrait ? installation->marginLeft : installation->marginBottom;
-  const std::int32_t otherMargin = portrait ? installation->marginRight : installation->marginTop;
-  const std::int32_t columnWidth = (extent - sideMargin - otherMargin) / pathCount;
+  // Counted wide: a damaged file's sizes and margins may be anything, and their differences overflow 32 bits.
+  const std::int64_t extent = portrait ? installation->paperWidth : installation->paperHeight;
+  const std::int64_t sideMargin = portrait ? installation->marginLeft : installation->marginBottom;
+  const std::int64_t otherMargin = portrait ? installation->marginRight : installation->marginTop;
+  const std::int64_t columnWidth = (extent - sideMargin - otherMargin) / pathCount;
   if (columnWidth == 0) return -1;  // a frame narrower than its path count has no columns
-  return firstNumber + (x - sideMargin) / columnWidth;
+  return static_cast<int>(std::clamp<std::int64_t>(firstNumber + (x - sideMargin) / columnWidth, INT32_MIN, INT32_MAX));
 }
 
 void EditorState::ShowProjectStatus(std::uint8_t status, bool store) {

@@ -21,6 +21,7 @@
 #include "platform/core/ui_services.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_text.h"
+#include "render/device_math.h"
 #include "render/render_context.h"
 #include "render/sheet_renderer.h"
 
@@ -247,8 +248,9 @@ bool PrintJob::setUpPage(Anlagendefinition& installation) {
   m_bottom = installation.marginBottom;
   m_left = installation.marginLeft;
   m_right = installation.marginRight;
-  m_width = installation.paperWidth - m_left - m_right;
-  m_height = installation.paperHeight - m_top - m_bottom;
+  // Held to the int range: a damaged file's paper sizes and margins may be anything.
+  m_width = clampToInt(static_cast<long long>(installation.paperWidth) - m_left - m_right);
+  m_height = clampToInt(static_cast<long long>(installation.paperHeight) - m_top - m_bottom);
   if (!m_portraitDoc) {
     const int top = m_top, bottom = m_bottom, left = m_left, right = m_right;
     m_top = left;
@@ -265,11 +267,10 @@ bool PrintJob::setUpPage(Anlagendefinition& installation) {
     return false;
   }
   if (fit) {
-    const int fullHeight = m_height + m_top + m_bottom;
-    const int fullWidth = m_width + m_left + m_right;
+    const double fullHeight = wide(m_height) + m_top + m_bottom;
+    const double fullWidth = wide(m_width) + m_left + m_right;
     if (fullHeight > 0 && fullWidth > 0) {
-      m_scale =
-          std::min(static_cast<double>(m_caps.vertRes) / fullHeight, static_cast<double>(m_caps.horzRes) / fullWidth);
+      m_scale = std::min(m_caps.vertRes / fullHeight, m_caps.horzRes / fullWidth);
     }
   }
   m_setupFor = &installation;

@@ -517,7 +517,7 @@ void SheetRenderer::drawTitleBlock(RenderContext& ctx, const RenderPass& pass) {
       block->elements.empty())
     return;
   const bool relative = (block->flags & 2) != 0;
-  const double fx = relative ? (pass.paperWidth - pass.marginLeft - pass.marginRight) * 0.0001 : 1.0;
+  const double fx = relative ? (wide(pass.paperWidth) - pass.marginLeft - pass.marginRight) * 0.0001 : 1.0;
   const double fy = relative ? pass.titleHeight * 0.0001 : 1.0;
   const double top = wide(pass.paperHeight) - pass.titleHeight - pass.marginBottom;
   const ElementSource source = ElementSource::ofTitleBlock(block);

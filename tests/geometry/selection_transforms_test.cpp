@@ -222,6 +222,20 @@ TEST_F(SelectionTransforms, MoveKeepsBusbarPointsInsideTheFrame) {
   }
 }
 
+// A damaged file's paper width at the lower 32-bit limit: the frame's right edge once wrapped around to the top
+// of the range and let the busbar run on uncut.
+TEST_F(SelectionTransforms, MoveCutsBusbarsAtAFrameEdgeBeyondTheRange) {
+  sheet->flags = SheetFlag::Portrait;
+  installation->paperWidth = INT32_MIN;
+  installation->marginRight = 100;
+  Blattobjekt* busbar = object(30, SheetObjectType::BusbarPoint, 300, 400);
+  busbar->busbar.length = 500;
+  busbar->busbar.positioning = 0x02;
+  MoveSelection(state, 0, 5);
+  EXPECT_EQ(busbar->x, 300);
+  EXPECT_EQ(busbar->busbar.length, INT32_MIN);  // cut at the edge, held to the range
+}
+
 TEST_F(SelectionTransforms, MoveShiftsTheStackingOffsetOfAutomaticallyStackedBusbarPoints) {
   Blattobjekt* busbar = object(30, SheetObjectType::BusbarPoint, 500, 400);
   busbar->busbar.length = 100;

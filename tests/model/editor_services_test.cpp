@@ -104,6 +104,16 @@ TEST(EditorServices, CurrentPathAtAPoint) {
   // More paths than tenths of a millimetre: no column width, no path (not a division by zero).
   landscape.currentPathCount = 100000;
   EXPECT_EQ(EditorState::GetStrompfad(300, &installation, 1, &landscape), -1);
+  // A damaged file's paper and margins at the 32-bit limits: the frame's width (2^32 - 1, 429,496,729 a path)
+  // once wrapped around to -1 and gave no path.
+  installation.paperWidth = INT32_MAX;
+  installation.marginLeft = INT32_MIN;
+  installation.marginRight = 0;
+  EXPECT_EQ(EditorState::GetStrompfad(INT32_MAX, &installation, 1, &portrait), 11);
+  EXPECT_EQ(EditorState::GetStrompfad(INT32_MAX, &installation, INT32_MAX, &portrait), INT32_MAX);
+  EXPECT_EQ(EditorState::defaultBusbarPointX(&installation, &portrait), INT32_MIN + 80);
+  installation.marginLeft = INT32_MAX - 10;
+  EXPECT_EQ(EditorState::defaultBusbarPointX(&installation, &portrait), INT32_MAX);  // not wrapped to the bottom
 }
 
 TEST(EditorServices, RecentFilesGoThroughTheSettingsToTheWindow) {

@@ -349,6 +349,21 @@ TEST_F(PrintingTest, FitToPaperScalesWithoutAsking) {
   EXPECT_FLOAT_EQ(layers.pages[0].scale, 4724.0F / 4200.0F);
 }
 
+// A damaged file's paper width at the 32-bit limit: the frame's width once wrapped around to a negative
+// number, so the sheet seemed to fit and printed unasked at the printer's own scale.
+TEST_F(PrintingTest, PaperWidthAtTheLimitIsTooLargeNotNegative) {
+  first->paperWidth = INT32_MAX;
+  first->marginLeft = -100;
+  first->marginRight = 50;
+  addSheet(first, 256, true);
+  test::ScriptedUiServices scripted;
+  scripted.scriptAnswer(IDYES);
+  EXPECT_EQ(print(PrintJobOptions{}), PrintOutcome::Printed);
+  EXPECT_EQ(scripted.messages().size(), 1U);  // the paper-size question
+  ASSERT_EQ(layers.pages.size(), 1U);
+  EXPECT_FLOAT_EQ(layers.pages[0].scale, static_cast<float>(4724.0 / (2147483647.0 - 50)));
+}
+
 TEST_F(PrintingTest, PrinterWithoutResolutionStopsTheJob) {
   addSheet(first, 256);
   device.reported.pixelsPerInchX = 0;

@@ -264,6 +264,21 @@ TEST_F(SheetRendererTest, RelativeTitleBlockIsScaledIntoTheMargins) {
   EXPECT_EQ(lines[0].points, (std::vector<DevicePoint>{{0, 2000}, {2970, 2000}}));
 }
 
+// A damaged file's paper size at the 32-bit limit: the frame's width once wrapped around to a negative number
+// and drew the relative title block backwards from its left edge.
+TEST_F(SheetRendererTest, RelativeTitleBlockOfAPaperAtTheLimitRunsRightward) {
+  anlage.paperHeight = INT32_MAX;  // the landscape sheet's width
+  setMargins(-1000, -1000, -1000, -1000);
+  giveTitleBlock(200);
+  editor.project->titleBlock->flags = 2;
+  editor.project->titleBlock->elements[0].x2 = 10000;
+  render();
+  const std::vector<CanvasRecord> lines = ops(CanvasOp::LineTo);
+  ASSERT_EQ(lines.size(), 1U);
+  ASSERT_EQ(lines[0].points.size(), 2U);
+  EXPECT_GT(lines[0].points[1].x, lines[0].points[0].x);
+}
+
 TEST_F(SheetRendererTest, InstallationTitleBlockWinsOverTheProjects) {
   giveTitleBlock(150);
   anlage.titleBlock = std::make_unique<Schriftfelddefinition>();
