@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Fuzzes one of the readers of outside files (or the SQL engine) with libFuzzer for a while
+# Fuzzes one of the readers of outside files (or the drawing of what the old
+# reader read, or the SQL engine) with libFuzzer for a while
 # (default 60 seconds), in its own clang build tree (build-fuzz/) with
 # AddressSanitizer and UBSan. New inputs go to a scratch folder, not into the
 # stored corpus; a crashing input is left in build-fuzz/ (crash-*) to be added
 # to tests/fuzz/corpus/<target>/.
-#   tools/fuzz.sh chunk_reader|project_reader|legacy_reader|clipboard_block|tabulex [seconds]
+#   tools/fuzz.sh chunk_reader|project_reader|legacy_reader|clipboard_block|sheet_drawing|tabulex [seconds]
 set -euo pipefail
 KORDALA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 target=${1:-}
 case "$target" in
-  chunk_reader | project_reader | legacy_reader | clipboard_block | tabulex) ;;
+  chunk_reader | project_reader | legacy_reader | clipboard_block | sheet_drawing | tabulex) ;;
   *)
-    echo "usage: tools/fuzz.sh chunk_reader|project_reader|legacy_reader|clipboard_block|tabulex [seconds]" >&2
+    echo "usage: tools/fuzz.sh chunk_reader|project_reader|legacy_reader|clipboard_block|sheet_drawing|tabulex [seconds]" >&2
     exit 2
     ;;
 esac

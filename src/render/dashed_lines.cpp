@@ -35,10 +35,67 @@ struct DashWalk {
   long long carry = 0;
 };
 
+// One whole round of the pattern; after it the pattern stands where it stood.
+long long periodOf(const DashWalk& walk) {
+  if (walk.style == 3) return walk.dot + walk.gap;
+  if (walk.style == 2) return walk.dash + walk.dot + 2 * walk.gap;
+  return walk.dash + walk.gap;
+}
+
+// The positions along the segment (0 to its length) that lie on the canvas's
+// drawable part, widened by margin; from > to when none do.
+std::pair<long long, long long> visibleSpan(const Canvas& canvas, const Segment& segment, long long margin) {
+  const DeviceRect clip = canvas.clipRect();
+  const double x0 = segment.start.x;
+  const double y0 = segment.start.y;
+  const double dx = static_cast<double>(segment.end.x) - x0;
+  const double dy = static_cast<double>(segment.end.y) - y0;
+  const double left = static_cast<double>(clip.left) - margin;
+  const double right = static_cast<double>(clip.right) + margin;
+  const double top = static_cast<double>(clip.top) - margin;
+  const double bottom = static_cast<double>(clip.bottom) + margin;
+  double enter = 0.0;
+  double leave = 1.0;
+  // Clipping of the segment's parameter against each side in turn.
+  const double towards[] = {-dx, dx, -dy, dy};
+  const double room[] = {x0 - left, right - x0, y0 - top, bottom - y0};
+  for (int side = 0; side < 4; ++side) {
+    if (towards[side] == 0.0) {
+      if (room[side] < 0.0) return {1, 0};
+      continue;
+    }
+    const double at = room[side] / towards[side];
+    if (towards[side] < 0.0) {
+      enter = std::max(enter, at);
+    } else {
+      leave = std::min(leave, at);
+    }
+  }
+  if (enter > leave) return {1, 0};
+  const auto length = static_cast<double>(segment.length);
+  return {static_cast<long long>(std::floor(enter * length)), static_cast<long long>(std::ceil(leave * length))};
+}
+
 void drawDashedSegment(Canvas& canvas, const Segment& segment, DashWalk& walk) {
+  // Whole rounds of the pattern off the drawable part are passed over, not
+  // drawn: a long side far outside (a damaged file's coordinates, a deep zoom)
+  // would otherwise cost a line per dash. The rounds near the end are drawn
+  // as before, so the pattern goes on over the corner as it would have.
+  const long long period = std::max<long long>(periodOf(walk), 1);
+  const long long margin = canvas.pen().width() + 2;
+  auto [visibleFrom, visibleTo] = visibleSpan(canvas, segment, margin);
+  if (visibleFrom > visibleTo) visibleFrom = visibleTo = segment.length;
   long long position = 0;
   DevicePoint current = segment.start;
   do {
+    if (!walk.carryPending) {
+      const long long target = position < visibleFrom ? visibleFrom : position > visibleTo ? segment.length : position;
+      const long long rounds = (target - position) / period;
+      if (rounds > 0) {
+        position += rounds * period;
+        current = pointAlong(segment, position);
+      }
+    }
     canvas.moveTo(current.x, current.y);
     if (walk.carryPending) {
       position = walk.carry;

@@ -414,7 +414,7 @@ bool drawTextBoxLines(ElementCall& call, const GraphElement& element, const Devi
   if (element.lines == nullptr || element.lines->count() == 0) return false;
   BoxLayout layout;
   layout.box = box;
-  layout.angle = element.textBox.angle * 10;
+  layout.angle = clampToInt(element.textBox.angle * 10LL);  // degrees to tenths; a damaged file's may be anything
   const bool ownFont = chooseTextBoxFont(call, element, layout.angle, textBoxFontSize(call, element));
   layout.y = (layout.angle == 0 || layout.angle == 2700) ? box.top + 5 : box.bottom - 5;
   layout.x = (layout.angle == 0 || layout.angle == 900) ? box.left + 5 : box.right - 5;

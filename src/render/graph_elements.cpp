@@ -242,10 +242,18 @@ void drawPolygonShape(ElementCall& call, const GraphElement& element) {
   }
 }
 
+// At most this many steps along the half rim: a rim of a million pixels (a
+// deep zoom, or a damaged file's size) is shaded in steps of a few pixels
+// instead of for minutes; every rim a page or a screen shows keeps its steps
+// of a pixel.
+constexpr double kMostCylinderSteps = 1 << 20;
+
 // The side of a cylinder (device pixels): half the ellipse's rim, facing the
 // extrusion offset, is joined line by line to its shifted copy; the shade
-// lightens by one every band of a 64th of a half turn.
+// lightens by one every band of a 64th of a half turn. Lines wholly off the
+// drawable part are counted but not drawn.
 void drawCylinderSide(Canvas& canvas, const GraphElement& element, const DeviceRect& box) {
+  // The offset is the file's own number: shifted points are held to the device range.
   const int dx = element.shape.drawValue32;
   const int dy = element.shape.drawValue36;
   const COLORREF savedPen = canvas.pen().color();
@@ -254,18 +262,19 @@ void drawCylinderSide(Canvas& canvas, const GraphElement& element, const DeviceR
   const int ry = truncToInt((wide(box.bottom) - box.top) * 0.5);
   const int cx = box.left + rx;
   const int cy = box.top + ry;
-  const double step = (rx <= 0 && ry <= 0) ? 0.1 : 1.0 / std::max(rx, ry);
+  const double step = (rx <= 0 && ry <= 0) ? 0.1 : std::max(1.0 / std::max(rx, ry), kPi / kMostCylinderSteps);
   const int bandLength = static_cast<int>(kPi / step * 0.015625);
   int bandRemaining = bandLength;
   const double theta = std::atan2(static_cast<double>(dx), static_cast<double>(dy));
   const double phi = std::atan2(ry * std::sin(theta), rx * std::cos(theta));
   double a = dx >= 0 ? 2 * kPi - phi : -phi;
   const double end = a + kPi;
+  const DeviceRect clip = canvas.clipRect();
   DevicePoint last{-1, -1};
   int shade = 69;
   while (a < end) {
     const double u = a > 2 * kPi ? a - 2 * kPi : a;
-    DevicePoint point{static_cast<int>(std::cos(u) * rx + cx), static_cast<int>(std::sin(u) * ry + cy)};
+    DevicePoint point{truncToInt(std::cos(u) * rx + cx), truncToInt(std::sin(u) * ry + cy)};
     if (point != last) {
       if (last.x > 0 && std::abs(point.x - last.x) == 1 && std::abs(point.y - last.y) == 1) {
         a -= step;
@@ -273,10 +282,15 @@ void drawCylinderSide(Canvas& canvas, const GraphElement& element, const DeviceR
         bandRemaining += 1;
       }
       last = point;
-      canvas.pen().setColor(darkened(brushColour, shade));
-      canvas.moveTo(point.x, point.y);
-      canvas.lineTo(point.x + dx, point.y + dy);
-      canvas.setPixel(point.x + dx, point.y + dy, savedPen);
+      const DevicePoint shifted{truncToInt(wide(point.x) + dx), truncToInt(wide(point.y) + dy)};
+      const bool off = std::max(point.x, shifted.x) < clip.left - 1 || std::min(point.x, shifted.x) > clip.right ||
+                       std::max(point.y, shifted.y) < clip.top - 1 || std::min(point.y, shifted.y) > clip.bottom;
+      if (!off) {
+        canvas.pen().setColor(darkened(brushColour, shade));
+        canvas.moveTo(point.x, point.y);
+        canvas.lineTo(shifted.x, shifted.y);
+        canvas.setPixel(shifted.x, shifted.y, savedPen);
+      }
     }
     a += step;
     if (bandRemaining == 0) {

@@ -165,7 +165,8 @@ Layout layoutLines(const TextReference& textReference, const char* text, std::ui
   Layout layout;
   layout.lines = std::move(split.lines);
   if (fontSize != 0) {
-    layout.fit.height = -std::abs(fontSize);
+    // Held to the largest font the drawing asks for: a damaged file's size may be anything.
+    layout.fit.height = -fontSizeOf(std::abs(static_cast<double>(fontSize)));
   } else {
     layout.fit = fitIntoBox(reference, layout.lines, boxWidth, boxHeight);
     layout.fitted = true;
@@ -182,7 +183,8 @@ Layout layoutLines(const TextReference& textReference, const char* text, std::ui
       layout.lastReferenceHeight = size.cy;
       line.width = truncToInt(static_cast<double>(size.cx) * 254 / reference.dpi() * scale);
     }
-    if ((flags & kTextDesignation) != 0 && index == 0) reference.setHeight(reference.height() * 2 / 3);
+    if ((flags & kTextDesignation) != 0 && index == 0)
+      reference.setHeight(static_cast<int>(reference.height() * 2LL / 3));
   }
   return layout;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,44 @@ TEST(DashedPolyline, DotsArePenWidthPlusOneLong) {
   EXPECT_EQ(drawn[1], (DeviceLine{{0, 7}, {0, 10}}));
   // The closing side runs back diagonally to the first point.
   EXPECT_EQ(drawn.back().second, (DevicePoint{0, 0}));
+}
+
+// A side far longer than the canvas once cost a line per dash wherever it
+// ran (a damaged file's coordinates drew for minutes). Off the canvas whole
+// rounds of the pattern are passed over; what shows, and how the pattern
+// goes on over the corner, stays as if every dash had been drawn.
+TEST(DashedPolyline, SidesFarOffTheCanvasArePassedOverInWholeRounds) {
+  const FixedTextMetrics metrics;
+  auto within = [](const std::vector<DeviceLine>& drawn, int from, int to) {
+    std::vector<DeviceLine> kept;
+    for (const DeviceLine& line : drawn) {
+      if (std::max(line.first.x, line.second.x) >= from && std::min(line.first.x, line.second.x) <= to) {
+        kept.push_back(line);
+      }
+    }
+    return kept;
+  };
+  for (const std::uint8_t style : {1, 2, 3}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    // There and back (a closed outline of two sides), the canvas over its middle.
+    const DevicePoint points[] = {{0, 50}, {100003, 50}};
+    RecordingCanvas whole(CanvasRole::Printer, 96, DeviceSize{100010, 100}, metrics);
+    DrawDashedPolyline(&whole, style, 0.25F, 2, points);
+    RecordingCanvas part(CanvasRole::Printer, 96, DeviceSize{50200, 100}, metrics);
+    part.setClipRect(DeviceRect{50000, 0, 50200, 100});
+    DrawDashedPolyline(&part, style, 0.25F, 2, points);
+    const std::vector<DeviceLine> all = lines(whole);
+    const std::vector<DeviceLine> shown = lines(part);
+    EXPECT_LT(shown.size(), 200U);
+    EXPECT_GT(all.size(), 10000U);
+    EXPECT_EQ(within(shown, 50000, 50200), within(all, 50000, 50200));
+    EXPECT_EQ(shown.back(), all.back());
+  }
+  // Wholly off the canvas, at the ends of the coordinate range.
+  RecordingCanvas canvas(CanvasRole::Printer, 96, DeviceSize{200, 100}, metrics);
+  const DevicePoint far[] = {{INT32_MIN, -5000}, {INT32_MAX, -5000}};
+  DrawDashedPolyline(&canvas, 1, 1.0F, 1, far);
+  EXPECT_LT(lines(canvas).size(), 10U);
 }
 
 TEST(DashedPolyline, DrawsNothingForCountsOutsideOneToFour) {

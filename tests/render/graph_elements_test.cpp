@@ -667,6 +667,24 @@ TEST_F(GraphElements, ExtrudedEllipseShadesTheCylinderSideBeforeTheEllipse) {
   EXPECT_EQ(ellipse.brush.color(), 0x808080U);
 }
 
+// The side of a cylinder of a hundred million pixels (a damaged file's size)
+// once took minutes, a line per pixel of its rim; only what shows is drawn.
+TEST_F(GraphElements, CylinderSideOfAHugeEllipseDrawsOnlyWhatShows) {
+  // Its lowest point lies in the middle of the canvas.
+  GraphElement element = shape(ElementKind::Ellipse, {-100000000, -199999500, 100000000, 500});
+  element.shape.colour = 0x808080;
+  element.shape.drawValue36 = 20;
+  draw(element);
+  const std::vector<CanvasRecord> lines = ops(CanvasOp::LineTo);
+  EXPECT_GT(lines.size(), 0U);
+  EXPECT_LT(lines.size(), 10000U);
+  const DeviceRect clip = canvas->clipRect();
+  for (const CanvasRecord& line : lines) {
+    EXPECT_GE(std::max(line.points[0].y, line.points[1].y), clip.top - 1);
+    EXPECT_LE(std::min(line.points[0].y, line.points[1].y), clip.bottom);
+  }
+}
+
 TEST_F(GraphElements, DashedEllipseIsDrawnPixelByPixel) {
   GraphElement element = shape(ElementKind::Ellipse, {100, 100, 200, 160});
   element.penKey = 2;
