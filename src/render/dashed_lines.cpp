@@ -171,6 +171,15 @@ class PixelPattern {
       m_counter = 0;
     }
   }
+  // As `steps` single advances: after one whole round the pattern stands where it stood, so only the rest of
+  // the rounds is walked.
+  void advance(long long steps) {
+    const long long round = std::max(m_dash, 0) + 1LL + std::max(m_gap, 0) + 1LL;
+    for (long long step = 0; step < std::min(steps, round); ++step) advance();
+    if (steps > round) {
+      for (long long step = 0; step < (steps - round) % round; ++step) advance();
+    }
+  }
 
  private:
   int m_dash;
@@ -181,6 +190,39 @@ class PixelPattern {
 
 double midpoint(long long lower, long long upper) {
   return (static_cast<double>(lower * lower) + upper * upper) / 2.0;
+}
+
+// Where the walk along the rim stands after a step: in the flat part (stepping
+// in x) the y it has come down to, in the steep part (stepping in y) the x it
+// has come out to. Worked out at once instead of step by step, then set right
+// by the same comparisons the steps make.
+long long flatY(double ideal) {
+  auto y = static_cast<long long>(std::floor((1.0 + std::sqrt(std::max(4.0 * ideal - 1.0, 0.0))) / 2.0));
+  while (y > 0 && ideal < midpoint(y - 1, y)) --y;
+  while (ideal >= midpoint(y, y + 1)) ++y;
+  return y;
+}
+
+long long steepX(double ideal, long long atLeast) {
+  auto x = static_cast<long long>(std::ceil((std::sqrt(std::max(4.0 * ideal - 1.0, 0.0)) - 1.0) / 2.0));
+  x = std::max(x, atLeast);
+  while (x > atLeast && ideal <= midpoint(x - 1, x)) --x;
+  while (ideal > midpoint(x, x + 1)) ++x;
+  return x;
+}
+
+// Whether any of the four mirrored copies of the rim's piece in [x0, x1] x
+// [y0, y1] (offsets from the centre) meets the drawable part, widened by one.
+bool pieceShows(const DeviceRect& clip, long long cx, long long cy, long long x0, long long x1, long long y0,
+                long long y1) {
+  auto meets = [](long long from, long long to, long long low, long long high) { return to >= low && from <= high; };
+  const long long left = clip.left - 1LL;
+  const long long right = clip.right + 1LL;
+  const long long top = clip.top - 1LL;
+  const long long bottom = clip.bottom + 1LL;
+  const bool column = meets(cx + x0, cx + x1, left, right) || meets(cx - x1, cx - x0, left, right);
+  const bool row = meets(cy + y0, cy + y1, top, bottom) || meets(cy - y1, cy - y0, top, bottom);
+  return column && row;
 }
 
 }  // namespace
@@ -200,10 +242,44 @@ void DrawDashedEllipse(Canvas* canvas, std::uint8_t /*style*/, float scale, cons
   const double aSquare = static_cast<double>(a) * static_cast<double>(a);
   const double bSquare = static_cast<double>(b) * static_cast<double>(b);
 
+  // Stretches of the rim off the drawable part are passed over in leaps (the
+  // pattern counted on, the position worked out at once): a rim of a hundred
+  // million pixels (a damaged file's size, an absurd zoom) took seconds pixel
+  // by pixel. A leap in the flat part ends a few steps before it does, so
+  // that the walk turns to y where it always did.
+  const DeviceRect clip = canvas->clipRect();
+  const auto flatEnd = static_cast<long long>(aSquare / std::sqrt(aSquare + bSquare)) - 4;
+  auto flatIdeal = [&](long long at) {
+    return static_cast<double>(static_cast<long long>((1.0 - static_cast<double>(at * at) / aSquare) * bSquare));
+  };
+  auto steepIdeal = [&](long long at) {
+    return static_cast<double>(static_cast<long long>((1.0 - static_cast<double>(at * at) / bSquare) * aSquare));
+  };
+  long long leap = 64;
   long long x = 0;
   long long y = b;
   bool xPhase = true;
   while (x <= a && y > 0) {
+    const bool shows = xPhase ? pieceShows(clip, cx, cy, x, x, y - 1, y) : pieceShows(clip, cx, cy, x, x + 1, y, y);
+    bool leapt = false;
+    for (long long span = std::min(leap, xPhase ? flatEnd - x : y - 2); !shows && !leapt && span >= 16; span /= 2) {
+      if (xPhase) {
+        const long long landing = flatY(flatIdeal(x + span - 1));
+        if (pieceShows(clip, cx, cy, x, x + span, landing - 1, y)) continue;
+        x += span;
+        y = landing;
+      } else {
+        const long long landing = steepX(steepIdeal(y - span + 1), x);
+        if (pieceShows(clip, cx, cy, x, landing + 1, y - span, y)) continue;
+        y -= span;
+        x = landing;
+      }
+      pattern.advance(span);
+      leap = span * 2;
+      leapt = true;
+    }
+    if (leapt) continue;
+    leap = 64;
     if (xPhase) {
       const auto ideal = static_cast<long long>((1.0 - static_cast<double>(x * x) / aSquare) * bSquare);
       if (static_cast<double>(ideal) < midpoint(y - 1, y)) --y;

@@ -215,7 +215,9 @@ void drawExtrusionFaces(Canvas& canvas, const GraphElement& element, const Devic
     if (edge.bit == 3 && !rectangle) continue;
     const DevicePoint a = p[edge.from];
     const DevicePoint b = p[edge.to];
-    const std::array<DevicePoint, 4> face{a, DevicePoint{a.x + dx, a.y + dy}, DevicePoint{b.x + dx, b.y + dy}, b};
+    // The offset is the file's own number: the shifted corners are held to the device range.
+    const std::array<DevicePoint, 4> face{a, DevicePoint{truncToInt(wide(a.x) + dx), truncToInt(wide(a.y) + dy)},
+                                          DevicePoint{truncToInt(wide(b.x) + dx), truncToInt(wide(b.y) + dy)}, b};
     canvas.polygon(face);
   }
 }

@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     renderer.view().gridShown = true;
     int installations = 0;
     for (kd::Anlagendefinition* installation = editor.project->installations;
-         installation != nullptr && installations < kInstallations; installation = installation->next, ++installations) {
+         installation != nullptr && installations < kInstallations;
+         installation = installation->next, ++installations) {
       int sheets = 0;
       for (kd::Blattdefinition* sheet = installation->sheets; sheet != nullptr && sheets < kSheetsPerInstallation;
            sheet = sheet->next, ++sheets) {

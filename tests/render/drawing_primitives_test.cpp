@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -275,6 +277,62 @@ TEST(DashedPolyline, SidesFarOffTheCanvasArePassedOverInWholeRounds) {
   const DevicePoint far[] = {{INT32_MIN, -5000}, {INT32_MAX, -5000}};
   DrawDashedPolyline(&canvas, 1, 1.0F, 1, far);
   EXPECT_LT(lines(canvas).size(), 10U);
+}
+
+// A dashed rim of a hundred million pixels once took seconds, pixel by pixel.
+// Off the drawable part the walk now leaps; inside it every pixel is the one
+// the step-by-step walk sets, wherever the window lies on the rim (the flat
+// part near the top, the turn, the steep part near the side).
+TEST(DashedEllipse, RimOffTheCanvasIsPassedOverAndWhatShowsStaysTheSame) {
+  const FixedTextMetrics metrics;
+  auto pixelsIn = [](const RecordingCanvas& canvas, const DeviceRect& window) {
+    std::vector<DevicePoint> kept;
+    for (const CanvasRecord& record : canvas.recordsOf(CanvasOp::SetPixel)) {
+      const DevicePoint point = record.points.at(0);
+      if (point.x >= window.left && point.x < window.right && point.y >= window.top && point.y < window.bottom) {
+        kept.push_back(point);
+      }
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](DevicePoint l, DevicePoint r) { return std::pair(l.x, l.y) < std::pair(r.x, r.y); });
+    return kept;
+  };
+  const DeviceRect boxes[] = {{0, 0, 24000, 16000}, {0, 0, 16000, 24000}, {0, 0, 20001, 20001}};
+  for (const DeviceRect& box : boxes) {
+    RecordingCanvas whole(CanvasRole::Printer, 96, DeviceSize{box.right + 2, box.bottom + 2}, metrics);
+    DrawDashedEllipse(&whole, 1, 0.25F, box);
+    const int midX = box.right / 2;
+    const int midY = box.bottom / 2;
+    // 300-pixel windows around the rim's points at 80, 45 and 10 degrees, and one inside.
+    auto around = [&](double degrees) {
+      const double radians = degrees * 3.14159265358979 / 180.0;
+      const int x = midX + static_cast<int>(box.right / 2.0 * std::cos(radians));
+      const int y = midY - static_cast<int>(box.bottom / 2.0 * std::sin(radians));
+      return DeviceRect{x - 150, y - 150, x + 150, y + 150};
+    };
+    const DeviceRect windows[] = {around(80), around(45), around(10), {midX - 150, midY - 150, midX + 150, midY + 150}};
+    for (const DeviceRect& window : windows) {
+      SCOPED_TRACE(std::to_string(box.right) + " x " + std::to_string(box.bottom) + " at " +
+                   std::to_string(window.left) + ", " + std::to_string(window.top));
+      RecordingCanvas part(CanvasRole::Printer, 96, DeviceSize{box.right + 2, box.bottom + 2}, metrics);
+      part.setClipRect(window);
+      DrawDashedEllipse(&part, 1, 0.25F, box);
+      EXPECT_EQ(pixelsIn(part, window), pixelsIn(whole, window));
+      EXPECT_EQ(pixelsIn(whole, window).empty(), window.left == midX - 150);  // the rim runs through the others
+      EXPECT_LT(part.recordsOf(CanvasOp::SetPixel).size(), whole.recordsOf(CanvasOp::SetPixel).size() / 10);
+    }
+  }
+  // The rim of a hundred million pixels through a small canvas: about as long as a whole rim of 5,500 on
+  // it (step by step it took a hundred thousand times as long). Compared with each other, so that a slow or
+  // sanitized build does not decide the outcome.
+  RecordingCanvas canvas(CanvasRole::Printer, 96, DeviceSize{1000, 1000}, metrics);
+  auto started = std::chrono::steady_clock::now();
+  DrawDashedEllipse(&canvas, 1, 1.0F, DeviceRect{100, 100, 900, 1000});
+  const auto wholeRim = std::chrono::steady_clock::now() - started;
+  started = std::chrono::steady_clock::now();
+  DrawDashedEllipse(&canvas, 1, 1.0F, DeviceRect{-100000000, -199999500, 100000000, 500});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 20 * wholeRim + std::chrono::milliseconds(100));
+  EXPECT_GT(canvas.recordsOf(CanvasOp::SetPixel).size(), 0U);
 }
 
 TEST(DashedPolyline, DrawsNothingForCountsOutsideOneToFour) {
