@@ -245,10 +245,10 @@ void drawPolygonShape(ElementCall& call, const GraphElement& element) {
 }
 
 // At most this many steps along the half rim: a rim of a million pixels (a
-// deep zoom, or a damaged file's size) is shaded in steps of a few pixels
-// instead of for minutes; every rim a page or a screen shows keeps its steps
-// of a pixel.
-constexpr double kMostCylinderSteps = 1 << 20;
+// deep zoom, or a damaged file's size, whose offset may carry every line
+// across the canvas) is shaded in steps of many pixels instead of for
+// minutes; a rim up to 40,000 pixels across keeps its steps of a pixel.
+constexpr double kMostCylinderSteps = 1 << 16;
 
 // The side of a cylinder (device pixels): half the ellipse's rim, facing the
 // extrusion offset, is joined line by line to its shifted copy; the shade
