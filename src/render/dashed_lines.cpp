@@ -171,13 +171,23 @@ class PixelPattern {
       m_counter = 0;
     }
   }
-  // As `steps` single advances: after one whole round the pattern stands where it stood, so only the rest of
-  // the rounds is walked.
+  // As `steps` single advances, counted instead of walked: after one whole
+  // round of dash and gap the pattern stands where it stood.
   void advance(long long steps) {
-    const long long round = std::max(m_dash, 0) + 1LL + std::max(m_gap, 0) + 1LL;
-    for (long long step = 0; step < std::min(steps, round); ++step) advance();
-    if (steps > round) {
-      for (long long step = 0; step < (steps - round) % round; ++step) advance();
+    bool roundsDropped = false;
+    while (steps > 0) {
+      const long long untilTurn = std::max((m_on ? m_dash : m_gap) + 1LL - m_counter, 1LL);
+      if (steps < untilTurn) {
+        m_counter += static_cast<int>(steps);
+        return;
+      }
+      steps -= untilTurn;
+      m_on = !m_on;
+      m_counter = 0;
+      if (!roundsDropped) {
+        steps %= std::max(m_dash + 1LL, 1LL) + std::max(m_gap + 1LL, 1LL);
+        roundsDropped = true;
+      }
     }
   }
 

@@ -20,34 +20,12 @@
 #include "model/project_reader.h"
 #include "model/project_writer.h"
 
-namespace {
-
-using kd::fuzz::PlainTabs;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   const std::span<const std::uint8_t> bytes(data, size);
-  const kd::ProjectFileHeader header = kd::parseProjectFileHeader(bytes.first<4>());
-  int version = 9;
-  if (header.lettersMatch && header.version >= kd::kFirstLegacyVersion && header.version < kd::kFirstChunkVersion) {
-    version = header.version;
-  }
-
-  kd::ElementTree tree;
-  kd::ChoiceEntries wires;
-  kd::ChoiceEntries pens;
-  kd::ChoiceEntries strips;
-  PlainTabs tabs;
-  kd::EditorState editor;
-  editor.PListe = &tree;
-  editor.Leitungsliste = &wires;
-  editor.Stiftliste = &pens;
-  editor.Klemmliste = &strips;
-  editor.Tab = &tabs;
-
-  editor.ReadLegacyProject(bytes.subspan(4), version);
+  kd::fuzz::PlainEditor plain;
+  kd::EditorState& editor = plain.editor;
+  editor.ReadLegacyProject(bytes.subspan(4), kd::fuzz::legacyVersion(bytes.first<4>()));
   kd::MemoryChunkOutput output;
   kd::ChunkWriter writer(output);
   kd::writeProjectChunks(writer, editor.project.get(), kd::ProjectWriteContext());

@@ -23,8 +23,6 @@
 
 namespace {
 
-using kd::fuzz::PlainTabs;
-
 class CountingWindow : public kd::EditorWindowObserver {
  public:
   void showLoadErrors(const kd::StringList& lines) override { lineCount += lines.count(); }
@@ -56,18 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const kd::ProjectFileHeader header = kd::parseProjectFileHeader(bytes.first<4>());
   const int version = header.lettersMatch ? header.version : kd::kCurrentProjectVersion;
 
-  kd::ElementTree tree;
-  kd::ChoiceEntries wires;
-  kd::ChoiceEntries pens;
-  kd::ChoiceEntries strips;
-  PlainTabs tabs;
   CountingWindow window;
-  kd::EditorState editor;
-  editor.PListe = &tree;
-  editor.Leitungsliste = &wires;
-  editor.Stiftliste = &pens;
-  editor.Klemmliste = &strips;
-  editor.Tab = &tabs;
+  kd::fuzz::PlainEditor plain;
+  kd::EditorState& editor = plain.editor;
   editor.window = &window;
 
   readInto(editor, &editor.project, bytes.subspan(4), version);

@@ -25,8 +25,6 @@
 
 namespace {
 
-using kd::fuzz::PlainTabs;
-
 // Enough to reach every kind of sheet of a small project without letting one
 // input draw for long.
 constexpr int kSheetsPerInstallation = 4;
@@ -52,25 +50,10 @@ void drawSheet(kd::EditorState& editor, kd::SheetRenderer& renderer, const kd::T
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   const std::span<const std::uint8_t> bytes(data, size);
-  const kd::ProjectFileHeader header = kd::parseProjectFileHeader(bytes.first<4>());
-  int version = 9;
-  if (header.lettersMatch && header.version >= kd::kFirstLegacyVersion && header.version < kd::kFirstChunkVersion) {
-    version = header.version;
-  }
-
-  kd::ElementTree tree;
-  kd::ChoiceEntries wires;
-  kd::ChoiceEntries pens;
-  kd::ChoiceEntries strips;
-  PlainTabs tabs;
-  kd::EditorState editor;
-  editor.PListe = &tree;
-  editor.Leitungsliste = &wires;
-  editor.Stiftliste = &pens;
-  editor.Klemmliste = &strips;
-  editor.Tab = &tabs;
+  kd::fuzz::PlainEditor plain;
+  kd::EditorState& editor = plain.editor;
   editor.projectFontName = "Arial";
-  editor.ReadLegacyProject(bytes.subspan(4), version);
+  editor.ReadLegacyProject(bytes.subspan(4), kd::fuzz::legacyVersion(bytes.first<4>()));
 
   if (editor.project != nullptr) {
     kd::FixedTextMetrics metrics;
