@@ -20,8 +20,8 @@ struct Segment {
 
 DevicePoint pointAlong(const Segment& segment, long long position) {
   const double ratio = static_cast<double>(position) / static_cast<double>(segment.length);
-  return {truncToInt(static_cast<double>(segment.end.x - segment.start.x) * ratio + segment.start.x),
-          truncToInt(static_cast<double>(segment.end.y - segment.start.y) * ratio + segment.start.y)};
+  return {truncToInt((static_cast<double>(segment.end.x) - segment.start.x) * ratio + segment.start.x),
+          truncToInt((static_cast<double>(segment.end.y) - segment.start.y) * ratio + segment.start.y)};
 }
 
 // The pattern state that runs on over the corners of an outline.
