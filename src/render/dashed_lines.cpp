@@ -89,7 +89,11 @@ void drawDashedSegment(Canvas& canvas, const Segment& segment, DashWalk& walk) {
   DevicePoint current = segment.start;
   do {
     if (!walk.carryPending) {
-      const long long target = position < visibleFrom ? visibleFrom : position > visibleTo ? segment.length : position;
+      // A piece always starts before the side's end, as in the walk piece by piece.
+      const long long target = std::min(position < visibleFrom ? visibleFrom
+                                        : position > visibleTo ? segment.length
+                                                               : position,
+                                        segment.length - 1);
       const long long rounds = (target - position) / period;
       if (rounds > 0) {
         position += rounds * period;

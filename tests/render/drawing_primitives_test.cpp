@@ -335,6 +335,85 @@ TEST(DashedEllipse, RimOffTheCanvasIsPassedOverAndWhatShowsStaysTheSame) {
   EXPECT_GT(canvas.recordsOf(CanvasOp::SetPixel).size(), 0U);
 }
 
+// A fixed stream of pseudo-random numbers, so that the cases below are the
+// same every run.
+class CaseNumbers {
+ public:
+  int below(int bound) {
+    m_state = m_state * 1103515245U + 12345U;
+    return static_cast<int>((m_state >> 8) % static_cast<unsigned>(bound));
+  }
+
+ private:
+  unsigned m_state = 777;
+};
+
+// Whether the line from `from` to `to` passes through the window (sampled at
+// half-pixel steps).
+bool passesThrough(const DeviceRect& window, DevicePoint from, DevicePoint to) {
+  const double length = std::hypot(static_cast<double>(to.x - from.x), static_cast<double>(to.y - from.y));
+  const int samples = static_cast<int>(length * 2) + 1;
+  for (int sample = 0; sample <= samples; ++sample) {
+    const double share = static_cast<double>(sample) / samples;
+    const double x = from.x + (to.x - from.x) * share;
+    const double y = from.y + (to.y - from.y) * share;
+    if (x >= window.left && x <= window.right && y >= window.top && y <= window.bottom) return true;
+  }
+  return false;
+}
+
+// Outlines of one to four sides in every style, scale and pen width, each
+// drawn whole and through small windows on its sides: every piece that passes
+// through a window is the one the whole drawing has there, and the last piece
+// drawn is the same (the pattern ran on over every corner alike). A leap that
+// ended exactly on a side's end once added a piece and shifted the pattern on
+// the next side.
+TEST(DashedPolyline, WhatShowsThroughAnyWindowIsWhatTheWholeDrawingHasThere) {
+  const FixedTextMetrics metrics;
+  CaseNumbers numbers;
+  int windowsWithPieces = 0;
+  for (int outline = 0; outline < 300; ++outline) {
+    const int count = 1 + numbers.below(4);
+    const int size = 200 + numbers.below(20000);
+    DevicePoint points[4];
+    for (DevicePoint& point : points) point = {numbers.below(size), numbers.below(size)};
+    const auto style = static_cast<std::uint8_t>(1 + numbers.below(3));
+    const float scale = 0.05F + static_cast<float>(numbers.below(200)) / 100.0F;
+    const int penWidth = 1 + numbers.below(3);
+    const std::span<const DevicePoint> corners(points, count == 1 ? 2 : static_cast<std::size_t>(count));
+    RecordingCanvas whole(CanvasRole::Printer, 96, DeviceSize{size + 2, size + 2}, metrics);
+    whole.pen().setWidth(penWidth);
+    DrawDashedPolyline(&whole, style, scale, count, corners);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const int width = 1 + numbers.below(400);
+      const int height = 1 + numbers.below(400);
+      const int side = numbers.below(count);
+      const DevicePoint from = points[side];
+      const DevicePoint to = points[count == 1 ? 1 : (side + 1) % count];
+      const double share = numbers.below(1000) / 1000.0;
+      const int left = std::max(0, static_cast<int>(from.x + (to.x - from.x) * share) - width / 2);
+      const int top = std::max(0, static_cast<int>(from.y + (to.y - from.y) * share) - height / 2);
+      const DeviceRect window{left, top, left + width, top + height};
+      RecordingCanvas part(CanvasRole::Printer, 96, DeviceSize{size + 2, size + 2}, metrics);
+      part.pen().setWidth(penWidth);
+      part.setClipRect(window);
+      DrawDashedPolyline(&part, style, scale, count, corners);
+      auto through = [&window](const RecordingCanvas& canvas) {
+        std::vector<DeviceLine> kept;
+        for (const DeviceLine& line : lines(canvas)) {
+          if (passesThrough(window, line.first, line.second)) kept.push_back(line);
+        }
+        return kept;
+      };
+      SCOPED_TRACE("outline " + std::to_string(outline));
+      ASSERT_EQ(through(part), through(whole));
+      ASSERT_EQ(lines(part).back(), lines(whole).back());
+      if (!through(whole).empty()) ++windowsWithPieces;
+    }
+  }
+  EXPECT_GT(windowsWithPieces, 500);
+}
+
 TEST(DashedPolyline, DrawsNothingForCountsOutsideOneToFour) {
   const FixedTextMetrics metrics;
   RecordingCanvas canvas(CanvasRole::Printer, 96, DeviceSize{200, 200}, metrics);
@@ -352,6 +431,42 @@ std::vector<DevicePoint> pixels(const RecordingCanvas& canvas) {
   std::vector<DevicePoint> result;
   for (const CanvasRecord& record : canvas.recordsOf(CanvasOp::SetPixel)) result.push_back(record.points.at(0));
   return result;
+}
+
+// Rims of every shape and scale, drawn whole and through small windows
+// anywhere on the canvas: the pixels in the window are the whole rim's.
+TEST(DashedEllipse, WhatShowsThroughAnyWindowIsWhatTheWholeRimHasThere) {
+  const FixedTextMetrics metrics;
+  CaseNumbers numbers;
+  int windowsWithPixels = 0;
+  for (int rim = 0; rim < 80; ++rim) {
+    const DeviceRect box{0, 0, 20 + numbers.below(4000), 20 + numbers.below(4000)};
+    const float scale = 0.05F + static_cast<float>(numbers.below(200)) / 100.0F;
+    const DeviceSize surface{box.right + 2, box.bottom + 2};
+    RecordingCanvas whole(CanvasRole::Printer, 96, surface, metrics);
+    DrawDashedEllipse(&whole, 1, scale, box);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const int left = numbers.below(surface.cx);
+      const int top = numbers.below(surface.cy);
+      const DeviceRect window{left, top, left + 1 + numbers.below(400), top + 1 + numbers.below(400)};
+      RecordingCanvas part(CanvasRole::Printer, 96, surface, metrics);
+      part.setClipRect(window);
+      DrawDashedEllipse(&part, 1, scale, box);
+      auto inside = [&window](const RecordingCanvas& canvas) {
+        std::vector<std::pair<int, int>> kept;
+        for (const CanvasRecord& record : canvas.recordsOf(CanvasOp::SetPixel)) {
+          const DevicePoint point = record.points.at(0);
+          if (window.contains(point.x, point.y)) kept.emplace_back(point.x, point.y);
+        }
+        std::sort(kept.begin(), kept.end());
+        return kept;
+      };
+      SCOPED_TRACE("rim " + std::to_string(rim));
+      ASSERT_EQ(inside(part), inside(whole));
+      if (!inside(whole).empty()) ++windowsWithPixels;
+    }
+  }
+  EXPECT_GT(windowsWithPixels, 50);
 }
 
 TEST(DashedEllipse, SetsSymmetricPixelsOnTheOutlineInThePenColour) {
