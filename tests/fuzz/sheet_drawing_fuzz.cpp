@@ -2,13 +2,14 @@
 // bytes as the old fixed-record project reader does (see
 // legacy_reader_fuzz.cpp), then draws the first sheets of every installation
 // with the real renderer and content layers (routes, busbar layout, running
-// numbers, title block, lists) on a recording canvas, once as on screen and
-// once as printed. The readers take sizes, margins and coordinates as they
+// numbers, title block; list tables are left undrawn) on a recording canvas,
+// once as on screen and once as printed. The readers take sizes, margins and coordinates as they
 // stand, so everything the drawing works out from them must hold at any
 // 32-bit value.
 //
 // Built as a libFuzzer binary with KORDALA_FUZZ (clang), and in the
-// sanitizer build as a replay of the stored corpus (fuzz_replay_main.cpp).
+// sanitizer build as a replay of the stored corpus
+// (sheet_drawing_replay_main.cpp).
 #include <cstddef>
 #include <cstdint>
 #include <memory>

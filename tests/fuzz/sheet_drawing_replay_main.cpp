@@ -11,6 +11,7 @@
 #include "replay_variants.h"
 
 int main(int argc, char** argv) {
+  // The four header bytes (the file's version) are kept in every variant.
   const kd::fuzz::VariantPlan plan{
       4, 4, 4, {0xFF}, [](std::size_t, std::size_t size) -> std::size_t { return std::max<std::size_t>(1, size / 8); }};
   std::size_t runs = 0;
