@@ -78,6 +78,7 @@ bool deleteAll(StatementContext& ctx, OpenTable& table) {
   }
   table.fileSize = table.header.headerLength;
   table.windowValid = false;
+  table.image.invalidate();
   table.header.bytes.rowCount = 0;
   for (auto& column : table.header.columns) {
     if (column.record.autoIncrement != 0) column.record.nextAutoIncrement = 1;
@@ -179,17 +180,20 @@ bool collectByKey(StatementContext& ctx, OpenTable& table, std::vector<TableCurs
   return true;
 }
 
-// The bytes behind the first removed run are read block by block into the engine's move buffer; inside each
-// block the kept bytes close up over the removed ones and are written back at once. The writing position never
-// passes the reading one, so nothing is overwritten before it was read; a removed run is never read. write ends
-// at the new end of the rows.
+// The bytes behind the first removed run are taken block by block, from the table's rows in memory when it has
+// them, otherwise read into the engine's move buffer; inside each block the kept bytes close up over the removed
+// ones (in memory: at their new place there, so the copy stays the file's) and are written back at once. The
+// writing position never passes the reading one, so nothing is overwritten before it was read; a removed run is
+// never read. write ends at the new end of the rows.
 bool compactRows(StatementContext& ctx, int descriptor, uint64_t base, uint64_t dataEnd,
-                 const std::vector<RemovedRun>& runs, uint64_t& write) {
+                 const std::vector<RemovedRun>& runs, uint8_t* rowsInMemory, uint64_t& write) {
   write = runs.front().offset;
   uint64_t read = write;
   // Removed rows at the end of the file are cut off, never read.
   if (runs.back().offset + runs.back().length >= dataEnd) dataEnd = std::min(dataEnd, runs.back().offset);
-  std::span<uint8_t> buffer = ctx.engine.moveBuffer(dataEnd - std::min(dataEnd, read + runs.front().length));
+  std::span<uint8_t> buffer;
+  if (rowsInMemory == nullptr) buffer = ctx.engine.moveBuffer(dataEnd - std::min(dataEnd, read + runs.front().length));
+  std::size_t blockLimit = rowsInMemory != nullptr ? Engine::kMoveBufferBytes : buffer.size();
   std::size_t next = 0;
   for (;;) {
     while (next < runs.size() && runs[next].offset <= read) {
@@ -197,8 +201,11 @@ bool compactRows(StatementContext& ctx, int descriptor, uint64_t base, uint64_t 
       ++next;
     }
     if (read >= dataEnd) break;
-    auto chunk = static_cast<std::size_t>(std::min<uint64_t>(dataEnd - read, buffer.size()));
-    if (::pread(descriptor, buffer.data(), chunk, static_cast<off_t>(base + read)) != static_cast<ssize_t>(chunk)) {
+    auto chunk = static_cast<std::size_t>(std::min<uint64_t>(dataEnd - read, blockLimit));
+    uint8_t* block = rowsInMemory != nullptr ? rowsInMemory + read : buffer.data();
+    uint8_t* keptBytes = rowsInMemory != nullptr ? rowsInMemory + write : buffer.data();
+    if (rowsInMemory == nullptr &&
+        ::pread(descriptor, block, chunk, static_cast<off_t>(base + read)) != static_cast<ssize_t>(chunk)) {
       return ctx.fail(kFileSystem);
     }
     uint64_t blockEnd = read + chunk;
@@ -207,7 +214,7 @@ bool compactRows(StatementContext& ctx, int descriptor, uint64_t base, uint64_t 
     while (at < blockEnd) {
       uint64_t keptEnd = next < runs.size() ? std::min(runs[next].offset, blockEnd) : blockEnd;
       auto piece = static_cast<std::size_t>(keptEnd - at);
-      if (kept != at - read) std::memmove(buffer.data() + kept, buffer.data() + (at - read), piece);
+      if (keptBytes + kept != block + (at - read)) std::memmove(keptBytes + kept, block + (at - read), piece);
       kept += piece;
       at = keptEnd;
       if (at >= blockEnd) break;
@@ -216,7 +223,7 @@ bool compactRows(StatementContext& ctx, int descriptor, uint64_t base, uint64_t 
       if (removedEnd <= blockEnd) ++next;  // otherwise it is skipped on before the next block
     }
     if (kept > 0 &&
-        ::pwrite(descriptor, buffer.data(), kept, static_cast<off_t>(base + write)) != static_cast<ssize_t>(kept)) {
+        ::pwrite(descriptor, keptBytes, kept, static_cast<off_t>(base + write)) != static_cast<ssize_t>(kept)) {
       return ctx.fail(kFileSystem);
     }
     write += kept;
@@ -264,14 +271,21 @@ bool removeRows(StatementContext& ctx, OpenTable& table, const Removals& removal
   uint64_t base = table.header.headerLength;
   uint64_t dataEnd = table.fileSize - base;
   uint64_t write = 0;
-  if (!compactRows(ctx, descriptor, base, dataEnd, removals.runs, write)) {
+  TableImage& image = table.image;
+  uint8_t* rowsInMemory = image.valid() && image.bytes() == dataEnd ? image.data() : nullptr;
+  if (rowsInMemory == nullptr) image.invalidate();
+  if (!compactRows(ctx, descriptor, base, dataEnd, removals.runs, rowsInMemory, write)) {
     StatementContext scratch(ctx.engine, nullptr);
     reloadTable(scratch, table);
     return false;
   }
   uint64_t removedBytes = dataEnd - write;
-  if (::ftruncate(descriptor, static_cast<off_t>(base + write)) != 0) return ctx.fail(kDeleteFailed);
+  if (::ftruncate(descriptor, static_cast<off_t>(base + write)) != 0) {
+    image.invalidate();  // the rows behind the new end are still in the file
+    return ctx.fail(kDeleteFailed);
+  }
   table.fileSize = base + write;
+  image.truncate(write);
   table.header.bytes.rowCount -= removals.rowCount;
   table.headerDirty = true;
   updateIndex(table, removals, removedBytes);

@@ -34,6 +34,7 @@ bool prepareAppend(StatementContext& ctx, OpenTable& table, uint32_t rowSize, ui
     }
     table.fileSize = table.header.headerLength + index.end;
     table.windowValid = false;
+    table.image.invalidate();
   }
   if (table.windowValid && table.windowAtEnd && table.windowBytes + rowSize <= kMaxWindowBytes) {
     offset = table.windowBytes;

@@ -76,6 +76,14 @@ void TableCache::discard(OpenTable& table) {
   resetEntry(table, table.name);
 }
 
+uint64_t TableCache::imageBytesBeside(const OpenTable& table) const {
+  uint64_t bytes = 0;
+  for (const auto& entry : m_entries) {
+    if (entry.get() != &table) bytes += entry->image.capacity();
+  }
+  return bytes;
+}
+
 void TableCache::closeAll(StatementContext& ctx) {
   for (auto& entry : m_entries) close(ctx, *entry);
 }

@@ -25,6 +25,8 @@ class TableCache {
   void closeAll(StatementContext& ctx);
   std::size_t size() const { return m_entries.size(); }
   const OpenTable& entry(std::size_t index) const { return *m_entries[index]; }
+  // The memory the tables' rows in memory hold, but for the table given.
+  uint64_t imageBytesBeside(const OpenTable& table) const;
 
  private:
   std::vector<std::unique_ptr<OpenTable>> m_entries;

@@ -220,6 +220,7 @@ bool readHeaderFrom(StatementContext& ctx, OpenTable& table, FileHandle file) {
   table.file = std::move(file);
   table.fileSize = static_cast<uint64_t>(info.st_size);
   table.windowValid = false;
+  table.image.invalidate();
   table.pendingBytes = 0;
   table.headerDirty = false;
   return true;
@@ -271,6 +272,7 @@ bool reloadTable(StatementContext& ctx, OpenTable& table) {
   FileHandle file = std::move(table.file);
   table.window.reset();
   table.windowValid = false;
+  table.image.invalidate();
   table.pendingBytes = 0;
   table.headerDirty = false;
   table.rowIndex.clear();
@@ -327,6 +329,8 @@ bool flushPendingRows(StatementContext& ctx, OpenTable& table) {
     // The file is ours alone while it is open (locked), so a complete write tells its new size: asking the
     // file system after every window would cost a call per window (and per INSERT).
     table.fileSize = std::max(table.fileSize, at + table.pendingBytes);
+    table.image.write(table.windowStart + table.pendingStart, table.window.get() + table.pendingStart,
+                      table.pendingBytes);
     table.pendingBytes = 0;
   }
   if (table.headerDirty) {
@@ -337,13 +341,34 @@ bool flushPendingRows(StatementContext& ctx, OpenTable& table) {
   return true;
 }
 
+namespace {
+
+// A walk over the rows that goes on past its first window (a scan; not a key lookup, nor a query that stops
+// early) reads all the table's rows into memory at once: its next windows, and every later scan, are copied from
+// there. Without memory for them it reads on window by window.
+void fillImage(StatementContext& ctx, OpenTable& table, uint64_t start, uint32_t byteLimit) {
+  uint64_t size = dataSize(table);
+  if (table.image.valid() || start == 0 || byteLimit < kMaxWindowBytes || size <= kMaxWindowBytes) return;
+  if (ctx.engine.tables.imageBytesBeside(table) + size > kImageBudgetBytes || !table.image.reserve(size)) return;
+  if (readExact(table.file.get(), table.image.data(), static_cast<std::size_t>(size), table.header.headerLength)) {
+    table.image.filled(size);
+  }
+}
+
+}  // namespace
+
 bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow, uint32_t byteLimit) {
   if (!flushPendingRows(ctx, table)) return false;
   if (start > dataSize(table)) return ctx.fail(kProgramError);
   if (!table.window) table.window = std::make_unique<uint8_t[]>(kMaxWindowBytes);
   uint64_t remaining = dataSize(table) - start;
   auto byteCount = static_cast<uint32_t>(std::min<uint64_t>(remaining, std::min(byteLimit, kMaxWindowBytes)));
-  if (!readExact(table.file.get(), table.window.get(), byteCount, table.header.headerLength + start)) {
+  fillImage(ctx, table, start, byteLimit);
+  // The copy in memory holds exactly the file's rows; one of another length missed a change and is not used.
+  if (table.image.valid() && table.image.bytes() != dataSize(table)) table.image.invalidate();
+  if (table.image.valid()) {
+    std::memcpy(table.window.get(), table.image.data() + start, byteCount);
+  } else if (!readExact(table.file.get(), table.window.get(), byteCount, table.header.headerLength + start)) {
     table.windowValid = false;
     return ctx.fail(kFileSystem);
   }

@@ -1,7 +1,8 @@
 // Table files: the byte layout of a ".tfi" file (header, column records, rows), the in-memory table header, the
-// row window through which rows are read and appended, row decoding, and moving file bytes to open or close
-// gaps. Owns nothing beyond the OpenTable entries' members; the cache (table_cache.h) owns the entries.
-// Used by the cache, the login and every statement executor.
+// row window through which rows are read and appended (from the table's rows in memory, table_image.h, once a
+// scan has read them), row decoding, and moving file bytes to open or close gaps. Owns nothing beyond the OpenTable
+// entries' members; the cache (table_cache.h) owns the entries. Used by the cache, the login and every statement
+// executor.
 //
 // Row layout: a row length word (unsigned 32-bit, the row's total bytes), for variable rows a copy of it, then
 // per column: for a BLOB an unsigned 32-bit field length (data bytes + 1), a presence byte (1 present,
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "tabulex/file_handle.h"
+#include "tabulex/table_image.h"
 #include "tabulex/table_index.h"
 
 namespace tabulex {
@@ -180,6 +182,8 @@ struct OpenTable {
   std::unique_ptr<uint8_t[]> window;
   uint64_t windowStart = 0;
   uint32_t windowBytes = 0;
+  // The rows in memory, for a table larger than the window once a scan has gone past its first window.
+  TableImage image;
   uint32_t cursor = 0;     // offset of the current row inside the window
   int32_t currentRow = 0;  // the row at the cursor, counted from 1
   int32_t windowFirstRow = 1;
@@ -221,7 +225,8 @@ bool reloadTable(StatementContext& ctx, OpenTable& table);
 // The numeric value and presence of the key column in decoded values (false without a key column).
 bool keyOf(const OpenTable& table, const std::vector<ColumnValue>& values, int64_t& key);
 bool writeTableHeader(StatementContext& ctx, int descriptor, const TableHeader& header);
-// Reads the window from start (behind the header), at most byteLimit bytes (never more than 65535).
+// Reads the window from start (behind the header), at most byteLimit bytes (never more than 65535); from the
+// table's rows in memory when it has them, and a read that goes on past a scan's first window puts them there.
 bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow,
                    uint32_t byteLimit = kMaxWindowBytes);
 bool flushPendingRows(StatementContext& ctx, OpenTable& table);

@@ -90,6 +90,7 @@ bool rewriteResizedRow(StatementContext& ctx, OpenTable& table, int32_t rowNumbe
                        const std::string& row) {
   uint64_t rowStart = table.windowStart + table.cursor;
   if (!flushPendingRows(ctx, table)) return false;
+  table.image.invalidate();  // the rows behind this one move in the file
   uint64_t fileOffset = table.header.headerLength + rowStart;
   int64_t delta = static_cast<int64_t>(row.size()) - static_cast<int64_t>(oldSize);
   if (!shiftFileTail(ctx, fileOffset + oldSize, table.file.get(), delta)) return false;

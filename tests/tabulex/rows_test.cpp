@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "tabulex/text_number.h"
 #include "tabulex_test_support.h"
@@ -538,6 +539,110 @@ TEST_F(RowChanges, DamageAndFullDisksNeverCostARowThatWasReadable) {
         EXPECT_EQ(std::count(after.begin(), after.end(), "9|neu"), inserted ? 1 : 0);
       }
     }
+  }
+}
+
+// A table larger than one row window is scanned from its rows in memory once a scan has read them. After every
+// kind of change (in place, appended, moved up by a removal, resized, a failed write), the next scan returns what
+// the statements left, exactly as a fresh read of the file does; on tables with fixed and with variable rows, the
+// fixed one growing past the 2 MB steps in which that memory is taken while it is in use.
+TEST_F(RowChanges, ScansAfterEveryKindOfChangeReturnWhatTheFileHolds) {
+  struct Row {
+    int n;
+    int g;
+    std::string d;
+  };
+  struct Table {
+    const char* definition;
+    int rows;
+    int inserts;  // statements that append a row, of every 100
+    std::function<std::string(int n, int round)> data;
+    uint64_t outgrows;  // bytes of rows the table passes at some time
+  };
+  const Table tables[] = {
+      {"(n INT PRIMARY KEY, g INT, d CHAR(1000))", 1900, 60, [](int n, int) { return "d" + std::to_string(n); },
+       uint64_t{2} << 20},
+      {"(n INT PRIMARY KEY, g INT, d BLOB)", 1500, 20,
+       [](int n, int round) {
+         return std::string(static_cast<std::size_t>((n * 7 + round) % 300 + 1), static_cast<char>('a' + n % 26));
+       },
+       uint64_t{1} << 16},
+  };
+  for (const Table& table : tables) {
+    SCOPED_TRACE(table.definition);
+    run("DROP TABLE M");
+    expectRun(std::string("CREATE TABLE M ") + table.definition);
+    std::vector<Row> model;
+    int next = 1;
+    uint64_t largest = 0;
+    auto insert = [&](int round) {
+      int n = next++;
+      Row row{n, round % 5, table.data(n, round)};
+      model.push_back(row);
+      return "INSERT INTO M VALUES(" + std::to_string(row.n) + "," + std::to_string(row.g) + "," + row.d + ")";
+    };
+    for (int row = 0; row < table.rows; ++row) expectRun(insert(0));
+    auto expected = [&] {
+      Rows lines;
+      for (const Row& row : model) lines.push_back(std::to_string(row.n) + "|" + std::to_string(row.g) + "|" + row.d);
+      return lines;
+    };
+    ASSERT_EQ(query("SELECT n, g, d FROM M"), expected());
+    std::mt19937 random(7);
+    auto someKey = [&] { return model[random() % model.size()].n; };
+    for (int round = 1; round <= 400; ++round) {
+      std::string statement;
+      int kind = static_cast<int>(random() % 100);
+      if (kind < table.inserts) {
+        statement = insert(round);
+      } else if (kind < table.inserts + 15) {
+        int key = someKey();
+        int g = round % 5;
+        statement = "UPDATE M SET g=" + std::to_string(g) + " WHERE n=" + std::to_string(key);
+        for (Row& row : model) row.g = row.n == key ? g : row.g;
+      } else if (kind < table.inserts + 25) {
+        int key = someKey();
+        std::string d = table.data(key, round);
+        statement = "UPDATE M SET d=" + d + " WHERE n=" + std::to_string(key);
+        for (Row& row : model) row.d = row.n == key ? d : row.d;
+      } else if (kind < table.inserts + 30) {
+        int from = someKey();
+        statement = "UPDATE M SET g=9 WHERE n>" + std::to_string(from);
+        for (Row& row : model) row.g = row.n > from ? 9 : row.g;
+      } else if (kind < table.inserts + 38) {
+        int key = someKey();
+        statement = "DELETE FROM M WHERE n=" + std::to_string(key);
+        std::erase_if(model, [&](const Row& row) { return row.n == key; });
+      } else {
+        int g = round % 10;
+        int below = someKey();
+        statement = "DELETE FROM M WHERE g=" + std::to_string(g) + " AND n<" + std::to_string(below);
+        std::erase_if(model, [&](const Row& row) { return row.g == g && row.n < below; });
+      }
+      SCOPED_TRACE(statement);
+      expectRun(statement);
+      largest = std::max<uint64_t>(largest, std::filesystem::file_size(dbPath("M.tfi")));
+      if (round % 10 == 0 || kind >= table.inserts + 30) {
+        ASSERT_EQ(query("SELECT n, g, d FROM M"), expected());
+      }
+      if (round % 100 == 0) {
+        closeTable("M");
+        ASSERT_EQ(query("SELECT n, g, d FROM M"), expected()) << "read afresh";
+      }
+      if (model.size() < 100) {
+        for (int row = 0; row < 500; ++row) expectRun(insert(round));
+      }
+    }
+    EXPECT_EQ(query("SELECT n, g, d FROM M"), expected());
+    // A write the disk refuses leaves the rows in memory as the file: the row that did not fit is not there.
+    {
+      FileSizeLimit full(std::filesystem::file_size(dbPath("M.tfi")));
+      EXPECT_FALSE(run("INSERT INTO M VALUES(99999,1,voll)"));
+    }
+    EXPECT_EQ(query("SELECT n, g, d FROM M"), expected());
+    closeTable("M");
+    EXPECT_EQ(query("SELECT n, g, d FROM M"), expected()) << "read afresh";
+    EXPECT_GT(largest, table.outgrows);
   }
 }
 

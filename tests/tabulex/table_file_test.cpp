@@ -254,6 +254,41 @@ TEST_F(TableFile, ShiftingTheTailOpensAndClosesGaps) {
   EXPECT_EQ(ctx.code(), kFileSystem);
 }
 
+// The rows in memory either hold exactly what was filled and written since, or are no longer used: a write
+// that would leave a gap or outgrow the limit drops them, one that appends makes them grow and keeps every byte.
+TEST(TableImage, HoldsTheWrittenBytesOrNothing) {
+  TableImage image;
+  EXPECT_FALSE(image.reserve(kMaxImageBytes + 1));
+  ASSERT_TRUE(image.reserve(100));
+  EXPECT_FALSE(image.valid());
+  std::memset(image.data(), 'a', 100);
+  image.filled(100);
+  image.write(40, reinterpret_cast<const uint8_t*>("xyz"), 3);
+  image.write(100, reinterpret_cast<const uint8_t*>("end"), 3);
+  ASSERT_TRUE(image.valid());
+  EXPECT_EQ(image.bytes(), 103u);
+  std::string expected = std::string(40, 'a') + "xyz" + std::string(57, 'a') + "end";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data()), 103), expected);
+  // Appending past the first 2 MB moves the bytes to more memory.
+  std::string appended((uint64_t{2} << 20) + 1000, 'b');
+  image.write(103, reinterpret_cast<const uint8_t*>(appended.data()), appended.size());
+  ASSERT_TRUE(image.valid());
+  EXPECT_EQ(image.bytes(), 103 + appended.size());
+  EXPECT_GE(image.capacity(), image.bytes());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data()), 103), expected);
+  EXPECT_EQ(image.data()[image.bytes() - 1], 'b');
+  image.truncate(50);
+  EXPECT_EQ(image.bytes(), 50u);
+  image.write(51, reinterpret_cast<const uint8_t*>("gap"), 3);
+  EXPECT_FALSE(image.valid());
+  ASSERT_TRUE(image.reserve(10));
+  image.filled(10);
+  std::string tooMuch(kMaxImageBytes, 'c');
+  image.write(10, reinterpret_cast<const uint8_t*>(tooMuch.data()), tooMuch.size());
+  EXPECT_FALSE(image.valid());
+  EXPECT_EQ(image.capacity(), 0u);
+}
+
 TEST(TextNumber, ParseInt64FollowsTheLenientRules) {
   struct Case {
     const char* text;
