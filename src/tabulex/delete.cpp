@@ -97,8 +97,8 @@ bool rowLengthAt(StatementContext& ctx, const OpenTable& table, uint32_t offset,
   bool variable = table.header.variableRows();
   uint32_t words = variable ? 8 : 4;
   if (offset + words > table.windowBytes) return true;
-  uint32_t stored = readU32(table.window.get() + offset);
-  if (variable ? (stored < 8 || stored != readU32(table.window.get() + offset + 4)) : stored != table.recordSize()) {
+  uint32_t stored = readU32(table.window + offset);
+  if (variable ? (stored < 8 || stored != readU32(table.window + offset + 4)) : stored != table.recordSize()) {
     return ctx.fail(kFileSystem);
   }
   if (stored > kMaxWindowBytes - 4) return ctx.fail(kRowTooLarge);
@@ -114,7 +114,7 @@ bool matches(const RowFilter& filter, std::vector<TableCursor>& cursors, ParsedS
 
 // Records the row at the window's cursor as removed.
 void removeAtCursor(const OpenTable& table, int32_t row, Removals& removals) {
-  removals.add(table.windowStart + table.cursor, readU32(table.window.get() + table.cursor), row);
+  removals.add(table.windowStart + table.cursor, readU32(table.window + table.cursor), row);
 }
 
 // Every row from the first one, window by window.
@@ -171,7 +171,7 @@ bool collectByKey(StatementContext& ctx, OpenTable& table, std::vector<TableCurs
     if (status == RowStatus::kError) return false;
     if (status == RowStatus::kEnd) break;
     uint64_t offset = table.windowStart + table.cursor;
-    if (windowEnd != 0 && offset + readU32(table.window.get() + table.cursor) > windowEnd) break;
+    if (windowEnd != 0 && offset + readU32(table.window + table.cursor) > windowEnd) break;
     bool continueScan = true;
     if (!matches(filter, cursors, statement, continueScan)) continue;
     removeAtCursor(table, row, removals);

@@ -36,12 +36,14 @@ bool prepareAppend(StatementContext& ctx, OpenTable& table, uint32_t rowSize, ui
     table.windowValid = false;
     table.image.invalidate();
   }
-  if (table.windowValid && table.windowAtEnd && table.windowBytes + rowSize <= kMaxWindowBytes) {
+  // Rows are appended in the window's own memory: the rows in memory take them when they are written.
+  if (table.windowValid && table.windowAtEnd && !table.windowInImage &&
+      table.windowBytes + rowSize <= kMaxWindowBytes) {
     offset = table.windowBytes;
     return true;
   }
   if (!flushPendingRows(ctx, table)) return false;
-  if (!table.window) table.window = std::make_unique<uint8_t[]>(kMaxWindowBytes);
+  useWindowBuffer(table);
   table.windowStart = table.fileSize - table.header.headerLength;
   table.windowBytes = 0;
   // The row numbers of an appending window are unknown without a walk: reading starts again from row 1.
@@ -140,7 +142,7 @@ bool insertTableRow(StatementContext& ctx, const std::string& tableName, const s
   if (variable) writeU32(reinterpret_cast<uint8_t*>(row.data()) + 4, rowSize);
   uint32_t offset = 0;
   if (!prepareAppend(ctx, *table, rowSize, offset)) return false;
-  std::memcpy(table->window.get() + offset, row.data(), rowSize);
+  std::memcpy(table->window + offset, row.data(), rowSize);
   table->windowBytes = offset + rowSize;
   markPending(*table, offset, rowSize);
   if (RowIndex& index = table->rowIndex; index.valid) {

@@ -149,7 +149,7 @@ int32_t RowFilter::skipInWindow(const OpenTable& table, int32_t rowNumber) const
   const std::vector<ColumnDef>& columns = table.header.columns;
   ColumnValue value;
   for (; rowNumber <= lastRow && offset + recordSize <= windowEnd; ++rowNumber, offset += recordSize) {
-    const uint8_t* row = table.window.get() + (offset - table.windowStart);
+    const uint8_t* row = table.window + (offset - table.windowStart);
     if (readU32(row) != recordSize) break;
     bool rejected = false;
     for (const Test& test : m_tests) {

@@ -262,7 +262,7 @@ void buildRowIndex(StatementContext& ctx, OpenTable& table) {
     int64_t key = 0;
     bool present = keyOf(table, values, key);
     index.keys.appendRow(present, key);
-    index.end = offset + readU32(table.window.get() + table.cursor);
+    index.end = offset + readU32(table.window + table.cursor);
     ++index.rows;
   }
   index.valid = true;
@@ -270,7 +270,9 @@ void buildRowIndex(StatementContext& ctx, OpenTable& table) {
 
 bool reloadTable(StatementContext& ctx, OpenTable& table) {
   FileHandle file = std::move(table.file);
-  table.window.reset();
+  table.window = nullptr;
+  table.windowBuffer.reset();
+  table.windowInImage = false;
   table.windowValid = false;
   table.image.invalidate();
   table.pendingBytes = 0;
@@ -323,14 +325,16 @@ bool flushPendingRows(StatementContext& ctx, OpenTable& table) {
   uint64_t sizeBefore = table.fileSize;
   if (table.windowValid && table.pendingBytes > 0) {
     uint64_t at = table.header.headerLength + table.windowStart + table.pendingStart;
-    if (!writeExact(table.file.get(), table.window.get() + table.pendingStart, table.pendingBytes, at)) {
+    if (!writeExact(table.file.get(), table.window + table.pendingStart, table.pendingBytes, at)) {
       return failedWrite(ctx, table, sizeBefore);
     }
     // The file is ours alone while it is open (locked), so a complete write tells its new size: asking the
     // file system after every window would cost a call per window (and per INSERT).
     table.fileSize = std::max(table.fileSize, at + table.pendingBytes);
-    table.image.write(table.windowStart + table.pendingStart, table.window.get() + table.pendingStart,
-                      table.pendingBytes);
+    // A window inside the rows in memory changed them already.
+    if (!table.windowInImage) {
+      table.image.write(table.windowStart + table.pendingStart, table.window + table.pendingStart, table.pendingBytes);
+    }
     table.pendingBytes = 0;
   }
   if (table.headerDirty) {
@@ -357,20 +361,29 @@ void fillImage(StatementContext& ctx, OpenTable& table, uint64_t start, uint32_t
 
 }  // namespace
 
+void useWindowBuffer(OpenTable& table) {
+  if (!table.windowBuffer) table.windowBuffer = std::make_unique<uint8_t[]>(kMaxWindowBytes);
+  table.window = table.windowBuffer.get();
+  table.windowInImage = false;
+}
+
 bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow, uint32_t byteLimit) {
   if (!flushPendingRows(ctx, table)) return false;
   if (start > dataSize(table)) return ctx.fail(kProgramError);
-  if (!table.window) table.window = std::make_unique<uint8_t[]>(kMaxWindowBytes);
   uint64_t remaining = dataSize(table) - start;
   auto byteCount = static_cast<uint32_t>(std::min<uint64_t>(remaining, std::min(byteLimit, kMaxWindowBytes)));
   fillImage(ctx, table, start, byteLimit);
   // The copy in memory holds exactly the file's rows; one of another length missed a change and is not used.
   if (table.image.valid() && table.image.bytes() != dataSize(table)) table.image.invalidate();
   if (table.image.valid()) {
-    std::memcpy(table.window.get(), table.image.data() + start, byteCount);
-  } else if (!readExact(table.file.get(), table.window.get(), byteCount, table.header.headerLength + start)) {
-    table.windowValid = false;
-    return ctx.fail(kFileSystem);
+    table.window = table.image.data() + start;
+    table.windowInImage = true;
+  } else {
+    useWindowBuffer(table);
+    if (!readExact(table.file.get(), table.window, byteCount, table.header.headerLength + start)) {
+      table.windowValid = false;
+      return ctx.fail(kFileSystem);
+    }
   }
   table.windowStart = start;
   table.windowBytes = byteCount;
@@ -380,11 +393,11 @@ bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int3
   table.windowAtEnd = byteCount == remaining;
   table.windowHoldsAll = start == 0 && table.windowAtEnd;
   table.windowValid = true;
-  uint32_t firstLength = byteCount >= 4 ? readU32(table.window.get()) : 0;
+  uint32_t firstLength = byteCount >= 4 ? readU32(table.window) : 0;
   if (!table.header.variableRows() && byteCount >= 4 && firstLength != table.recordSize()) {
     return ctx.fail(kFileSystem);
   }
-  if (table.header.variableRows() && byteCount >= 8 && firstLength != readU32(table.window.get() + 4)) {
+  if (table.header.variableRows() && byteCount >= 8 && firstLength != readU32(table.window + 4)) {
     return ctx.fail(kFileSystem);
   }
   return true;
@@ -418,7 +431,7 @@ RowStatus locateFixedRow(StatementContext& ctx, OpenTable& table, int32_t rowNum
   }
   table.cursor = static_cast<uint32_t>(offset - table.windowStart);
   table.currentRow = rowNumber;
-  if (readU32(table.window.get() + table.cursor) != recordSize) {
+  if (readU32(table.window + table.cursor) != recordSize) {
     ctx.fail(kFileSystem);
     return RowStatus::kError;
   }
@@ -452,8 +465,8 @@ RowStatus locateVariableRow(StatementContext& ctx, OpenTable& table, int32_t row
       offset = 0;
       continue;
     }
-    uint32_t length = readU32(table.window.get() + offset);
-    if (length < 8 || length != readU32(table.window.get() + offset + 4) || length > kMaxWindowBytes) {
+    uint32_t length = readU32(table.window + offset);
+    if (length < 8 || length != readU32(table.window + offset + 4) || length > kMaxWindowBytes) {
       ctx.fail(kFileSystem);
       return RowStatus::kError;
     }
@@ -501,7 +514,7 @@ std::vector<ColumnValue> makeValues(const TableHeader& header) {
 
 namespace {
 bool decodeColumns(OpenTable& table, std::vector<ColumnValue>& values) {
-  const uint8_t* row = table.window.get() + table.cursor;
+  const uint8_t* row = table.window + table.cursor;
   const std::vector<ColumnDef>& columns = table.header.columns;
   if (!table.header.variableRows() && table.columnOffsets.size() == columns.size()) {
     // A fixed row was found to be exactly as long as the widths say (and complete in the window): every column
@@ -588,16 +601,6 @@ bool shiftFileTail(StatementContext& ctx, uint64_t offset, int descriptor, int64
       return ctx.fail(kFileSystem);
     }
   }
-  return true;
-}
-
-bool shiftWindowBytes(uint32_t position, OpenTable& table, int64_t delta) {
-  if (!table.window || position > table.windowBytes) return false;
-  int64_t target = static_cast<int64_t>(position) + delta;
-  int64_t newEnd = static_cast<int64_t>(table.windowBytes) + delta;
-  if (target < 0 || newEnd < target || newEnd > static_cast<int64_t>(kMaxWindowBytes)) return false;
-  std::memmove(table.window.get() + target, table.window.get() + position, table.windowBytes - position);
-  table.windowBytes = static_cast<uint32_t>(newEnd);
   return true;
 }
 

@@ -178,10 +178,14 @@ struct OpenTable {
   IndexInfo index;
   FileHandle file;
   uint64_t fileSize = 0;
-  // Row window: windowBytes consecutive row bytes starting windowStart bytes behind the first row.
-  std::unique_ptr<uint8_t[]> window;
+  // Row window: windowBytes consecutive row bytes starting windowStart bytes behind the first row, at window:
+  // inside the rows in memory when the table has them (windowInImage; a change there is a change of the rows
+  // in memory, written to the file by the next flush as always), otherwise in windowBuffer.
+  uint8_t* window = nullptr;
+  std::unique_ptr<uint8_t[]> windowBuffer;
   uint64_t windowStart = 0;
   uint32_t windowBytes = 0;
+  bool windowInImage = false;
   // The rows in memory, for a table larger than the window once a scan has gone past its first window.
   TableImage image;
   uint32_t cursor = 0;     // offset of the current row inside the window
@@ -230,6 +234,8 @@ bool writeTableHeader(StatementContext& ctx, int descriptor, const TableHeader& 
 bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow,
                    uint32_t byteLimit = kMaxWindowBytes);
 bool flushPendingRows(StatementContext& ctx, OpenTable& table);
+// Points the window at the table's own window memory (made on first use), for rows that are not in memory.
+void useWindowBuffer(OpenTable& table);
 // Decodes row rowNumber (from 1) into values (one per column); kEnd at the end of the table.
 RowStatus decodeNextRow(StatementContext& ctx, std::vector<ColumnValue>& values, OpenTable& table, int32_t rowNumber);
 // Locates a row inside the window (reloading it as needed) without decoding; its offset is table.cursor.
@@ -238,7 +244,6 @@ RowStatus locateRow(StatementContext& ctx, OpenTable& table, int32_t rowNumber);
 void decodeRowAt(OpenTable& table, std::vector<ColumnValue>& values);
 std::vector<ColumnValue> makeValues(const TableHeader& header);
 bool shiftFileTail(StatementContext& ctx, uint64_t offset, int descriptor, int64_t delta);
-bool shiftWindowBytes(uint32_t position, OpenTable& table, int64_t delta);
 // Marks window bytes as changed so that the next flush writes them.
 void markPending(OpenTable& table, uint32_t offset, uint32_t byteCount);
 // The value of a stored number of the column's type (scrambled and signed as the column says).

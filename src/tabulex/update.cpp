@@ -137,7 +137,7 @@ void prepareInPlace(const OpenTable& table, ParsedStatement& statement, std::vec
 }
 
 void changeInPlace(OpenTable& table, const UpdatePlan& plan) {
-  uint8_t* row = table.window.get() + table.cursor;
+  uint8_t* row = table.window + table.cursor;
   uint32_t position = 4;
   for (std::size_t index = 0; index < plan.fields.size(); ++index) {
     ColumnRecord& record = table.header.columns[index].record;
@@ -172,7 +172,7 @@ RowStatus updateOneRow(StatementContext& ctx, ParsedStatement& statement, std::v
   bool continueScan = true;
   bool evaluated = false;
   if (!plan.filter->accepts(0, cursors, continueScan, evaluated, statement.conditions)) return RowStatus::kRow;
-  uint32_t oldSize = readU32(table.window.get() + table.cursor);
+  uint32_t oldSize = readU32(table.window + table.cursor);
   if (plan.inPlace) {
     if (!apply) return RowStatus::kRow;  // a fixed row always fits
     changeInPlace(table, plan);
@@ -182,7 +182,7 @@ RowStatus updateOneRow(StatementContext& ctx, ParsedStatement& statement, std::v
     }
     if (!apply) return RowStatus::kRow;
     if (row.size() == oldSize) {
-      std::memcpy(table.window.get() + table.cursor, row.data(), row.size());
+      std::memcpy(table.window + table.cursor, row.data(), row.size());
       markPending(table, table.cursor, oldSize);
     } else if (!rewriteResizedRow(ctx, table, rowNumber, oldSize, row)) {
       return RowStatus::kError;
