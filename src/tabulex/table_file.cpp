@@ -348,7 +348,7 @@ bool flushPendingRows(StatementContext& ctx, OpenTable& table) {
 namespace {
 
 // A walk over the rows that goes on past its first window (a scan; not a key lookup, nor a query that stops
-// early) reads all the table's rows into memory at once: its next windows, and every later scan, are copied from
+// early) reads all the table's rows into memory at once: its next windows, and every later scan, find them
 // there. Without memory for them it reads on window by window.
 void fillImage(StatementContext& ctx, OpenTable& table, uint64_t start, uint32_t byteLimit) {
   uint64_t size = dataSize(table);

@@ -1,6 +1,6 @@
 // Table files: the byte layout of a ".tfi" file (header, column records, rows), the in-memory table header, the
-// row window through which rows are read and appended (from the table's rows in memory, table_image.h, once a
-// scan has read them), row decoding, and moving file bytes to open or close gaps. Owns nothing beyond the OpenTable
+// row window through which rows are read and appended (inside the table's rows in memory, table_image.h, once
+// a scan has read them), row decoding, and moving file bytes to open or close gaps. Owns nothing beyond the OpenTable
 // entries' members; the cache (table_cache.h) owns the entries. Used by the cache, the login and every statement
 // executor.
 //

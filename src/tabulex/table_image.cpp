@@ -61,6 +61,19 @@ void TableImage::write(uint64_t offset, const uint8_t* bytes, uint64_t byteCount
   m_bytes = std::max(m_bytes, end);
 }
 
+void TableImage::replace(uint64_t offset, uint64_t oldSize, const uint8_t* bytes, uint64_t newSize) {
+  if (!m_valid) return;
+  if (offset > m_bytes || oldSize > m_bytes - offset || !grow(m_bytes - oldSize + newSize, true)) {
+    release();
+    return;
+  }
+  uint64_t total = m_bytes - oldSize + newSize;
+  std::memmove(m_data + offset + newSize, m_data + offset + oldSize,
+               static_cast<std::size_t>(m_bytes - offset - oldSize));
+  std::memcpy(m_data + offset, bytes, static_cast<std::size_t>(newSize));
+  m_bytes = total;
+}
+
 void TableImage::release() {
   if (m_mapping != nullptr) ::munmap(m_mapping, m_mappingBytes);
   m_mapping = nullptr;

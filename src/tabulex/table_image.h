@@ -1,12 +1,13 @@
-// A copy of an open table's rows in memory. A table larger than one row window is read whole when a scan starts
-// from its first row; from then on windows are copied from memory instead of read from the file, so that
-// scanning a table again costs no file reads. Owned by its OpenTable (table_file.h); filled, kept current and
-// dropped by the row-window code there.
+// A copy of an open table's rows in memory. A table larger than one row window is read whole once a scan goes on
+// past its first window; from then on the row windows lie in this memory instead of being read from the file, so
+// that scanning a table again costs no file reads. Owned by its OpenTable (table_file.h); filled, kept current and
+// dropped by the row-window code there and by the statements that move rows.
 //
-// The copy mirrors the file's row bytes exactly or is not used: every write of rows through the row window is
-// copied into it as well, and any other change of the file (rows moved or cut off, a failed write, the table
-// read again) drops it. The memory is taken in 2 MB steps and asked to be backed by large pages, so that
-// filling even a few megabytes costs a handful of page faults and not one per 4 KB.
+// The copy mirrors the file's row bytes exactly or is not used: rows changed in a window inside it are written
+// to the file from there, rows appended in the window's own memory are copied in when written, a DELETE or a
+// resized row moves the rows here as in the file, and any other change of the file (rows cut off, a failed
+// write, the table read again) drops it. The memory is taken in 2 MB steps and asked to be backed by large pages, so
+// that filling even a few megabytes costs a handful of page faults and not one per 4 KB.
 #pragma once
 
 #include <algorithm>
@@ -46,6 +47,9 @@ class TableImage {
   // Copies written row bytes at offset (behind the header). A write reaching past the copy's end extends it
   // (rows appended); one that would leave a gap or outgrow the limit drops the copy.
   void write(uint64_t offset, const uint8_t* bytes, uint64_t byteCount);
+  // The row of oldSize bytes at offset was written anew with newSize bytes, the rows behind it moved by the
+  // difference. Dropped when the copy cannot follow.
+  void replace(uint64_t offset, uint64_t oldSize, const uint8_t* bytes, uint64_t newSize);
   // The rows behind byteCount were cut off the file.
   void truncate(uint64_t byteCount) { m_bytes = std::min(m_bytes, byteCount); }
   // The copy no longer matches the file; the memory stays for the next fill.

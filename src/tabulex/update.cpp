@@ -90,16 +90,18 @@ bool rewriteResizedRow(StatementContext& ctx, OpenTable& table, int32_t rowNumbe
                        const std::string& row) {
   uint64_t rowStart = table.windowStart + table.cursor;
   if (!flushPendingRows(ctx, table)) return false;
-  table.image.invalidate();  // the rows behind this one move in the file
   uint64_t fileOffset = table.header.headerLength + rowStart;
   int64_t delta = static_cast<int64_t>(row.size()) - static_cast<int64_t>(oldSize);
-  if (!shiftFileTail(ctx, fileOffset + oldSize, table.file.get(), delta)) return false;
-  if (::pwrite(table.file.get(), row.data(), row.size(), static_cast<off_t>(fileOffset)) !=
-      static_cast<ssize_t>(row.size())) {
+  table.windowValid = false;
+  if (!shiftFileTail(ctx, fileOffset + oldSize, table.file.get(), delta) ||
+      ::pwrite(table.file.get(), row.data(), row.size(), static_cast<off_t>(fileOffset)) !=
+          static_cast<ssize_t>(row.size())) {
+    table.image.invalidate();  // what the file holds now is unknown
     return ctx.fail(kFileSystem);
   }
   table.fileSize = static_cast<uint64_t>(static_cast<int64_t>(table.fileSize) + delta);
-  table.windowValid = false;
+  // The rows in memory move as the file's did (cheaper than reading them all again at the next window).
+  table.image.replace(rowStart, oldSize, reinterpret_cast<const uint8_t*>(row.data()), row.size());
   if (RowIndex& index = table.rowIndex; index.valid) {
     for (std::size_t later = static_cast<std::size_t>(rowNumber); later < index.offsets.size(); ++later) {
       index.offsets[later] = static_cast<uint64_t>(static_cast<int64_t>(index.offsets[later]) + delta);

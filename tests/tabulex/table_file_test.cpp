@@ -255,7 +255,8 @@ TEST_F(TableFile, ShiftingTheTailOpensAndClosesGaps) {
 }
 
 // The rows in memory either hold exactly what was filled and written since, or are no longer used: a write
-// that would leave a gap or outgrow the limit drops them, one that appends makes them grow and keeps every byte.
+// that would leave a gap or outgrow the limit drops them, one that appends makes them grow and keeps every byte,
+// a row rewritten at another size moves the rows behind it.
 TEST(TableImage, HoldsTheWrittenBytesOrNothing) {
   TableImage image;
   EXPECT_FALSE(image.reserve(kMaxImageBytes + 1));
@@ -277,6 +278,16 @@ TEST(TableImage, HoldsTheWrittenBytesOrNothing) {
   EXPECT_GE(image.capacity(), image.bytes());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data()), 103), expected);
   EXPECT_EQ(image.data()[image.bytes() - 1], 'b');
+  // A row written anew at another size moves the bytes behind it.
+  uint64_t before = image.bytes();
+  image.replace(40, 3, reinterpret_cast<const uint8_t*>("WXYZ"), 4);
+  ASSERT_TRUE(image.valid());
+  EXPECT_EQ(image.bytes(), before + 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data()) + 38, 8), "aaWXYZaa");
+  EXPECT_EQ(image.data()[image.bytes() - 1], 'b');
+  image.replace(40, 4, reinterpret_cast<const uint8_t*>("v"), 1);
+  EXPECT_EQ(image.bytes(), before - 2);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data()) + 38, 5), "aavaa");
   image.truncate(50);
   EXPECT_EQ(image.bytes(), 50u);
   image.write(51, reinterpret_cast<const uint8_t*>("gap"), 3);
