@@ -41,6 +41,23 @@ RowFilter::RowFilter(const std::vector<ClauseNode>& conditions, const std::vecto
   m_keyTestsOnly = m_skipsRows && keyColumn >= 0 && std::all_of(m_tests.begin(), m_tests.end(), [&](const Test& test) {
                      return test.column == static_cast<std::size_t>(keyColumn);
                    });
+  m_keyRange = m_keyTestsOnly;
+  m_keyLow = INT64_MIN;
+  m_keyHigh = INT64_MAX;
+  for (const Test& test : m_tests) {
+    // Past the ends of the numbers a strict comparison holds for no key.
+    bool beyond = (test.op == kGreater && test.value == INT64_MAX) || (test.op == kLess && test.value == INT64_MIN);
+    if (beyond) {
+      m_keyLow = 1;
+      m_keyHigh = 0;
+    } else if (test.op == kGreater || test.op == kGreaterEqual) {
+      m_keyLow = std::max(m_keyLow, test.op == kGreater ? test.value + 1 : test.value);
+    } else if (test.op == kLess || test.op == kLessEqual) {
+      m_keyHigh = std::min(m_keyHigh, test.op == kLess ? test.value - 1 : test.value);
+    } else {
+      m_keyRange = false;
+    }
+  }
 }
 
 namespace {
@@ -126,6 +143,11 @@ int32_t RowFilter::skipRejectedRows(const OpenTable& table, int32_t rowNumber) c
       offset + table.recordSize() <= table.windowStart + table.windowBytes) {
     return rowNumber;  // held by the window: accepted there, or a row it cannot judge
   }
+  if (m_keyRange) {
+    return index.keys.firstRowFrom(rowNumber, [low = m_keyLow, high = m_keyHigh](bool keyPresent, int64_t key) {
+      return keyPresent && key >= low && key <= high;
+    });
+  }
   // The key column is numeric: a test looks at nothing but the presence and the value.
   static constexpr uint8_t kNoBytes = 0;
   ColumnValue value;
@@ -139,6 +161,18 @@ int32_t RowFilter::skipRejectedRows(const OpenTable& table, int32_t rowNumber) c
   });
 }
 
+bool RowFilter::acceptsRowBytes(const OpenTable& table, const uint8_t* row) const {
+  const std::vector<ColumnDef>& columns = table.header.columns;
+  ColumnValue value;
+  for (const Test& test : m_tests) {
+    const ColumnRecord& record = columns[test.column].record;
+    value.numeric = record.numeric != 0;
+    decodeFixedField(record, row + table.columnOffsets[test.column], value);
+    if (!holds(test, value)) return false;
+  }
+  return true;
+}
+
 int32_t RowFilter::skipInWindow(const OpenTable& table, int32_t rowNumber) const {
   if (!table.windowValid) return rowNumber;
   uint32_t recordSize = table.recordSize();
@@ -146,22 +180,9 @@ int32_t RowFilter::skipInWindow(const OpenTable& table, int32_t rowNumber) const
   if (offset < table.windowStart) return rowNumber;
   uint64_t windowEnd = table.windowStart + table.windowBytes;
   int32_t lastRow = table.rowIndex.valid ? table.rowIndex.rows : INT32_MAX - 1;
-  const std::vector<ColumnDef>& columns = table.header.columns;
-  ColumnValue value;
   for (; rowNumber <= lastRow && offset + recordSize <= windowEnd; ++rowNumber, offset += recordSize) {
     const uint8_t* row = table.window + (offset - table.windowStart);
-    if (readU32(row) != recordSize) break;
-    bool rejected = false;
-    for (const Test& test : m_tests) {
-      const ColumnRecord& record = columns[test.column].record;
-      value.numeric = record.numeric != 0;
-      decodeFixedField(record, row + table.columnOffsets[test.column], value);
-      if (!holds(test, value)) {
-        rejected = true;
-        break;
-      }
-    }
-    if (!rejected) break;
+    if (readU32(row) != recordSize || acceptsRowBytes(table, row)) break;
   }
   return rowNumber;
 }

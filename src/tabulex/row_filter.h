@@ -33,6 +33,11 @@ class RowFilter {
   // the window, at most one past the index's last row). rowNumber itself unless the list is compiled, and for a key
   // equality, which ends the scan where it holds.
   int32_t skipRejectedRows(const OpenTable& table, int32_t rowNumber) const;
+  // Whether the rows of the table are judged from their bytes (as skipRejectedRows does); a row of it is then
+  // accepted exactly when acceptsRowBytes says so.
+  bool judgesRowBytes() const { return m_skipsRows; }
+  // The row whose length word starts at row, judged from the bytes of the columns the tests compare.
+  bool acceptsRowBytes(const OpenTable& table, const uint8_t* row) const;
 
  private:
   // The rows judged from the bytes of the table's window.
@@ -50,6 +55,11 @@ class RowFilter {
   bool m_compiled = false;
   bool m_skipsRows = false;     // compiled, no key equality, and the table's rows are fixed with column offsets
   bool m_keyTestsOnly = false;  // m_skipsRows, and every test compares the primary key column
+  // m_keyTestsOnly with nothing but <, >, <= and >=: the keys accepted, from m_keyLow to m_keyHigh (both
+  // included; empty when low is above high). The index's keys are then read in a walk of two comparisons each.
+  bool m_keyRange = false;
+  int64_t m_keyLow = 0;
+  int64_t m_keyHigh = 0;
   std::vector<Test> m_tests;
 };
 

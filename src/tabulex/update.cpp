@@ -199,6 +199,22 @@ RowStatus updateOneRow(StatementContext& ctx, ParsedStatement& statement, std::v
   return RowStatus::kRow;
 }
 
+// Fixed rows changed in place and judged from their bytes: the rows behind the cursor that the window holds
+// whole are judged and changed there in one walk, not decoded one by one. Returns the last row walked; a row
+// it cannot judge (a wrong length word) ends the walk, and the caller reads it as any other.
+int32_t changeRestOfWindow(OpenTable& table, const UpdatePlan& plan, int32_t rowNumber) {
+  uint32_t recordSize = table.recordSize();
+  int32_t lastRow = table.rowIndex.valid ? table.rowIndex.rows : INT32_MAX - 1;
+  while (rowNumber < lastRow && table.cursor + 2 * static_cast<uint64_t>(recordSize) <= table.windowBytes) {
+    const uint8_t* next = table.window + table.cursor + recordSize;
+    if (readU32(next) != recordSize) break;
+    table.cursor += recordSize;
+    table.currentRow = ++rowNumber;
+    if (plan.filter->acceptsRowBytes(table, next)) changeInPlace(table, plan);
+  }
+  return rowNumber;
+}
+
 bool updatePass(StatementContext& ctx, ParsedStatement& statement, std::vector<TableCursor>& cursors,
                 const UpdatePlan& plan, bool apply) {
   std::string row;
@@ -210,11 +226,14 @@ bool updatePass(StatementContext& ctx, ParsedStatement& statement, std::vector<T
     }
     return true;
   }
+  // The key column keeps its value here, so the row index needs no news of the rows walked.
+  bool walksWindows = apply && plan.inPlace && !plan.changesKey && plan.filter->judgesRowBytes();
   for (int32_t rowNumber = 1;; ++rowNumber) {
     rowNumber = plan.filter->skipRejectedRows(*cursors.front().table, rowNumber);
     RowStatus status = updateOneRow(ctx, statement, cursors, plan, apply, rowNumber, row);
     if (status == RowStatus::kEnd) return true;
     if (status == RowStatus::kError) return false;
+    if (walksWindows) rowNumber = changeRestOfWindow(*cursors.front().table, plan, rowNumber);
   }
 }
 
