@@ -149,9 +149,19 @@ TEST_F(RowFilterTest, ScansThatPassOverRejectedRowsPickTheRowsTheGeneralEvaluati
   closeTable("Viele");
   const std::string image = readFile(dbPath("Viele.tfi"));
   const char* const wheres[] = {
-      "name=t7",           "name=t7 AND g=2",  "g=3 AND name!=t3", "g>2 AND n<=2000",  "g<1",
-      "ISNULL(g)",         "name=zzz",         "n>4990",           "code=c1 AND g>=3", "g<=4",
-      "g!=4 AND code!=c2", "name=t49 AND n>1", "n>=4500 AND n<4502",
+      "name=t7",
+      "name=t7 AND g=2",
+      "g=3 AND name!=t3",
+      "g>2 AND n<=2000",
+      "g<1",
+      "ISNULL(g)",
+      "name=zzz",
+      "n>4990",
+      "code=c1 AND g>=3",
+      "g<=4",
+      "g!=4 AND code!=c2",
+      "name=t49 AND n>1",
+      "n>=4500 AND n<4502",
   };
   for (const char* where : wheres) {
     SCOPED_TRACE(where);
@@ -188,9 +198,19 @@ TEST_F(RowFilterTest, KeyOnlyListsPickTheRowsTheGeneralEvaluationPicksAfterChang
       expectRun(statement);
     }
   };
-  const char* const wheres[] = {"n>1990",      "n<40",         "n>=1000 AND n<=1010", "n<=1010 AND n>1000 AND n<1005",
-                               "n>50 AND n<51", "n!=3",        "n>1990 AND n!=1995",  "ISNULL(n)",
-                               "n>4999",        "n<-1",        "n>=-1 AND n<1", "n>9223372036854775807", "n<-9223372036854775808"};
+  const char* const wheres[] = {"n>1990",
+                                "n<40",
+                                "n>=1000 AND n<=1010",
+                                "n<=1010 AND n>1000 AND n<1005",
+                                "n>50 AND n<51",
+                                "n!=3",
+                                "n>1990 AND n!=1995",
+                                "ISNULL(n)",
+                                "n>4999",
+                                "n<-1",
+                                "n>=-1 AND n<1",
+                                "n>9223372036854775807",
+                                "n<-9223372036854775808"};
   for (const char* where : wheres) {
     SCOPED_TRACE(where);
     change();
