@@ -147,9 +147,15 @@ bool collectByScan(StatementContext& ctx, OpenTable& table, std::vector<TableCur
       }
       table.cursor = offset;
       table.currentRow = row;
-      decodeRowAt(table, cursors.front().values);
       bool continueScan = true;
-      if (matches(filter, cursors, statement, continueScan)) {
+      bool accepted = false;
+      if (filter.judgesRowBytes()) {
+        accepted = filter.acceptsRowBytes(table, table.window + offset);  // a whole row of the right length
+      } else {
+        decodeRowAt(table, cursors.front().values);
+        accepted = matches(filter, cursors, statement, continueScan);
+      }
+      if (accepted) {
         removeAtCursor(table, row, removals);
         if (!continueScan) stop = true;  // a primary key matched: no further window is read
       }
