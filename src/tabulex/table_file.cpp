@@ -604,16 +604,4 @@ bool shiftFileTail(StatementContext& ctx, uint64_t offset, int descriptor, int64
   return true;
 }
 
-void markPending(OpenTable& table, uint32_t offset, uint32_t byteCount) {
-  if (table.pendingBytes == 0) {
-    table.pendingStart = offset;
-    table.pendingBytes = byteCount;
-    return;
-  }
-  uint32_t start = std::min(table.pendingStart, offset);
-  uint32_t end = std::max(table.pendingStart + table.pendingBytes, offset + byteCount);
-  table.pendingStart = start;
-  table.pendingBytes = end - start;
-}
-
 }  // namespace tabulex

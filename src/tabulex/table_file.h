@@ -9,6 +9,7 @@
 // 0 absent), then width - 1 data bytes (a BLOB: field length - 1). All numbers little-endian.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -244,8 +245,18 @@ RowStatus locateRow(StatementContext& ctx, OpenTable& table, int32_t rowNumber);
 void decodeRowAt(OpenTable& table, std::vector<ColumnValue>& values);
 std::vector<ColumnValue> makeValues(const TableHeader& header);
 bool shiftFileTail(StatementContext& ctx, uint64_t offset, int descriptor, int64_t delta);
-// Marks window bytes as changed so that the next flush writes them.
-void markPending(OpenTable& table, uint32_t offset, uint32_t byteCount);
+// Marks window bytes as changed so that the next flush writes them. Inline: an UPDATE runs it once per row.
+inline void markPending(OpenTable& table, uint32_t offset, uint32_t byteCount) {
+  if (table.pendingBytes == 0) {
+    table.pendingStart = offset;
+    table.pendingBytes = byteCount;
+    return;
+  }
+  uint32_t start = std::min(table.pendingStart, offset);
+  uint32_t end = std::max(table.pendingStart + table.pendingBytes, offset + byteCount);
+  table.pendingStart = start;
+  table.pendingBytes = end - start;
+}
 // The value of a stored number of the column's type (scrambled and signed as the column says).
 int64_t storedNumber(const ColumnRecord& record, const uint8_t* data, uint32_t dataLength);
 

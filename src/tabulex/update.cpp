@@ -32,10 +32,24 @@ struct Assignment {
 struct UpdatePlan {
   std::vector<Assignment> assignments;
   int32_t firstTimestamp = -1;
-  // Fixed rows only (see prepareInPlace): per column the presence byte and data bytes its assignment writes,
-  // empty for a kept column; and whether the key column can change.
+  // Fixed rows only (see prepareInPlace): what changing a row in place does to its bytes, worked out once for
+  // the statement; and whether the key column can change.
   bool inPlace = false;
-  std::vector<std::string> fields;
+  struct Patch {
+    uint32_t offset;  // in the row, from its length word
+    uint32_t length;
+    uint32_t source;  // in patchBytes
+  };
+  std::vector<Patch> patches;          // the assigned columns, neighbours joined into one
+  std::string patchBytes;              // their presence bytes and data
+  std::vector<uint32_t> keptPresence;  // the presence bytes of the kept columns, each made 0 or 1
+  struct Counter {
+    std::size_t column;
+    int64_t value;  // the number assigned to an auto-increment column
+  };
+  std::vector<Counter> counters;
+  bool stamps = false;  // firstTimestamp is not assigned and takes the time, at stampOffset
+  uint32_t stampOffset = 0;
   bool changesKey = false;
   std::optional<RowFilter> filter;  // made once the conditions are resolved
 };
@@ -118,17 +132,36 @@ bool rewriteResizedRow(StatementContext& ctx, OpenTable& table, int32_t rowNumbe
 void prepareInPlace(const OpenTable& table, ParsedStatement& statement, std::vector<TableCursor>& cursors,
                     UpdatePlan& plan) {
   plan.inPlace = true;
-  plan.fields.resize(table.header.columns.size());
-  for (std::size_t index = 0; index < plan.fields.size(); ++index) {
+  for (std::size_t index = 0; index < table.header.columns.size(); ++index) {
     const Assignment& assignment = plan.assignments[index];
-    if (!assignment.assigned) continue;
     const ColumnRecord& record = table.header.columns[index].record;
-    auto dataWidth = static_cast<uint32_t>(record.width - 1);
-    if (givenValue(assignment)) {
-      appendField(plan.fields[index], record, true, encodeValue(record, assignment.value->second, dataWidth));
-    } else {
-      appendField(plan.fields[index], record, false, std::string(dataWidth, '\0'));
+    uint32_t offset = table.columnOffsets[index];
+    if (!assignment.assigned) {
+      if (static_cast<int32_t>(index) == plan.firstTimestamp) {
+        plan.stamps = true;
+        plan.stampOffset = offset;
+      } else {
+        plan.keptPresence.push_back(offset);
+      }
+      continue;
     }
+    auto dataWidth = static_cast<uint32_t>(record.width - 1);
+    std::string field;
+    if (givenValue(assignment)) {
+      appendField(field, record, true, encodeValue(record, assignment.value->second, dataWidth));
+      if (record.autoIncrement != 0 && record.numeric != 0) {
+        plan.counters.push_back({index, numericFromText(record, assignment.value->second)});
+      }
+    } else {
+      appendField(field, record, false, std::string(dataWidth, '\0'));
+    }
+    auto length = static_cast<uint32_t>(field.size());
+    if (!plan.patches.empty() && plan.patches.back().offset + plan.patches.back().length == offset) {
+      plan.patches.back().length += length;
+    } else {
+      plan.patches.push_back({offset, length, static_cast<uint32_t>(plan.patchBytes.size())});
+    }
+    plan.patchBytes += field;
   }
   int32_t keyColumn = table.rowIndex.keyColumn;
   plan.changesKey = keyColumn >= 0 && (plan.assignments[static_cast<std::size_t>(keyColumn)].assigned ||
@@ -138,27 +171,33 @@ void prepareInPlace(const OpenTable& table, ParsedStatement& statement, std::vec
   if (plan.changesKey) cursors.front().values[static_cast<std::size_t>(keyColumn)].wanted = true;
 }
 
+// A few bytes of a patch: the common short fields are copied as two overlapping words instead of through a call.
+inline void copyPatch(uint8_t* target, const char* source, uint32_t length) {
+  if (length >= 4 && length <= 8) {
+    std::memcpy(target, source, 4);
+    std::memcpy(target + length - 4, source + length - 4, 4);
+  } else if (length >= 8 && length <= 16) {
+    std::memcpy(target, source, 8);
+    std::memcpy(target + length - 8, source + length - 8, 8);
+  } else {
+    std::memcpy(target, source, length);
+  }
+}
+
 void changeInPlace(OpenTable& table, const UpdatePlan& plan) {
   uint8_t* row = table.window + table.cursor;
-  uint32_t position = 4;
-  for (std::size_t index = 0; index < plan.fields.size(); ++index) {
-    ColumnRecord& record = table.header.columns[index].record;
-    const std::string& field = plan.fields[index];
-    const Assignment& assignment = plan.assignments[index];
-    if (!field.empty()) {
-      if (record.autoIncrement != 0 && record.numeric != 0 && givenValue(assignment) &&
-          raiseAutoIncrement(record, numericFromText(record, assignment.value->second))) {
-        table.headerDirty = true;
-      }
-      std::memcpy(row + position, field.data(), field.size());
-    } else if (static_cast<int32_t>(index) == plan.firstTimestamp) {
-      std::string stamp;
-      appendField(stamp, record, true, lowBytes(currentTimestamp(), static_cast<uint32_t>(record.width - 1)));
-      std::memcpy(row + position, stamp.data(), stamp.size());
-    } else {
-      row[position] = row[position] != 0 ? 1 : 0;
-    }
-    position += static_cast<uint32_t>(record.width);
+  for (const UpdatePlan::Patch& patch : plan.patches) {
+    copyPatch(row + patch.offset, plan.patchBytes.data() + patch.source, patch.length);
+  }
+  for (uint32_t presence : plan.keptPresence) row[presence] = row[presence] != 0 ? 1 : 0;
+  for (const UpdatePlan::Counter& counter : plan.counters) {
+    if (raiseAutoIncrement(table.header.columns[counter.column].record, counter.value)) table.headerDirty = true;
+  }
+  if (plan.stamps) {
+    const ColumnRecord& record = table.header.columns[static_cast<std::size_t>(plan.firstTimestamp)].record;
+    std::string stamp;
+    appendField(stamp, record, true, lowBytes(currentTimestamp(), static_cast<uint32_t>(record.width - 1)));
+    std::memcpy(row + plan.stampOffset, stamp.data(), stamp.size());
   }
   markPending(table, table.cursor, table.recordSize());
 }

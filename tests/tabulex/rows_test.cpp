@@ -137,6 +137,53 @@ TEST_F(RowChanges, UpdateOfFixedRowsWritesTheBytesOfARebuiltRow) {
   EXPECT_EQ(query("SELECT ID FROM F WHERE Name=ab"), Rows{"1"});
 }
 
+// Assignments of columns of every width, alone and next to each other (written as one run of bytes), give the
+// rows exactly the bytes of rows inserted with the new values; the row they do not match keeps its bytes.
+TEST_F(RowChanges, ChangedFixedRowsEqualRowsInsertedWithTheNewValues) {
+  const char* columns = " (n INT, a CHAR(2), b CHAR(10), c CHAR(20), d INT, e CHAR(4), f CHAR(1))";
+  const std::vector<std::string> names = {"n", "a", "b", "c", "d", "e", "f"};
+  expectRun(std::string("CREATE TABLE Alt") + columns);
+  expectRun(std::string("CREATE TABLE Neu") + columns);
+  std::vector<std::vector<std::string>> model;
+  for (int n = 1; n <= 3; ++n) {
+    model.push_back({std::to_string(n), "pq", "rstuvwxyz", "ABCDEFGHIJKLMNOPQRST", "9", "WXYZ", "v"});
+  }
+  auto valuesOf = [](const std::vector<std::string>& row) {
+    std::string values;
+    for (const std::string& value : row) values += (values.empty() ? "" : ",") + value;
+    return values;
+  };
+  for (const auto& row : model) expectRun("INSERT INTO Alt VALUES(" + valuesOf(row) + ")");
+  const std::vector<std::vector<std::pair<std::string, std::string>>> statements = {
+      {{"a", "xy"}},
+      {{"b", "abcdefghij"}},
+      {{"c", "01234567890123456789"}},
+      {{"d", "42"}},
+      {{"e", "NULL"}, {"f", "w"}},
+      {{"d", "7"}, {"e", "efgh"}},
+      {{"a", "NULL"}, {"b", "b"}, {"c", "c"}}};
+  for (const auto& assignments : statements) {
+    std::string set;
+    for (const auto& [column, value] : assignments) {
+      set += (set.empty() ? "" : ", ") + column + "=" + value;
+      auto index = static_cast<std::size_t>(std::find(names.begin(), names.end(), column) - names.begin());
+      for (std::size_t row = 1; row < model.size(); ++row) model[row][index] = value;
+    }
+    SCOPED_TRACE(set);
+    expectRun("UPDATE Alt SET " + set + " WHERE n>1");
+    expectRun("DELETE FROM Neu");
+    for (const auto& row : model) expectRun("INSERT INTO Neu VALUES(" + valuesOf(row) + ")");
+    closeTable("Alt");
+    closeTable("Neu");
+    std::string updated = readFile(dbPath("Alt.tfi"));
+    std::string inserted = readFile(dbPath("Neu.tfi"));
+    constexpr std::size_t kRows = 3 * (4 + 5 + 3 + 11 + 21 + 5 + 5 + 2);
+    ASSERT_GE(updated.size(), kRows);
+    ASSERT_EQ(updated.size(), inserted.size());
+    EXPECT_EQ(updated.substr(updated.size() - kRows), inserted.substr(inserted.size() - kRows));
+  }
+}
+
 // A scan decodes only the columns its conditions compare. A statement that changes the key while its conditions
 // name other columns must still read the new key, else the index files the row under a stale key (the lookup
 // by the new key finds nothing, the one by the old key finds the row); a DELETE selecting by another column
