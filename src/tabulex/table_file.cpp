@@ -575,8 +575,19 @@ bool shiftFileTail(StatementContext& ctx, uint64_t offset, int descriptor, int64
   if (offset > size || (delta < 0 && static_cast<uint64_t>(-delta) > offset)) return ctx.fail(kFileSystem);
   std::vector<uint8_t> buffer(kMaxWindowBytes);
   if (delta > 0) {
-    if (::ftruncate(descriptor, static_cast<off_t>(size + static_cast<uint64_t>(delta))) != 0) {
-      return ctx.fail(kFileSystem);
+    // The room for the moved tail is taken before a byte moves: on a full disk the statement fails with the file
+    // as it was. Merely lengthening the file would leave a hole, and the move would then fail part-way, with the
+    // rows behind the changed one already overwritten. A file system without the call gets the hole as before.
+    if (::fallocate(descriptor, 0, static_cast<off_t>(size), static_cast<off_t>(delta)) != 0) {
+      if (errno != EOPNOTSUPP) {
+        // Whatever part of the room was taken is given back (a failure here changes nothing: the statement fails).
+        int restored = ::ftruncate(descriptor, static_cast<off_t>(size));
+        static_cast<void>(restored);
+        return ctx.fail(kFileSystem);
+      }
+      if (::ftruncate(descriptor, static_cast<off_t>(size + static_cast<uint64_t>(delta))) != 0) {
+        return ctx.fail(kFileSystem);
+      }
     }
     uint64_t position = size;
     while (position > offset) {

@@ -1,7 +1,11 @@
 // INSERT, UPDATE and DELETE: stored values, AUTO_INCREMENT, resized BLOB rows, removal across windows.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -50,6 +54,70 @@ class RowChanges : public EngineTest {
     }
   }
 };
+
+// A disk that really fills up: a small file system of its own over the table folder, mounted in a mount namespace
+// of this process (so nothing outside it sees the mount). Needs the right to mount; skipped without it. Unlike a
+// limit on the file size (FileSizeLimit), which refuses a write before it starts, a full disk takes what fits.
+class RowChangesOnSmallDisk : public RowChanges {
+ protected:
+  void SetUp() override {
+    std::string tables = folder.path() + "db";
+    std::filesystem::create_directory(tables);
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tabulex-test", tables.c_str(), "tmpfs", 0, "size=192k") != 0) {
+      GTEST_SKIP() << "a small file system cannot be mounted here";
+    }
+    m_mounted = tables;
+    RowChanges::SetUp();
+  }
+  void TearDown() override {
+    engine.reset();  // closes the table files
+    if (!m_mounted.empty()) ::umount2(m_mounted.c_str(), MNT_DETACH);
+  }
+
+  // Fills the disk and then frees bytes of it again (rounded to whole pages by the file system).
+  void leaveFree(std::size_t bytes) {
+    int filler = ::open(dbPath("Fueller").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(filler, 0);
+    const std::string page(4096, 'f');
+    off_t written = 0;
+    while (::write(filler, page.data(), page.size()) == static_cast<ssize_t>(page.size())) written += 4096;
+    ASSERT_GT(written, static_cast<off_t>(bytes));
+    ASSERT_EQ(::ftruncate(filler, written - static_cast<off_t>(bytes)), 0);
+    ::close(filler);
+  }
+
+ private:
+  std::string m_mounted;
+};
+
+// A BLOB that grows moves the rows behind it. When the disk cannot hold the longer file, the statement fails with
+// 7 before anything moved: every row keeps its value and the file its size. Once there is room, it succeeds.
+TEST_F(RowChangesOnSmallDisk, ARowThatOutgrowsTheFreeRoomChangesNothing) {
+  expectRun("CREATE TABLE B (n INT, Daten BLOB)");
+  Rows expected;
+  for (int row = 1; row <= 3; ++row) {
+    std::string data(20000, static_cast<char>('a' + row));
+    expectRun("INSERT INTO B VALUES(" + std::to_string(row) + "," + data + ")");
+    expected.push_back(std::to_string(row) + "|" + data);
+  }
+  closeTable("B");
+  ASSERT_NO_FATAL_FAILURE(leaveFree(8192));
+  const auto size = std::filesystem::file_size(dbPath("B.tfi"));
+  const std::string grown(40000, 'z');
+  EXPECT_FALSE(run("UPDATE B SET Daten=" + grown + " WHERE n=1"));
+  EXPECT_EQ(error(), kFileSystem);
+  closeTable("B");
+  EXPECT_EQ(std::filesystem::file_size(dbPath("B.tfi")), size);
+  EXPECT_EQ(query("SELECT * FROM B"), expected);
+
+  std::filesystem::remove(dbPath("Fueller"));
+  expectRun("UPDATE B SET Daten=" + grown + " WHERE n=1");
+  expected[0] = "1|" + grown;
+  closeTable("B");
+  EXPECT_EQ(query("SELECT * FROM B"), expected);
+}
 
 TEST_F(RowChanges, AutoIncrementNumbersRowsAndNeverMovesBackwards) {
   insertRootGroups();
