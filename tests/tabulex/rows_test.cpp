@@ -1,6 +1,6 @@
 // INSERT, UPDATE and DELETE: stored values, AUTO_INCREMENT, resized BLOB rows, removal across windows.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
