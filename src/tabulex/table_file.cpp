@@ -579,7 +579,7 @@ bool shiftFileTail(StatementContext& ctx, uint64_t offset, int descriptor, int64
     // as it was. Merely lengthening the file would leave a hole, and the move would then fail part-way, with the
     // rows behind the changed one already overwritten. A file system without the call gets the hole as before.
     if (::fallocate(descriptor, 0, static_cast<off_t>(size), static_cast<off_t>(delta)) != 0) {
-      if (errno != EOPNOTSUPP) {
+      if (errno != EOPNOTSUPP && errno != ENOSYS) {
         // Whatever part of the room was taken is given back (a failure here changes nothing: the statement fails).
         int restored = ::ftruncate(descriptor, static_cast<off_t>(size));
         static_cast<void>(restored);
