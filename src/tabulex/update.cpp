@@ -176,7 +176,7 @@ inline void copyPatch(uint8_t* target, const char* source, uint32_t length) {
   if (length >= 4 && length <= 8) {
     std::memcpy(target, source, 4);
     std::memcpy(target + length - 4, source + length - 4, 4);
-  } else if (length >= 8 && length <= 16) {
+  } else if (length > 8 && length <= 16) {
     std::memcpy(target, source, 8);
     std::memcpy(target + length - 8, source + length - 8, 8);
   } else {
