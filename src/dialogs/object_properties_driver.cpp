@@ -57,6 +57,9 @@ bool EditObjectProperties(EditorState& state, DialogHost& host, SelectionState& 
       show = !definition->fill || definition->fill(context);
     }
   }
+  // The frame decides the dialog's height (a placed symbol's groups make it taller), and the height decides
+  // where it fits on the screen: fitted first, placed after.
+  if (show) dialog->pushFrames();
   host.placeAtCursor(*dialog);
   if (!show || dialog->runModal() != kModalOk) {
     hideFrames(*dialog);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <cstring>
 
@@ -20,6 +21,7 @@
 #include "model/undo_history.h"
 #include "platform/qt/back_image_widget.h"
 #include "sheet_window_support.h"
+#include "support/real_click.h"
 
 namespace kd {
 namespace {
@@ -221,6 +223,65 @@ TEST_F(SheetMenusWindowTest, TreeMenuOrdersInstallations) {
   find(menu, QStringLiteral("Ganz nach Unten"))->trigger();
   EXPECT_EQ(state.project->installations, added);
   EXPECT_EQ(added->next, first);
+}
+
+// A branch node ("Blätter") offers no entries: a right click on it opens no menu (Qt would open an empty popup
+// that swallows every click and never shows again), and the next node's menu still opens.
+TEST_F(SheetMenusWindowTest, TreeBranchWithoutEntriesOpensNoMenu) {
+  showWindow();
+  window.PageControl1->setCurrentIndex(0);
+  TreeElement* installation = window.PListe->GetZweig(window.editor().project->installations->objectId, nullptr);
+  TreeElement* branch = window.PListe->GetZweigByName("Bl\xE4tter");
+  ASSERT_NE(installation, nullptr);
+  ASSERT_NE(branch, nullptr);
+  installation->open = true;
+  window.PListe->SetScroller();
+  QApplication::processEvents();
+  auto rightClickNode = [this](TreeElement* node) {
+    const QPoint at(window.PListe->posX(node) + 8, window.PListe->posY(node) + 5);
+    QTest::mouseClick(window.PListe, Qt::RightButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+  };
+  QMenu* menu = window.popupMenu(2);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    rightClickNode(branch);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
+  rightClickNode(installation);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_TRUE(find(menu, QStringLiteral("Löschen"))->isVisible());
+  menu->hide();
+}
+
+// The properties dialog opened at the mouse near the screen's lower edge lies wholly on the screen, also when the
+// placed symbol's frame makes it taller than the frame slot.
+TEST_F(SheetMenusWindowTest, PropertiesDialogOpensWhollyOnTheScreen) {
+  showWindow();
+  const QRect screen = window.screen()->geometry();
+  const QPoint low(window.PaintBox1->width() / 2, window.PaintBox1->height() - 20);
+  ASSERT_GT(window.PaintBox1->mapToGlobal(low).y(), screen.top() + screen.height() * 3 / 4);
+  const ModelPoint at = window.sheetEditor().modelPosition(low.x(), low.y());
+  EditorState& state = window.editor();
+  SymbolListendefinition* lowSymbol = test::addPlaced(*state.currentSheet, 4242, at.x + 100, at.y);
+  state.updatePlacedSymbolBox(lowSymbol);
+  window.PaintBox1Paint(nullptr);
+  QRect shown;
+  window.setDialogRunner([&shown](QDialog& dialog) {
+    shown = dialog.frameGeometry();
+    return 0;
+  });
+  QCursor::setPos(window.PaintBox1->mapToGlobal(low));
+  QMenu* menu = rightClick(low);
+  ASSERT_EQ(state.selection.object, lowSymbol);
+  QAction* properties = test::actionWithText(menu->actions(), QStringLiteral("Eigenschaften"));  // not the owner's
+  ASSERT_NE(properties, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  ASSERT_EQ(test::clickAt(menu, menu->actionGeometry(properties).center()), menu);
+  QApplication::processEvents();
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_GT(shown.height(), 405);  // the symbol's frame is taller than the slot
+  EXPECT_TRUE(screen.contains(shown)) << shown.top() << " " << shown.bottom() << " of " << screen.bottom();
 }
 
 }  // namespace

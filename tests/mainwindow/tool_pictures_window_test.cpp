@@ -145,6 +145,22 @@ TEST_F(ToolPicturesWindowTest, MenuItemsOfCommandsWithPicturesShowThemSmall) {
   EXPECT_GE(withPicture, 20);
 }
 
+// The trees' "Eigenschaften" calls the same handler as their "Löschen" but shows the properties picture, as the
+// sheet menu's "Eigenschaften" does, not the waste bin.
+TEST_F(ToolPicturesWindowTest, TreeMenuPropertiesAreNotDrawnAsDelete) {
+  auto pictureOf = [](QMenu* menu, const QString& caption) {
+    for (QAction* item : menu->actions()) {
+      if (item->text() == caption) return item->icon().pixmap(16, 16).toImage();
+    }
+    ADD_FAILURE() << caption.toStdString();
+    return QImage();
+  };
+  const QImage properties = pictureOf(window.popupMenu(2), QStringLiteral("Eigenschaften"));
+  EXPECT_GT(coveredPixels(properties), 20);
+  EXPECT_EQ(properties, pictureOf(window.popupMenu(1), QStringLiteral("Eigenschaften")));
+  EXPECT_NE(properties, pictureOf(window.popupMenu(2), QStringLiteral("Löschen")));
+}
+
 TEST(ToolPictures, EveryPictureIsThereWithAndWithoutTheBreezeSet) {
   ASSERT_TRUE(registerBreezePictures());
   // Without the Breeze resource file every command still gets a drawing of ours.

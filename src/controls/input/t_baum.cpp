@@ -2,6 +2,7 @@
 // testing and the scroll bars are in tree_paint.cpp.
 #include "controls/input/t_baum.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -539,7 +540,16 @@ void TBaum::evButton(Button button, QPoint at) {
   if (button == Button::RightUp) {
     if (m_popupMenu != nullptr) {
       m_popupMenu->setProperty(kPopupComponent, QVariant::fromValue<QObject*>(this));
-      m_popupMenu->popup(QCursor::pos());
+      // The menu's owner decides in aboutToShow which entries the marked node offers, and a branch node offers
+      // none. Qt would open such a menu all the same, as an invisible popup that takes every click until Escape
+      // and is never shown again afterwards; so the entries are decided first and an empty menu stays shut.
+      // Deciding them twice (popup asks again) costs nothing.
+      emit m_popupMenu->aboutToShow();
+      const QList<QAction*> entries = m_popupMenu->actions();
+      if (std::any_of(entries.begin(), entries.end(),
+                      [](const QAction* entry) { return entry->isVisible() && !entry->isSeparator(); })) {
+        m_popupMenu->popup(QCursor::pos());
+      }
     }
     return;
   }

@@ -415,7 +415,16 @@ std::span<const ToolBarSpec> mainToolBars() {
 std::span<const ToolSpec> editingBarTools() {
   return kEditingBar;
 }
-constexpr std::pair<std::string_view, const char*> kMenuPictures[] = {
+struct MenuPicture {
+  std::string_view handler;
+  const char* picture;
+  // For a handler that serves more than one item: the item's command ("" for the item without one); null for
+  // every item of the handler.
+  const char* command = nullptr;
+};
+
+// The first row that fits an item gives its picture.
+constexpr MenuPicture kMenuPictures[] = {
     {"Projekt1Click", "breeze:document-new"},
     {"ToolButton4Click", "blatt"},
     {"Blatteinfgen1Click", "blatt"},
@@ -432,13 +441,14 @@ constexpr std::pair<std::string_view, const char*> kMenuPictures[] = {
     {"NeueSammelschine1Click", "sammelschiene"},
     {"ToolButton7Click", "stift"},
     {"NeueGrafik1Click", "bild"},
+    {"Lschen1Click", "breeze:document-properties", ""},  // the trees' "Eigenschaften" shares the delete handler
     {"Lschen1Click", "breeze:edit-delete"},
     {"Option1Click", "breeze:configure"},
 };
 
-const char* menuPicture(std::string_view handler) {
-  for (const auto& [name, picture] : kMenuPictures) {
-    if (name == handler) return picture;
+const char* menuPicture(std::string_view handler, std::string_view command) {
+  for (const MenuPicture& row : kMenuPictures) {
+    if (row.handler == handler && (row.command == nullptr || row.command == command)) return row.picture;
   }
   return nullptr;
 }

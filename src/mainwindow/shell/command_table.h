@@ -216,8 +216,9 @@ std::span<const MenuSpec> contextMenus();
 
 // The pictures of menu items by the handler they call: the commands that
 // have a tool button show its picture in the menus too (items of an action
-// show the action's). Null when the item has none.
-const char* menuPicture(std::string_view handler);
+// show the action's). Null when the item has none. `command` tells apart the
+// items of a handler that serves more than one.
+const char* menuPicture(std::string_view handler, std::string_view command = {});
 
 // The grid choices of `Raster` on drawing sheets.
 std::span<const char* const> gridChoices();

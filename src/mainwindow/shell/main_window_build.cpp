@@ -274,7 +274,7 @@ void Form1::fillMenu(QMenu* menu, const MenuSpec& row) {
         makeItem(entry.name, QString::fromUtf8(entry.caption), entry.handler, entry.flags, entry.tag, entry.command);
     item->setStatusTip(QString::fromUtf8(entry.hint));
     item->setToolTip(QString::fromUtf8(entry.hint));
-    if (const char* picture = menuPicture(entry.handler)) item->setIcon(commandPicture(picture));
+    if (const char* picture = menuPicture(entry.handler, entry.command)) item->setIcon(commandPicture(picture));
     // A command without any handler (filled at run time, or not yet
     // designed) is never a silent no-op: it stays disabled.
     if (*entry.handler == '\0') item->setProperty("noHandler", true);
