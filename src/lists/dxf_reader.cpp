@@ -562,12 +562,17 @@ void TImport::ReadText() {
         break;
     }
   }
-  UpdateExtent(x, 0);
-  UpdateExtent(y, 1);
   // The text ends at its first NUL byte, as the model keeps it.
   const char* characters = text.empty() ? nullptr : text.c_str();
-  const double points[4][2]{
-      {x, y}, {x, y + 1.3 * height}, {static_cast<double>(characters ? std::strlen(characters) : 0), 0.0}};
+  const double count = static_cast<double>(characters ? std::strlen(characters) : 0);
+  UpdateExtent(x, 0);
+  UpdateExtent(y, 1);
+  // The whole box the text is placed in counts (1.3 heights tall, 0.7 of that a character wide, as the import
+  // lays it out): a text at the drawing's top or right edge would otherwise reach over the sheet's current-path
+  // strip or frame.
+  UpdateExtent(y + 1.3 * height, 1);
+  UpdateExtent(x + 0.7 * 1.3 * height * count, 0);
+  const double points[4][2]{{x, y}, {x, y + 1.3 * height}, {count, 0.0}};
   AddEntity(6, 0, points, characters);
 }
 

@@ -269,6 +269,52 @@ TEST_F(DxfImportTest, DegenerateAndHostileDrawingsPlaceBoundedElements) {
   EXPECT_TRUE(ui.messages().empty());
 }
 
+// Texts standing on the drawing's top and right edges keep their boxes inside the target box, not over the path
+// strip above it or the frame beside it: a tall drawing (its height sets the scale) with a text on top, a wide
+// one with a text at its right end.
+TEST_F(DxfImportTest, TextsAtTheEdgesStayInsideTheBox) {
+  const std::vector<DxfGroups> drawings = {{{0, "LINE"},
+                                            {10, "0"},
+                                            {20, "0"},
+                                            {11, "20"},
+                                            {21, "50"},
+                                            {0, "TEXT"},
+                                            {10, "0"},
+                                            {20, "50"},
+                                            {40, "5"},
+                                            {1, "Hallo"}},
+                                           {{0, "LINE"},
+                                            {10, "0"},
+                                            {20, "0"},
+                                            {11, "100"},
+                                            {21, "10"},
+                                            {0, "TEXT"},
+                                            {10, "95"},
+                                            {20, "0"},
+                                            {40, "5"},
+                                            {1, "Motor M1"}}};
+  for (const DxfGroups& drawing : drawings) {
+    const std::vector<GraphListNode*> before = elements();
+    TempDxfFile file(dxfEntities(drawing));
+    ImportDxfFile(editor, file.path());
+    const DxfTargetBox box = DxfTargetBoxOf(editor);
+    ASSERT_EQ(elements().size(), before.size() + 2);
+    for (const GraphListNode* placed : elements()) {
+      if (std::find(before.begin(), before.end(), placed) != before.end()) continue;
+      const GraphElement& element = *placed->element;
+      for (std::int32_t x : {element.x1, element.x2}) {
+        EXPECT_GE(x, box.x0);
+        EXPECT_LE(x, box.x0 + box.width + 1);  // rounded to tenths of a millimetre
+      }
+      // The drawing's y axis points up: its lowest point lies at y0, the top at y0 - height.
+      for (std::int32_t y : {element.y1, element.y2}) {
+        EXPECT_LE(y, box.y0);
+        EXPECT_GE(y, box.y0 - box.height - 1);
+      }
+    }
+  }
+}
+
 TEST_F(DxfImportTest, DrawingFarFromTheOriginFillsTheBox) {
   TempDxfFile file(dxfEntities({{0, "LINE"}, {10, "1000000"}, {20, "-500"}, {11, "1000010"}, {21, "-500"}}));
   ImportDxfFile(editor, file.path());
