@@ -23,6 +23,9 @@ namespace {
 
 constexpr std::int32_t kNewSymbolSize = 500;
 constexpr std::int32_t kEditBoxMargin = 40;
+// A drawing moved onto the edit sheet moves by whole 10 mm, which the grid
+// steps of 0.2, 0.5, 1, 2.5, 5 and 10 mm divide.
+constexpr std::int64_t kEditMoveStep = 100;
 constexpr std::int32_t kComponentSheetWidth = 1000;
 constexpr std::int32_t kComponentSheetHeight = 1600;
 constexpr std::int32_t kComponentSymbolX = 500;
@@ -152,21 +155,29 @@ BoundingBox CopySymbolToSheet(const Symboldefinition& symbol, Blattdefinition& e
   const GraphDaten* drawing = symbol.drawing.get();
   Box64 box;
   if (drawing != nullptr && empty != nullptr) {
-    // A drawing that reaches left of or above its margin on the sheet (one
-    // drawn around its origin) is moved right and down as a whole, so that
-    // the sheet, which starts at 0, 0, holds all of it. Taking the edit over
-    // measures the drawing from its reference point or its middle, so the
-    // move does not reach the definition.
-    std::int64_t left = kEditBoxMargin;
-    std::int64_t top = kEditBoxMargin;
+    // A drawing that would reach left of or above the sheet (one drawn
+    // around its origin) is moved right and down as a whole, so that the
+    // sheet, which starts at 0, 0, holds all of it with a margin. The move is
+    // a whole multiple of 10 mm, so that the drawing stays on the grid it was
+    // drawn on; a drawing that lies on the sheet (the title position of a new
+    // symbol sits at 1, 1) is not moved and opens where it was drawn. Taking
+    // the edit over measures the drawing from its reference point or its
+    // middle, so the move does not reach the definition.
+    std::int64_t left = 0;
+    std::int64_t top = 0;
     for (const GraphElement& element : drawing->elements) {
       for (int point = 0; point < symbolPointCount(element.kind); ++point) {
         left = std::min<std::int64_t>(left, std::int64_t{elementPointX(element, point)} + drawing->field0);
         top = std::min<std::int64_t>(top, std::int64_t{elementPointY(element, point)} + drawing->field4);
       }
     }
-    const std::int64_t shiftX = std::int64_t{drawing->field0} + (kEditBoxMargin - left);
-    const std::int64_t shiftY = std::int64_t{drawing->field4} + (kEditBoxMargin - top);
+    const auto move = [](std::int64_t least) {
+      if (least >= 0) return std::int64_t{0};
+      const std::int64_t needed = kEditBoxMargin - least;
+      return (needed + kEditMoveStep - 1) / kEditMoveStep * kEditMoveStep;
+    };
+    const std::int64_t shiftX = std::int64_t{drawing->field0} + move(left);
+    const std::int64_t shiftY = std::int64_t{drawing->field4} + move(top);
     bool inGroup = false;
     for (const GraphElement& element : drawing->elements) {
       auto copy = std::make_unique<GraphElement>(element.clone());

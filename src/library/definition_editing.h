@@ -76,10 +76,11 @@ std::string SymbolEditSheetName(const Symboldefinition* symbol, std::uint8_t ori
 // text from the text block (an own copy), set the record's next text number
 // and highest contact number and leave its element buffer on the empty node.
 // `CopySymbolToSheet` returns the box of the copied points (origin offset
-// added) widened by 40; a drawing that would reach left of or above that
-// margin is moved right and down as a whole until it does not, so the box
-// always holds the whole drawing. A drawing without elements gives the
-// new-symbol box 0, 0, 500, 500.
+// added) widened by 40, never left of or above 0. A drawing that would reach
+// left of or above the sheet is moved right and down as a whole, by whole
+// 10 mm, until it keeps that margin, so the box always holds the whole
+// drawing; a drawing on the sheet opens where it was drawn. A drawing without
+// elements gives the new-symbol box 0, 0, 500, 500.
 BoundingBox CopySymbolToSheet(const Symboldefinition& symbol, Blattdefinition& editSheet,
                               Bearbeitungsdefinition& editing);
 // Scales a relative title block (flag bit 1: coordinates 0 to 10000) over

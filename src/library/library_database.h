@@ -182,7 +182,8 @@ class LibraryDatabase {
   // The library group that the source group corresponds to (same Art, same
   // name without regard to case), added with its owners when missing; 0 for
   // a group without a name or of no known Art. The source group's owner ID
-  // is replaced by the mapped one.
+  // is replaced by the mapped one. Every group added, owners included,
+  // raises `addedGroups` when given.
   std::uint64_t MapGroupId(Gruppendefinition* sourceGroups, Gruppendefinition* group, int* addedGroups);
 
   // The library manager's write-back on OK (library_manager.cpp): the

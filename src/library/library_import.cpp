@@ -98,7 +98,8 @@ std::uint64_t LibraryDatabase::mapGroup(Gruppendefinition* sourceGroups, Gruppen
   if (group->ownerId != 0) {
     Gruppendefinition* owner = sourceGroups;
     while (owner != nullptr && owner->id != group->ownerId) owner = owner->next;
-    group->ownerId = owner != nullptr ? mapGroup(sourceGroups, owner, nullptr, visited) : 0;
+    // An owner added on the way is a group added too: the summary counts it.
+    group->ownerId = owner != nullptr ? mapGroup(sourceGroups, owner, addedGroups, visited) : 0;
   }
   // The source's ID names another group here: the added one gets a fresh ID
   // so that no two groups share one.
@@ -150,7 +151,9 @@ std::uint8_t LibraryDatabase::ImportToLibrary(void* record, int* addedGroups, Gr
              (maker->art != kMakerGroup || maker->id != static_cast<std::uint64_t>(part->manufacturerId))) {
         maker = maker->next;
       }
-      if (maker != nullptr) part->manufacturerId = static_cast<std::int64_t>(MapGroupId(sourceGroups, maker, nullptr));
+      if (maker != nullptr) {
+        part->manufacturerId = static_cast<std::int64_t>(MapGroupId(sourceGroups, maker, addedGroups));
+      }
     }
   }
 

@@ -348,8 +348,9 @@ void SyncFormat::finish(ChunkStackEntry& entry) {
 
 void SyncFormat::takeOver(void* record, bool component) {
   if (!m_pass.apply) return;
-  const std::uint8_t result = m_library.ImportToLibrary(record, component ? nullptr : &m_counters.addedGroups,
-                                                        fileGroups(), m_pass.mask, component, m_pass.mainId);
+  // Every group the run adds counts, a component's as much as a symbol's.
+  const std::uint8_t result =
+      m_library.ImportToLibrary(record, &m_counters.addedGroups, fileGroups(), m_pass.mask, component, m_pass.mainId);
   if (result == 2) ++(component ? m_counters.newComponents : m_counters.newSymbols);
   if (result == 1) ++(component ? m_counters.newerComponents : m_counters.newerSymbols);
 }

@@ -197,9 +197,9 @@ class LibraryBackupTest : public test::LibraryFolderTest {
   }
   std::string path(const char* name) const { return (std::filesystem::current_path() / name).string(); }
 
-  // Groups nested two deep (and a component group), each referred to by the records in list order; symbols
-  // 9001.. and components 9101.. taken into this library with those groups.
-  void fillLibrary(int symbolCount = 3) {
+  // Groups nested two deep (and a component group), each referred to by the records in list order from the
+  // `firstGroup`-th on; symbols 9001.. and components 9101.. taken into this library with those groups.
+  void fillLibrary(int symbolCount = 3, int firstGroup = 0) {
     const struct {
       std::uint64_t id, owner;
       const char* name;
@@ -218,7 +218,7 @@ class LibraryBackupTest : public test::LibraryFolderTest {
     }
     for (int index = 0; index < symbolCount; ++index) {
       auto symbol = fullSymbol(9001 + index, ("Symbol " + std::to_string(index + 1)).c_str(),
-                               static_cast<std::int64_t>(5001 + std::min(index, 2)), kDate + index);
+                               static_cast<std::int64_t>(5001 + std::min(index + firstGroup, 2)), kDate + index);
       ASSERT_EQ(database->ImportToLibrary(symbol.get(), nullptr, m_sourceGroups.head, 2, false, 300), 2);
     }
     for (int index = 0; index < 2; ++index) {
@@ -353,7 +353,7 @@ TEST_F(LibraryBackupTest, RoundTripIntoAnEmptyLibraryKeepsEveryRowByteForByte) {
   EXPECT_EQ(errors.lines, Lines{});
   EXPECT_EQ(progress.maximum, backup.size());
   EXPECT_EQ(progress.position, backup.size());
-  EXPECT_EQ(counters.addedGroups, 3);  // the symbols' groups; components count none
+  EXPECT_EQ(counters.addedGroups, 4);  // the symbols' three groups and the components' one
   EXPECT_EQ(counters.newSymbols, 3);
   EXPECT_EQ(counters.newerSymbols, 0);
   EXPECT_EQ(counters.newComponents, 2);
@@ -393,6 +393,32 @@ TEST_F(LibraryBackupTest, RoundTripIntoAnEmptyLibraryKeepsEveryRowByteForByte) {
   // B's own backup is A's.
   EXPECT_EQ(WriteLibraryBackup(*b.database, path("b.dbs")), BackupError::Written);
   EXPECT_EQ(readBytes(path("b.dbs")), backup);
+}
+
+// Regression: a backup read into a library that had lost a group together
+// with its subgroup restored both, but the summary counted one group name
+// (the owners added on the way, and the components' groups, were not
+// counted). Every group the synchronisation adds is counted.
+TEST_F(LibraryBackupTest, EveryGroupASynchronisationAddsIsCounted) {
+  fillLibrary(1, 2);  // the one symbol in the subgroup two deep, the components in their group
+  backupOfLibrary();
+  const std::string file = path("a.dbs");
+  SecondLibrary b(ui);
+  RecordingSink errors;
+  SyncCounters counters;
+  SynchronizeLibrary(*b.database, &errors, file, nullptr, 0, kUserEntriesKey, counters);
+  EXPECT_EQ(counters.newSymbols, 1);
+  EXPECT_EQ(counters.newComponents, 2);
+  int restored = 0;
+  for (const Gruppendefinition* group = b.database->groups(); group != nullptr; group = group->next) {
+    if (group->id >= 5001 && group->id <= 5004) ++restored;
+  }
+  EXPECT_EQ(restored, 4);
+  EXPECT_EQ(counters.addedGroups, 4);
+  // A second run adds nothing and counts nothing.
+  SyncCounters again;
+  SynchronizeLibrary(*b.database, &errors, file, nullptr, 0, kUserEntriesKey, again);
+  EXPECT_EQ(again.addedGroups, 0);
 }
 
 TEST_F(LibraryBackupTest, OwnBackupTakesNothingAndANewerRecordIsOverwrittenOrAskedAbout) {

@@ -250,9 +250,9 @@ TEST_F(LibraryImportTest, GroupsMapByArtAndNameAndAreAddedOnceWithTheirOwners) {
   EXPECT_EQ(libraryGroup(database->groups(), fresh)->name, "Andere");
   EXPECT_EQ(database->MapGroupId(source, orphan, &added), 7000u);
   EXPECT_EQ(libraryGroup(database->groups(), 7000)->ownerId, 0u);
-  // An owner cycle: the owner is added first and not counted, each once.
+  // An owner cycle: the owner is added first, each once, and both count.
   EXPECT_EQ(database->MapGroupId(source, child, &added), 7100u);
-  EXPECT_EQ(added, 5);
+  EXPECT_EQ(added, 6);
   EXPECT_EQ(libraryGroup(database->groups(), 7100)->ownerId, 7101u);
   EXPECT_EQ(libraryGroup(database->groups(), 7101)->ownerId, 0u);
   EXPECT_EQ(database->MapGroupId(source, unnamed, &added), 0u);
@@ -270,7 +270,7 @@ TEST_F(LibraryImportTest, GroupsMapByArtAndNameAndAreAddedOnceWithTheirOwners) {
   loose->libraryGroupId = 4242;
   EXPECT_EQ(database->ImportToLibrary(loose.get(), &added, source, 7, false, 200), 2);
   EXPECT_EQ(inLibrary(801)->libraryGroupId, 4242);
-  EXPECT_EQ(added, 5);
+  EXPECT_EQ(added, 6);
   EXPECT_EQ(newMessages(), 0u);
   freeList(source);
 }

@@ -386,7 +386,7 @@ TEST_F(DefinitionEditingWindowTest, TheSheetMenuEditsThePlacedSymbolsDefinition)
 // project: a body from -40,-60 to 40,60 and pins up to -100 and 100) opened
 // with its left and upper parts at negative sheet coordinates, cut off at the
 // top left of the edit view, which cannot scroll there. The edit view now
-// shows every point of the drawing, and the drawing keeps its shape.
+// shows every point of the drawing, and the drawing keeps its shape and grid.
 TEST_F(DefinitionEditingWindowTest, ASymbolDrawnAroundItsOriginOpensWhole) {
   Symboldefinition* symbol = editor().NewSymbol(&editor().project->symbols, "Schuetz", true, 0, 0, nullptr);
   symbol->drawing = std::make_unique<GraphDaten>();
@@ -426,6 +426,9 @@ TEST_F(DefinitionEditingWindowTest, ASymbolDrawnAroundItsOriginOpensWhole) {
   EXPECT_EQ(copied[0]->y2 - copied[0]->y1, 120);
   EXPECT_EQ(copied[1]->y1, copied[0]->y1 - 40);
   EXPECT_EQ(copied[2]->y1, copied[0]->y2 + 40);
+  // Moved by whole 10 mm: what was drawn on the grid stays on it.
+  EXPECT_EQ((copied[0]->x1 + 40) % 100, 0) << copied[0]->x1;
+  EXPECT_EQ((copied[0]->y1 + 60) % 100, 0) << copied[0]->y1;
 }
 
 TEST_F(DefinitionEditingWindowTest, ALibraryEditDoesNotMakeTheProjectModified) {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
@@ -18,7 +19,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <sstream>
@@ -364,6 +367,27 @@ TEST_F(MainWindowTest, SizeLimitsAndStatusPanels) {
   EXPECT_TRUE(window.BLeiste->isHidden());
   EXPECT_TRUE(window.SBauteil1->isHidden());
   EXPECT_EQ(window.PageControl1->count(), 3);
+}
+
+// Regression: the trees' search field kept the layout with a column
+// chooser: its edit ran past the 155-pixel panel, cut at its right edge, and
+// the history, case and start buttons lay outside it, unseen. Each part is
+// shown whole inside the panel, where the mouse finds it.
+TEST_F(MainWindowTest, TheTreeSearchFieldShowsEachOfItsParts) {
+  showWindow();
+  TSuchfeld& search = *window.Suchfeld1;
+  EXPECT_EQ(search.size(), QSize(155, 25));
+  EXPECT_TRUE(search.columnLabel()->isHidden());
+  EXPECT_TRUE(search.columnButton()->isHidden());
+  for (QWidget* part : std::initializer_list<QWidget*>{search.GetFenster(), search.historyButton(), search.caseButton(),
+                                                       search.startButton()}) {
+    SCOPED_TRACE(part->metaObject()->className());
+    EXPECT_TRUE(part->isVisible());
+    EXPECT_TRUE(search.rect().contains(part->geometry())) << part->x() << "+" << part->width();
+    const QPoint middle = part->mapToGlobal(part->rect().center());
+    QWidget* hit = QApplication::widgetAt(middle);
+    EXPECT_TRUE(hit == part || part->isAncestorOf(hit));
+  }
 }
 
 // Regression: at the start size the terminal-strip choice, "Neue

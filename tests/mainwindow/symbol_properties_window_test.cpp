@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -258,6 +259,45 @@ TEST_F(SymbolEditBarTest, PropertiesDialogWritesNameFlagsPagesAndOptionsIntoTheE
   EXPECT_TRUE(editor().undoHistory->IsModified(editor().currentSheet));
   // The definition itself is untouched until the edit is taken over.
   EXPECT_EQ(fixedText(symbol->name), "Relais");
+}
+
+// Regression: the options table's blue title read "Definierte Optione", its
+// last letter cut at the table's edge. The title of each table on the first
+// page is drawn whole, clear of the edge, with many rows (and so a vertical
+// bar) or few, and the table lies inside its page.
+TEST_F(SymbolEditBarTest, EachTableTitleOnTheFirstPageIsDrawnWhole) {
+  openSymbol();
+  for (const int options : {2, 20}) {
+    SCOPED_TRACE(options);
+    for (int option = 0; option < options; ++option) {
+      AddOption(&editing().options, ("Option " + std::to_string(option)).c_str());
+    }
+    editing().optionsChanged = 1;
+    int looked = 0;
+    inDialog = [&](TSymEigenschaften& dialog) {
+      dialog.show();
+      QApplication::processEvents();
+      for (TIconTab* table : {dialog.Seiten, dialog.Optionen}) {
+        SCOPED_TRACE(table->objectName().toStdString());
+        ++looked;
+        EXPECT_TRUE(table->parentWidget()->rect().contains(table->geometry()));
+        const QImage picture = table->grab().toImage();
+        const int clientRight = 2 + table->ClientWidth();  // inside the frame and the bar
+        int rightmost = -1;
+        for (int y = 2; y < 30 && y < picture.height(); ++y) {  // the title row
+          for (int x = 0; x < clientRight && x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (qBlue(pixel) > 160 && qRed(pixel) < 90 && qGreen(pixel) < 90) rightmost = std::max(rightmost, x);
+          }
+        }
+        EXPECT_GT(rightmost, 40);  // the title is there
+        EXPECT_LE(rightmost, clientRight - 4) << "client right " << clientRight;
+      }
+      dialog.hide();
+    };
+    trigger("Button7");
+    EXPECT_EQ(looked, 2);
+  }
 }
 
 TEST_F(SymbolEditBarTest, NewPageProposesTheNextNumberAndAddsTheTab) {

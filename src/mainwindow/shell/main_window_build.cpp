@@ -351,10 +351,10 @@ void Form1::buildCentralArea() {
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   Suchfeld1 = new TSuchfeld(client);
   Suchfeld1->setObjectName(QStringLiteral("Suchfeld1"));
-  Suchfeld1->resize(155, 25);
+  // Without the column chooser: the narrow layout, the edit and its buttons
+  // moved into the 155 pixels.
+  Suchfeld1->SetFormA(true);
   Suchfeld1->setToolTip(QStringLiteral("Suchtext für die Aktuelle Tabelle in der markierten (roter Punkt) Spalte"));
-  Suchfeld1->columnButton()->hide();
-  Suchfeld1->columnLabel()->hide();
   const char* pages[3] = {"Projekt", "Symbole", "Bauteile"};
   const char* names[3] = {"PListe", "BListe", "TeilListe"};
   TBaum* trees[3] = {};

@@ -31,6 +31,11 @@ namespace kd {
 
 namespace {
 
+// The text prompt's client width and the width of its rows (entry, preview,
+// check mark) between 8-pixel edges.
+constexpr int kClientWidth = 285;
+constexpr int kRowWidth = 269;
+
 QLabel* label(QWidget* parent, const char* text, int x, int y, int width, int height) {
   auto* item = new QLabel(QString::fromUtf8(text), parent);
   item->setGeometry(x, y, width, height);
@@ -70,12 +75,12 @@ TTextchange::TTextchange(EditorState& state, QWidget* parent) : QDialog(parent),
   setObjectName(QStringLiteral("Textchange"));
   setWindowTitle(QStringLiteral("Texteigenschaft"));
   setWindowFlag(Qt::Tool);
-  resize(285, 63);
+  resize(kClientWidth, 63);
   Edit1 = new TIn(this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setCaption("Text");
   Edit1->setEinzelChange(true);
-  Edit1->setGeometry(8, 8, 269, 21);
+  Edit1->setGeometry(8, 8, kRowWidth, 21);
   Edit1->onChange = [this](InputControl&) { Edit1Change(); };
   Label = new QLabel(this);
   Label->setObjectName(QStringLiteral("Label"));
@@ -83,12 +88,12 @@ TTextchange::TTextchange(EditorState& state, QWidget* parent) : QDialog(parent),
   QFont bold = Label->font();
   bold.setBold(true);
   Label->setFont(bold);
-  Label->setGeometry(8, 34, 269, 21);
+  Label->setGeometry(8, 34, kRowWidth, 21);
   Label->hide();
   Merker = new TMarker(this);
   Merker->setObjectName(QStringLiteral("Merker"));
   Merker->setCaption("Marker");
-  Merker->setGeometry(8, 34, 120, 21);
+  Merker->setGeometry(8, 34, kRowWidth, 21);
   Merker->hide();
   Button1 = makeButton(this, "Button1", "OK", 120, 36);
   Button2 = makeButton(this, "Button2", "Abbruch", 202, 36);
@@ -112,7 +117,16 @@ void TTextchange::FormShow() {
   const ModeLayout& layout = kModes[(mode >= 0 && mode <= 3) ? mode : 0];
   setWindowTitle(QString::fromUtf8(layout.caption));
   // The designed heights are the frame's; the client loses the caption.
-  resize(285, layout.height - 30);
+  // The check mark names the selected group ("Hauptgruppe: " and its name):
+  // it takes the row, or more when its caption needs it, and the window
+  // widens with it.
+  int width = kClientWidth;
+  if (layout.marker) {
+    const int markWidth = std::max(kRowWidth, Merker->sizeHint().width());
+    Merker->resize(markWidth, Merker->height());
+    width = std::max(width, Merker->x() + markWidth + 8);
+  }
+  resize(width, layout.height - 30);
   Merker->setVisible(layout.marker);
   Label->setVisible(layout.label);
   const int buttonsY = layout.height - 30 - 27;

@@ -1,8 +1,10 @@
 #include "mainwindow/windows/symbol_properties_dialog.h"
 
 #include <QLabel>
+#include <QStyle>
 #include <QTabWidget>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 
 #include "controls/input/auswahl.h"
@@ -15,6 +17,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/canvas.h"
+#include "platform/qt/qt_text_metrics.h"
 
 namespace kd {
 
@@ -23,6 +26,11 @@ namespace {
 // A definition name has 40 characters with its NUL.
 constexpr int kNameLength = 39;
 constexpr TColor kSwatchOutline = 0;
+// How a table draws its spanning blue title: 16-point bold, 4 pixels from
+// the left inside a 2-pixel frame.
+constexpr int kTableTitlePoints = 16;
+constexpr int kTableTextInset = 4;
+constexpr int kTableFrame = 2;
 
 StringList listOf(const char* const* names, int count) {
   StringList list;
@@ -150,7 +158,31 @@ TSymEigenschaften::TSymEigenschaften(QWidget* parent) : QDialog(parent) {
     canvas.rectangle(rect.left + 2, rect.top + 2, rect.right - 3, rect.bottom - 3);
   };
 
+  fitOptionsTitle();
   m_tables = std::make_unique<SymbolPropertiesTables>(*Seiten, *Optionen, *Stifte, *Parameter);
+}
+
+void TSymEigenschaften::fitOptionsTitle() {
+  // The options table's blue title, "Definierte Optionen" in 16-point bold,
+  // can be wider than the table's designed 190 pixels. The table takes the
+  // room the title needs beside its frame and a vertical bar (many options
+  // bring one); the dialog, its page control and its full-width rows widen
+  // with it, and OK and Abbruch stay at the right edge.
+  Font title(static_cast<TableModel&>(*Optionen).font());
+  title.setSize(kTableTitlePoints);
+  title.setStyle(title.style() | kFontBold);
+  const int bar = Optionen->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Optionen);
+  const int needed =
+      currentTextMetrics().textExtent(title, "Definierte Optionen").cx + 2 * kTableTextInset + 2 * kTableFrame + bar;
+  const int grow = needed - Optionen->width();
+  if (grow <= 0) return;
+  setFixedSize(width() + grow, height());
+  for (QWidget* row :
+       std::initializer_list<QWidget*>{Mat_Name, Mat_Gruppe, PageControl1, Optionen, Stifte, Parameter, Alter}) {
+    row->resize(row->width() + grow, row->height());
+  }
+  for (QWidget* button : std::initializer_list<QWidget*>{Button1, Button2})
+    button->move(button->x() + grow, button->y());
 }
 
 TSymEigenschaften::~TSymEigenschaften() = default;

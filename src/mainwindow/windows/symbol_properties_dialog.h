@@ -67,6 +67,8 @@ class TSymEigenschaften final : public QDialog {
   void Button5Click();
 
  private:
+  // Widens the options table, and the dialog with it, to its title's width.
+  void fitOptionsTitle();
   void SeitenCellChange(TIconTab& sender, int row, int col, const std::string& text);
 
   std::unique_ptr<SymbolPropertiesTables> m_tables;

@@ -16,8 +16,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "../sheet_window_support.h"
 #include "controls/input/auswahl.h"
 #include "controls/input/t_baum.h"
 #include "library/definition_editing.h"
@@ -29,6 +31,7 @@
 #include "mainwindow/shell/sheet_tab_bar.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
+#include "model/element_points.h"
 #include "model/graph_data.h"
 #include "model/object_id.h"
 #include "model/project_records.h"
@@ -112,6 +115,20 @@ class EditTakeOverTest : public test::WindowLibraryTest {
     auto* next = new GraphListNode;
     next->previous = empty;
     empty->next = next;
+  }
+  // Clicks with the current tool at a sheet point of the view.
+  void click(std::int32_t x, std::int32_t y) {
+    QTest::mouseMove(window->PaintBox1, test::sheetPixel(*window, x, y));
+    QTest::mouseClick(window->PaintBox1, Qt::LeftButton, {}, test::sheetPixel(*window, x, y));
+    QApplication::processEvents();
+  }
+  // Drags with the current tool from one sheet point to another on the view.
+  void drag(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    QTest::mouseMove(window->PaintBox1, test::sheetPixel(*window, x1, y1));
+    QTest::mousePress(window->PaintBox1, Qt::LeftButton, {}, test::sheetPixel(*window, x1, y1));
+    QTest::mouseMove(window->PaintBox1, test::sheetPixel(*window, x2, y2));
+    QTest::mouseRelease(window->PaintBox1, Qt::LeftButton, {}, test::sheetPixel(*window, x2, y2));
+    QApplication::processEvents();
   }
   // A click on the edit bar's take-over button.
   void clickTakeOver() {
@@ -585,6 +602,57 @@ TEST_F(EditTakeOverTest, ANewSymbolIsMadeOnlyWhenItsPropertiesDialogIsConfirmed)
   EXPECT_EQ(made->drawing->elements.size(), 3u);
   EXPECT_EQ(made->flags, 1u);
   EXPECT_NE(window->PListe->GetZweig(made->objectId, nullptr), nullptr);
+}
+
+// Regression: a new symbol drawn on the grid and taken over reopened with
+// every element 3.9 mm right of and below where it was drawn (the sheet was
+// moved to leave 4 mm beside the title position at 1, 1), so new lines
+// snapped beside the old ones. Reopened, each element is where it was drawn.
+TEST_F(EditTakeOverTest, AReopenedSymbolShowsEveryElementWhereItWasDrawn) {
+  window->resize(1000, 700);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->EditSymbol(nullptr, 1, nullptr);
+  QApplication::processEvents();
+  for (int index = 0; index < window->Raster->getCount(); ++index) {
+    if (*window->Raster->getString(index) == "10,0mm") window->Raster->setIndex(index);
+  }
+  // A rectangle by its four corners, and a line from its right side, a
+  // little off the grid points: the grid puts them on.
+  trigger(window->action("Rechteck"));
+  for (const auto& [x, y] : {std::pair{102, 198}, std::pair{198, 202}, std::pair{203, 397}, std::pair{99, 401}}) {
+    click(x, y);
+  }
+  trigger(window->action("Linie"));
+  drag(202, 298, 297, 303);
+  const auto pointsOnSheet = [this] {
+    std::vector<std::vector<std::int32_t>> points;
+    for (const GraphListNode* node = editor().currentSheet->graphics; node != nullptr; node = node->next) {
+      if (node->element == nullptr) continue;
+      std::vector<std::int32_t>& element = points.emplace_back(1, node->element->kind);
+      for (int point = 0; point < elementPointCount(node->element->kind); ++point) {
+        element.push_back(elementPointX(*node->element, point));
+        element.push_back(elementPointY(*node->element, point));
+      }
+    }
+    return points;
+  };
+  const std::vector<std::vector<std::int32_t>> drawn = pointsOnSheet();
+  ASSERT_EQ(drawn.size(), 4u);  // title and value positions, rectangle, line
+  EXPECT_EQ(drawn[2], (std::vector<std::int32_t>{ElementKind::Viereck, 100, 200, 200, 200, 200, 400, 100, 400}));
+  EXPECT_EQ(drawn[3], (std::vector<std::int32_t>{ElementKind::Linie, 200, 300, 300, 300}));
+
+  window->setDialogRunner([](QDialog&) { return int(QDialog::Accepted); });
+  clickTakeOver();
+  Symboldefinition* made = projectSymbolNamed("Neues Symbol");
+  ASSERT_NE(made, nullptr);
+  for (int edit = 0; edit < 2; ++edit) {
+    window->EditSymbol(made, 1, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(pointsOnSheet(), drawn) << "edit " << edit;
+    touch();
+    clickTakeOver();
+  }
 }
 
 TEST_F(EditTakeOverTest, ThePageShownGivesItsTreeTheFocus) {

@@ -6,12 +6,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -111,6 +114,12 @@ class LibraryManagerWindowTest : public test::WindowLibraryTest {
   void openManager(const std::function<int(TBiblio&)>& inside) {
     window->setDialogRunner([this, inside](QDialog& dialog) -> int {
       if (auto* prompt = dynamic_cast<TTextchange*>(&dialog)) {
+        if (onPrompt) {
+          prompt->show();
+          QApplication::processEvents();
+          onPrompt(*prompt);
+          prompt->hide();
+        }
         if (promptAnswers.empty()) return QDialog::Rejected;
         prompt->Edit1->setValue(promptAnswers.front(), false);
         promptAnswers.erase(promptAnswers.begin());
@@ -137,6 +146,8 @@ class LibraryManagerWindowTest : public test::WindowLibraryTest {
   }
 
   std::vector<std::string> promptAnswers;
+  // Looks at the text prompt while it is shown.
+  std::function<void(TTextchange&)> onPrompt;
 };
 
 TEST_F(LibraryManagerWindowTest, MenuCommandOpensTheFilledDialogAndOnlyAnOkWithEditsCounts) {
@@ -238,12 +249,12 @@ TEST_F(LibraryManagerWindowTest, StartSynchronisesTheChosenBackupAndShowsTheSumm
     EXPECT_EQ(biblio.Fort->value(), length);
     EXPECT_EQ(biblio.counters().newSymbols, 1);
     EXPECT_EQ(biblio.counters().newComponents, 1);
-    EXPECT_EQ(biblio.counters().addedGroups, 1);
+    EXPECT_EQ(biblio.counters().addedGroups, 2);  // the symbol's group and the component's
     EXPECT_TRUE(biblio.Button7->isEnabled());
     if (ui.messages().size() == messages + 1) {
       EXPECT_EQ(ui.messages().back().caption, "Summe");
       EXPECT_EQ(ui.messages().back().text,
-                "Synchronisierung abgeschlossen.\nEs wurden:\n1 Gruppenname\n0 neue Symbolversionen und\n"
+                "Synchronisierung abgeschlossen.\nEs wurden:\n2 Gruppennamen\n0 neue Symbolversionen und\n"
                 "1 neues Symbol und\n1 neues Bauteil\nder Symbolbibliothek hinzugefügt!");
     } else {
       ADD_FAILURE() << "messages: " << ui.messages().size() - messages;
@@ -411,6 +422,44 @@ TEST_F(LibraryManagerWindowTest, EveryButtonIsShownAndWorksWithTheMouse) {
   EXPECT_NE(rows.find("|Sensoren|0|"), std::string::npos) << rows;
   EXPECT_EQ(rows.find("Relais"), std::string::npos) << rows;
   EXPECT_EQ(rows.find("Schalter"), std::string::npos) << rows;
+}
+
+// Regression: the new-group prompt's check mark, "Hauptgruppe: " and the
+// selected group's name, was 120 pixels wide and read "Hauptgruppe: Meine (".
+// Its whole caption is drawn inside the prompt, for the longest name too.
+TEST_F(LibraryManagerWindowTest, TheNewGroupPromptShowsTheWholeNameOfTheSelectedGroup) {
+  for (const std::string& owner : {std::string("Meine Gruppe"), std::string(39, 'W')}) {
+    SCOPED_TRACE(owner.size());
+    int checked = 0;
+    openManager([&](TBiblio& biblio) -> int {
+      biblio.show();
+      QApplication::processEvents();
+      showPage(biblio, 0);
+      promptAnswers = {owner};
+      pressWhereShown(*biblio.Button2);
+      clickNode(*biblio.Liste, biblio.Liste->GetZweigByName(owner.c_str()));
+      onPrompt = [&](TTextchange& prompt) {
+        ++checked;
+        TMarker& mark = *prompt.Merker;
+        EXPECT_EQ(mark.caption(), "Hauptgruppe: " + owner);
+        EXPECT_TRUE(prompt.rect().contains(mark.geometry())) << mark.width() << " in " << prompt.width();
+        // The caption's last letter is drawn: dark pixels reach the end of
+        // the room the caption needs.
+        const QImage picture = prompt.grab().toImage();
+        int rightmost = -1;
+        for (int x = mark.x(); x < std::min(picture.width(), mark.x() + mark.width()); ++x) {
+          for (int y = mark.y(); y < mark.y() + mark.height(); ++y) {
+            if (qGray(picture.pixel(x, y)) < 100) rightmost = x - mark.x();
+          }
+        }
+        EXPECT_GE(rightmost, mark.sizeHint().width() - 10);
+      };
+      pressWhereShown(*biblio.Button2);
+      onPrompt = nullptr;
+      return QDialog::Rejected;
+    });
+    EXPECT_EQ(checked, 1);
+  }
 }
 
 }  // namespace
