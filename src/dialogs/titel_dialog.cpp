@@ -121,9 +121,18 @@ TTitel::TTitel(EditorState& state, QWidget* parent) : QDialog(parent), m_state(s
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
   Memo1->setGeometry(4, 4, 270, 174);
-  QStringList help;
-  for (const char* line : kHelpLines) help << QString::fromUtf8(line);
-  Memo1->setPlainText(help.join(QLatin1Char('\n')));
+  // The help's lines were broken for a narrower font than the memo shows:
+  // kept as lines, each would wrap again and leave a word or two on a line
+  // of its own. A sentence's lines are joined and the memo wraps them; each
+  // line that ends a sentence still ends its paragraph.
+  QString help;
+  for (const char* line : kHelpLines) {
+    const QString text = QString::fromUtf8(line);
+    if (!help.isEmpty()) help += help.endsWith(QLatin1Char('.')) ? QLatin1Char('\n') : QLatin1Char(' ');
+    help += text;
+    while (help.endsWith(QLatin1Char(' '))) help.chop(1);
+  }
+  Memo1->setPlainText(help);
   Button2 = button(Panel1, "Button2", QStringLiteral("Schließen"), 190, 184);
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   Panel1->hide();

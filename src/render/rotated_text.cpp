@@ -182,6 +182,13 @@ Layout layoutLines(const TextReference& textReference, const char* text, std::ui
       const DeviceSize size = reference.extent(line.text);
       layout.lastReferenceHeight = size.cy;
       line.width = truncToInt(static_cast<double>(size.cx) * 254 / reference.dpi() * scale);
+      // A text fitted into its box stays in it: a text too long for the box
+      // is held at the smallest font, whose lines may still be wider than
+      // the box; they are drawn as wide as the box (the device font shrinks
+      // and the glyphs close up) so that nothing shows outside the frame,
+      // where a click would not find the element.
+      if (layout.fitted && boxWidth > 0)
+        line.width = std::min(line.width, truncToInt(static_cast<double>(boxWidth) * scale));
     }
     if ((flags & kTextDesignation) != 0 && index == 0)
       reference.setHeight(static_cast<int>(reference.height() * 2LL / 3));
@@ -201,7 +208,10 @@ void writeLine(Canvas& dc, const std::string& text, int left, int top, int width
   const int surplus = width - extent;
   const int gaps = std::max(static_cast<int>(text.size()) - 1, 1);
   const int perGap = surplus / gaps;
-  const int remainder = surplus > 0 ? surplus - perGap * gaps : 0;
+  // The remainder is spread one pixel per gap, more room or less: a line
+  // too wide for its width is closed up to exactly that width too.
+  const int remainder = surplus - perGap * gaps;
+  const int extra = remainder < 0 ? -1 : 1;
   int accumulator = 0;
   int offset = 0;
   // Upright lines go to the canvas whole, which may draw them in one go.
@@ -215,9 +225,9 @@ void writeLine(Canvas& dc, const std::string& text, int left, int top, int width
       upright.push_back(SpacedCharacter{character, offset});
     }
     offset += glyphWidth + perGap;
-    accumulator += remainder;
+    accumulator += std::abs(remainder);
     if (accumulator >= gaps) {
-      ++offset;
+      offset += extra;
       accumulator -= gaps;
     }
   }

@@ -3,7 +3,7 @@
 // sheet (the new-sheet command's `Tag` 2), the extra value by sheet kind,
 // the sheet write-back (texts, number through the move, tab caption,
 // orientation) and the installation write-back (paper format, user size,
-// snap origin).
+// snap origin) and the room of its font-size values.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,6 +20,7 @@
 #include "platform/core/cp1252.h"
 
 #include <QComboBox>
+#include <QImage>
 
 namespace kd {
 namespace {
@@ -367,6 +368,33 @@ TEST_F(InstallationFrame, TextsNumbersAndLimits) {
   EXPECT_EQ(installation->currentPathCount, 12);
   EXPECT_EQ(installation->currentPathHeight, 75);
   EXPECT_EQ(installation->pathFlags, 1);
+}
+
+// The font sizes take up to three digits; each shows whole between its bold
+// caption and the field's right frame, with background before the frame.
+TEST_F(InstallationFrame, FontSizesShowWholeBesideTheirCaptions) {
+  installation->titleFontSize = 100;
+  installation->valueFontSize = 100;
+  installation->connectionFontSize = 100;
+  installation->pathDescriptionFontSize = 100;
+  dialog().setRunner(okAfter([](PropertyFrame& shown) {
+    for (const char* name : {"Size", "Dat", "Verbg", "Pfad"}) {
+      TIn& field = *shown.in(name);
+      ASSERT_EQ(field.text(), "100") << name;
+      const QImage picture = field.grab().toImage();
+      // The box's inside runs from two pixels right of the caption edge to
+      // three pixels left of the field's right end (the frame's two lines).
+      int rightmostInk = -1;
+      for (int x = field.captionEdge() + 2; x < field.width(); ++x) {
+        for (int y = 2; y < field.height() - 2; ++y) {
+          if (qGray(picture.pixel(x, y)) < 128) rightmostInk = x;
+        }
+      }
+      EXPECT_GT(rightmostInk, field.captionEdge() + 4) << name;
+      EXPECT_LE(rightmostInk, field.width() - 4) << name << ": the value runs into the frame";
+    }
+  }));
+  ASSERT_TRUE(edit(15, installation));
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <new>
 
 #include "controls/input/auswahl.h"
@@ -18,6 +21,7 @@
 #include "dialogs/titel_dialog.h"
 #include "geometry/geometry_test_support.h"
 #include "model/stored_record.h"
+#include "support/real_click.h"
 
 namespace kd {
 namespace {
@@ -216,7 +220,6 @@ TEST_F(TextGeneratorRunTest, WindowIsAToolOnTopWithItsControls) {
   EXPECT_EQ(form.Textauswahl->title(), QStringLiteral("Textauswahl bei Symbolen"));
   EXPECT_EQ(form.Button3->text(), QStringLiteral("Übernehmen"));
   EXPECT_TRUE(form.Panel1->isHidden());
-  EXPECT_EQ(form.Memo1->toPlainText().split(QLatin1Char('\n')).size(), 13);
   ASSERT_EQ(form.Dir1->getCount(), 4);
   EXPECT_EQ(*form.Dir2->getString(0), "Oben -> Unten");
   form.Dir1->setIndex(kDirBottomToTop);
@@ -251,6 +254,43 @@ TEST_F(TextGeneratorRunTest, WindowIsAToolOnTopWithItsControls) {
   EXPECT_EQ(placedOnes[1]->value.view(),
             "\xDC"
             "0");
+}
+
+// "Hilfe" shows the help in paragraphs of whole sentences that the memo
+// wraps: no shown line stops short of its width in mid-sentence (as it did
+// when each of the fixed lines, wider than the memo, wrapped again and left
+// "zugewiesen." on a line of its own).
+TEST_F(TextGeneratorRunTest, HelpShowsSentencesWrappedOnlyWhereTheLineIsFull) {
+  TTitel form(editor);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(test::clickCentre(form.Button1), form.Button1);
+  ASSERT_TRUE(form.Panel1->isVisible());
+  QCoreApplication::processEvents();
+
+  const QString text = form.Memo1->toPlainText();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Der eingegebne Text wird jedem gefundenem Objekt zugewiesen.\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("durch das Zeichen'@' eingeleitet und besteht aus genau einem Zeichen.\n")));
+  EXPECT_EQ(text.count(QLatin1Char('\n')), 5);  // six paragraphs
+
+  const QFontMetrics metrics(form.Memo1->font());
+  std::vector<std::pair<QString, qreal>> shown;  // each shown line and the width it may take
+  for (QTextBlock block = form.Memo1->document()->begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    ASSERT_NE(layout, nullptr);
+    ASSERT_GT(layout->lineCount(), 0);
+    for (int index = 0; index < layout->lineCount(); ++index) {
+      const QTextLine line = layout->lineAt(index);
+      shown.emplace_back(block.text().mid(line.textStart(), line.textLength()).trimmed(), line.width());
+    }
+  }
+  for (std::size_t index = 0; index + 1 < shown.size(); ++index) {
+    const auto& [line, room] = shown[index];
+    if (line.endsWith(QLatin1Char('.'))) continue;
+    const QString nextWord = shown[index + 1].first.section(QLatin1Char(' '), 0, 0);
+    EXPECT_GT(metrics.horizontalAdvance(line + QLatin1Char(' ') + nextWord), room)
+        << "\"" << line.toStdString() << "\" breaks before \"" << nextWord.toStdString() << "\" with room left";
+  }
 }
 
 }  // namespace

@@ -79,6 +79,16 @@ std::string captionFault(QWidget& control) {
     if (field->captionTextWidth() > field->captionEdge())
       return "caption \"" + fromCp1252(field->caption()).toStdString() + "\" needs " +
              std::to_string(field->captionTextWidth()) + ", has " + std::to_string(field->captionEdge());
+    // A bold caption pushes the box's left edge to the right; what is left
+    // must still show a value: its first four characters, or all of a
+    // shorter one, measured as digits. The text starts 4 pixels into the
+    // box and the sunken frame takes 2 on the right.
+    const int shown = field->maxLength() > 0 ? std::min(field->maxLength(), 4) : 4;
+    const int needed = field->measureText(std::string(static_cast<std::size_t>(shown), '0'));
+    const int room = field->width() - field->captionEdge() - 6;
+    if (needed > room)
+      return "value after \"" + fromCp1252(field->caption()).toStdString() + "\" has " + std::to_string(room) +
+             " pixels, needs " + std::to_string(needed);
     return {};
   }
   if (auto* marker = dynamic_cast<TMarker*>(&control); marker != nullptr && !marker->caption().empty()) {

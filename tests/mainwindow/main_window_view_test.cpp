@@ -31,6 +31,7 @@
 #include "mainwindow/editor/sheet_editor.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/windows/startup_window.h"
+#include "model/graph_data.h"
 #include "model/project_records.h"
 #include "platform/core/dynamic_library.h"
 #include "platform/qt/back_image_widget.h"
@@ -596,6 +597,66 @@ TEST_F(MainWindowView, WiresAndJunctionDotsAreBlackAndTheSelectionRed) {
     EXPECT_EQ(countAround(shown, selected.at, 1, Ink::Blue), 0);
     EXPECT_EQ(countAround(shown, selected.other, 1, Ink::Red), 0);
     EXPECT_GT(countAround(shown, selected.other, 1, Ink::Black), 0);
+  }
+}
+
+// Regression: a free text of font size 0 (fit into its box) too long for
+// its box was held at the smallest font and then drawn wider than the box,
+// two thirds wider here; a click on its part outside the box found nothing.
+// Now every pixel of the text lies in the box, at the zoom that shows the
+// whole sheet and zoomed in, and a click on its last pixel selects it.
+TEST_F(MainWindowView, AFittedTextStaysInItsBoxAndIsFoundWhereItShows) {
+  startWithProject();
+  switchGridOff();
+  // A new text, as "Neuer Text" puts it down, then given a longer text.
+  test::clickToolButton(window, "Text");
+  click(1000, 1000);
+  test::clickToolButton(window, "Auswahl");
+  GraphListNode* node = window.editor().currentSheet->graphics;
+  while (node != nullptr && (node->element == nullptr || node->element->kind != ElementKind::Text)) node = node->next;
+  ASSERT_NE(node, nullptr);
+  GraphElement& text = *node->element;
+  ASSERT_EQ(text.text.fixedSize, 0);
+  const char longer[] = "ABCDEFGHIJKLMNOPQR";
+  text.ownText = std::make_unique<char[]>(sizeof longer);
+  std::memcpy(text.ownText.get(), longer, sizeof longer);
+  text.x2 = text.x1 + 56;  // "Breite" 5,6 and "Höhe" 3,3
+  text.y2 = text.y1 + 33;
+  window.PaintBox1Paint(nullptr);
+
+  const float fit = window.Zoom;
+  for (const float zoom : {fit, fit * 4}) {
+    SCOPED_TRACE(zoom);
+    if (zoom != fit) {
+      const QPoint at = pixelOf(text.x1, text.y1);
+      window.SetZoomAndScroll(at.x(), at.y(), zoom, true);
+    }
+    const QRect box(pixelOf(text.x1, text.y1), pixelOf(text.x2, text.y2));
+    // Around the box, as far again as it is wide and high: the paper and the text.
+    const QRect around = box.adjusted(-box.width(), -box.height(), box.width(), box.height());
+    // Beside that, nothing: a click there takes the selection away and the
+    // mouse rests there, so that the text is drawn unmarked and unhovered.
+    const QPoint aside = around.bottomRight() + QPoint(20, 20);
+    ASSERT_TRUE(window.PaintBox1->rect().contains(aside));
+    QTest::mouseMove(window.PaintBox1, aside);
+    QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, aside);
+    ASSERT_EQ(node->selected, 0);
+    const QImage shown = view();
+    QPoint last(-1, -1);
+    int outside = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+      for (int x = around.left(); x <= around.right(); ++x) {
+        if (qGray(shown.pixel(x, y)) >= 150) continue;
+        if (!box.contains(x, y)) ++outside;
+        if (x > last.x()) last = QPoint(x, y);
+      }
+    }
+    ASSERT_GE(last.x(), 0) << "no text drawn";
+    EXPECT_EQ(outside, 0) << "box " << box.left() << ".." << box.right() << ", text to " << last.x();
+    // A person clicks the text's last pixel: the text is selected.
+    QTest::mouseMove(window.PaintBox1, last);
+    QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, last);
+    EXPECT_EQ(node->selected, 1);
   }
 }
 

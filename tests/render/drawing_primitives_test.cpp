@@ -76,6 +76,25 @@ TEST_F(RotatedText, FitModeNeverGoesBelowThreePixels) {
   for (const Glyph& glyph : glyphs()) EXPECT_EQ(glyph.fontHeight, -3);
 }
 
+// A text too long for its box at the smallest fitted font (3 display
+// pixels) stays inside the box at every scale: the widest line takes the
+// box's width, the device font shrinks towards it and the glyphs close up
+// for the rest. Each glyph is |font height| / 2 wide here.
+TEST_F(RotatedText, FitModeKeepsATextTooLongForItsBoxInsideTheBox) {
+  const char* text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+  for (const float scale : {0.5F, 1.0F, 4.0F}) {
+    SCOPED_TRACE(scale);
+    canvas.clearRecords();
+    DrawRotatedText(reference, &canvas, text, 0, 0, kAlignLeft, 33, 56, 0, 20, 100, 0, scale);
+    const int boxRight = 100 + static_cast<int>(56 * scale);
+    EXPECT_EQ(drawnText(), text);
+    for (const Glyph& glyph : glyphs()) {
+      EXPECT_GE(glyph.x, 100) << glyph;
+      EXPECT_LE(glyph.x + std::abs(glyph.fontHeight) / 2, boxRight) << glyph;
+    }
+  }
+}
+
 TEST_F(RotatedText, AlignsInTheBox) {
   struct Case {
     std::uint8_t alignment;

@@ -523,10 +523,12 @@ FrameDefinition InstallationFrameDefinition() {
       {ControlKind::In, "Sp_Hoehe", "H\xC3\xB6he", 104, 18, 100, 21, 1, 40, 1, "GroupBox1"},
       {ControlKind::Marker, "AbNull", "Ab '0'", 210, 20, 58, 17, 2, 0, -1, "GroupBox1"},
       {ControlKind::GroupBox, "GroupBox2", "Schriftgr\xC3\xB6sse f\xC3\xBCr", 8, 164, 273, 74, 11},
-      {ControlKind::In, "Size", "Titel", 8, 18, 126, 21, 0, 90, 0, "GroupBox2"},
-      {ControlKind::In, "Dat", "Wert", 140, 18, 126, 21, 1, 90, 0, "GroupBox2"},
-      {ControlKind::In, "Verbg", "Verbindungen", 8, 44, 126, 21, 2, 90, 0, "GroupBox2"},
-      {ControlKind::In, "Pfad", "Pfadbezeichnung", 140, 44, 126, 21, 3, 90, 0, "GroupBox2"},
+      // The right column is the wider one: its bold "Pfadbezeichnung" needs
+      // about 112 pixels and the value three digits besides.
+      {ControlKind::In, "Size", "Titel", 8, 18, 118, 21, 0, 90, 0, "GroupBox2"},
+      {ControlKind::In, "Dat", "Wert", 128, 18, 140, 21, 1, 90, 0, "GroupBox2"},
+      {ControlKind::In, "Verbg", "Verbindungen", 8, 44, 118, 21, 2, 90, 0, "GroupBox2"},
+      {ControlKind::In, "Pfad", "Pfadbezeichnung", 128, 44, 140, 21, 3, 90, 0, "GroupBox2"},
       {ControlKind::Label, "Label1", "Blattformat", 8, 248, 90, 17, 20},
       {ControlKind::Choice, "Format", "", 104, 244, 140, 21, 12},
       {ControlKind::Button, "Edit", "...", 250, 244, 31, 21, 13, 0, -1, "", 0, "Bearbeiten"},
