@@ -66,6 +66,14 @@ int lastRow(const TableModel& table) {
   return table.GetRowCount(true, -1) - 1;
 }
 
+// The new-record row has no texts yet: each of its cells shows "Keine
+// Angaben", and an empty text set into its last shown column gives every
+// shown column the room of that text, as padded empty cells get it, instead
+// of only the room of its heading.
+void reserveNewRecordRow(TableModel& table, unsigned row, unsigned lastShownCol) {
+  table.SetCell(row, lastShownCol, "");
+}
+
 std::string fixedText(const char* field, std::size_t size) {
   return std::string(field, strnlen(field, size));
 }
@@ -225,6 +233,7 @@ void FillKontaktspiegel(SpiegelState& state, TableModel& table, const EditorStat
     table.SetRowColor(number, colourOf(description.status));
   }
   dropEntriesFrom(state, next);
+  reserveNewRecordRow(table, count + 1, kSpiegelColReference);
   table.FEndUpdate(false);
 }
 
@@ -257,6 +266,7 @@ void FillBauteilliste(SpiegelState& state, TableModel& table, const EditorState&
     table.SetCell(row, 3, fixedText(component->internalNumber, sizeof component->internalNumber));
   }
   dropEntriesFrom(state, next);
+  reserveNewRecordRow(table, count + 1, 3);
   table.FEndUpdate(false);
 }
 

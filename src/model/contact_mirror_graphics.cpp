@@ -4,6 +4,7 @@
 // the left (right-aligned) and to the right of the symbol.
 #include "model/contact_mirror_graphics.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <span>
@@ -126,6 +127,15 @@ const GraphDaten* contactMirrorDrawing(const ContactDrawings* drawings, std::uin
     default:
       return nullptr;
   }
+}
+
+std::int32_t ContactMirrorHeight(const Spiegelkontaktdefinition* rows) {
+  std::int32_t height = 0;
+  for (const Spiegelkontaktdefinition* row = rows; row != nullptr; row = row->next) {
+    if (row->kind == ContactKind::Changeover && height != 0) height += 25;
+    height += 30;
+  }
+  return std::max<std::int32_t>(height, 30);
 }
 
 }  // namespace kd

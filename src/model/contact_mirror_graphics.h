@@ -43,4 +43,10 @@ ContactDrawings* ensureContactMirrorGraphics(Projektdefinition* project);
 // rows).
 const GraphDaten* contactMirrorDrawing(const ContactDrawings* drawings, std::uint8_t kind);
 
+// The height of a contact mirror with these rows, in tenths of a millimetre,
+// as the contact-mirror window writes it when its rows are confirmed: 30 per
+// row, 25 more before every changeover row but the first, at least 30. The
+// mirror's hit box on the sheet is this high.
+std::int32_t ContactMirrorHeight(const Spiegelkontaktdefinition* rows);
+
 }  // namespace kd

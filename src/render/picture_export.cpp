@@ -118,6 +118,22 @@ int scaledSide(std::int32_t paperSide, int screenPixelsPerInch) {
   return pixels > 0.0 && pixels < static_cast<double>(std::numeric_limits<int>::max()) ? static_cast<int>(pixels) : 0;
 }
 
+// Whether the chosen file is written as a Windows bitmap: a name ending in
+// ".bmp" is, one ending in ".jpg" or ".jpeg" is not (any letter case), so
+// that the file holds what its name says; any other name follows the chosen
+// filter entry.
+bool exportsAsBitmap(const FileDialogResult& chosen) {
+  const std::string& path = chosen.path;
+  const std::size_t dot = path.find_last_of("./");
+  if (dot != std::string::npos && path[dot] == '.') {
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (extension == "bmp") return true;
+    if (extension == "jpg" || extension == "jpeg") return false;
+  }
+  return chosen.filterIndex == 1;
+}
+
 }  // namespace
 
 PictureSize pictureSizeFor(const Anlagendefinition& installation, bool portrait, int screenPixelsPerInch) {
@@ -164,9 +180,8 @@ PictureExportOutcome exportSheetPicture(EditorState& editor, SheetRenderer& rend
     return PictureExportOutcome::OutOfMemory;
   }
 
-  // The filter entry chosen decides the format, not the name's extension.
   std::string errorText;
-  if (!writePicture(picture, size, chosen->filterIndex == 1, chosen->path, errorText)) {
+  if (!writePicture(picture, size, exportsAsBitmap(*chosen), chosen->path, errorText)) {
     currentUiServices().messageBox(
         fileErrorMessage("Das Bild konnte nicht gespeichert werden", chosen->path, errorText), "Fehler", MB_OK);
     return PictureExportOutcome::WriteFailed;

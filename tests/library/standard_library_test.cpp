@@ -318,6 +318,17 @@ TEST(StandardDemo, TheMotorStarterReadsBackRoutedWithItsDesignationsAndTerminalP
   const std::multiset<std::string> expected = {"-Q%C=1", "-Q%C=2", "-F%C=1", "-M%C=1",
                                                "-F%C=2", "-S%C=1", "-S%C=2", "-P%C=1"};
   EXPECT_EQ(titles, expected);
+
+  // Regression: the contactor's mirror was stored 0 high, so its box on the
+  // sheet could be neither hovered nor clicked. Five rows are 150 high, as
+  // the contact-mirror window writes them.
+  const Blattobjekt* mirror = circuit->sheetObjects;
+  while (mirror != nullptr && mirror->type != SheetObjectType::ContactMirror) mirror = mirror->next;
+  ASSERT_NE(mirror, nullptr);
+  int mirrorRows = 0;
+  for (const Spiegelkontaktdefinition* row = mirror->contactRows; row != nullptr; row = row->next) ++mirrorRows;
+  EXPECT_EQ(mirrorRows, 5);
+  EXPECT_EQ(mirror->mirror.height, 150);
 }
 
 }  // namespace

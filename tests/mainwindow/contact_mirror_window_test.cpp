@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "controls/input/drag_manager.h"
 #include "controls/input/t_baum.h"
@@ -24,8 +27,10 @@
 #include "model/record_factories.h"
 #include "model/record_list.h"
 #include "platform/qt/back_image_widget.h"
+#include "platform/qt/qt_text_metrics.h"
 #include "render/graph_elements.h"
 #include "sheet_window_support.h"
+#include "support/scripted_ui_services.h"
 #include "support/symbol_elements.h"
 
 namespace kd {
@@ -236,6 +241,104 @@ TEST_F(ContactMirrorWindowTest, PropertiesOfAMirrorAndTheDialogsListButtonOpenTh
   EXPECT_EQ(window.contactMirrorCommands().SSpiegel->mode(), kSpiegelComponents);
   EXPECT_EQ(window.contactMirrorCommands().SSpiegel->GetEntry(1, nullptr), 0x4242u);
   EXPECT_EQ(window.contactMirrorCommands().SSpiegel->Liste->GetCell(0, 1), "Unbekannt");
+}
+
+// The shown columns of the window's table against the placeholder its empty
+// cells show: each must give "Keine Angaben" its room, as a heading gets it.
+std::vector<std::string> columnsCuttingThePlaceholder(TSSpiegel& listWindow) {
+  std::vector<std::string> cut;
+  const Tabdefinition* tab = listWindow.Liste->GetTabelle(-1, false);
+  if (tab == nullptr) return {"no table"};
+  Font font(listWindow.Liste->font());
+  font.setSize(tab->FontSize);
+  const int needed = currentTextMetrics().cp1252Extent(font, "Keine Angaben").cx + 4;
+  for (int column = 0; column < tab->TableCols; ++column) {
+    const int width = tab->ColDefs[static_cast<std::size_t>(column)].Width;
+    if (width < needed) cut.push_back(listWindow.Liste->GetCell(column, 0) + " " + std::to_string(width));
+  }
+  return cut;
+}
+
+// Regression: the empty new-record row's placeholder "Keine Angaben" was cut
+// off ("Kei", "Keine Angabe") in both modes of the window: the columns only
+// fitted their headings. Opened from the sheet menu as a person opens them.
+TEST_F(ContactMirrorWindowTest, TheNewRecordRowShowsItsPlaceholderWhole) {
+  showWindow();
+  struct Row {
+    const char* item;
+    const char* subItem;
+    std::uint8_t mode;
+    SymbolListendefinition* device;
+  };
+  const Row rows[] = {{"Kontaktspiegel hinzufügen", nullptr, kSpiegelContacts, place(firstSheet, 800, 800)},
+                      {"Bauteilliste", "Bearbeiten", kSpiegelComponents, place(firstSheet, 1400, 800)}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.item);
+    // The menu offers both items for a selected placed symbol.
+    window.PaintBox1Paint(nullptr);
+    const QPoint at = pixelOf(row.device);
+    QTest::mouseMove(window.PaintBox1, at - QPoint(40, 40));
+    clickOnSheet(at);
+    ASSERT_EQ(window.editor().selection.object, row.device);
+    QTest::mouseClick(window.PaintBox1, Qt::RightButton, {}, at);
+    QMenu* menu = window.popupMenu(1);
+    ASSERT_TRUE(menu->isVisible());
+    for (const char* caption : {row.item, row.subItem}) {
+      if (caption == nullptr) break;
+      QAction* item = nullptr;
+      for (QAction* action : menu->actions()) {
+        if (action->isVisible() && action->text() == QString::fromUtf8(caption)) item = action;
+      }
+      ASSERT_NE(item, nullptr);
+      const QPoint atItem = menu->actionGeometry(item).center();
+      ASSERT_EQ(QApplication::widgetAt(menu->mapToGlobal(atItem)), menu);
+      QTest::mouseClick(menu, Qt::LeftButton, {}, atItem);
+      if (item->menu() == nullptr) break;
+      menu = item->menu();
+      QTRY_VERIFY(menu->isVisible());
+    }
+    TSSpiegel* listWindow = window.contactMirrorCommands().SSpiegel;
+    ASSERT_NE(listWindow, nullptr);
+    ASSERT_TRUE(listWindow->isVisible());
+    EXPECT_EQ(listWindow->mode(), row.mode);
+    EXPECT_EQ(listWindow->Liste->GetRowCount(true, -1), 2);  // the heading and the new-record row
+    EXPECT_EQ(columnsCuttingThePlaceholder(*listWindow), std::vector<std::string>{});
+    QTest::mouseClick(listWindow->Button2, Qt::LeftButton);
+    EXPECT_FALSE(listWindow->isVisible());
+  }
+}
+
+// Regression: the example project's contact mirror was stored 0 high, so
+// hovering its rows said "Kein Objekt" and a double click on them opened
+// nothing. Hovered, it names itself; a double click opens its five rows.
+TEST(ContactMirrorExample, TheMotorStartersMirrorIsHoveredAndOpensOnADoubleClick) {
+  test::ScriptedUiServices ui;
+  Form1 window;
+  EditorState& state = window.editor();
+  state.settings.applyDefaults();
+  installGeometryHooks(state, window.textMetrics(), {});
+  ASSERT_TRUE(state.LoadProjectFile(KORDALA_EXAMPLES "/Motorstarter.kdr", false, nullptr));
+  test::showSheetWindow(window);
+  Blattdefinition* sheet = state.currentSheet;
+  ASSERT_NE(sheet, nullptr);
+  Blattobjekt* mirror = sheet->sheetObjects;
+  while (mirror != nullptr && mirror->type != SheetObjectType::ContactMirror) mirror = mirror->next;
+  ASSERT_NE(mirror, nullptr);
+  // The third of its five rows, 30 apart from the contact-mirror line down.
+  const QPoint at = test::sheetPixel(window, mirror->x, sheet->contactMirrorY + 60);
+  QTest::mouseMove(window.PaintBox1, at);
+  QApplication::processEvents();
+  EXPECT_EQ(window.statusPanels[1]->text().toStdString(), "Kontaktspiegel");
+  QTest::mouseDClick(window.PaintBox1, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, at);
+  TSSpiegel* listWindow = window.contactMirrorCommands().SSpiegel;
+  ASSERT_NE(listWindow, nullptr);
+  EXPECT_TRUE(listWindow->isVisible());
+  EXPECT_EQ(listWindow->state().mirror, mirror);
+  EXPECT_EQ(listWindow->Liste->GetRowCount(true, -1), 7);  // heading, five rows, new-record row
+  EXPECT_EQ(listWindow->Liste->GetCell(1, 5),
+            "Schlie\xDF"
+            "er");
 }
 
 }  // namespace

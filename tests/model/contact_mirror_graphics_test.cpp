@@ -12,6 +12,8 @@
 
 #include "model/chunk_writer.h"
 #include "model/project_writer.h"
+#include "model/record_factories.h"
+#include "model/record_list.h"
 #include "project_writer_support.h"
 
 namespace kd::test {
@@ -196,6 +198,25 @@ TEST(ContactMirrorGraphics, BlockIsNeverWrittenToTheProjectFile) {
   CreateContactMirrorGraphics(project.get());
   ASSERT_NE(project->contactDrawings, nullptr);
   EXPECT_EQ(writeToMemory(project.get()), without);
+}
+
+// The height the contact-mirror window writes back: 30 a row, 25 more
+// before a changeover that is not the first row, never below 30.
+TEST(ContactMirrorGraphics, MirrorHeightFollowsItsRowsAsTheWindowWritesIt) {
+  struct Row {
+    std::vector<std::uint8_t> kinds;
+    std::int32_t height;
+  };
+  const Row rows[] = {{{}, 30},
+                      {{ContactKind::Changeover}, 30},
+                      {{ContactKind::NormallyOpen, ContactKind::Changeover, ContactKind::NormallyClosed}, 115},
+                      {{0, 0, 0, 0, 0}, 150}};
+  for (const Row& row : rows) {
+    Spiegelkontaktdefinition* head = nullptr;
+    for (const std::uint8_t kind : row.kinds) AddSpiegelkontakt(&head, kind);
+    EXPECT_EQ(ContactMirrorHeight(head), row.height) << row.kinds.size() << " rows";
+    freeList(head);
+  }
 }
 
 }  // namespace

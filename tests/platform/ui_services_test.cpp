@@ -1,10 +1,16 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QObject>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 #include "platform/core/colorref.h"
@@ -109,6 +115,83 @@ TEST(UiServices, FileFiltersParseIntoPairsAndQtNameFilters) {
   EXPECT_EQ(toQtNameFilters("Projekte|*.kdr|Bilder|*.bmp;*.jpg"),
             QStringList({"Projekte (*.kdr)", "Bilder (*.bmp *.jpg)"}));
   EXPECT_TRUE(parseFileFilter("").empty());
+}
+
+TEST(UiServices, DefaultExtensionFollowsTheChosenFilterEntry) {
+  struct Row {
+    const char* filter;
+    const char* defaultExtension;
+    int filterIndex;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"Windows Bitmap|*.bmp|JPG|*.jpg", "bmp", 1, "bmp"},
+      {"Windows Bitmap|*.bmp|JPG|*.jpg", "bmp", 2, "jpg"},
+      {"Bilder|*.jpeg;*.jpg|Alle Dateien|*.*", "jpg", 1, "jpeg"},
+      {"Bilder|*.jpeg;*.jpg|Alle Dateien|*.*", "jpg", 2, "jpg"},  // no extension named: the default
+      {"Tabulator|*.txt|Trennzeichen(;)|*.txt", "txt", 2, "txt"},
+      {"Windows Bitmap|*.bmp|JPG|*.jpg", "bmp", 3, "bmp"},  // beyond the entries
+      {"Windows Bitmap|*.bmp|JPG|*.jpg", "", 2, ""},        // no default asked for: none
+      {"Alles|*", "kdr", 1, "kdr"},
+  };
+  for (const Row& row : rows) {
+    FileDialogRequest request;
+    request.filter = row.filter;
+    request.defaultExtension = row.defaultExtension;
+    EXPECT_EQ(defaultExtensionFor(request, row.filterIndex), row.expected)
+        << row.filter << " entry " << row.filterIndex;
+  }
+}
+
+// Regression: the save dialog appended the request's default extension
+// whatever type was chosen, so "bild" typed with the type "JPG" came back as
+// bild.bmp. The real dialog, driven by keys as a person would.
+TEST(QtUiServices, SaveDialogAppendsTheExtensionOfTheChosenType) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  struct Row {
+    int typeSteps;  // presses of Down in the type list
+    const char* typed;
+    const char* saved;
+    int filterIndex;
+  };
+  const Row rows[] = {{1, "bild", "bild.jpg", 2},
+                      {0, "bild", "bild.bmp", 1},
+                      {0, "bild3.jpg", "bild3.jpg", 1},
+                      {1, "plan.bmp", "plan.bmp", 2}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed);
+    QtUiServices services;
+    FileDialogRequest request;
+    request.initialFolder = folder.path().toStdString();
+    request.filter = "Windows Bitmap|*.bmp|JPG|*.jpg";
+    request.defaultExtension = "bmp";
+    bool driven = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || driven) return;
+      driven = true;
+      auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (types == nullptr || name == nullptr) {
+        dialog->reject();
+        return;
+      }
+      types->setFocus();
+      for (int step = 0; step < row.typeSteps; ++step) QTest::keyClick(types, Qt::Key_Down);
+      name->setFocus();
+      QTest::keyClicks(name, QString::fromLatin1(row.typed));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    driver.start(20);
+    const std::optional<FileDialogResult> chosen = services.saveFileDialog(request);
+    driver.stop();
+    ASSERT_TRUE(driven);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->path, folder.filePath(QString::fromLatin1(row.saved)).toStdString());
+    EXPECT_EQ(chosen->filterIndex, row.filterIndex);
+  }
 }
 
 class ThrowingObject : public QObject {

@@ -507,7 +507,10 @@ TEST_F(PrintingTest, PictureSizeIsFiveTimesTheScreenResolution) {
   EXPECT_FLOAT_EQ(pictureSizeFor(a4, true, 96).scale, 1.0F);
 }
 
-TEST_F(PrintingTest, PictureExportFormatFollowsTheFilterEntry) {
+// Regression: the chosen filter entry alone decided the format, so "bild.jpg"
+// with "Windows Bitmap" chosen held BMP data. A name ending in .bmp, .jpg or
+// .jpeg now gets that format; only another name follows the filter entry.
+TEST_F(PrintingTest, PictureExportFormatFollowsTheNamesExtensionElseTheFilterEntry) {
   QTemporaryDir folder;
   first->paperWidth = 254;
   first->paperHeight = 508;
@@ -518,15 +521,17 @@ TEST_F(PrintingTest, PictureExportFormatFollowsTheFilterEntry) {
     const char* name;
     const char* format;
   };
-  // The name's extension does not decide.
-  const Row rows[] = {{1, "bild.jpg", "BMP"}, {2, "bild.bmp", "JPEG"}};
+  const Row rows[] = {{1, "bild.jpg", "JPEG"}, {2, "bild.bmp", "BMP"}, {1, "bild.JPEG", "JPEG"},
+                      {2, "bild.Bmp", "BMP"},  {1, "bild.png", "BMP"}, {2, "bild.png", "JPEG"},
+                      {1, "plan.v2", "BMP"},   {2, "bild", "JPEG"},    {2, "bild.jpg", "JPEG"}};
   for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " with filter entry " + std::to_string(row.filterIndex));
     const std::string path = folder.filePath(row.name).toStdString();
     ui.scriptFileDialog(FileDialogResult{path, row.filterIndex});
     layers.pages.clear();
     EXPECT_EQ(exportSheetPicture(editor, *renderer, 10), PictureExportOutcome::Saved);
     QImage saved;
-    ASSERT_TRUE(saved.load(QString::fromStdString(path), row.format)) << row.name;
+    ASSERT_TRUE(saved.load(QString::fromStdString(path), row.format));
     // 254 x 508 tenths at 10 dpi, five times: 50 x 100, turned for landscape.
     EXPECT_EQ(saved.width(), 100);
     EXPECT_EQ(saved.height(), 50);
@@ -534,7 +539,7 @@ TEST_F(PrintingTest, PictureExportFormatFollowsTheFilterEntry) {
     EXPECT_FLOAT_EQ(layers.pages[0].scale, 50.0F / 254.0F);
     EXPECT_EQ(layers.pages[0].originX, 0);
   }
-  ASSERT_EQ(ui.fileDialogs().size(), 2U);
+  ASSERT_EQ(ui.fileDialogs().size(), std::size(rows));
   EXPECT_EQ(ui.fileDialogs()[0].defaultExtension, "bmp");
   EXPECT_EQ(ui.fileDialogs()[0].filter, "Windows Bitmap|*.bmp|JPG|*.jpg");
 }

@@ -181,6 +181,9 @@ void DemoBuilder::build() {
   for (int pole = 0; pole < 3; ++pole) mirrorRow(mirror, mainContacts, ContactKind::NormallyOpen);
   mirrorRow(mirror, holding, ContactKind::NormallyOpen);
   mirrorRow(mirror, signal, ContactKind::NormallyOpen);
+  // As the contact-mirror window sets it: the mirror is hovered, clicked and
+  // opened through a box this high.
+  mirror->mirror.height = ContactMirrorHeight(mirror->contactRows);
 
   // The terminal plan of X1 on its own sheet.
   Blattdefinition* plan = m_editor.NewBlatt(&m_project, &m_installation, false, true, SheetKind::Klemmenplan);

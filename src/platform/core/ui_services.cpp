@@ -64,4 +64,16 @@ std::vector<FileFilterEntry> parseFileFilter(const std::string& filter) {
   return entries;
 }
 
+std::string defaultExtensionFor(const FileDialogRequest& request, int filterIndex) {
+  if (request.defaultExtension.empty()) return {};
+  const std::vector<FileFilterEntry> entries = parseFileFilter(request.filter);
+  if (filterIndex < 1 || static_cast<std::size_t>(filterIndex) > entries.size()) return request.defaultExtension;
+  const std::string& patterns = entries[static_cast<std::size_t>(filterIndex) - 1].patterns;
+  const std::string first = patterns.substr(0, patterns.find(';'));
+  if (first.size() < 3 || first.compare(0, 2, "*.") != 0) return request.defaultExtension;
+  const std::string extension = first.substr(2);
+  if (extension.find_first_of("*?.") != std::string::npos) return request.defaultExtension;
+  return extension;
+}
+
 }  // namespace kd

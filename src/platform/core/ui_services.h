@@ -137,4 +137,12 @@ struct FileFilterEntry {
 };
 std::vector<FileFilterEntry> parseFileFilter(const std::string& filter);
 
+// The extension a save dialog appends to a typed name without one while the
+// filter entry `filterIndex` (1-based) is chosen: the extension that entry's
+// first pattern names ("*.jpg" gives "jpg"), so that the name follows the
+// chosen type; the request's default extension for an entry that names none
+// ("*.*") or an index beyond the entries. Empty when the request asks for no
+// default extension.
+std::string defaultExtensionFor(const FileDialogRequest& request, int filterIndex);
+
 }  // namespace kd

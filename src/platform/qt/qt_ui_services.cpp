@@ -123,7 +123,16 @@ std::optional<FileDialogResult> QtUiServices::runFileDialog(const FileDialogRequ
     const int index = request.filterIndex - 1;
     dialog.selectNameFilter(filters.value(index >= 0 && index < filters.size() ? index : 0));
   }
-  if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(fromUtf8(request.defaultExtension));
+  if (!request.defaultExtension.empty()) {
+    // A typed name without extension gets the one of the type chosen when the
+    // dialog is confirmed, not always the first type's.
+    const auto suffixFor = [&request, filters](const QString& filter) {
+      return fromUtf8(defaultExtensionFor(request, static_cast<int>(filters.indexOf(filter)) + 1));
+    };
+    dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, suffixFor](const QString& filter) { dialog.setDefaultSuffix(suffixFor(filter)); });
+  }
   if (!request.fileName.empty()) dialog.selectFile(fromUtf8(request.fileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   FileDialogResult result;
