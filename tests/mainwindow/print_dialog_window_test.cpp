@@ -271,6 +271,48 @@ TEST(PrintDialogWindowPdfTarget, ThePdfEntryIsAlwaysOfferedAndAsksForItsFile) {
   EXPECT_EQ(test::pdfPageCount(path), 2);
 }
 
+// Wrong: a PDF file that could not be written stayed the target, and every
+// later job failed at it without asking. Right: the next job asks again.
+TEST(PrintDialogWindowPdfTarget, AFileThatCouldNotBeWrittenIsAskedForAgain) {
+  test::ScriptedUiServices ui;
+  QTemporaryDir folder;
+  Form1 window;
+  EditorState& state = window.editor();
+  state.settings.applyDefaults();
+  state.NewProject();
+  state.NewBlatt(state.project.get(), state.project->installations, false, true, SheetKind::Schaltplan);
+  const QString missing = folder.filePath(QStringLiteral("fehlt/ausdruck.pdf"));
+  const QString path = folder.filePath(QStringLiteral("ausdruck.pdf"));
+  ui.scriptFileDialog(FileDialogResult{missing.toStdString(), 1});
+  ui.scriptFileDialog(FileDialogResult{path.toStdString(), 1});
+  window.setDialogRunner([&](QDialog& dialog) {
+    auto* form = dynamic_cast<TForm3*>(&dialog);
+    if (form == nullptr) return 0;
+    return test::execWith(dialog, [&] {
+      const int last = form->Drucker->getCount() - 1;
+      if (form->Drucker->getIndex() != last) {
+        ASSERT_TRUE(test::click(*form->Drucker));
+        QListWidget* list = TAuswahl::sharedList();
+        ASSERT_TRUE(list != nullptr && list->isVisible());
+        ASSERT_TRUE(test::clickListLine(*list, last));
+      }
+      test::click(*form->Button1);
+    });
+  });
+  QAction* print = nullptr;
+  for (QAction* item : window.items()) {
+    if (item->property("handler").toByteArray() == "Drucken1Click") print = item;
+  }
+  ASSERT_NE(print, nullptr);
+  print->trigger();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text.rfind("Der Drucker konnte nicht geöffnet werden!", 0), 0u);
+  print->trigger();
+  EXPECT_EQ(ui.fileDialogs().size(), 2u);
+  EXPECT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(test::pdfPageCount(path), 2);
+}
+
 TEST_F(PrintDialogWindowTest, ChangeSinceTheLastPrintTakesTheProjectsDate) {
   window.editor().project->printedDate = 45000.0;
   script = [&](TForm3& form) {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -277,6 +278,21 @@ TEST_F(StartupWindowTest, StartProjectOrElseANewProject) {
   ASSERT_NE(window.editor().project, nullptr);
   EXPECT_TRUE(window.editor().projectPath.empty());
   EXPECT_EQ(window.windowTitle().toStdString(), "Kordala Neues Projekt");
+}
+
+// Wrong: a project named relative to the starting folder went into the
+// recent projects as given, and from another folder that entry failed.
+TEST_F(StartupWindowTest, ARelativeCommandLinePathIsKeptAbsolute) {
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  std::filesystem::create_directory(folder + "unter");
+  TLadestatus startup(window, "./unter/../a.kdr");
+  startup.show();
+  runSteps(startup);
+  std::filesystem::current_path(started);
+  EXPECT_EQ(window.editor().projectPath, project);
+  ASSERT_GE(window.editor().settings.recentFiles.count(), 1U);
+  EXPECT_EQ(window.editor().settings.recentFiles[0], project);
 }
 
 TEST_F(StartupWindowTest, AnUnreadableCommandLineProjectLeavesANewProject) {

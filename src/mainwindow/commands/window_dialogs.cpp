@@ -41,7 +41,12 @@ void WindowCommands::Drucken1Click() {
     printer->setOutputFileName(QString::fromUtf8(chosen->path.c_str()));
   }
   QtPrintDevice device(*printer);
-  printSheets(m_window.editor(), m_window.renderer(), device, definition->job);
+  const PrintOutcome outcome = printSheets(m_window.editor(), m_window.renderer(), device, definition->job);
+  // A PDF file that could not be written (a missing or read-only folder) is not kept for the next job, which
+  // would otherwise fail at the same file without asking.
+  if (outcome == PrintOutcome::PrinterError && printer->outputFormat() == QPrinter::PdfFormat) {
+    m_window.printers().forgetOutputFile();
+  }
 }
 
 void WindowCommands::Option1Click() {

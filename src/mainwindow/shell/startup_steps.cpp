@@ -1,6 +1,8 @@
 #include "mainwindow/shell/startup_steps.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "model/editor_state.h"
@@ -51,7 +53,12 @@ int SplitterStartX(int clientWidth, int toolBar3Left) {
 std::string FirstProjectPath(const EditorState& state, const std::string& commandLinePath) {
   const StringList& recent = state.settings.recentFiles;
   if (commandLinePath.empty() && recent.count() > 5) return recent[5];
-  return commandLinePath;
+  // A path given relative to the folder the program was started in goes into the recent projects and the title:
+  // from another folder it would name another file or none.
+  if (commandLinePath.empty()) return commandLinePath;
+  std::error_code failed;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(commandLinePath, failed);
+  return failed ? commandLinePath : resolved.string();
 }
 
 void OpenFirstProject(EditorState& state, const std::string& commandLinePath) {

@@ -55,6 +55,11 @@ void QtPrinters::setIndex(int index) {
   made().setPrinterName(list.at(index));
 }
 
+void QtPrinters::forgetOutputFile() {
+  m_pdfFile.clear();
+  if (made().outputFormat() == QPrinter::PdfFormat) made().setOutputFileName(QString());
+}
+
 bool QtPrinters::runSetup(QWidget* parent) {
   QPrintDialog dialog(&made(), parent);
   dialog.setWindowTitle(QStringLiteral("Druckereinstellung"));

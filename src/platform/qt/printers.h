@@ -40,6 +40,9 @@ class Printers {
   virtual bool runSetup(QWidget* parent) = 0;
   // The printer object the print job draws on; null when there is none.
   virtual QPrinter* printer() = 0;
+  // Forgets the file the PDF target writes (one that could not be written):
+  // the next job asks for a file again.
+  virtual void forgetOutputFile() {}
 };
 
 // The system's printers through Qt PrintSupport.
@@ -53,6 +56,7 @@ class QtPrinters final : public Printers {
   void setIndex(int index) override;
   bool runSetup(QWidget* parent) override;
   QPrinter* printer() override { return &made(); }
+  void forgetOutputFile() override;
 
   // The entry of the PDF file target (without a file chosen yet).
   static constexpr const char* kPdfTarget = "PDF-Datei";
