@@ -247,6 +247,8 @@ void LoadSaveSettings(Settings& settings, bool write, SettingsObserver& observer
   observer.setToolButtonDown(SettingsToolButton::AutoVerb, block.autoConnect != 0);
   observer.setToolButtonDown(SettingsToolButton::SizeRahmen, block.sizeFrame != 0);
   observer.setToolButtonDown(SettingsToolButton::Link, block.linksEnabled != 0);
+  // "Fixierung aktivieren" is a start setting of the options like the others.
+  observer.setToolButtonDown(SettingsToolButton::ToolButton38, block.fixingEnabled != 0);
 }
 
 }  // namespace kd

@@ -172,7 +172,7 @@ struct Settings {
 };
 
 // The tool buttons whose state the settings decide.
-enum class SettingsToolButton { Gitter, OB_Fang, AutoVerb, SizeRahmen, Link };
+enum class SettingsToolButton { Gitter, OB_Fang, AutoVerb, SizeRahmen, Link, ToolButton38 };
 
 // What reading the settings tells the main window's controls. Every call
 // has a do-nothing default.

@@ -355,7 +355,9 @@ void SheetRenderer::drawGrid(RenderContext& ctx, const RenderPass& pass) {
   if (ctx.onScreen == 0 || !(m_view.gridShown || isEditingSheet(sheet))) return;
   Canvas& canvas = *ctx.canvas;
   canvas.pen().setWidth(1);
-  const int step = gridStep(m_editor.settings.block.gridIndex, sheet.kind == SheetKind::SymbolEditing);
+  // The grid shows the steps the mouse snaps to: the grid list's, not the start value of the settings.
+  const int index = m_view.gridIndex >= 0 ? m_view.gridIndex : m_editor.settings.block.gridIndex;
+  const int step = gridStep(index, sheet.kind == SheetKind::SymbolEditing);
   const double g = static_cast<double>(ctx.scale) * step;
   // (Also no grid for a scale that is not a number.)
   if (step == 0 || !(g >= 5.0)) return;

@@ -96,6 +96,9 @@ struct SheetViewState {
   int viewWidth = 0;
   int viewHeight = 0;
   bool gridShown = false;    // tool button `Gitter`
+  // The grid list `Raster`'s index, which snapping uses too; -1 without the
+  // list (the settings' start value then).
+  int gridIndex = -1;
   bool resizeFrame = false;  // tool button `SizeRahmen`
   // Translucent drawing is available (the resize frame is blended, not drawn
   // in shades).

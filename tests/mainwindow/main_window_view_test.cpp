@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/input/auswahl.h"
 #include "controls/input/t_baum.h"
 #include "dialogs/print_dialog.h"
 #include "lists/export_plugin.h"
@@ -43,6 +45,7 @@
 #include "render/text_codes.h"
 #include "sheet_window_support.h"
 #include "support/pdf_text.h"
+#include "support/real_input.h"
 #include "support/recording_printers.h"
 #include "support/repainted_region.h"
 #include "support/scripted_ui_services.h"
@@ -763,6 +766,35 @@ TEST_F(MainWindowView, ADragAfterAPasteMovesThePastedCopy) {
 // Wrong would be strips of the zoomed picture where the bars were, or any
 // other pixel that differs from what the start drew at the fit zoom; right:
 // the view is pixel for pixel the picture of the start again.
+// Wrong: the grid kept the spacing of the options' start value whatever
+// the tool bar's "Rasterfang" chose, and showed with "Kein", while the mouse
+// snapped to the chosen steps. Right: the grid shows the chosen steps.
+TEST_F(MainWindowView, TheGridShowsTheChosenSnapSteps) {
+  start(std::string(KORDALA_FIXTURES) + "/demo_schaltplan.kdr");
+  switchGridOff();
+  const QImage plain = view();
+  test::clickToolButton(window, "Gitter");
+  const auto gridPixels = [&](int line) {
+    EXPECT_TRUE(test::click(*window.Raster));
+    QListWidget* list = TAuswahl::sharedList();
+    EXPECT_TRUE(list != nullptr && list->isVisible());
+    if (list == nullptr || !test::clickListLine(*list, line)) return -1;
+    EXPECT_EQ(window.Raster->getIndex(), line);
+    const QImage shown = view();
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+    }
+    return differing;
+  };
+  const int fine = gridPixels(4);    // "5,0mm"
+  const int coarse = gridPixels(6);  // "10,0mm"
+  EXPECT_EQ(gridPixels(0), 0);       // "Kein"
+  EXPECT_GT(coarse, 0);
+  EXPECT_GT(fine, coarse * 3 / 2);
+  switchGridOff();
+}
+
 TEST_F(MainWindowView, ZoomBackToFitShowsWhatTheStartDrew) {
   start(std::string(KORDALA_FIXTURES) + "/demo_schaltplan.kdr");
   const QImage atStart = view();

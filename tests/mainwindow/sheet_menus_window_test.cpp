@@ -6,11 +6,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <cstring>
 
+#include "controls/input/auswahl.h"
 #include "controls/input/t_baum.h"
 #include "geometry/geometry_hooks.h"
 #include "geometry/geometry_test_support.h"
@@ -22,6 +24,7 @@
 #include "platform/qt/back_image_widget.h"
 #include "sheet_window_support.h"
 #include "support/real_click.h"
+#include "support/real_input.h"
 
 namespace kd {
 namespace {
@@ -130,6 +133,21 @@ TEST_F(SheetMenusWindowTest, MenuOnASymbolAndAReferenceTool) {
   target->trigger();
   EXPECT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Verweis);
   const std::uint32_t before = step();
+  // Over the sheet the tool shows the marker to be placed, in green.
+  const auto greenPixels = [this] {
+    QApplication::processEvents();
+    const QImage shown = window.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int green = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) green += (shown.pixel(x, y) & 0xFFFFFFu) == 0x00FF00u ? 1 : 0;
+    }
+    return green;
+  };
+  ASSERT_TRUE(test::click(*window.Raster));  // a snap step: "10,0mm"
+  ASSERT_TRUE(test::clickListLine(*TAuswahl::sharedList(), 6));
+  QTest::mouseMove(window.PaintBox1, pixelOf(1990, 1490));
+  QTest::mouseMove(window.PaintBox1, pixelOf(2000, 1500));
+  EXPECT_GT(greenPixels(), 0);
   QTest::mouseClick(window.PaintBox1, Qt::LeftButton, Qt::NoModifier, pixelOf(2000, 1500));
   Blattobjekt* marker = window.editor().currentSheet->sheetObjects;
   while (marker != nullptr && marker->type != SheetObjectType::CrossReference) marker = marker->next;
@@ -137,6 +155,9 @@ TEST_F(SheetMenusWindowTest, MenuOnASymbolAndAReferenceTool) {
   EXPECT_EQ(marker->crossReference.direction, 1);
   EXPECT_EQ(step(), before + 1);
   EXPECT_EQ(window.sheetEditor().editorState().ToolMode, Tool::Auswahl);
+  // The green preview of the marker went with the tool (it stayed over every sheet shown after).
+  QTest::mouseMove(window.PaintBox1, pixelOf(2600, 1700));
+  EXPECT_EQ(greenPixels(), 0);
 }
 
 // Regression: a marker placed as "Ziel" was called "Verweis Start" in the

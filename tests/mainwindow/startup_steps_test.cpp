@@ -295,6 +295,23 @@ TEST_F(StartupWindowTest, ARelativeCommandLinePathIsKeptAbsolute) {
   EXPECT_EQ(window.editor().settings.recentFiles[0], project);
 }
 
+// The options' start settings reach the tool bar at the start, "Fixierung
+// aktivieren" among them (it stayed pressed whatever the options said).
+TEST_F(StartupWindowTest, TheStartSettingsPressOrReleaseTheirToolButtons) {
+  Einstellungsblock& block = window.editor().settings.block;
+  block.fixingEnabled = 0;
+  block.showGrid = 0;
+  block.autoConnect = 1;
+  LoadSaveSettings(window.editor().settings, true, window, window.settingsPath);
+  window.editor().settings.applyDefaults();
+  TLadestatus startup(window, "");
+  startup.show();
+  runSteps(startup);
+  EXPECT_FALSE(window.action("ToolButton38")->isChecked());
+  EXPECT_FALSE(window.action("Gitter")->isChecked());
+  EXPECT_TRUE(window.action("AutoVerb")->isChecked());
+}
+
 TEST_F(StartupWindowTest, AnUnreadableCommandLineProjectLeavesANewProject) {
   TLadestatus startup(window, folder + "weg.kdr");
   startup.show();

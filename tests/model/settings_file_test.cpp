@@ -88,6 +88,7 @@ TEST_F(SettingsFile, MissingFileGivesTheFactoryDefaultsAndWritesVersion601) {
   EXPECT_TRUE(m_observer.m_buttons.at(SettingsToolButton::AutoVerb));
   EXPECT_TRUE(m_observer.m_buttons.at(SettingsToolButton::SizeRahmen));
   EXPECT_FALSE(m_observer.m_buttons.at(SettingsToolButton::Link));
+  EXPECT_TRUE(m_observer.m_buttons.at(SettingsToolButton::ToolButton38));
   EXPECT_EQ(m_observer.m_recentShown, 0);
 
   write(settings);

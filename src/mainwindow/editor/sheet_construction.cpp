@@ -256,6 +256,9 @@ void ConstructionMode::placeMarker(ModelPoint snapped) {
     marker->crossReference.angle = 1800;
   }
   model.undoHistory->RecordInsertDelete(marker, false);
+  // The marker's green preview goes with the tool: the select tool never draws or erases one, so it would stay
+  // over every sheet shown until the view is drawn anew.
+  m_editor.eraseSnapMark();
   m_editor.surface().repaint();
   // The select button was never released.
   s.ToolMode = Tool::Auswahl;

@@ -611,7 +611,10 @@ void SheetEditor::computeHoverOutline() {
 void SheetEditor::eraseSnapMark() {
   if (!m_s.SnapMarkShown) return;
   const DevicePoint at = m_surface.mapping().map(m_s.SnapMarkX, m_s.SnapMarkY);
-  m_surface.clearPreview(DeviceRect{at.x - 10, at.y - 10, at.x + 11, at.y + 11});
+  // As large as the mark drawn: a cross-reference marker reaches further than the cross.
+  const std::int32_t halfWidth = std::max(10, m_s.SnapMarkHalfWidth);
+  const std::int32_t halfHeight = std::max(10, m_s.SnapMarkHalfHeight);
+  m_surface.clearPreview(DeviceRect{at.x - halfWidth, at.y - halfHeight, at.x + halfWidth + 1, at.y + halfHeight + 1});
   m_surface.updateView();
   m_s.SnapMarkShown = false;
 }

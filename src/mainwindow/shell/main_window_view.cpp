@@ -169,6 +169,7 @@ void Form1::PaintBox1Paint(QObject* sender) {
     view.viewWidth = PaintBox1->width();
     view.viewHeight = PaintBox1->height();
     if (QAction* grid = action("Gitter")) view.gridShown = grid->isChecked();
+    if (Raster != nullptr) view.gridIndex = std::max(0, Raster->getIndex());
     if (QAction* frame = action("SizeRahmen")) view.resizeFrame = frame->isChecked();
     QElapsedTimer clock;
     clock.start();
