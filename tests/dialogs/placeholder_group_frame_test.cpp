@@ -20,6 +20,8 @@
 #include "model/catalogue_records.h"
 #include "model/record_list.h"
 #include "model/stored_record.h"
+#include "support/grid_cells.h"
+#include "support/real_input.h"
 #include "support/scratch_folder.h"
 
 namespace kd::test {
@@ -162,12 +164,49 @@ TEST_F(PlaceholderGroupFrame, EmptyingTheTableKeepsTitlesAndFreesEveryEntry) {
   EXPECT_EQ(entries(), (std::vector<std::pair<std::string, std::string>>{{"X", ""}}));
 }
 
-TEST_F(PlaceholderGroupFrame, OverLongTextsAreCutToTheirFields) {
-  ASSERT_TRUE(run([](TObjekt_Eigenschaften&, PropertyFrame&, TIconTab& table) { table.SetCell(1, 0, "ABCDEFGHIJ"); }));
-  EXPECT_EQ(std::string(group->entries->searchText, 8), "ABCDEFGH");
+// Typed into the shown table. Wrong: a search text of more than eight
+// characters was cut on OK without a word, so LONGKEY123 and LONGKEY124
+// both became LONGKEY1. Right: OK is refused with a message naming the
+// text, nothing is written; shortened, the entry is stored.
+TEST_F(PlaceholderGroupFrame, OkRefusesASearchTextLongerThanItsEightCharacters) {
+  dialog().setRunner([&](TObjekt_Eigenschaften& shown) {
+    return execWith(shown, [&] {
+      TIconTab& table = *shown.frame(FrameSlot::STextListe1)->grid("Liste");
+      ASSERT_TRUE(clickAt(table, cellPoint(table, 4, 0)));  // the new-entry row
+      ASSERT_TRUE(table.EditorOpen);
+      typeTo(shown, "LONGKEY123");
+      keyTo(shown, Qt::Key_Return);
+      test::click(*shown.Button1);
+      ASSERT_EQ(ui.messages().size(), 1u);
+      EXPECT_EQ(ui.messages()[0].text,
+                "Der Suchtext \"LONGKEY123\" ist zu lang.\nEin Suchtext darf h\xC3\xB6"
+                "chstens 8 Zeichen lang sein.");
+      EXPECT_EQ(ui.messages()[0].caption, "Achtung");
+      ASSERT_TRUE(shown.isVisible());
+      EXPECT_EQ(entries().size(), 3u);
+      ASSERT_TRUE(clickAt(table, cellPoint(table, 4, 0)));
+      ASSERT_TRUE(table.EditorOpen);
+      keyTo(shown, Qt::Key_End);
+      keyTo(shown, Qt::Key_Backspace);
+      keyTo(shown, Qt::Key_Backspace);
+      keyTo(shown, Qt::Key_Return);
+      test::click(*shown.Button1);
+    });
+  });
+  ASSERT_TRUE(edit(kSelectionPlaceholderGroup, group));
+  EXPECT_EQ(ui.messages().size(), 1u);
+  ASSERT_EQ(entries().size(), 4u);
+  EXPECT_EQ(entries()[3].first, "LONGKEY1");
+}
 
-  // The name field takes eight characters; longer names are cut as well.
+TEST_F(PlaceholderGroupFrame, OverLongTextsAreCutToTheirFields) {
+  // The name field takes eight characters; longer texts given to the
+  // write-back are cut to their fields.
   CellGrid rows;
+  rows.setTable(2, 2);
+  rows.setCell(1, 0, "ABCDEFGHIJ");
+  WritePlaceholderGroup(*group, "Zwoelf Zeich", rows);
+  EXPECT_EQ(std::string(group->entries->searchText, 8), "ABCDEFGH");
   rows.setTable(1, 2);
   WritePlaceholderGroup(*group, "Zwoelf Zeich", rows);
   const auto stored = encodeStored(*group);

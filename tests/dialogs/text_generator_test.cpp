@@ -163,21 +163,27 @@ TEST_F(TextGeneratorRunTest, LabelsTextElementsAndAlternativeTexts) {
   placedOnes[0]->symbolId = 0x800;  // x 300: written last
   placedOnes[2]->symbolId = 0x800;  // x 200: second
   test::addAltText(placedOnes[2]->altTexts, 3, 2, "alt");
+  // The user's own text for another field of the symbol stays.
+  test::addAltText(placedOnes[2]->altTexts, 4, 1, "31");
   for (SymbolListendefinition* placed : placedOnes) placed->selected = 1;
   editor.selection.placedSymbols = 3;
   const std::uint32_t before = undo().currentStep();
   EXPECT_EQ(run({"A@n"}, kTargetAltText), TextgenResult::Written);
   EXPECT_EQ(placedOnes[1]->altTexts, nullptr);
-  ASSERT_NE(placedOnes[2]->altTexts, nullptr);
-  EXPECT_EQ(placedOnes[2]->altTexts->text.view(), "A1");
-  EXPECT_EQ(placedOnes[2]->altTexts->index, 3);
-  EXPECT_EQ(placedOnes[2]->altTexts->value, 1);
-  EXPECT_EQ(placedOnes[2]->altTexts->next, nullptr);
+  EXPECT_STREQ(EditorState::FindAltText(placedOnes[2]->altTexts, 3, 1), "A1");
+  EXPECT_EQ(EditorState::FindAltText(placedOnes[2]->altTexts, 3, 2), nullptr);
+  EXPECT_STREQ(EditorState::FindAltText(placedOnes[2]->altTexts, 4, 1), "31");
+  int entries = 0;
+  for (const Alternativtextdefinition* entry = placedOnes[2]->altTexts; entry != nullptr; entry = entry->next) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2);
   EXPECT_EQ(placedOnes[0]->altTexts->text.view(), "A2");
   EXPECT_EQ(undo().currentStep(), before + 1);
   undo().Undo();
-  ASSERT_NE(placedOnes[2]->altTexts, nullptr);
-  EXPECT_EQ(placedOnes[2]->altTexts->text.view(), "alt");
+  EXPECT_STREQ(EditorState::FindAltText(placedOnes[2]->altTexts, 3, 2), "alt");
+  EXPECT_STREQ(EditorState::FindAltText(placedOnes[2]->altTexts, 4, 1), "31");
+  EXPECT_EQ(EditorState::FindAltText(placedOnes[2]->altTexts, 3, 1), nullptr);
   EXPECT_EQ(placedOnes[0]->altTexts, nullptr);
 }
 

@@ -232,7 +232,7 @@ TEST_F(TitleBlockSettingsTest, QuestionOnlyForAChangeBetweenHeightsOtherThanZero
   };
   const Case cases[] = {
       {"No keeps the drawing", 300, {false, "45"}, IDNO, 450, 500, 0, true},
-      {"Cancel keeps the drawing", 300, {false, "45"}, IDCANCEL, 450, 500, 0, true},
+      {"Cancel changes nothing at all", 300, {false, "45"}, IDCANCEL, 300, 350, 7, false},
       {"one decimal, point or comma", 300, {false, "12.34"}, IDNO, 123, 173, 0, true},
       {"from 0: no question", 0, {true, "20"}, 0, 200, 250, 2, true},
       {"to 0: no question", 300, {false, "abc"}, 0, 0, 50, 0, true},
@@ -246,8 +246,10 @@ TEST_F(TitleBlockSettingsTest, QuestionOnlyForAChangeBetweenHeightsOtherThanZero
     installation->paperHeight = 350;
     line->y1 = 30;
     const std::size_t asked = ui.messages().size();
+    const std::uint32_t step = editor.undoHistory->currentStep();
     if (each.answer != 0) ui.scriptAnswer(each.answer);
     EXPECT_EQ(ApplyTitleBlockSettings(*editor.undoHistory, edit(), each.settings), each.changed);
+    EXPECT_EQ(editor.undoHistory->currentStep(), step + (each.changed ? 1u : 0u));
     EXPECT_EQ(ui.messages().size(), asked + (each.answer != 0 ? 1u : 0u));
     EXPECT_EQ(titleBlock.height, each.height);
     EXPECT_EQ(installation->paperHeight, each.extent);

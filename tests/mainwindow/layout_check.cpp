@@ -98,10 +98,11 @@ std::string captionFault(QWidget& control) {
     return {};
   }
   if (auto* button = dynamic_cast<TTaste*>(&control); button != nullptr && !button->caption().empty()) {
-    // A caption that does not fit ends in an ellipsis; its tooltip must then tell it whole.
-    if (button->measureText(button->caption()) > button->width() - 6 &&
-        button->toolTip() != fromCp1252(button->caption()))
-      return "caption \"" + fromCp1252(button->caption()).toStdString() + "\" cut without a tooltip";
+    // A caption that does not fit ends in an ellipsis: a tooltip telling it
+    // whole is no excuse, a button is read before it is pointed at.
+    if (button->measureText(button->caption()) > button->width() - 6)
+      return "caption \"" + fromCp1252(button->caption()).toStdString() + "\" needs " +
+             std::to_string(button->measureText(button->caption()) + 6) + ", has " + std::to_string(button->width());
     return {};
   }
   if (auto* table = dynamic_cast<TIconTab*>(&control)) {

@@ -7,6 +7,7 @@
 #include "model/catalogue_records.h"
 #include "model/record_list.h"
 #include "model/text_field.h"
+#include "platform/core/cp1252.h"
 
 namespace kd {
 
@@ -16,6 +17,8 @@ constexpr const char* kList = "Liste";
 constexpr const char* kName = "Name";
 constexpr int kSearchColumn = 0;
 constexpr int kReplacementColumn = 1;
+// What a stored search text holds; the table's cells take any length.
+constexpr std::size_t kSearchTextLength = sizeof Platzhalterdefinition::searchText;
 
 bool fill(FrameContext& context) {
   auto* group = static_cast<Platzhaltergruppendefinition*>(context.object);
@@ -44,6 +47,24 @@ void writeBack(FrameContext& context, WriteBackResult& result) {
   if (group == nullptr) return;
   WritePlaceholderGroup(*group, context.frame[kName].text, context.frame[kList].grid);
   result.changed = true;
+}
+
+// A longer search text would be cut on writing, and two texts that differ
+// only after the eighth character would become one: OK is refused instead,
+// naming the first such text.
+const char* refuseLongSearchText(FrameContext& context) {
+  const CellGrid& table = context.frame[kList].grid;
+  for (int row = 1; row < table.rows(); ++row) {
+    const std::string& search = table.cell(row, kSearchColumn);
+    if (search.size() <= kSearchTextLength) continue;
+    // The message lives until the next refusal; the dialog shows it at once.
+    static std::string message;
+    message = "Der Suchtext \"" + cp1252::toUtf8(search) +
+              "\" ist zu lang.\nEin Suchtext darf h\xC3\xB6"
+              "chstens 8 Zeichen lang sein.";
+    return message.c_str();
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -85,14 +106,17 @@ FrameDefinition PlaceholderGroupFrameDefinition() {
   using K = ControlKind;
   frame.controls = {
       {K::In, kName, "Name", 8, 8, 273, 21, 0, 0, -1, "", 8},
-      {K::Button, "Laden", "Liste laden", 8, 36, 66, 22, 1, 0, -1, "", 0, "Liste laden"},
-      {K::Button, "Speichern", "Liste speichern", 77, 36, 66, 22, 2, 0, -1, "", 0, "Liste speichern"},
-      {K::Button, "Loeschen", "Alles l\xC3\xB6schen", 146, 36, 66, 22, 3, 0, -1, "", 0, "Alles l\xC3\xB6schen"},
-      {K::Button, "DelZeile", "Zeile l\xC3\xB6schen", 215, 36, 66, 22, 4, 0, -1, "", 0, "Zeile l\xC3\xB6schen"},
-      {K::RecordTable, kList, "", 0, 64, 289, 310, 5},
+      // Four captions do not fit side by side: two rows of two, the table
+      // one row lower and as much shorter.
+      {K::Button, "Laden", "Liste laden", 8, 36, 135, 22, 1, 0, -1, "", 0, "Liste laden"},
+      {K::Button, "Speichern", "Liste speichern", 146, 36, 135, 22, 2, 0, -1, "", 0, "Liste speichern"},
+      {K::Button, "Loeschen", "Alles l\xC3\xB6schen", 8, 61, 135, 22, 3, 0, -1, "", 0, "Alles l\xC3\xB6schen"},
+      {K::Button, "DelZeile", "Zeile l\xC3\xB6schen", 146, 61, 135, 22, 4, 0, -1, "", 0, "Zeile l\xC3\xB6schen"},
+      {K::RecordTable, kList, "", 0, 89, 289, 285, 5},
   };
   frame.fill = fill;
   frame.writeBack = writeBack;
+  frame.refuse = refuseLongSearchText;
   frame.handlers["Loeschen"] = [](FrameContext& context) { STextListe1LoeschenClick(context.frame); };
   frame.handlers["DelZeile"] = [](FrameContext& context) { STextListe1DelZeileClick(context.frame); };
   return frame;

@@ -213,13 +213,15 @@ FrameDefinition tableElementFrame() {
        8, 84, 92, 21, 4},
       {ControlKind::Marker, "Tab_Auto", "Autobreite", 104, 84, 88, 21, 5},
       {ControlKind::Marker, "Tab_Anker", "Fixiert", 196, 84, 85, 21, 6},
-      {ControlKind::Button, "Laden", "Liste laden", 8, 110, 66, 22, 7, 0, -1, "", 0, "Liste laden"},
-      {ControlKind::Button, "Speichern", "Liste speichern", 77, 110, 66, 22, 8, 0, -1, "", 0, "Liste speichern"},
-      {ControlKind::Button, "Loeschen", "Alles l\xC3\xB6schen", 146, 110, 66, 22, 9, 0, -1, "", 0,
+      // Four captions do not fit side by side: two rows of two, the grid
+      // one row lower and as much shorter.
+      {ControlKind::Button, "Laden", "Liste laden", 8, 110, 135, 22, 7, 0, -1, "", 0, "Liste laden"},
+      {ControlKind::Button, "Speichern", "Liste speichern", 146, 110, 135, 22, 8, 0, -1, "", 0, "Liste speichern"},
+      {ControlKind::Button, "Loeschen", "Alles l\xC3\xB6schen", 8, 135, 135, 22, 9, 0, -1, "", 0,
        "Alles l\xC3\xB6schen"},
-      {ControlKind::Button, "DelZeile", "Zeile l\xC3\xB6schen", 215, 110, 66, 22, 10, 0, -1, "", 0,
+      {ControlKind::Button, "DelZeile", "Zeile l\xC3\xB6schen", 146, 135, 135, 22, 10, 0, -1, "", 0,
        "Zeile l\xC3\xB6schen"},
-      {ControlKind::Grid, kList, "", 0, 138, 289, 236, 11},
+      {ControlKind::Grid, kList, "", 0, 163, 289, 211, 11},
   };
   frame.fill = [](FrameContext& context) {
     FrameState& controls = context.frame;

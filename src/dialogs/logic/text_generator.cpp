@@ -141,11 +141,18 @@ void writeSymbol(EditorState& state, SymbolListendefinition& placed, int target,
   } else if (target == kTargetValue) {
     undo.SetText(&placed.value, text.c_str());
   } else if (const std::int32_t number = releasedTextNumber(state, placed); number != 0) {
-    // Recorded both ways, so that one Undo brings the old texts back.
+    // Only that text is replaced: the symbol's own texts for its other
+    // fields were typed by the user and stay. The list is swapped whole and
+    // recorded both ways, so that one Undo brings the old texts back.
+    Alternativtextdefinition* texts = nullptr;
+    for (const Alternativtextdefinition* entry = placed.altTexts; entry != nullptr; entry = entry->next) {
+      if (entry->index != number) AddAltText(&texts, entry->index, entry->text.c_str(), entry->value);
+    }
+    AddAltText(&texts, number, text.c_str(), 1);
     if (placed.altTexts != nullptr && !undo.TakeAltTextList(&placed.altTexts)) {
       state.DeleteAltText(&placed.altTexts, nullptr);
     }
-    AddAltText(&placed.altTexts, number, text.c_str(), 1);
+    placed.altTexts = texts;
     undo.RecordAltTextList(&placed.altTexts);
   }
 }

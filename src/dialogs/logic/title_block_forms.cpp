@@ -100,6 +100,15 @@ bool ApplyTitleBlockSettings(TUndo& undo, const TitleBlockEdit& edit, const Titl
   if (titleBlock == nullptr) return false;
   const std::int32_t oldHeight = titleBlock->height;
   const std::int32_t newHeight = clampToInt(ParseFixedPoint(settings.height.c_str(), 1));
+  // Asked before anything is set: "Abbrechen" takes back the whole edit,
+  // the height and the measures included.
+  bool stretch = false;
+  if (newHeight != oldHeight && oldHeight != 0 && newHeight != 0 && edit.sheet != nullptr) {
+    const int answer =
+        currentUiServices().messageBox(kAdjustQuestion, kAdjustCaption, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return false;
+    stretch = answer == IDYES;
+  }
   // One step: the extent and the stretched drawing belong to the height
   // they follow, so one Undo takes all of it back.
   UndoChangeSet changes(undo);
@@ -110,8 +119,7 @@ bool ApplyTitleBlockSettings(TUndo& undo, const TitleBlockEdit& edit, const Titl
       undo.SetInt(&edit.installation->paperHeight,
                   clampToInt(static_cast<std::int64_t>(newHeight) + kTitleBlockEditMargin));
     }
-    if (oldHeight != 0 && newHeight != 0 && edit.sheet != nullptr &&
-        currentUiServices().messageBox(kAdjustQuestion, kAdjustCaption, MB_YESNOCANCEL | MB_ICONQUESTION) == IDYES) {
+    if (stretch) {
       const float factor = static_cast<float>(static_cast<double>(newHeight) / oldHeight);
       for (GraphListNode* node = edit.sheet->graphics; node != nullptr; node = node->next) {
         if (node->element != nullptr) ScaleGraphElement(node->element.get(), 0, 0, 1.0f, factor, &undo, true);

@@ -99,7 +99,9 @@ inline constexpr std::int32_t kTitleBlockEditMargin = 50;
 // the new height + 50, and, when neither height is 0, the question
 // "Sollen die Zeichenobjekte an die geänderte Höhe angepasst werden?"
 // decides (Yes) whether every element of the edit sheet is stretched
-// vertically by new / old height about y = 0. True when anything changed.
+// vertically by new / old height about y = 0; "Abbrechen" (Cancel) leaves
+// everything as it was, flags and height included. True when anything
+// changed.
 // Without a title block nothing happens.
 bool ApplyTitleBlockSettings(TUndo& undo, const TitleBlockEdit& edit, const TitleBlockSettings& settings);
 
