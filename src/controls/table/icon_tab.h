@@ -586,6 +586,7 @@ class TIconTab : public BackImageWidget,
   void rowKey(int key);
   void moveToRow(Tabdefinition& tab, int row, int editorCol);
   void editorKey(int key, bool& handled);
+  void editorRowIntoView();
   void enterWithEditor();
   bool acceptEditCol(Tabdefinition& tab, int row, int col);
   int nextEditCol(Tabdefinition& tab, int row, int after);

@@ -60,6 +60,7 @@ void TIconTab::EvKeyDown(QKeyEvent& event) {
   }
   if (ClickTab == nullptr) return;
   if (EditorOpen && Editor) {
+    if (!isModifier(key) && key != Qt::Key_PageUp && key != Qt::Key_PageDown) editorRowIntoView();
     bool handled = false;
     editorKey(key, handled);
     if (handled) return;
@@ -111,6 +112,7 @@ void TIconTab::EvKeyChar(QKeyEvent& event) {
   if (typed.empty()) return;
   const char character = typed.front();
   if (EditorOpen && Editor) {
+    editorRowIntoView();
     Editor->keyChar(character);
     return;
   }
@@ -121,6 +123,18 @@ void TIconTab::EvKeyChar(QKeyEvent& event) {
     return;
   }
   typeAhead(character);
+}
+
+// A key for the editor acts where the user sees it: an edited row that was
+// scrolled out of sight (wheel, scroll bar) comes back into view first, so
+// that the editor is drawn on its own row again and not over another one.
+void TIconTab::editorRowIntoView() {
+  Tabdefinition* tab = Editor->editTab();
+  if (tab == nullptr || tab != ClickTab || tab->Anzeige != A_Tabelle || tab->SelRow < tab->FixedRows) return;
+  const int t = firstShownData(*tab);
+  RowBand band;
+  findBand(*tab, tab->SelRow, t, band);
+  keepSelectionVisible(*tab, tab->SelRow, t, band);
 }
 
 // The control's own type-ahead text, while no search panel is bound.

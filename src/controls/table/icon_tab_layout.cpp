@@ -460,6 +460,8 @@ void TIconTab::MouseRad(int wheelDelta) {
     const QSignalBlocker block(m_vBar);
     m_vBar->setValue(p);
   }
+  // The editor's cell moves with its row, or leaves the view with the caret.
+  if (EditorOpen && Editor) Editor->placeCaret();
   invalidate();
 }
 

@@ -111,6 +111,12 @@ void TableModel::SetTabelle(unsigned rows, unsigned cols, int visibleCols, int t
 }
 
 void TableModel::resetTableContents(Tabdefinition& tab, unsigned rows, unsigned cols, int visibleCols) {
+  // Widths the user dragged outlive a refill of the same columns: texts no
+  // longer widen the columns then (UserWidths), so fresh default widths
+  // would cut every title and text. A changed column count has cleared
+  // UserWidths already.
+  std::vector<ColDef> dragged;
+  if (UserWidths && tab.ColDefs.size() == cols) dragged = std::move(tab.ColDefs);
   tab.Cells.clear();
   tab.ColTypes.clear();
   tab.RowDefs.clear();
@@ -123,6 +129,14 @@ void TableModel::resetTableContents(Tabdefinition& tab, unsigned rows, unsigned 
   tab.RowsHeight = rowCount * DefaultRowHeight;
   tab.ColTypes.assign(cols, 1);
   tab.ColDefs.assign(cols, freshColDef());
+  for (std::size_t col = 0; col < dragged.size(); ++col) {
+    // An automatic width no text had set yet stays a fresh one. The
+    // reserved room counts as met, so that empty cells do not widen a
+    // column the user made narrower.
+    if (dragged[col].Width < 0) continue;
+    tab.ColDefs[col].Width = dragged[col].Width;
+    tab.ColDefs[col].NatWidth = dragged[col].NatWidth;
+  }
   tab.TitleWidth = 0;
   if (SortCol > tab.VisibleCols - 1) SortCol = 0;
   setSelectionAfterReset(tab, rowCount);

@@ -149,6 +149,45 @@ TEST_F(IconTabInputTest, AWidthDragKeepsThreePixelsAndTheClientWidth) {
   EXPECT_TRUE(fixedClicks.empty());
 }
 
+// Regression: refilling the table (as an owner does after deleting a row)
+// once the user had dragged a column border gave every column the default
+// 40 pixels, and with the dragged widths no text widened them again: the
+// titles and "Keine Angaben" were cut. Dragged widths now outlive a refill
+// of the same columns; a refill with other columns fits the columns to
+// their texts again.
+TEST_F(IconTabInputTest, DraggedWidthsOutliveARefillOfTheSameColumns) {
+  tab.AutoBreite = true;
+  tab.MitUeberschrift = true;
+  const Rows rows{{"Platzhalter", "Wert"}, {"Motor", ""}, {"Schuetz", "400 V"}};
+  struct Case {
+    const char* name;
+    Rows refill;
+    std::vector<int> widths;
+  };
+  const Rows threeColumns{{"Platzhalter", "Wert", "Einheit"}, {"Motor", "", "V"}};
+  for (const Case& c : {Case{"one row fewer", Rows(rows.begin(), rows.end() - 1), {100, 73}},
+                        Case{"other columns", threeColumns, {63, 73, 43}}}) {
+    SCOPED_TRACE(c.name);
+    tab.ClearTabs(-1);
+    fill(rows);
+    Tabdefinition* table = tab.GetTabelle(0, false);
+    ASSERT_EQ(table->ColDefs[0].Width, 63);
+    ASSERT_EQ(table->ColDefs[1].Width, 73);
+    focusTab();
+    move(63, 5);
+    press(63, 5);
+    move(100, 5, Qt::LeftButton);
+    release(100, 5);
+    ASSERT_TRUE(tab.UserWidths);
+    ASSERT_EQ(table->ColDefs[0].Width, 100);
+    fill(c.refill);
+    table = tab.GetTabelle(0, false);
+    std::vector<int> widths;
+    for (const ColDef& def : table->ColDefs) widths.push_back(def.Width);
+    EXPECT_EQ(widths, c.widths);
+  }
+}
+
 TEST_F(IconTabInputTest, AClickSelectsAcrossStackedTables) {
   struct Case {
     const char* name;
