@@ -95,7 +95,7 @@ struct SheetViewState {
   // The paint box, device pixels.
   int viewWidth = 0;
   int viewHeight = 0;
-  bool gridShown = false;    // tool button `Gitter`
+  bool gridShown = false;  // tool button `Gitter`
   // The grid list `Raster`'s index, which snapping uses too; -1 without the
   // list (the settings' start value then).
   int gridIndex = -1;

@@ -369,7 +369,7 @@ void Form1::setToolButtonDown(SettingsToolButton button, bool down) {
   static const std::map<SettingsToolButton, const char*> kNames{
       {SettingsToolButton::Gitter, "Gitter"},     {SettingsToolButton::OB_Fang, "OB_Fang"},
       {SettingsToolButton::AutoVerb, "AutoVerb"}, {SettingsToolButton::SizeRahmen, "SizeRahmen"},
-      {SettingsToolButton::Link, "Link"},       {SettingsToolButton::ToolButton38, "ToolButton38"},
+      {SettingsToolButton::Link, "Link"},         {SettingsToolButton::ToolButton38, "ToolButton38"},
   };
   if (QAction* item = action(kNames.at(button))) item->setChecked(down);
 }
