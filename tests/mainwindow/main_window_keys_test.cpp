@@ -25,6 +25,7 @@
 #include "model/project_records.h"
 #include "model/text_field.h"
 #include "platform/qt/back_image_widget.h"
+#include "support/scripted_ui_services.h"
 #include "support/symbol_elements.h"
 
 namespace kd {
@@ -149,6 +150,35 @@ TEST_F(MainWindowKeysTest, DelInAFocusedTreeLeavesTheSheetAlone) {
   key(Qt::Key_Delete);
   EXPECT_EQ(sheet->placedSymbols, symbols[0]);
   EXPECT_EQ(sheet->connections, wire);
+}
+
+// Wrong: after a dialog closed with no window manager to hand the
+// activation back, a click on the sheet activated the window, the
+// activation gave the focus to the tree, and Del asked to delete the tree's
+// marked sheet. Right: the clicked view keeps the focus and Del deletes
+// what was clicked.
+TEST_F(MainWindowKeysTest, DelAfterAClickThatActivatedTheWindowIsTheSheets) {
+  test::ScriptedUiServices ui;
+  showWindow();
+  window.PListe->SetMarkiert(window.PListe->GetWurzel());
+  window.PListe->setFocus();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_FALSE(window.isActiveWindow());
+  window.PaintBox1Paint(nullptr);
+  const ViewMapping view{window.Zoom, window.ScrollX, window.ScrollY, window.OriginX, window.OriginY};
+  const DevicePoint at = view.map(symbols[0]->x - 20, symbols[0]->y);
+  QTest::mouseMove(window.PaintBox1, QPoint(at.x, at.y));
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), window.PaintBox1);
+  ASSERT_EQ(window.editor().selection.object, symbols[0]);
+  key(Qt::Key_Delete);
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(sheet->placedSymbols, symbols[1]);
 }
 
 TEST_F(MainWindowKeysTest, ArrowsWithTheGridChoiceFocusedMoveTheSelectionOnly) {

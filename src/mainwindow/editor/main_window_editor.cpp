@@ -226,9 +226,7 @@ class Form1::ViewSurface final : public SheetViewSurface {
     if (QMenu* menu = m_window.popupMenu(1)) menu->popup(m_window.PaintBox1->mapToGlobal(QPoint(x, y)));
   }
   void repaint() override { m_window.PaintBox1Paint(nullptr); }
-  void focusView() override {
-    if (!m_window.PaintBox1->hasFocus()) m_window.PaintBox1->setFocus(Qt::MouseFocusReason);
-  }
+  void focusView() override { m_window.focusSheetView(); }
   // The sheet ignores clicks while the contact-mirror window shows.
   bool contactMirrorWindowVisible() const override {
     const TSSpiegel* mirror = m_window.contactMirrorCommands().SSpiegel;

@@ -398,9 +398,24 @@ void Form1::AusTimer() {
 // --- events ---
 
 bool Form1::event(QEvent* event) {
-  // OnActivate: the tree of the page shown takes the focus.
-  if (event->type() == QEvent::WindowActivate) PageControl1Change();
+  // OnActivate: the tree of the page shown takes the focus; not when a click on the sheet activated the window.
+  if (event->type() == QEvent::WindowActivate) {
+    PageControl1Change();
+    if (m_viewFocusOnActivate) PaintBox1->setFocus(Qt::MouseFocusReason);
+    m_viewFocusOnActivate = false;
+  }
   return QMainWindow::event(event);
+}
+
+void Form1::focusSheetView() {
+  // A dialog closed without a window manager to hand the activation back leaves this window inactive. A click on
+  // the sheet then activates it, and the activation would give the focus to the tree: Del would ask to delete the
+  // tree's marked sheet or group instead of what was clicked.
+  if (!isActiveWindow()) {
+    m_viewFocusOnActivate = true;
+    activateWindow();
+  }
+  if (!PaintBox1->hasFocus()) PaintBox1->setFocus(Qt::MouseFocusReason);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

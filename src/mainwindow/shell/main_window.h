@@ -151,6 +151,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void PaintBox1Paint(QObject* sender);
   void AusTimer();
   void PageControl1Change();
+  // A click on the sheet view: the view takes the keyboard focus, also in a
+  // window that was not active.
+  void focusSheetView();
 
   // The work the start-up window does for this window while it waits
   // between its steps (startup_warm_up.cpp), in pieces of a few tens of
@@ -448,6 +451,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   FrameLayout m_frame;
   bool m_layoutReady = false;
   bool m_repaintQueued = false;
+  // The sheet view was clicked while the window was not active: the
+  // activation that follows leaves the focus with the view.
+  bool m_viewFocusOnActivate = false;
   int m_renderCount = 0;
   double m_firstSheetRenderMillis = 0;
   double m_lastRenderMillis = 0;
