@@ -226,46 +226,63 @@ TEST_F(PrintDialogWindowTest, AFileChosenInTheSetUpShowsInTheList) {
   EXPECT_EQ(shown, 1);
 }
 
+// A project of two sheets printed through the real window and its own
+// printers: each job's dialog chooses the PDF file target with the mouse.
+class PrintDialogWindowPdfTarget : public ::testing::Test {
+ protected:
+  PrintDialogWindowPdfTarget() {
+    EditorState& state = window.editor();
+    state.settings.applyDefaults();
+    state.NewProject();
+    state.NewBlatt(state.project.get(), state.project->installations, false, true, SheetKind::Schaltplan);
+    window.setDialogRunner([this](QDialog& dialog) {
+      auto* form = dynamic_cast<TForm3*>(&dialog);
+      if (form == nullptr) return 0;
+      ++shown;
+      return test::execWith(dialog, [&] {
+        const int last = form->Drucker->getCount() - 1;
+        ASSERT_GE(last, 0);
+        lastEntry = *form->Drucker->getString(last);
+        if (form->Drucker->getIndex() != last) {
+          ASSERT_TRUE(test::click(*form->Drucker));
+          QListWidget* list = TAuswahl::sharedList();
+          ASSERT_TRUE(list != nullptr && list->isVisible());
+          ASSERT_TRUE(test::clickListLine(*list, last));
+        }
+        EXPECT_EQ(form->Drucker->getIndex(), last);
+        test::click(*form->Button1);
+      });
+    });
+  }
+
+  void print() {
+    for (QAction* item : window.items()) {
+      if (item->property("handler").toByteArray() == "Drucken1Click") {
+        item->trigger();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no item runs Drucken1Click";
+  }
+
+  test::ScriptedUiServices ui;
+  QTemporaryDir folder;
+  Form1 window;
+  int shown = 0;
+  std::string lastEntry;
+};
+
 // The program's own printers, whatever this machine has installed. Wrong:
 // without a system printer the list was empty, and a PDF file could be
 // printed only through the set-up. Right: the list always ends with the
 // PDF file target; chosen with the mouse, the job asks for the file and
 // writes it.
-TEST(PrintDialogWindowPdfTarget, ThePdfEntryIsAlwaysOfferedAndAsksForItsFile) {
-  test::ScriptedUiServices ui;
-  QTemporaryDir folder;
-  Form1 window;
-  EditorState& state = window.editor();
-  state.settings.applyDefaults();
-  state.NewProject();
-  state.NewBlatt(state.project.get(), state.project->installations, false, true, SheetKind::Schaltplan);
+TEST_F(PrintDialogWindowPdfTarget, ThePdfEntryIsAlwaysOfferedAndAsksForItsFile) {
   const QString path = folder.filePath(QStringLiteral("ausdruck.pdf"));
   ui.scriptFileDialog(FileDialogResult{path.toStdString(), 1});
-  int shown = 0;
-  window.setDialogRunner([&](QDialog& dialog) {
-    auto* form = dynamic_cast<TForm3*>(&dialog);
-    if (form == nullptr) return 0;
-    ++shown;
-    return test::execWith(dialog, [&] {
-      const int count = form->Drucker->getCount();
-      ASSERT_GE(count, 1);
-      const int last = count - 1;
-      EXPECT_EQ(*form->Drucker->getString(last), "PDF-Datei");
-      ASSERT_TRUE(test::click(*form->Drucker));
-      QListWidget* list = TAuswahl::sharedList();
-      ASSERT_TRUE(list != nullptr && list->isVisible());
-      ASSERT_TRUE(test::clickListLine(*list, last));
-      EXPECT_EQ(form->Drucker->getIndex(), last);
-      test::click(*form->Button1);
-    });
-  });
-  for (QAction* item : window.items()) {
-    if (item->property("handler").toByteArray() == "Drucken1Click") {
-      item->trigger();
-      break;
-    }
-  }
+  print();
   EXPECT_EQ(shown, 1);
+  EXPECT_EQ(lastEntry, "PDF-Datei");
   ASSERT_EQ(ui.fileDialogs().size(), 1u);
   EXPECT_EQ(ui.fileDialogs()[0].filter, "PDF Dateien|*.pdf");
   EXPECT_EQ(test::pdfPageCount(path), 2);
@@ -273,41 +290,16 @@ TEST(PrintDialogWindowPdfTarget, ThePdfEntryIsAlwaysOfferedAndAsksForItsFile) {
 
 // Wrong: a PDF file that could not be written stayed the target, and every
 // later job failed at it without asking. Right: the next job asks again.
-TEST(PrintDialogWindowPdfTarget, AFileThatCouldNotBeWrittenIsAskedForAgain) {
-  test::ScriptedUiServices ui;
-  QTemporaryDir folder;
-  Form1 window;
-  EditorState& state = window.editor();
-  state.settings.applyDefaults();
-  state.NewProject();
-  state.NewBlatt(state.project.get(), state.project->installations, false, true, SheetKind::Schaltplan);
+TEST_F(PrintDialogWindowPdfTarget, AFileThatCouldNotBeWrittenIsAskedForAgain) {
   const QString missing = folder.filePath(QStringLiteral("fehlt/ausdruck.pdf"));
   const QString path = folder.filePath(QStringLiteral("ausdruck.pdf"));
   ui.scriptFileDialog(FileDialogResult{missing.toStdString(), 1});
   ui.scriptFileDialog(FileDialogResult{path.toStdString(), 1});
-  window.setDialogRunner([&](QDialog& dialog) {
-    auto* form = dynamic_cast<TForm3*>(&dialog);
-    if (form == nullptr) return 0;
-    return test::execWith(dialog, [&] {
-      const int last = form->Drucker->getCount() - 1;
-      if (form->Drucker->getIndex() != last) {
-        ASSERT_TRUE(test::click(*form->Drucker));
-        QListWidget* list = TAuswahl::sharedList();
-        ASSERT_TRUE(list != nullptr && list->isVisible());
-        ASSERT_TRUE(test::clickListLine(*list, last));
-      }
-      test::click(*form->Button1);
-    });
-  });
-  QAction* print = nullptr;
-  for (QAction* item : window.items()) {
-    if (item->property("handler").toByteArray() == "Drucken1Click") print = item;
-  }
-  ASSERT_NE(print, nullptr);
-  print->trigger();
+  print();
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text.rfind("Der Drucker konnte nicht geöffnet werden!", 0), 0u);
-  print->trigger();
+  print();
+  EXPECT_EQ(shown, 2);
   EXPECT_EQ(ui.fileDialogs().size(), 2u);
   EXPECT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(test::pdfPageCount(path), 2);
