@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include "model/text_field.h"
 #include "model/undo_history.h"
 #include "sheet_window_support.h"
+#include "support/real_click.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -346,6 +348,47 @@ TEST_F(DefinitionEditingWindowTest, SwitchingTabsKeepsEachEditsViewPageAndPen) {
   window.SymTab->setCurrentIndex(0);
   EXPECT_EQ(first->selected, 0);
   EXPECT_EQ(editor().selection.graphics, 0);
+}
+
+// Wrong: a line drawn while the symbol's second page was shown belonged to
+// that page but was never drawn on the view (only its selection box showed).
+// Right: the view shows the elements of the page its tab shows.
+TEST_F(DefinitionEditingWindowTest, ALineDrawnOnTheSecondPageIsShown) {
+  test::showSheetWindow(window);
+  Symboldefinition* symbol = projectSymbol("Relais");
+  window.PListe->SetMarkiert(window.PListe->GetZweig(symbol->objectId, nullptr));
+  trigger(menuItem(2, QStringLiteral("Symbol bearbeiten"), window.PListe));
+  ASSERT_EQ(window.SymTab->count(), 2);
+  ASSERT_EQ(test::clickAt(window.SymTab, window.SymTab->tabRect(1).center()), window.SymTab);
+  ASSERT_EQ(window.SymTab->currentIndex(), 1);
+  test::clickToolButton(window, "Linie");
+  const auto shownView = [this] {
+    QApplication::processEvents();
+    return window.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage before = shownView();
+  // A line across the middle of the view, then unselected by a click below it.
+  const int w = window.PaintBox1->width();
+  const int h = window.PaintBox1->height();
+  const QPoint from(w / 4, h / 2);
+  const QPoint to(3 * w / 4, h / 2);
+  QTest::mouseMove(window.PaintBox1, from);
+  QTest::mousePress(window.PaintBox1, Qt::LeftButton, {}, from);
+  QTest::mouseMove(window.PaintBox1, to);
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, to);
+  ASSERT_EQ(elementsOf(editor().currentSheet).back()->page, 1);
+  test::clickToolButton(window, "Auswahl");
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, QPoint(w / 2, h * 7 / 8));
+  const QImage after = shownView();
+  // Along the line's middle third the view changed: the line is drawn there.
+  int drawn = 0;
+  for (int x = 5 * w / 12; x <= 7 * w / 12; x += 4) {
+    bool changed = false;
+    for (int y = h / 2 - 3; y <= h / 2 + 3; ++y) changed = changed || after.pixel(x, y) != before.pixel(x, y);
+    drawn += changed ? 1 : 0;
+  }
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(drawn, (7 * w / 12 - 5 * w / 12) / 4 + 1);
 }
 
 TEST_F(DefinitionEditingWindowTest, OneDefinitionTwiceGivesTwoEditsWithTheirOwnNumbers) {

@@ -19,6 +19,7 @@
 #include "mainwindow/shell/splitter_bar.h"
 #include "model/project_records.h"
 #include "platform/qt/back_image_widget.h"
+#include "render/sheet_content_layers.h"
 #include "render/sheet_renderer.h"
 
 namespace kd {
@@ -170,6 +171,9 @@ void Form1::PaintBox1Paint(QObject* sender) {
     view.viewHeight = PaintBox1->height();
     if (QAction* grid = action("Gitter")) view.gridShown = grid->isChecked();
     if (Raster != nullptr) view.gridIndex = std::max(0, Raster->getIndex());
+    // A symbol being edited shows the elements of the page its tab shows (the others grey); new elements belong
+    // to that page, so without it they were never drawn.
+    if (m_ownLayers) m_ownLayers->setShownPage(std::max(0, shownSymbolPage()));
     if (QAction* frame = action("SizeRahmen")) view.resizeFrame = frame->isChecked();
     QElapsedTimer clock;
     clock.start();
