@@ -795,6 +795,35 @@ TEST_F(MainWindowView, TheGridShowsTheChosenSnapSteps) {
   switchGridOff();
 }
 
+// Wrong: a click with the zoom tool over a pin (hovered before the tool was
+// chosen) zoomed and also started a connection from that pin, which then
+// followed the mouse once the select tool was back. Right: it only zooms.
+TEST_F(MainWindowView, TheZoomToolOnlyZooms) {
+  startWithProject();
+  placeWiredPair();
+  const auto wires = [this] {
+    int count = 0;
+    for (const Verbindungsdefinition* wire = window.editor().currentSheet->connections; wire != nullptr;
+         wire = wire->next) {
+      ++count;
+    }
+    return count;
+  };
+  const int before = wires();
+  moveTo(upper->x, upper->y - 100);  // the upper symbol's free pin
+  const QPoint pin = pixelOf(upper->x, upper->y - 100);
+  const float fit = window.Zoom;
+  test::clickToolButton(window, "ToolButton10");
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, pin);
+  EXPECT_GT(window.Zoom, fit);
+  QTest::mouseClick(window.PaintBox1, Qt::RightButton, {}, pin);
+  test::clickToolButton(window, "Auswahl");
+  moveTo(420, 1800);
+  EXPECT_EQ(window.sheetEditor().editorState().ConnectState, 0);
+  EXPECT_EQ(window.sheetEditor().editorState().DrawnConnection, nullptr);
+  EXPECT_EQ(wires(), before);
+}
+
 TEST_F(MainWindowView, ZoomBackToFitShowsWhatTheStartDrew) {
   start(std::string(KORDALA_FIXTURES) + "/demo_schaltplan.kdr");
   const QImage atStart = view();

@@ -324,14 +324,17 @@ void SheetEditor::PaintBox1MouseDown(const EditorEvent& event) {
   const ModelPoint snapped = snappedPosition(event.x, event.y);
   m_s.IgnoreUntilUp = false;
   if (m_surface.contactMirrorWindowVisible()) return;
-  if (m_state.pick.mode != 4) {
+  // The zoom tool only zooms. The hover it would take is stale (moves are not tested while it is down), and as
+  // the selection it made the release start a connection at whatever the mouse had last been over.
+  const bool zoomTool = m_surface.buttonDown(SurfaceButton::ToolButton10);
+  if (m_state.pick.mode != 4 && !zoomTool) {
     m_state.selection.kind = m_state.hover.kind;
     m_state.selection.object = m_state.hover.object;
     m_state.selection.part = m_state.hover.part;
   }
   const std::int32_t cursorBefore = m_s.CursorId;
   bool cancelled = false;
-  if (m_surface.buttonDown(SurfaceButton::ToolButton10)) {
+  if (zoomTool) {
     zoomToolPress(event);
   } else if (event.button == kLeftButton && event.held(kRightButton) &&
              (!m_surface.buttonDown(SurfaceButton::Auswahl) || m_s.ToolMode == Tool::Verweis)) {
@@ -397,12 +400,13 @@ void SheetEditor::PaintBox1MouseUp(const EditorEvent& event) {
   UndoChangeSet changes(m_state.undoHistory.get());
   const bool dragged = m_s.Dragging;
   const std::uint8_t pickMode = m_state.pick.mode;
+  const bool zoomTool = m_surface.buttonDown(SurfaceButton::ToolButton10);
   if (dragged) {
     currentMode().release(event);
-  } else if (event.button == kLeftButton && m_s.MouseIsDown && pickMode == 0) {
+  } else if (event.button == kLeftButton && m_s.MouseIsDown && pickMode == 0 && !zoomTool) {
     releaseWithoutDrag(event);
   }
-  if (event.button == kRightButton && !dragged && !m_surface.buttonDown(SurfaceButton::ToolButton10)) {
+  if (event.button == kRightButton && !dragged && !zoomTool) {
     m_surface.showPopupMenu(event.x, event.y);
     clearHover();
   }
