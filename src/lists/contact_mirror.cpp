@@ -6,6 +6,7 @@
 
 #include "geometry/cross_references.h"
 #include "model/catalogue_records.h"
+#include "model/contact_mirror_graphics.h"
 #include "model/definition_import.h"
 #include "model/editor_observers.h"
 #include "model/editor_state.h"
@@ -413,14 +414,12 @@ Blattobjekt* ApplyKontaktspiegel(EditorState& editor, SpiegelState& state, Table
     }
   }
   if (mirror == nullptr) return nullptr;  // nothing made, nothing recorded
-  std::int32_t height = 0;
   Spiegelkontaktdefinition* existing = mirror->contactRows;
   const int rows = table.GetRowCount(true, -1);
   for (int row = 1; row < rows; ++row) {
     const std::string kindCell = table.GetCell(kSpiegelColKind, row);
     if (kindCell.empty()) break;
     const std::uint8_t kind = SpiegelKindOf(kindCell);
-    if (kind == 2 && height != 0) height += 25;
     const SpiegelEintrag* entry = state.FindEntry(row);
     Spiegelkontaktdefinition* contact = existing;
     if (contact != nullptr) {
@@ -437,7 +436,6 @@ Blattobjekt* ApplyKontaktspiegel(EditorState& editor, SpiegelState& state, Table
     if (table.GetCell(kSpiegelColOwnerFlag, row) == "1" && target != nullptr) {
       takeOverOwner(editor, undo, contact->contact, *target);
     }
-    height += 30;
   }
   while (existing != nullptr) {
     Spiegelkontaktdefinition* next = existing->next;
@@ -446,7 +444,7 @@ Blattobjekt* ApplyKontaktspiegel(EditorState& editor, SpiegelState& state, Table
     }
     existing = next;
   }
-  undo.SetInt(&mirror->mirror.height, std::max<std::int32_t>(height, 30));
+  undo.SetInt(&mirror->mirror.height, ContactMirrorHeight(mirror->contactRows));
   if (editor.window != nullptr) editor.window->RequestRepaint();
   changes.commit();
   return mirror;
