@@ -20,6 +20,7 @@
 #include "model/catalogue_records.h"
 #include "model/record_list.h"
 #include "model/stored_record.h"
+#include "platform/qt/qt_text_metrics.h"
 #include "support/grid_cells.h"
 #include "support/real_input.h"
 #include "support/scratch_folder.h"
@@ -114,6 +115,24 @@ TEST_F(PlaceholderGroupFrame, TableShowsTheEntriesAndRowsTypedIntoTheNewEntryRow
   // Marked modified, with nothing to undo.
   EXPECT_TRUE(undo().IsModified(nullptr));
   EXPECT_EQ(undo().currentEntryCount(), 0u);
+}
+
+// Regression: the new-entry row shows "Keine Angaben" in both columns, but
+// the search-text column was only as wide as its heading and entries ("Keine").
+TEST_F(PlaceholderGroupFrame, TheNewEntryRowShowsItsPlaceholderWhole) {
+  std::vector<int> widths;
+  int needed = 0;
+  ASSERT_TRUE(run([&](TObjekt_Eigenschaften&, PropertyFrame&, TIconTab& table) {
+    const Tabdefinition* tab = table.GetTabelle(-1, false);
+    ASSERT_NE(tab, nullptr);
+    Font font(table.font());
+    font.setSize(tab->FontSize);
+    needed = currentTextMetrics().cp1252Extent(font, "Keine Angaben").cx + 4;
+    for (int column = 0; column < tab->TableCols; ++column)
+      widths.push_back(tab->ColDefs[static_cast<std::size_t>(column)].Width);
+  }));
+  ASSERT_EQ(widths.size(), 2u);
+  for (int width : widths) EXPECT_GE(width, needed);
 }
 
 TEST_F(PlaceholderGroupFrame, OkWithoutChangesStillMarksTheProjectModified) {

@@ -42,19 +42,24 @@ void TableModel::SetCell(unsigned row, unsigned col, std::string_view text, TCol
 // Appends empty cells up to index; with KeineAngaben each padded column
 // reserves the width of "Keine Angaben".
 void TableModel::padCells(Tabdefinition& tab, std::size_t index) {
-  const int reserved = textWidth("Keine Angaben", tab.FontSize, false) + 4;
   while (tab.Cells.count() < index) {
     const std::size_t padded = tab.Cells.count();
     tab.Cells.add(std::string());
-    const std::size_t col = padded % static_cast<std::size_t>(tab.RealCols);
-    const std::size_t row = padded / static_cast<std::size_t>(tab.RealCols);
-    ColDef& def = tab.ColDefs[col];
-    const RowDef* rowDef = row < tab.RowDefs.size() ? tab.RowDefs[row].get() : nullptr;
-    if (KeineAngaben && def.NatWidth < reserved && !isSpanningTitle(rowDef)) {
-      // Reserves room; never narrows a column a wider text already set.
-      def.Width = std::max(def.Width, reserved + 4);
-      def.NatWidth = reserved + 4;
-    }
+    reserveEmptyCell(tab, padded / static_cast<std::size_t>(tab.RealCols),
+                     padded % static_cast<std::size_t>(tab.RealCols));
+  }
+}
+
+// An empty cell of a data row shows "Keine Angaben" (with KeineAngaben): its
+// column gets that text's room.
+void TableModel::reserveEmptyCell(Tabdefinition& tab, std::size_t row, std::size_t col) {
+  const int reserved = textWidth("Keine Angaben", tab.FontSize, false) + 4;
+  ColDef& def = tab.ColDefs[col];
+  const RowDef* rowDef = row < tab.RowDefs.size() ? tab.RowDefs[row].get() : nullptr;
+  if (KeineAngaben && def.NatWidth < reserved && !isSpanningTitle(rowDef)) {
+    // Reserves room; never narrows a column a wider text already set.
+    def.Width = std::max(def.Width, reserved + 4);
+    def.NatWidth = reserved + 4;
   }
 }
 

@@ -181,6 +181,17 @@ void TableModel::FEndUpdate(bool updating) {
       const int position = first.Cells.indexOf(ChartTitle);
       if (position > first.FixedCols && position < first.TableCols) m_observer->chartRestore(first, position);
     }
+    // The new-record row has no texts of its own (and gets no cells, which
+    // a saved table would write as a row): each of its cells shows "Keine
+    // Angaben", so every column gives that text its room as a padded empty
+    // cell does, and not only its heading's.
+    if (KeineAngaben && NeuerDatensatz) {
+      for (const auto& tab : m_tables) {
+        if (tab->Rows <= tab->FixedRows) continue;
+        for (int col = 0; col < tab->RealCols && col < static_cast<int>(tab->ColDefs.size()); ++col)
+          reserveEmptyCell(*tab, static_cast<std::size_t>(tab->Rows - 1), static_cast<std::size_t>(col));
+      }
+    }
     std::vector<const Tabdefinition*> counted;
     for (const auto& tab : m_tables)
       if (tab->TableCols != 0) counted.push_back(tab.get());

@@ -318,6 +318,7 @@ class TableModel {
   void resetTableContents(Tabdefinition& tab, unsigned rows, unsigned cols, int visibleCols);
   void setSelectionAfterReset(Tabdefinition& tab, int rowCount);
   void padCells(Tabdefinition& tab, std::size_t index);
+  void reserveEmptyCell(Tabdefinition& tab, std::size_t row, std::size_t col);
   int measureCell(Tabdefinition& tab, RowDef* def, unsigned col, std::string_view text, bool& numeric);
   void setCellIn(Tabdefinition& tab, unsigned row, unsigned col, std::string_view text, TColor colour, int icon);
   void groupOnSet(Tabdefinition& tab, unsigned row, unsigned col);

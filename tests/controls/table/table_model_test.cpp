@@ -150,6 +150,29 @@ TEST_F(TableModelData, SetCellPadsMissingCellsAndReservesTheirWidth) {
   }
 }
 
+TEST_F(TableModelData, TheNewRecordRowGivesEveryColumnThePlaceholdersRoom) {
+  // Regression: the empty new-record row shows "Keine Angaben" in each cell,
+  // but its columns only had the room of their headings and texts ("Kei").
+  // 73: "Keine Angaben" as padding reserves it; else the heading "Nr" gives 18.
+  struct Case {
+    bool newRecord;
+    bool placeholder;
+    int width;
+  };
+  for (const Case& c : {Case{true, true, 73}, Case{false, true, 18}, Case{true, false, 18}}) {
+    SCOPED_TRACE(std::to_string(c.newRecord) + std::to_string(c.placeholder));
+    model.NeuerDatensatz = c.newRecord;
+    model.KeineAngaben = c.placeholder;
+    model.AutoBreite = true;
+    model.MitUeberschrift = true;
+    fill({{"Nr", "Bezeichnung der Klemme"}, {"1", "X1"}});
+    EXPECT_EQ(model.CurTab->ColDefs[0].Width, c.width);
+    EXPECT_EQ(model.CurTab->ColDefs[1].Width, 118);  // the heading is wider than the placeholder
+    // The row itself stays without cells: a saved table writes no row for it.
+    EXPECT_EQ(model.GetStrings(0)->count(), 4u);
+  }
+}
+
 TEST_F(TableModelData, SetCellOutsideTheRowsChangesNothing) {
   // Regression: a row far beyond the last one padded the cell list up to it
   // (2 rows, 3 columns, row 1000 gave 3,002 cells). Out-of-range cells change
