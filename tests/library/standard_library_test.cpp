@@ -231,9 +231,15 @@ TEST_F(StandardLibraryTest, EverySymbolReadBackHasItsPinsOnTheGridAndDraws) {
       EXPECT_GT(inkOf(*symbol, page), 60) << "page " << page;
     }
   }
-  // Each component shows a symbol of the library.
+  // Each component shows a symbol of the library, and its size in millimetres
+  // is that of a rail-mounted device (the sizes were once given in tenths, so a
+  // contactor read 450 x 850 x 900 mm in its dialog and in the parts list).
   for (Bauteildefinition* part = database->components(); part != nullptr; part = part->next) {
     EXPECT_EQ(symbolIds.count(part->symbolId), 1U) << fixedText(part->name);
+    for (std::int32_t size : {part->width, part->height, part->depth}) {
+      EXPECT_GE(size, 3) << fixedText(part->name);
+      EXPECT_LE(size, 150) << fixedText(part->name);
+    }
   }
 }
 

@@ -596,16 +596,15 @@ struct ComponentEntry {
   const char* internal;
   const char* symbol;
   std::int32_t page;
-  std::int32_t width, height, depth;
+  std::int32_t width, height, depth;  // whole millimetres, as the component dialog shows them
 };
 
 const ComponentEntry kComponentEntries[] = {
-    {"Schütz 4 kW 24 V DC", 0, "AC-3 4 kW, Spule 24 V DC, 1 Schließer", "STD-1001", "Schütz", 0, 450, 850, 900},
-    {"Motorschutzschalter 1,0 - 1,6 A", 1, "Einstellbereich 1,0 - 1,6 A", "STD-2001", "Motorschutzschalter", 0, 450,
-     900, 950},
-    {"Durchgangsklemme 2,5 mm²", 2, "Zugfeder, 2,5 mm², grau", "STD-3001", "Klemme", 0, 52, 480, 360},
-    {"Schutzleiterklemme 2,5 mm²", 2, "Zugfeder, 2,5 mm², grün-gelb", "STD-3002", "Schutzleiterklemme", 0, 52, 480,
-     360},
+    {"Schütz 4 kW 24 V DC", 0, "AC-3 4 kW, Spule 24 V DC, 1 Schließer", "STD-1001", "Schütz", 0, 45, 85, 90},
+    {"Motorschutzschalter 1,0 - 1,6 A", 1, "Einstellbereich 1,0 - 1,6 A", "STD-2001", "Motorschutzschalter", 0, 45, 90,
+     95},
+    {"Durchgangsklemme 2,5 mm²", 2, "Zugfeder, 2,5 mm², grau", "STD-3001", "Klemme", 0, 5, 48, 36},
+    {"Schutzleiterklemme 2,5 mm²", 2, "Zugfeder, 2,5 mm², grün-gelb", "STD-3002", "Schutzleiterklemme", 0, 5, 48, 36},
 };
 
 template <std::size_t Size>
