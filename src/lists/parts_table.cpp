@@ -220,8 +220,9 @@ void listSheet(const EditorState& state, ListenZeile** rows, int kind, Anlagende
   for (Blattobjekt* object = sheet.sheetObjects; object != nullptr; object = object->next) {
     if (object->type != SheetObjectType::TerminalPoint) continue;
     // With its installation and sheet, as the terminal plan expands it: "%A", "%P", "%S" and "%F" need them.
+    // Whole, as the plan names it: the sheet's shortening of a row of terminals does not reach the list.
     const std::string text = ExpandTextCodes(services, object->label.c_str(), 0, &installation, &sheet, nullptr, object,
-                                             TextCodeObject::SheetObject, 0);
+                                             TextCodeObject::SheetObject, kTextCodeWholeTerminal);
     appendRow(rows, {plant, place, stripText(installation, object->terminal.stripKey), text});
   }
 }

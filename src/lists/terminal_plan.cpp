@@ -99,9 +99,10 @@ std::string functionText(const Blattobjekt& point, Anlagendefinition* installati
   return path >= 0 ? pathDescription(sheet, path) : std::string();
 }
 
+// The terminal's designation in the plan: whole, also where the sheet shortens a row of terminals of one strip.
 std::string terminalLabel(PlanContext& plan, Blattobjekt& point, const Blattdefinition* sheet) {
   return ExpandTextCodes(plan.services, point.label.c_str(), 0, plan.installation, sheet, nullptr, &point,
-                         TextCodeObject::SheetObject, 0);
+                         TextCodeObject::SheetObject, kTextCodeWholeTerminal);
 }
 
 // The end of the junction's connection `joined` that a wire arriving with

@@ -199,7 +199,7 @@ bool CodeExpander::terminalStrip(const Blattobjekt& point) {
   if (strip->levelCount > 1 && level >= 1 && level <= 4) m_levelLetter = static_cast<char>(level + 64);
   // "Gruppenautomatik": within a row of terminals of one strip only the first
   // names the strip.
-  if (point.terminal.groupAutomatic != 0 && m_sheet != nullptr) {
+  if (point.terminal.groupAutomatic != 0 && m_sheet != nullptr && (m_flags & kTextCodeWholeTerminal) == 0) {
     const Blattobjekt* nearest = nullptr;
     for (const Blattobjekt* other = m_sheet->sheetObjects; other != nullptr; other = other->next) {
       if (other == &point || other->type != SheetObjectType::TerminalPoint || other->y != point.y ||

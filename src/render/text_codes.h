@@ -37,6 +37,9 @@ struct TextCodeObject {
 // Flags of ExpandTextCodes.
 inline constexpr std::uint8_t kTextCodePreview = 1;          // codes write their bracketed names
 inline constexpr std::uint8_t kTextCodeDesignationOnly = 2;  // "%O" writes only the owner's designation
+// A terminal names its strip also beside a terminal of the same strip: a list
+// row stands alone, so the sheet's "Gruppenautomatik" does not shorten it.
+inline constexpr std::uint8_t kTextCodeWholeTerminal = 4;
 
 // The running numbers of placed symbols by title text; the renderer sets
 // them to 0 before it draws a sheet's placed symbols.

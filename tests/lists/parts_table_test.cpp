@@ -244,6 +244,24 @@ TEST_F(PartsTableTest, TerminalListHasOneRowPerTerminalPointWithItsStrip) {
   EXPECT_EQ(fillExport(ExportListKind::Terminals), (Rows{{"Anlage", "Ort", "Klemmleiste", "Klemmenindex"}}));
 }
 
+TEST_F(PartsTableTest, TerminalListNamesTheStripOfEveryTerminalOfARow) {
+  // Regression: a row of terminals of one strip with "Gruppenautomatik" names
+  // the strip only at its first terminal on the sheet; the list took that
+  // shortening over ("-X1.1", "2", "3").
+  addStrip(installation, 1, "Leiste", "-X1");
+  for (std::int32_t x : {100, 200, 300}) {
+    Blattobjekt* terminal = addTerminal(sheet, 1, "%O%B.%C", {});
+    terminal->x = x;
+    terminal->y = 500;
+    terminal->terminal.number = x / 100;
+    terminal->terminal.groupAutomatic = 1;
+  }
+  EXPECT_EQ(fillExport(ExportListKind::Terminals), (Rows{{"Anlage", "Ort", "Klemmleiste", "Klemmenindex"},
+                                                         {"=A1", "+S1", "-X1", "-X1.1"},
+                                                         {"=A1", "+S1", "-X1", "-X1.2"},
+                                                         {"=A1", "+S1", "-X1", "-X1.3"}}));
+}
+
 TEST_F(PartsTableTest, ComponentNameByIdFromTheCatalogue) {
   EXPECT_EQ(GetBauteilName(state, 30), std::optional<std::string>("Relais"));
   EXPECT_EQ(GetBauteilName(state, 0), std::nullopt);

@@ -160,6 +160,13 @@ TEST_F(TerminalPlanTest, NewFormOrdersByNumberAndLevelKeepingStripOrderForEqualK
   EXPECT_EQ(cellsOf(rows[0]).size(), 9u);
 }
 
+TEST_F(TerminalPlanTest, ARowOfTerminalsOfTheStripIsListedWithTheStripsName) {
+  // Regression: with "Gruppenautomatik" the sheet names the strip only at the
+  // first terminal of a row, and the plan read "X1.1", "2", "3".
+  for (int number : {1, 2, 3}) addTerminal(number, "%O%B.%C", number, 1, 100 * number)->terminal.groupAutomatic = 1;
+  EXPECT_EQ(column(build(), 4), (std::vector<std::string>{"X1.1", "X1.2", "X1.3"}));
+}
+
 TEST_F(TerminalPlanTest, OldFormOrdersByDesignationShorterFirst) {
   addTerminal(1, "X1.10", 1);
   addTerminal(2, "X1.9", 2);
