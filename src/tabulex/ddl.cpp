@@ -214,10 +214,7 @@ bool dropTable(StatementContext& ctx, const std::string& name) {
   if (cached == nullptr || !cached->isOpen()) {
     own.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC));
     if (!own.isOpen()) return ctx.fail(errno == ENOENT ? kTableMissing : kTableNotOpened);
-    if (::flock(own.get(), LOCK_EX | LOCK_NB) != 0) {
-      return ctx.fail(kTableNotOpened, "Tabellendatei: " + path + std::string(" kann nicht geöffnet werden"_t1252) +
-                                           "\n" + std::strerror(errno));
-    }
+    if (::flock(own.get(), LOCK_EX | LOCK_NB) != 0) return failTableNotOpened(ctx, path, true, errno);
   }
   if (::unlink(path.c_str()) != 0) return ctx.fail(kFileSystem);
   if (cached != nullptr) TableCache::discard(*cached);

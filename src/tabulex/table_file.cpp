@@ -139,6 +139,43 @@ TableHeader makeHeader(const std::vector<ColumnDef>& columns) {
   return header;
 }
 
+namespace {
+
+// The system's reason for the errors opening a table file meets, in German (the C library speaks the locale's
+// language, English on most systems); any other by its number.
+std::string openFailureReason(int errorNumber) {
+  switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+      return std::string("Keine Berechtigung");
+    case EROFS:
+      return std::string("Das Dateisystem ist nur lesbar");
+    case EISDIR:
+      return std::string("Ist ein Verzeichnis");
+    case ENAMETOOLONG:
+      return std::string("Der Dateiname ist zu lang");
+    case EMFILE:
+    case ENFILE:
+      return std::string("Zu viele offene Dateien");
+    case ENOMEM:
+      return std::string("Nicht genügend Hauptspeicher verfügbar"_t1252);
+    case EIO:
+      return std::string("Eingabe-/Ausgabefehler");
+    default:
+      return "Systemfehler " + std::to_string(errorNumber);
+  }
+}
+
+}  // namespace
+
+bool failTableNotOpened(StatementContext& ctx, const std::string& path, bool locked, int errorNumber) {
+  std::string reason = locked && (errorNumber == EWOULDBLOCK || errorNumber == EAGAIN)
+                           ? std::string("Die Datei wird von einem anderen Programm benutzt.")
+                           : openFailureReason(errorNumber);
+  return ctx.fail(kTableNotOpened,
+                  "Tabellendatei: " + path + std::string(" kann nicht geöffnet werden"_t1252) + "\n" + reason);
+}
+
 std::string tablePath(const std::string& folder, const std::string& name, const char* extension) {
   return folder + name + extension;
 }
@@ -159,11 +196,8 @@ bool readTableHeader(StatementContext& ctx, OpenTable& table) {
   if (!file.isOpen() && (path.size() > kMaxTablePath || errno == ENOENT)) {
     return ctx.fail(kTableMissing, "Tabelle: " + table.name + " existiert nicht");
   }
-  if (file.isOpen() && ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) file.reset();
-  if (!file.isOpen()) {
-    return ctx.fail(kTableNotOpened, "Tabellendatei: " + path + std::string(" kann nicht geöffnet werden"_t1252) +
-                                         "\n" + std::strerror(errno));
-  }
+  if (!file.isOpen()) return failTableNotOpened(ctx, path, false, errno);
+  if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return failTableNotOpened(ctx, path, true, errno);
   if (!readHeaderFrom(ctx, table, std::move(file))) return false;
   buildRowIndex(ctx, table);
   return true;

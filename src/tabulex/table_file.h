@@ -235,6 +235,10 @@ bool writeTableHeader(StatementContext& ctx, int descriptor, const TableHeader& 
 bool readRowWindow(StatementContext& ctx, OpenTable& table, uint64_t start, int32_t firstRow,
                    uint32_t byteLimit = kMaxWindowBytes);
 bool flushPendingRows(StatementContext& ctx, OpenTable& table);
+// Error 3 for a table file that could not be opened: the path and the reason, in German like every text of the
+// engine. `locked`: it opened, but another process holds it (its lock), which is what that user needs to hear;
+// otherwise the reason is the system's for `errorNumber`.
+bool failTableNotOpened(StatementContext& ctx, const std::string& path, bool locked, int errorNumber);
 // Points the window at the table's own window memory (made on first use), for rows that are not in memory.
 void useWindowBuffer(OpenTable& table);
 // Decodes row rowNumber (from 1) into values (one per column); kEnd at the end of the table.

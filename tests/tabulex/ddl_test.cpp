@@ -167,6 +167,9 @@ TEST_F(Ddl, DropTakesTheLockAndLeavesATableAnotherProcessHolds) {
   ASSERT_TRUE(other.ran());
   EXPECT_FALSE(run("DROP TABLE T"));
   EXPECT_EQ(error(), kTableNotOpened);
+  EXPECT_EQ(errorText(), "Tabellendatei: " + dbPath("T.tfi") +
+                             " kann nicht ge\xF6"
+                             "ffnet werden\nDie Datei wird von einem anderen Programm benutzt.");
   EXPECT_TRUE(std::filesystem::exists(dbPath("T.tfi")));
   EXPECT_TRUE(other.release());
   EXPECT_EQ(query("SELECT n FROM T"), (std::vector<std::string>{"1", "2", "3"}));

@@ -83,17 +83,26 @@ TEST_F(TableFile, NamesThatLeaveTheFolderAreRefusedWith10) {
   }
 }
 
-TEST_F(TableFile, TableHeldByAnotherOpenerIs3WithThePathAndSystemMessage) {
+TEST_F(TableFile, TableThatCannotBeOpenedIs3WithThePathAndAGermanReason) {
+  // Regression: the reason was the C library's English text ("Resource
+  // temporarily unavailable" when a second program held the library).
+  const std::string opened =
+      " kann nicht ge\xF6"
+      "ffnet werden\n";
   expectRun("CREATE TABLE T (A INT)");
   FileHandle holder(::open(dbPath("T.tfi").c_str(), O_RDWR));
   ASSERT_EQ(::flock(holder.get(), LOCK_EX | LOCK_NB), 0);
   EXPECT_EQ(open("T"), nullptr);
   EXPECT_EQ(lastCode, kTableNotOpened);
   connection().lastError = kTableNotOpened;
-  EXPECT_EQ(errorText(), "Tabellendatei: " + dbPath("T.tfi") +
-                             " kann nicht ge\xF6"
-                             "ffnet werden\n" +
-                             std::strerror(EWOULDBLOCK));
+  EXPECT_EQ(errorText(),
+            "Tabellendatei: " + dbPath("T.tfi") + opened + "Die Datei wird von einem anderen Programm benutzt.");
+  // A folder in the table file's place: the system's reason, in German.
+  std::filesystem::create_directory(dbPath("Ordner.tfi"));
+  EXPECT_EQ(open("Ordner"), nullptr);
+  EXPECT_EQ(lastCode, kTableNotOpened);
+  connection().lastError = kTableNotOpened;
+  EXPECT_EQ(errorText(), "Tabellendatei: " + dbPath("Ordner.tfi") + opened + "Ist ein Verzeichnis");
 }
 
 TEST_F(TableFile, DamagedHeadersAre7) {
