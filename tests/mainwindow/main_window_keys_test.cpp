@@ -1,9 +1,9 @@
 // The real main window offscreen, keys given to its platform window as the
 // platform gives them: Del deletes the selection once (through the action's
 // shortcut or the window's key filter) in one step that Ctrl+Z and Ctrl+W
-// take back and repeat; the arrows pass the grid choice by; Ctrl+Tab and
-// Space switch tabs before any control sees them; the variant picker's key
-// releases reach the window.
+// take back and repeat, also from a tool-bar choice; the arrows pass the
+// grid choice by; Ctrl+Tab and Space switch tabs before any control sees
+// them; the variant picker's key releases reach the window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,6 +25,7 @@
 #include "model/project_records.h"
 #include "model/text_field.h"
 #include "platform/qt/back_image_widget.h"
+#include "support/real_click.h"
 #include "support/scripted_ui_services.h"
 #include "support/symbol_elements.h"
 
@@ -111,8 +112,8 @@ class MainWindowKeysTest : public ::testing::Test {
 };
 
 // Del with the view focused runs the action's shortcut; with the grid
-// choice focused (which keeps shortcuts from its keys) the window's key
-// filter runs the delete. Either way once, as one step.
+// choice focused (which keeps shortcuts from its plain keys) the window's
+// key filter runs the delete. Either way once, as one step.
 TEST_F(MainWindowKeysTest, DelDeletesOnceAndUndoRedoReplayTheStep) {
   showWindow();
   for (QWidget* focus : {static_cast<QWidget*>(window.PaintBox1), static_cast<QWidget*>(window.Raster)}) {
@@ -130,7 +131,6 @@ TEST_F(MainWindowKeysTest, DelDeletesOnceAndUndoRedoReplayTheStep) {
     EXPECT_FALSE(window.action("Delete")->isEnabled());
     const std::vector<std::uint8_t> after = sheetBytes();
 
-    // The grid choice keeps every key from the shortcuts: undo from the view.
     window.PaintBox1->setFocus();
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(sheetBytes(), before);
@@ -192,6 +192,29 @@ TEST_F(MainWindowKeysTest, ArrowsWithTheGridChoiceFocusedMoveTheSelectionOnly) {
   key(Qt::Key_Down, Qt::ShiftModifier);
   EXPECT_EQ(symbols[0]->y, 801);
   EXPECT_EQ(window.Raster->getIndex(), 4);
+}
+
+// Wrong: a choice of the tool bar took every key from the shortcuts, so
+// Ctrl+Z and Ctrl+W did nothing while it had the focus. Right: it uses no
+// Ctrl key, and undo and redo run from there as from the sheet.
+TEST_F(MainWindowKeysTest, UndoAndRedoRunWhileAToolBarChoiceHasTheFocus) {
+  showWindow();
+  window.editor().MarkSelection(1, true, symbols[0]);
+  window.PaintBox1->setFocus();
+  key(Qt::Key_Right);
+  const std::int32_t moved = symbols[0]->x;
+  ASSERT_NE(moved, 1000);
+  // A click on the choice focuses it and opens its list; Esc closes the list.
+  ASSERT_EQ(test::clickCentre(window.Leitungsliste), window.Leitungsliste);
+  key(Qt::Key_Escape);
+  ASSERT_EQ(QApplication::focusWidget(), window.Leitungsliste);
+  const int chosen = window.Leitungsliste->getIndex();
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(symbols[0]->x, 1000);
+  key(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(symbols[0]->x, moved);
+  EXPECT_EQ(window.Leitungsliste->getIndex(), chosen);
+  EXPECT_EQ(QApplication::focusWidget(), window.Leitungsliste);
 }
 
 // Ctrl+Tab moves to the next sheet tab before the page control of the

@@ -482,6 +482,10 @@ void TIn::keyPressEvent(QKeyEvent* event) {
   if (c != 0 && handleChar(c)) edited();
 }
 
+bool TIn::usesCtrlKey(const QKeyEvent& key) const {
+  return key.key() == Qt::Key_C || key.key() == Qt::Key_X || key.key() == Qt::Key_V;
+}
+
 // ---- Clipboard ---------------------------------------------------------
 
 void TIn::textKopie() {

@@ -117,6 +117,8 @@ class TIn final : public InputControl, public EditCommandTarget {
   void lostFocus() override;
   void focusInEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste the field's text.
+  bool usesCtrlKey(const QKeyEvent& key) const override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -55,7 +55,10 @@ void InputControl::setTabStop(bool on) {
 bool InputControl::event(QEvent* event) {
   if (m_takesAllKeys) {
     if (event->type() == QEvent::ShortcutOverride) {
-      // Keys typed into the control are the control's, not the menus'.
+      // Keys typed into the control are the control's, not the menus';
+      // a Ctrl key the control has no use for stays the window's shortcut.
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      if ((key->modifiers() & Qt::ControlModifier) != 0 && !usesCtrlKey(*key)) return BackImageWidget::event(event);
       event->accept();
       return true;
     }

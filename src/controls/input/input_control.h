@@ -10,8 +10,10 @@
 //
 // Focusable controls take every key themselves, Tab, Backtab, Enter and the
 // arrow keys included, so that Qt's own focus chain and shortcuts never act
-// on keys typed into them (see setTakesAllKeys()). Backtab reaches them as
-// Tab: Shift never turns the Tab rule backwards.
+// on keys typed into them (see setTakesAllKeys()). Keys held with Ctrl are
+// the exception: they stay the window's shortcuts (undo, the clipboard
+// commands) unless the control uses them (usesCtrlKey()). Backtab reaches
+// them as Tab: Shift never turns the Tab rule backwards.
 #pragma once
 
 #include <functional>
@@ -91,8 +93,12 @@ class InputControl : public BackImageWidget {
   bool event(QEvent* event) override;
   void backImageResized() override { redraw(); }
   void changeEvent(QEvent* event) override;
-  // When set, Tab and Backtab are not handed to Qt's focus chain.
+  // When set, Tab and Backtab are not handed to Qt's focus chain, and
+  // shortcuts get only the Ctrl keys the control does not use.
   void setTakesAllKeys(bool on) { m_takesAllKeys = on; }
+  // Whether a key held with Ctrl is the control's own, so that no shortcut
+  // may take it [none is].
+  virtual bool usesCtrlKey(const QKeyEvent& /*key*/) const { return false; }
 
  private:
   Font m_font;

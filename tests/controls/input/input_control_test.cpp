@@ -1,11 +1,13 @@
-// The Tab/Enter rule, the edit context menu and the sunken frame that the
-// input controls share.
+// The Tab/Enter rule, the keys left to the window's shortcuts, the edit
+// context menu and the sunken frame that the input controls share.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTest>
 #include <algorithm>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "controls/input/input_control.h"
 #include "controls/input/marker.h"
 #include "platform/qt/recording_canvas.h"
+#include "support/real_click.h"
 
 namespace kd {
 namespace {
@@ -138,6 +141,59 @@ TEST(NextFieldMove, FirstCellEditorOfATableFocusesTheSecond) {
   // From the second one the table takes over.
   press(*second, Qt::Key_Tab);
   EXPECT_EQ(table.tabbedFrom, second);
+}
+
+// Wrong: a focused control took every key from the window's shortcuts, so
+// undo did nothing while a field or a check box had the focus. Right: the
+// Ctrl keys a control has no use for stay the shortcuts'; the field keeps
+// its clipboard keys, and every control its plain keys.
+TEST(ControlKeys, CtrlKeysTheControlDoesNotUseReachTheWindowsShortcuts) {
+  QWidget window;
+  window.resize(300, 80);
+  auto* field = new TIn(&window);
+  field->setGeometry(10, 10, 150, 21);
+  field->setText("Hallo");
+  auto* box = new TMarker(&window);
+  box->setGeometry(10, 40, 150, 21);
+  int fired = 0;
+  QKeySequence firedKeys;
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::Key_Delete)}) {
+    auto* action = new QAction(&window);
+    action->setShortcut(keys);
+    QObject::connect(action, &QAction::triggered, [&fired, &firedKeys, keys] {
+      ++fired;
+      firedKeys = keys;
+    });
+    window.addAction(action);
+  }
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const struct {
+    InputControl* control;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool shortcut;
+  } cases[] = {
+      {field, Qt::Key_Z, Qt::ControlModifier, true},  {field, Qt::Key_C, Qt::ControlModifier, false},
+      {field, Qt::Key_Delete, Qt::NoModifier, false}, {box, Qt::Key_Z, Qt::ControlModifier, true},
+      {box, Qt::Key_C, Qt::ControlModifier, true},    {box, Qt::Key_Delete, Qt::NoModifier, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.control == field ? "field " : "box ") << c.key);
+    ASSERT_EQ(test::clickCentre(c.control), c.control);
+    ASSERT_EQ(QApplication::focusWidget(), c.control);
+    QApplication::clipboard()->clear();
+    fired = 0;
+    QTest::keyClick(window.windowHandle(), c.key, c.modifiers);
+    EXPECT_EQ(fired, c.shortcut ? 1 : 0);
+    if (c.shortcut) {
+      EXPECT_EQ(firedKeys, QKeySequence(c.key | c.modifiers));
+    }
+    // The field's own Ctrl+C copies its text.
+    const bool fieldCopies = c.control == field && c.key == Qt::Key_C;
+    EXPECT_EQ(QApplication::clipboard()->text(), fieldCopies ? "Hallo" : "");
+  }
 }
 
 struct RecordingTarget final : EditCommandTarget {
