@@ -77,12 +77,15 @@ std::uint64_t parseId(const std::string& text) {
   return value;
 }
 
-// An entry of a removed branch, to be filed again.
+// An entry of a removed branch, to be filed again (a component with its
+// record and maker).
 struct Entry {
   std::uint64_t id;
   const void* record;
   const char* name;
   std::uint64_t groupId;
+  Bauteildefinition* component;
+  std::uint64_t makerId;
 };
 
 }  // namespace
@@ -302,28 +305,40 @@ void LibraryDatabase::removeGroupNodes(const Gruppendefinition& group) {
     }
     if (node == nullptr) return;
     // The entries below the node keep their group and maker IDs; they are
-    // filed where the next load would put them.
+    // filed where the next load puts them: below the root branch the node
+    // hangs under (a component below its maker there), as entries of a
+    // group the library no longer knows.
+    TreeElement* root = node->parent;
+    while (root != nullptr && root->parent != nullptr) root = root->parent;
     std::vector<Entry> entries;
     for (TreeElement* below = node->firstChild; below != nullptr; below = preorderNext(below, node)) {
       if (below->data == nullptr) continue;
       if (symbols) {
         const auto* symbol = static_cast<const Symboldefinition*>(below->data);
-        entries.push_back(Entry{below->id, symbol, symbol->name, static_cast<std::uint64_t>(symbol->libraryGroupId)});
-      } else {
-        const auto* component = static_cast<const Bauteildefinition*>(below->data);
         entries.push_back(
-            Entry{below->id, component, component->name, static_cast<std::uint64_t>(component->libraryGroupId)});
+            Entry{below->id, symbol, symbol->name, static_cast<std::uint64_t>(symbol->libraryGroupId), nullptr, 0});
+      } else if (below->firstChild == nullptr) {  // not a maker node: those carry their group
+        auto* component = static_cast<Bauteildefinition*>(const_cast<void*>(below->data));
+        entries.push_back(Entry{below->id, component, component->name,
+                                static_cast<std::uint64_t>(component->libraryGroupId), component,
+                                static_cast<std::uint64_t>(component->manufacturerId)});
       }
     }
     tree->Delete(node);
     if (entries.empty()) continue;
-    TreeElement* unfiled = tree->GetZweig(kNoGroupId, nullptr);
-    if (unfiled == nullptr) {
-      unfiled = tree->Add(nullptr, kNoGroupName, nullptr, kNoGroupId, true);
+    // A node at the top level has no branch: its entries go where those
+    // without one go.
+    if (root == nullptr && tree->GetZweig(kNoGroupId, nullptr) == nullptr) {
+      TreeElement* unfiled = tree->Add(nullptr, kNoGroupName, nullptr, kNoGroupId, true);
       tree->MoveZweig(unfiled, 0, nullptr);
     }
+    const bool open = root != nullptr && root->id == kFavouritesKey;
     for (const Entry& entry : entries) {
-      AddLibraryEntry(tree, unfiled, false, entry.id, entry.record, entry.name, entry.groupId);
+      if (entry.component != nullptr) {
+        AddComponentEntry(root, entry.name, open, entry.id, entry.component, entry.groupId, entry.makerId);
+      } else {
+        AddLibraryEntry(tree, root, open, entry.id, entry.record, entry.name, entry.groupId);
+      }
     }
   }
 }

@@ -52,6 +52,10 @@ void makeTable(TableModel& table, const char* title, const std::vector<const cha
       table.SetCell(fixed + static_cast<unsigned>(row), static_cast<unsigned>(col), rows[row][col]);
     }
   }
+  // The empty last row, where a new entry is typed, shows "Keine Angaben"
+  // in each column: its empty cells give every column that text's room.
+  const auto last = fixed + static_cast<unsigned>(rows.size());
+  for (int col = 0; col < visibleCols; ++col) table.SetCell(last, static_cast<unsigned>(col), "");
   table.FEndUpdate(false);
   if (Tabdefinition* tab = table.GetTabelle(0, false)) {
     tab->FixedRows = static_cast<int>(fixed);

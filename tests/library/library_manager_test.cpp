@@ -355,7 +355,8 @@ TEST_F(LibraryManagerTest, MakerRowsAreReadWholeAndTheComponentTreeFollowsRename
   EXPECT_NE(makerRows[2].find("|Delta"), std::string::npos);
 
   // The renamed maker's nodes show the record's new name; Beta's nodes went and
-  // its component is filed under "Keine Zuordnung" (twice: it is a favourite).
+  // its component is filed where the next start files it (its maker is gone):
+  // under its group directly below its root, and again below the favourites.
   Gruppendefinition* gamma = database->groups();
   while (gamma != nullptr && gamma->id != 33) gamma = gamma->next;
   ASSERT_NE(gamma, nullptr);
@@ -363,15 +364,10 @@ TEST_F(LibraryManagerTest, MakerRowsAreReadWholeAndTheComponentTreeFollowsRename
   ASSERT_NE(gammaNode, nullptr);
   EXPECT_EQ(gammaNode->name(), gamma->name.c_str());
   EXPECT_EQ(components.GetZweig(32, nullptr), nullptr);
-  const TreeElement* unfiled = components.GetZweig(kNoGroupId, nullptr);
-  ASSERT_NE(unfiled, nullptr);
-  const std::string afterOk = dump(unfiled->firstChild);
-  EXPECT_EQ(afterOk, "Antriebe*\n  Motor\n  Motor\n");
-
-  // The next start files it in its own area (its maker is gone): under its group directly below its root, and
-  // again below the favourites.
-  restart();
+  const std::string afterOk = dump(components.firstRoot());
   EXPECT_EQ(dump(components.GetZweig(kNoGroupId, nullptr)->firstChild), "");
+  restart();
+  EXPECT_EQ(dump(components.firstRoot()), afterOk);
   const TreeElement* user = components.GetZweig(kUserEntriesKey, nullptr);
   ASSERT_NE(user, nullptr);
   const TreeElement* motor = components.GetZweig(601, user->firstChild);
@@ -400,16 +396,14 @@ TEST_F(LibraryManagerTest, DeletingAGroupAlsoShownAsFavouriteRemovesBothNodesAnd
 
   EXPECT_EQ(rows("SELECT ID,Gruppe FROM Gruppen WHERE Art=0"), (Lines{"9|Lampen"}));
   for (std::uint64_t id : {7u, 8u}) EXPECT_EQ(symbols.GetZweig(id, nullptr), nullptr) << id;
-  EXPECT_EQ(database->symbolFavourites()->firstChild, nullptr);
-  const std::string afterOk = dump(symbols.firstRoot()->firstChild);
-  EXPECT_EQ(afterOk, "Taster\nTaster\n");
-  EXPECT_EQ(dump(symbols.GetZweig(kUserEntriesKey, nullptr)->firstChild), "Lampen*\n  Leuchte\n");
-
-  // The next start files it in its own area, directly below its root and the favourites.
-  restart();
+  // Its entry is filed where the next start files it: in its own area, directly below its root and the
+  // favourites.
+  const std::string afterOk = dump(symbols.firstRoot());
   EXPECT_EQ(dump(symbols.firstRoot()->firstChild), "");
   EXPECT_EQ(dump(symbols.GetZweig(kUserEntriesKey, nullptr)->firstChild), "Lampen*\n  Leuchte\nTaster\n");
   EXPECT_EQ(dump(database->symbolFavourites()->firstChild), "Taster\n");
+  restart();
+  EXPECT_EQ(dump(symbols.firstRoot()), afterOk);
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "controls/input/drag_manager.h"
 #include "controls/input/t_baum.h"
@@ -128,6 +132,65 @@ TEST(TSetPlatzWindow, APressChoosesTheSlotUnderTheMouse) {
   EXPECT_FALSE(picker.isVisible());
   EXPECT_FALSE(picker.running());
   EXPECT_EQ(picker.picker().SlotCount, 4);
+}
+
+// Regression: the round picker draws its highlighted variant 1.3 times larger, and a slot sits 43 pixels from
+// the window's edge: a variant wider than tall, highlighted in the left or right slot, reached beyond the round
+// window, which cut its outer side off. The highlighted variant stays inside, and is never drawn smaller than
+// when it is not highlighted.
+TEST(TSetPlatzWindow, TheHighlightedVariantStaysWholeInsideTheRoundWindow) {
+  QtTextMetrics metrics;
+  ElementDrawServices services;
+  services.textReference.display = &metrics;
+  TSetPlatz picker(nullptr, services, metrics);
+  Symboldefinition symbol;
+  symbol.drawing = std::make_unique<GraphDaten>();
+  GraphElement box = SymbolBox(100, 40);
+  box.pageCondition = 3;  // on every page
+  symbol.drawing->elements.push_back(std::move(box));
+  symbol.drawing->pageNames = {'a', '\0', 'b', '\0'};
+  // The drawn pixels of one side of the picture as the window shows it, and whether all lie inside the round
+  // window.
+  struct Side {
+    int left = 1000;
+    int right = -1;
+    bool inside = true;
+  };
+  const auto side = [](const QImage& picture, bool leftSide) {
+    Side found;
+    const double centre = picture.width() / 2.0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        if (qGray(picture.pixel(x, y)) >= 60 || (x < centre) != leftSide) continue;  // no black drawing
+        found.left = std::min(found.left, x);
+        found.right = std::max(found.right, x);
+        const double dx = x + 0.5 - centre;
+        const double dy = y + 0.5 - picture.height() / 2.0;
+        if (dx * dx + dy * dy > centre * centre) found.inside = false;
+      }
+    }
+    return found;
+  };
+  std::vector<QImage> shown;  // left variant highlighted, then right
+  QTimer::singleShot(0, &picker, [&] {
+    shown.push_back(picker.backImage().copy());
+    const QPoint right(picker.picker().Slots[1].x, picker.picker().Slots[1].y);
+    QTest::mouseMove(&picker, right);
+    shown.push_back(picker.backImage().copy());
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, right);
+  });
+  EXPECT_EQ(picker.choose(symbol, nullptr, QPoint(400, 300)), 1);
+  ASSERT_EQ(shown.size(), 2u);
+  for (const bool leftSide : {true, false}) {
+    SCOPED_TRACE(leftSide ? "left" : "right");
+    const Side hot = side(shown[leftSide ? 0 : 1], leftSide);
+    const Side plain = side(shown[leftSide ? 1 : 0], leftSide);
+    ASSERT_GE(plain.right, 0);
+    EXPECT_TRUE(hot.inside);
+    EXPECT_TRUE(plain.inside);
+    EXPECT_LE(hot.left, plain.left);
+    EXPECT_GE(hot.right, plain.right);
+  }
 }
 
 }  // namespace

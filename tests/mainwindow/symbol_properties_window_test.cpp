@@ -35,6 +35,7 @@
 #include "model/stored_record.h"
 #include "model/text_field.h"
 #include "model/undo_history.h"
+#include "platform/qt/qt_text_metrics.h"
 #include "sheet_window_support.h"
 #include "support/scripted_ui_services.h"
 
@@ -508,6 +509,56 @@ TEST_F(SymbolEditBarTest, OptionsAllDeletedInTheDialogStayOffTheEditBarAfterATab
   editor().Tab->SelectTab(editTab);
   window.TabChange();
   EXPECT_TRUE(optionChoice().empty());
+}
+
+// Regression: the empty last row of the pen table, where a new pen is typed, shows "Keine Angaben" in each
+// column, but "Breite in mm" was only as wide as its heading and read "Keine Angabe". Every table of the
+// dialog draws that placeholder whole in each of its columns.
+TEST_F(SymbolEditBarTest, TheEmptyLastRowOfEachTableShowsItsPlaceholderWhole) {
+  openSymbol();
+  int looked = 0;
+  inDialog = [&](TSymEigenschaften& dialog) {
+    dialog.show();
+    QApplication::processEvents();
+    const struct {
+      TIconTab* table;
+      int page;
+    } tables[] = {{dialog.Seiten, 0}, {dialog.Optionen, 0}, {dialog.Stifte, 1}, {dialog.Parameter, 1}};
+    for (const auto& shown : tables) {
+      TIconTab& table = *shown.table;
+      SCOPED_TRACE(table.objectName().toStdString());
+      QTabBar* pages = dialog.PageControl1->tabBar();
+      QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(shown.page).center());
+      QApplication::processEvents();
+      Tabdefinition* tab = table.GetTabelle(0, false);
+      ASSERT_NE(tab, nullptr);
+      Font font(table.font());
+      font.setSize(tab->FontSize);
+      const int textWidth = currentTextMetrics().cp1252Extent(font, "Keine Angaben").cx;
+      const QImage picture = table.grab().toImage();
+      constexpr int kFrame = 2;  // the control's edge around its client area
+      for (int column = 0; column < tab->VisibleCols; ++column) {
+        ++looked;
+        DeviceRect cell;
+        ASSERT_TRUE(table.GetZellRect(cell, column, tab->Rows - 1, tab)) << column;
+        // The text's dark pixels between the cell's borders; the last column is drawn up to the client's edge.
+        const int end = column == tab->VisibleCols - 1 ? table.ClientWidth() : cell.right - 1;
+        int left = picture.width();
+        int right = -1;
+        for (int y = cell.top + 1; y < cell.bottom; ++y) {
+          for (int x = cell.left + 1; x < end; ++x) {
+            if (qGray(picture.pixel(x + kFrame, y + kFrame)) >= 100) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+        }
+        EXPECT_GE(right - left + 1, textWidth - 2) << "column " << column << " of width " << cell.right - cell.left;
+      }
+    }
+    dialog.hide();
+  };
+  trigger("Button7");
+  EXPECT_EQ(looked, 1 + 2 + 4 + 2);
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(VariantPickerTest, LeavingTheDiscBeyondTheClosestApproachClosesWithoutACh
 TEST_F(VariantPickerTest, PaintsTheDiscTheHoleAndEverySlotWithTheHotOneLarger) {
   auto symbol = symbolWithPages(names(3));
   show(*symbol);
-  picker.mouseMove(207, 125);
+  picker.mouseMove(125, 43);
   RecordingCanvas canvas(CanvasRole::VariantPicker, 96, DeviceSize{250, 250}, metrics);
   ElementDrawServices services;
   services.textReference.display = &metrics;
@@ -141,7 +141,7 @@ TEST_F(VariantPickerTest, PaintsTheDiscTheHoleAndEverySlotWithTheHotOneLarger) {
   ASSERT_EQ(ellipses.size(), 2u);
   EXPECT_EQ(ellipses[0].rect, (DeviceRect{0, 0, 250, 250}));
   EXPECT_EQ(ellipses[1].rect, (DeviceRect{83, 83, 167, 167}));
-  // One box per slot; the hot one (slot 2, on the right) drawn 1.3 times larger.
+  // One box per slot; the hot one (slot 1, at the top, where it has room) drawn 1.3 times larger.
   const std::vector<CanvasRecord> boxes = canvas.recordsOf(CanvasOp::Polygon);
   ASSERT_EQ(boxes.size(), 3u);
   const auto width = [](const CanvasRecord& record) {
@@ -153,8 +153,8 @@ TEST_F(VariantPickerTest, PaintsTheDiscTheHoleAndEverySlotWithTheHotOneLarger) {
     }
     return high - low;
   };
-  EXPECT_GT(width(boxes[2]), width(boxes[0]));
-  EXPECT_LE(std::abs(width(boxes[2]) - static_cast<int>(width(boxes[0]) * 1.3)), 2);
+  EXPECT_GT(width(boxes[1]), width(boxes[0]));
+  EXPECT_LE(std::abs(width(boxes[1]) - static_cast<int>(width(boxes[0]) * 1.3)), 2);
 }
 
 }  // namespace

@@ -181,6 +181,12 @@ void TreeDeletion::properties(const TreeObject& target, bool library) {
   if (dialogs == nullptr) return;
   ObjectDialog* dialog = dialogs->globalDialog();
   if (dialog == nullptr) return;
+  // A library symbol is read without its drawing and brings it along on
+  // first use: its properties show the drawing and its pages.
+  if (target.kind == TreeObjectKind::LibrarySymbol && loadLibrarySymbol) {
+    auto* symbol = static_cast<Symboldefinition*>(target.record);
+    if (symbol->drawing == nullptr) loadLibrarySymbol(symbol);
+  }
   SelectionState& selection = m_state.selection;
   selection.kind = target.selectionKind;
   selection.object = target.record;

@@ -73,6 +73,9 @@ class TreeDeletion final : public CommandFeature {
   // showing its own failure; false when the row stays. Unset: library
   // entries are not deleted.
   std::function<bool(std::uint8_t table, std::uint64_t id)> deleteFromDatabase;
+  // Loads a library symbol's drawing from the database
+  // (`TForm1::LoadSymbolFromDatabase`). Unset: the entry is shown as it is.
+  std::function<void(Symboldefinition* symbol)> loadLibrarySymbol;
 
   // What the element of `tree` names; None when nothing can be found for it.
   TreeObject resolve(const TreeControl* tree, const TreeElement* element) const;

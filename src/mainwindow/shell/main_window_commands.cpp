@@ -62,6 +62,9 @@ void Form1::wireCommandServices() {
   m_treeDeletion->deleteFromDatabase = [this](std::uint8_t table, std::uint64_t id) {
     return m_library->DeleteFromDatabase(table, id);
   };
+  m_treeDeletion->loadLibrarySymbol = [this](Symboldefinition* symbol) {
+    m_library->LoadSymbolFromDatabase(symbol, symbol->objectId);
+  };
   m_treeDeletion->dialogs = m_objectCommands->port();
   wireClipboard();
   wireContactMirror();

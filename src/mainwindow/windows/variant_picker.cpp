@@ -24,6 +24,32 @@ std::int64_t squared(std::int64_t value) {
   return value * value;
 }
 
+// Pixels kept free inside the round window's edge: half a tripled pen and
+// a pixel of rounding.
+constexpr double kEdgeMargin = 3.0;
+
+// The largest scale up to `wanted` at which the box (offsets from the slot
+// centre `fromCentre`, in sheet units) lies within `radius` of the window's
+// centre. The box is convex and so is the disc: its corners decide. For
+// each corner c the scale k keeps |fromCentre + k c| <= radius up to the
+// positive root of |c|^2 k^2 + 2 (fromCentre . c) k + |fromCentre|^2 - radius^2.
+float fittingScale(double fromCentreX, double fromCentreY, const double (&cornersX)[2], const double (&cornersY)[2],
+                   double radius, float wanted) {
+  double fitting = wanted;
+  for (double cornerX : cornersX) {
+    for (double cornerY : cornersY) {
+      const double a = cornerX * cornerX + cornerY * cornerY;
+      if (a == 0.0) continue;
+      const double b = 2.0 * (fromCentreX * cornerX + fromCentreY * cornerY);
+      const double c = fromCentreX * fromCentreX + fromCentreY * fromCentreY - radius * radius;
+      const double discriminant = b * b - 4.0 * a * c;
+      if (discriminant < 0.0) continue;  // only with the slot outside the disc
+      fitting = std::min(fitting, (-b + std::sqrt(discriminant)) / (2.0 * a));
+    }
+  }
+  return static_cast<float>(fitting);
+}
+
 }  // namespace
 
 int VariantPicker::pageCount(const Symboldefinition* symbol) {
@@ -43,8 +69,10 @@ void VariantPicker::show(int width, int height, const TextMetrics& metrics, Font
   SlotCount = std::min(pageCount(Symbol), kMaxSlots);
   std::int64_t largestWidth = 1;
   std::int64_t largestHeight = 1;
+  std::array<BoundingBox, kMaxSlots> boxes{};
   for (int page = 0; page < SlotCount; ++page) {
     const BoundingBox box = SymbolExtent(Symbol, 0, nullptr, 0, page, metrics, font);
+    boxes[page] = box;
     largestWidth = std::max<std::int64_t>(largestWidth, static_cast<std::int64_t>(box.x2) - box.x1);
     largestHeight = std::max<std::int64_t>(largestHeight, static_cast<std::int64_t>(box.y2) - box.y1);
     // Halves cut toward zero, as C division does.
@@ -62,6 +90,19 @@ void VariantPicker::show(int width, int height, const TextMetrics& metrics, Font
     Slots[slot].x = static_cast<std::int32_t>(radius * std::cos(static_cast<double>(angle)) + centreX());
     Slots[slot].y = static_cast<std::int32_t>(radius * std::sin(static_cast<double>(angle)) + centreY());
     angle += step;
+  }
+  // The window is round: the enlarged drawing of a slot near its edge grows
+  // only as far as it stays inside, and never below its plain size.
+  const double inside = std::min(width, height) / 2.0 - kEdgeMargin;
+  for (int slot = 0; slot < SlotCount; ++slot) {
+    const BoundingBox& box = boxes[slot];
+    const double cornersX[2] = {static_cast<double>(box.x1) + Slots[slot].dx,
+                                static_cast<double>(box.x2) + Slots[slot].dx};
+    const double cornersY[2] = {static_cast<double>(box.y1) + Slots[slot].dy,
+                                static_cast<double>(box.y2) + Slots[slot].dy};
+    const float fitting =
+        fittingScale(Slots[slot].x - width / 2.0, Slots[slot].y - height / 2.0, cornersX, cornersY, inside, HotScale);
+    SlotHotScale[slot] = std::max(Scale, fitting);
   }
 }
 
@@ -112,7 +153,7 @@ void VariantPicker::paint(Canvas& canvas, const ElementDrawServices& services, P
   for (int slot = 0; slot < std::min(SlotCount, kMaxSlots); ++slot) {
     context.originX = Slots[slot].x;
     context.originY = Slots[slot].y;
-    context.scale = slot == HotSlot ? HotScale : Scale;
+    context.scale = slot == HotSlot ? SlotHotScale[slot] : Scale;
     DrawGraphElements(services, &context, drawing.elements.data(), static_cast<int>(drawing.elementCount()),
                       DrawMode::Symbol, Slots[slot].dx, Slots[slot].dy, ElementSource::ofDrawing(&drawing),
                       slot == HotSlot, 0, 1.0F, slot);

@@ -65,6 +65,10 @@ class VariantPicker {
   float Scale = 1.0F;     // device pixels per 0.1 mm of a slot
   float HotScale = 1.3F;  // Scale x 1.3, for the hot slot
   std::array<VariantSlot, kMaxSlots> Slots{};
+  // The scale of each slot while it is hot: HotScale, or less where the
+  // enlarged drawing would reach beyond the round window (a slot sits 43
+  // pixels from its edge, the enlarged drawing may be 91 wide).
+  std::array<float, kMaxSlots> SlotHotScale{};
   int SlotCount = 0;
   int HotSlot = 0;
   bool FirstMove = true;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -13,6 +17,8 @@
 #include <string>
 
 #include "controls/input/t_baum.h"
+#include "dialogs/objekt_eigenschaften.h"
+#include "dialogs/property_frame.h"
 #include "library/library_database.h"
 #include "library/sql_text.h"
 #include "mainwindow/shell/main_window.h"
@@ -21,6 +27,7 @@
 #include "model/graph_data.h"
 #include "support/real_click.h"
 #include "support/scripted_ui_services.h"
+#include "support/symbol_elements.h"
 #include "window_library_fixture.h"
 
 namespace kd {
@@ -360,6 +367,47 @@ TEST_F(InBibliothekTest, TheMenuOfADamagedEntryOpensWithoutLoadingItAndDeletesIt
   EXPECT_EQ(window->BListe->GetZweig(id, nullptr), nullptr);
   EXPECT_EQ(inLibrary(id), nullptr);
   EXPECT_EQ(ui.unusedAnswers(), 0u);
+}
+
+// Regression: a library entry is read without its drawing, which it brings along on first use. The tree menu's
+// "Eigenschaften" on an entry not used yet in the session showed an empty preview and no page tabs; the
+// dialog loads it first, as a drop on the sheet does.
+TEST_F(InBibliothekTest, PropertiesOfAnEntryNotUsedYetShowItsDrawingAndPages) {
+  Symboldefinition* symbol = projectSymbol("Zweiseitig", 0);
+  symbol->drawing->elements.push_back(SymbolBox(200, 120));
+  const std::string pages(
+      "Standard\0R\xFC"
+      "ckseite\0",
+      19);
+  symbol->drawing->pageNames.assign(pages.begin(), pages.end());
+  const ObjectId id = symbol->objectId;
+  pick(window->PListe, QStringLiteral("Benutzerbereich"));
+  restartLibrary();  // as at the next start: the entry's drawing stays in the database
+  ASSERT_NE(inLibrary(id), nullptr);
+  ASSERT_EQ(inLibrary(id)->drawing, nullptr);
+  showTree(window->BListe);
+  TreeElement* entry = window->BListe->GetZweig(id, window->BListe->GetZweig(kUserEntriesKey, nullptr));
+  ASSERT_NE(entry, nullptr);
+
+  QStringList shownPages;
+  int drawnPixels = -1;
+  window->setDialogRunner([&](QDialog& dialog) {
+    auto* shown = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    PropertyFrame* frame = shown != nullptr ? shown->frame(FrameSlot::Symbol1) : nullptr;
+    if (frame == nullptr || frame->isHidden()) return 0;
+    QApplication::processEvents();
+    for (int tab = 0; tab < frame->tabs("Seiten")->count(); ++tab) shownPages << frame->tabs("Seiten")->tabText(tab);
+    const QImage picture = frame->label("Bild")->pixmap().toImage();
+    const QRgb ground = picture.pixel(0, 0);
+    drawnPixels = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) drawnPixels += picture.pixel(x, y) != ground ? 1 : 0;
+    }
+    return 0;  // "Abbruch"
+  });
+  pickFromMenu(window->BListe, entry, QStringLiteral("Eigenschaften"));
+  EXPECT_EQ(shownPages, (QStringList{QStringLiteral("Standard"), QStringLiteral("Rückseite")}));
+  EXPECT_GT(drawnPixels, 100);  // the box's outline
 }
 
 }  // namespace

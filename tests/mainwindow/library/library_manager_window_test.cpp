@@ -462,5 +462,55 @@ TEST_F(LibraryManagerWindowTest, TheNewGroupPromptShowsTheWholeNameOfTheSelected
   }
 }
 
+// The symbol tree as indented names in pre-order, bold nodes marked with "*".
+std::string treeText(const TreeElement* first, int depth = 0) {
+  std::string text;
+  for (const TreeElement* node = first; node != nullptr; node = node->nextSibling) {
+    text += std::string(static_cast<std::size_t>(depth) * 2, ' ') + node->name() + (node->region ? "*" : "") + "\n";
+    text += treeText(node->firstChild, depth + 1);
+  }
+  return text;
+}
+
+// Regression: the entries of a group deleted in the manager went to the top-level "Keine Zuordnung" node, but
+// the next start files an entry of an unknown group in its own area. After OK the tree shows them where the
+// next start does: below "Benutzersymbole", and again below "Favoriten" for a favourite.
+TEST_F(LibraryManagerWindowTest, EntriesOfADeletedGroupStayWhereTheNextStartShowsThem) {
+  for (const char* statement :
+       {"INSERT INTO Gruppen VALUES(Ger\xE4te,0,0,0,7)", "INSERT INTO Gruppen VALUES(Motoren,0,0,7,8)",
+        "INSERT INTO Gruppen VALUES(Lampen,0,0,0,9)",
+        "INSERT INTO Symbole VALUES(1001,L\xFC"
+        "fter,200,8,0,1,NULL,NULL)",
+        "INSERT INTO Symbole VALUES(1002,Pumpe,200,8,0,0,NULL,NULL)",
+        "INSERT INTO Symbole VALUES(1003,Leuchte,200,9,0,0,NULL,NULL)"}) {
+    ASSERT_TRUE(window->library().Sql(statement)) << statement;
+  }
+  const auto restart = [this] {
+    window->library().FreeLibrary();
+    window->library().InitLibraryDatabase();
+  };
+  restart();
+  openManager([&](TBiblio& biblio) -> int {
+    biblio.show();
+    QApplication::processEvents();
+    showPage(biblio, 0);
+    clickNode(*biblio.Liste, biblio.Liste->GetZweigByName("Ger\xE4te"));
+    pressWhereShown(*biblio.Button1);
+    EXPECT_EQ(biblio.Liste->GetZweigByName("Motoren"), nullptr);
+    pressWhereShown(*biblio.Button3);
+    return biblio.result();
+  });
+  const std::string afterOk = treeText(window->BListe->GetWurzel());
+  EXPECT_EQ(afterOk,
+            "Keine Zuordnung\n"
+            "Favoriten*\n  L\xFC"
+            "fter\n"
+            "Benutzersymbole*\n  Lampen*\n    Leuchte\n  L\xFC"
+            "fter\n  Pumpe\n"
+            "Standardsymbole*\n");
+  restart();
+  EXPECT_EQ(treeText(window->BListe->GetWurzel()), afterOk);
+}
+
 }  // namespace
 }  // namespace kd
