@@ -1,6 +1,8 @@
 // The commands that open the component editor (see component_commands.h).
 #include "library/component_commands.h"
 
+#include "library/library_database.h"
+
 #include "model/catalogue_records.h"
 #include "model/editor_observers.h"
 #include "model/project_records.h"
@@ -29,7 +31,14 @@ int Bauteilbearbeiten1Click(EditorState& state, DefinitionEditing& editing, Comp
     const TreeElement* node = state.TeilListe != nullptr ? state.TeilListe->GetMarkiert() : nullptr;
     if (node == nullptr || node->data == nullptr || state.libraryComponents == nullptr) return -1;
     Bauteildefinition* component = componentWithId(*state.libraryComponents, node->id);
-    return component != nullptr ? editing.EditBauteil(component, 2) : -1;
+    if (component == nullptr) return -1;
+    // Marked by a right click, the entry may still hold its name only.
+    if (editing.library != nullptr) {
+      LoadLibraryComponentOnce(*component, [&editing](Bauteildefinition* entry) {
+        return editing.library->LoadComponentFromDatabase(entry, entry->objectId);
+      });
+    }
+    return editing.EditBauteil(component, 2);
   }
   if (tree == ComponentMenuTree::PListe) {
     const TreeElement* node = state.PListe != nullptr ? state.PListe->GetMarkiert() : nullptr;

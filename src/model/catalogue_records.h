@@ -505,6 +505,18 @@ struct Bauteildefinition : BauteildefinitionStored {
   Bauteildefinition* next = nullptr;
 };
 
+// Reads a library component's data once, through `load` (null when the
+// library could not give them): only a load that succeeded marks the
+// component, so a failed one is tried again at its next use.
+template <typename Load>
+void LoadLibraryComponentOnce(Bauteildefinition& component, Load&& load) {
+  if ((static_cast<std::uint32_t>(component.favourite) & kLibraryDataLoaded) != 0) return;
+  if (load(&component) != nullptr) {
+    component.favourite =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(component.favourite) | kLibraryDataLoaded);
+  }
+}
+
 // One terminal entry of a strip: the record of one placed terminal point.
 struct Klemmfolgedefinition : KlemmfolgedefinitionStored {
   using Stored = KlemmfolgedefinitionStored;

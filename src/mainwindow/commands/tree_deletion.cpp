@@ -187,6 +187,11 @@ void TreeDeletion::properties(const TreeObject& target, bool library) {
     auto* symbol = static_cast<Symboldefinition*>(target.record);
     if (symbol->drawing == nullptr) loadLibrarySymbol(symbol);
   }
+  // A library component is read with its name only (a right click selects it
+  // without loading): its type, numbers, sizes and symbol come first.
+  if (target.kind == TreeObjectKind::LibraryComponent && loadLibraryComponent) {
+    LoadLibraryComponentOnce(*static_cast<Bauteildefinition*>(target.record), loadLibraryComponent);
+  }
   SelectionState& selection = m_state.selection;
   selection.kind = target.selectionKind;
   selection.object = target.record;

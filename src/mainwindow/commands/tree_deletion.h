@@ -76,6 +76,9 @@ class TreeDeletion final : public CommandFeature {
   // Loads a library symbol's drawing from the database
   // (`TForm1::LoadSymbolFromDatabase`). Unset: the entry is shown as it is.
   std::function<void(Symboldefinition* symbol)> loadLibrarySymbol;
+  // Loads a library component's data (`TForm1::LoadComponentFromDatabase`);
+  // null when it failed. Unset: the entry is shown as it is.
+  std::function<Bauteildefinition*(Bauteildefinition* component)> loadLibraryComponent;
 
   // What the element of `tree` names; None when nothing can be found for it.
   TreeObject resolve(const TreeControl* tree, const TreeElement* element) const;

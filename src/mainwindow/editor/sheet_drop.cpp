@@ -427,12 +427,9 @@ void SheetDrop::PListeSelect(DragTree tree, TreeElement* node, bool loadEntry) {
     if (symbol != nullptr && !symbol->drawing) m_host.loadLibrarySymbol(symbol);
   } else if (tree == DragTree::TeilListe) {
     Bauteildefinition* component = libraryComponent(node->id);
-    // Only a load that succeeded counts: a failed one is tried again at the
-    // next selection.
-    if (component != nullptr && (static_cast<std::uint32_t>(component->favourite) & kLibraryDataLoaded) == 0 &&
-        m_host.loadLibraryComponent(component) != nullptr) {
-      component->favourite =
-          static_cast<std::int32_t>(static_cast<std::uint32_t>(component->favourite) | kLibraryDataLoaded);
+    if (component != nullptr) {
+      LoadLibraryComponentOnce(*component,
+                               [this](Bauteildefinition* entry) { return m_host.loadLibraryComponent(entry); });
     }
   }
 }

@@ -65,6 +65,9 @@ void Form1::wireCommandServices() {
   m_treeDeletion->loadLibrarySymbol = [this](Symboldefinition* symbol) {
     m_library->LoadSymbolFromDatabase(symbol, symbol->objectId);
   };
+  m_treeDeletion->loadLibraryComponent = [this](Bauteildefinition* component) {
+    return m_library->LoadComponentFromDatabase(component, component->objectId);
+  };
   m_treeDeletion->dialogs = m_objectCommands->port();
   wireClipboard();
   wireContactMirror();

@@ -410,5 +410,44 @@ TEST_F(InBibliothekTest, PropertiesOfAnEntryNotUsedYetShowItsDrawingAndPages) {
   EXPECT_GT(drawnPixels, 100);  // the box's outline
 }
 
+// Regression: a library component is read with its name only, and a right click marks it without loading the
+// rest. Its "Eigenschaften" showed an empty type and the new component's sizes (500, 800, 700), and "Bauteil
+// bearbeiten" an empty one; both load it first.
+TEST_F(InBibliothekTest, AComponentNotUsedYetShowsItsStoredDataInItsPropertiesAndItsEditor) {
+  Bauteildefinition part;
+  part.objectId = 515151;
+  CopyFixedText("Schuetz K7", part.name);
+  CopyFixedText("DS 400", part.type);
+  part.width = 45;
+  ASSERT_EQ(window->library().ImportToLibrary(&part, nullptr, nullptr, 7, true, 200), 2);
+  restartLibrary();  // as at the next start: only the name is read
+  showTree(window->TeilListe);
+  TreeElement* entry = window->TeilListe->GetZweig(part.objectId, nullptr);
+  ASSERT_NE(entry, nullptr);
+
+  std::string type = "not shown";
+  std::string width;
+  window->setDialogRunner([&](QDialog& dialog) {
+    auto* shown = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    PropertyFrame* frame = shown != nullptr ? shown->frame(FrameSlot::SBauteil1) : nullptr;
+    if (frame == nullptr || frame->isHidden()) return 0;
+    type = frame->in("BTyp")->text();
+    width = frame->in("BBreite")->text();
+    return 0;  // "Abbruch"
+  });
+  pickFromMenu(window->TeilListe, entry, QStringLiteral("Eigenschaften"));
+  EXPECT_EQ(type, "DS 400");
+  EXPECT_EQ(width, "45");
+
+  restartLibrary();
+  showTree(window->TeilListe);
+  entry = window->TeilListe->GetZweig(part.objectId, nullptr);
+  ASSERT_NE(entry, nullptr);
+  pickFromMenu(window->TeilListe, entry, QStringLiteral("Bauteil bearbeiten"));
+  auto* typeField = window->SBauteil1->findChild<TIn*>(QStringLiteral("BTyp"));
+  ASSERT_NE(typeField, nullptr);
+  EXPECT_EQ(typeField->text(), "DS 400");
+}
+
 }  // namespace
 }  // namespace kd
