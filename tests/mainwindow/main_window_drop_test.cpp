@@ -115,16 +115,23 @@ TEST_F(MainWindowDropTest, ADragReleasedOverNoTargetDoesNothing) {
   EXPECT_TRUE(viewShowsOnlyTheSheet());
 }
 
-TEST(TSetPlatzWindow, APressChoosesTheSlotUnderTheMouse) {
+// The variant picker on its own, with a symbol whose drawing the test fills.
+class TSetPlatzWindow : public ::testing::Test {
+ protected:
+  TSetPlatzWindow() {
+    services.textReference.display = &metrics;
+    symbol.drawing = std::make_unique<GraphDaten>();
+  }
   QtTextMetrics metrics;
   ElementDrawServices services;
-  services.textReference.display = &metrics;
-  TSetPlatz picker(nullptr, services, metrics);
+  TSetPlatz picker{nullptr, services, metrics};
   Symboldefinition symbol;
-  symbol.drawing = std::make_unique<GraphDaten>();
+};
+
+TEST_F(TSetPlatzWindow, APressChoosesTheSlotUnderTheMouse) {
   symbol.drawing->elements.push_back(SymbolBox(40, 60));
   symbol.drawing->pageNames = {'a', '\0', 'b', '\0', 'c', '\0', 'd', '\0'};
-  QTimer::singleShot(0, &picker, [&picker] {
+  QTimer::singleShot(0, &picker, [this] {
     QTest::mouseMove(&picker, QPoint(125, 206));
     QTest::mouseClick(&picker, Qt::LeftButton, {}, QPoint(125, 206));
   });
@@ -138,13 +145,7 @@ TEST(TSetPlatzWindow, APressChoosesTheSlotUnderTheMouse) {
 // the window's edge: a variant wider than tall, highlighted in the left or right slot, reached beyond the round
 // window, which cut its outer side off. The highlighted variant stays inside, and is never drawn smaller than
 // when it is not highlighted.
-TEST(TSetPlatzWindow, TheHighlightedVariantStaysWholeInsideTheRoundWindow) {
-  QtTextMetrics metrics;
-  ElementDrawServices services;
-  services.textReference.display = &metrics;
-  TSetPlatz picker(nullptr, services, metrics);
-  Symboldefinition symbol;
-  symbol.drawing = std::make_unique<GraphDaten>();
+TEST_F(TSetPlatzWindow, TheHighlightedVariantStaysWholeInsideTheRoundWindow) {
   GraphElement box = SymbolBox(100, 40);
   box.pageCondition = 3;  // on every page
   symbol.drawing->elements.push_back(std::move(box));
