@@ -75,6 +75,20 @@ inline constexpr std::uint8_t kSpliceTerminal = 5;  // `object` is a Blattobjekt
 bool InsertSymbolIntoConnections(EditorState& state, Verbindungsdefinition* connection, void* object,
                                  Verbindungspunkt* segment, std::int32_t y, std::int32_t x, std::uint8_t objectKind);
 
+// Where a point lies inside the route of a connection of `sheet`: the first
+// connection in list order with a segment that runs through the point or
+// with a bend on it, and the route point that starts that segment (the bend
+// itself on a bend), as InsertSymbolIntoConnections takes them for a
+// terminal point. A route's two end points do not count: a point there
+// lies on the end's pin or object, not inside the wire. `found` false when
+// no route runs through the point.
+struct RouteHit {
+  bool found = false;
+  Verbindungsdefinition* connection = nullptr;
+  int routePoint = -1;  // index of the route point, the first counting 0
+};
+RouteHit FindRouteThrough(Blattdefinition& sheet, ModelPoint point);
+
 // Object kinds of ReconnectAfterRemove.
 inline constexpr std::uint8_t kRemovedSymbol = 1;      // SymbolListendefinition*
 inline constexpr std::uint8_t kRemovedConnection = 2;  // Verbindungsdefinition*

@@ -409,6 +409,23 @@ bool InsertSymbolIntoConnections(EditorState& state, Verbindungsdefinition* conn
   return split;
 }
 
+RouteHit FindRouteThrough(Blattdefinition& sheet, ModelPoint point) {
+  for (Verbindungsdefinition* connection = sheet.connections; connection != nullptr; connection = connection->next) {
+    int index = 0;
+    for (const Verbindungspunkt* from = connection->routePoints; from != nullptr && from->next != nullptr;
+         from = from->next, ++index) {
+      const Verbindungspunkt& to = *from->next;
+      const bool bend = index > 0 && from->x == point.x && from->y == point.y;
+      const bool inVertical = from->x == to.x && point.x == from->x && point.y > std::min(from->y, to.y) &&
+                              point.y < std::max(from->y, to.y);
+      const bool inHorizontal = from->y == to.y && point.y == from->y && point.x > std::min(from->x, to.x) &&
+                                point.x < std::max(from->x, to.x);
+      if (bend || inVertical || inHorizontal) return {true, connection, index};
+    }
+  }
+  return {};
+}
+
 int CopyPointList(Verbindungspunkt** out, const Verbindungspunkt* first, int count, std::int32_t dy, std::int32_t dx) {
   if (out == nullptr) return 0;
   Verbindungspunkt** tail = out;

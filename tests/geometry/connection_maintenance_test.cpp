@@ -295,6 +295,39 @@ TEST_F(ConnectionMaintenance, TerminalPointSpliceMovesBranchesByWhereTheyMeetThe
   EXPECT_FALSE(InsertSymbolIntoConnections(state, wire, terminal, wire->routePoints, 100, 200, 3));
 }
 
+// A terminal point that lands on a wire away from the mouse is spliced into
+// the wire this search finds, at the route point it names; a point at a
+// route's end lies on that end's pin, not in the wire.
+TEST_F(ConnectionMaintenance, FindsTheRouteThroughAPointButNotAtItsEnds) {
+  addConnection(500, {EndKind::Pin, 90, 1}, {EndKind::Pin, 91, 1}, kAuto, {{100, 0}, {100, 300}, {400, 300}});
+  Verbindungsdefinition* second =
+      addConnection(501, {EndKind::Pin, 92, 1}, {EndKind::Pin, 93, 1}, kHand, {{600, 300}, {600, 100}});
+  Verbindungsdefinition* first = sheet->connections;
+  struct Case {
+    const char* name;
+    ModelPoint point;
+    Verbindungsdefinition* connection;
+    int routePoint;
+  };
+  const Case cases[] = {
+      {"inside a vertical segment", {100, 150}, first, 0},
+      {"on a bend", {100, 300}, first, 1},
+      {"inside a horizontal segment", {250, 300}, first, 1},
+      {"inside a segment running up", {600, 200}, second, 0},
+      {"at a route's start", {100, 0}, nullptr, -1},
+      {"at a route's end", {400, 300}, nullptr, -1},
+      {"beside a segment", {101, 150}, nullptr, -1},
+      {"on a segment's line beyond its end", {100, 350}, nullptr, -1},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const RouteHit hit = FindRouteThrough(*sheet, row.point);
+    EXPECT_EQ(hit.found, row.connection != nullptr);
+    EXPECT_EQ(hit.connection, row.connection);
+    EXPECT_EQ(hit.routePoint, row.routePoint);
+  }
+}
+
 TEST_F(ConnectionMaintenance, SymbolThatCannotTakeTheWireWarnsAndChangesNothing) {
   SymbolListendefinition* noPins = addSymbol(1, 100, 150, {-10, -20, 10, 20}, {});
   Verbindungsdefinition* wire =

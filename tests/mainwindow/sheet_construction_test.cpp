@@ -356,6 +356,35 @@ TEST_F(DrawingTools, TerminalOnAConnectionSegmentIsSplicedIn) {
   f.state.Klemmliste = nullptr;
 }
 
+// The grid may put the terminal onto a wire that the mouse is not over. It
+// was placed there without entering the wire: the automatic connections
+// then joined it to its own wire through a connection of no length, drawn
+// as if the terminal sat in the wire, which showed as a stub off the wire
+// as soon as the wire was routed anew (a symbol turned). It goes into the
+// wire now, as when the mouse is over it.
+TEST_F(DrawingTools, TerminalThatTheGridPutsOntoAWireIsSplicedIn) {
+  tool(Tool::Klemmstelle);
+  f.surface.grid = 6;  // 10 mm
+  f.surface.buttons[SurfaceButton::AutoVerb] = true;
+  const std::uint32_t before = step();
+  // 40 pixels left of the wire's vertical segment from (500, 300) to (500, 500).
+  clickAt(460, 400);
+  Blattobjekt* terminal = f.sheet->sheetObjects;
+  while (terminal->next != nullptr) terminal = terminal->next;
+  ASSERT_EQ(terminal->type, SheetObjectType::TerminalPoint);
+  EXPECT_EQ((ModelPoint{terminal->x, terminal->y}), (ModelPoint{500, 400}));
+  int ending = 0;
+  int starting = 0;
+  for (const Verbindungsdefinition* wire = f.sheet->connections; wire != nullptr; wire = wire->next) {
+    EXPECT_FALSE(wire->end2Kind == EndKind::Junction && wire->end1Target == terminal->objectId);
+    if (wire->end2Kind == EndKind::TerminalPoint && wire->end2Target == terminal->objectId) ++ending;
+    if (wire->end1Kind == EndKind::TerminalPoint && wire->end1Target == terminal->objectId) ++starting;
+  }
+  EXPECT_EQ(ending, 1);
+  EXPECT_EQ(starting, 1);
+  EXPECT_EQ(step(), before + 1);
+}
+
 TEST_F(DrawingTools, TerminalElsewhereConnectsWhenAutoVerbDiffersFromA) {
   struct Case {
     bool autoVerb;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "geometry/connection_maintenance.h"
 #include "geometry/drawing_helpers.h"
 #include "geometry/element_transform.h"
 #include "geometry/graph_element_hit_test.h"
@@ -428,11 +429,22 @@ void SheetEditor::snapTerminalOntoConnection(const EditorEvent& event) {
   const HoverState saved = m_state.hover;
   ConnectionHoverServices services{m_state, m_surface.measureCanvas(), sheetMapping(m_surface.mapping()),
                                    m_state.labelHandle, m_hitTest};
-  const bool hit = FindConnectionAt(services, event.x, event.y, &point);
+  bool hit = FindConnectionAt(services, event.x, event.y, &point);
   // The terminal tool hovers nothing: only the position moves (the
   // connection is kept for the cursor).
   Verbindungsdefinition* connection = m_state.hover.connection;
-  const int routePoint = m_state.hover.routePoint;
+  int routePoint = m_state.hover.routePoint;
+  if (!hit) {
+    // Aligned on the current path, the terminal may land on a wire that the
+    // mouse is not over. It goes into that wire: joined to its own wire by
+    // the automatic connections instead, it would hang off it through a
+    // connection of no length, drawn as if it sat in the wire.
+    const RouteHit through = FindRouteThrough(*m_state.currentSheet, ModelPoint{m_s.SnapX, m_s.SnapY});
+    hit = through.found;
+    connection = through.connection;
+    routePoint = through.routePoint;
+    point = ModelPoint{m_s.SnapX, m_s.SnapY};
+  }
   m_state.hover = saved;
   m_state.hover.connection = hit ? connection : nullptr;
   // The segment (its first route point) the terminal is spliced into.
