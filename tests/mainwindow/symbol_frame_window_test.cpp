@@ -1,9 +1,11 @@
 // The placed-symbol frame in the real main window: the sheet menu's
 // "Eigenschaften" on a placed symbol opens the program's own frame, and OK
-// after an edit is one undo step.
+// after an edit is one undo step; its number fields refuse letters as typed.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPushButton>
+#include <functional>
 
 #include "controls/input/in_field.h"
 #include "dialogs/objekt_eigenschaften.h"
@@ -13,6 +15,7 @@
 #include "model/record_list.h"
 #include "model/text_field.h"
 #include "model/undo_history.h"
+#include "support/real_input.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -56,6 +59,68 @@ TEST(SymbolFrameWindowTest, PropertiesOfAPlacedSymbolEditItsNameInOneStep) {
   EXPECT_EQ(state.undoHistory->currentStep(), step + 1);
   state.undoHistory->Undo();
   EXPECT_STREQ(placed->name, "K1");
+}
+
+// Typed into a number field of a placed symbol's properties with the
+// keyboard, "12ab" came back as 0 after OK (the letters were taken and the
+// decimal reading gave up on them). The letters are refused as they are
+// typed, so the digits before them are what is stored.
+TEST(SymbolFrameWindowTest, NumberFieldsRefuseLettersAsTyped) {
+  struct Case {
+    const char* field;
+    std::string typed;
+    std::string kept;  // what the field shows after the typing
+    std::function<double(const SymbolListendefinition&)> stored;
+    double expected;
+  };
+  const Case cases[] = {
+      {"LO_RekY", "12ab", "12", [](const SymbolListendefinition& p) { return double(p.rackPosition); }, 12},
+      {"LO_Counter", "7x", "7", [](const SymbolListendefinition& p) { return double(p.counter); }, 7},
+      {"LO_Skal", "1,5q", "1,5", [](const SymbolListendefinition& p) { return double(p.scale); }, 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    test::ScriptedUiServices services;
+    Form1 window;
+    window.editor().settings.applyDefaults();
+    window.editor().NewProject();
+    EditorState& state = window.editor();
+    auto* placed = appendToList(state.currentSheet->placedSymbols, new SymbolListendefinition);
+    CopyFixedText("K1", placed->name);
+    placed->scale = 1.0f;
+    placed->rackPosition = 3;
+    placed->counter = 4;
+    placed->indexCorrection = 1;  // "Index" is open for input only with "Korrektur"
+    QAction* properties = nullptr;
+    for (QAction* item : window.items()) {
+      if (item->property("handler").toByteArray() == "Eigenschaften2Click" &&
+          item->objectName() != QStringLiteral("Eigenschaften5")) {
+        properties = item;
+      }
+    }
+    ASSERT_NE(properties, nullptr);
+    std::string shown;
+    window.setDialogRunner([&](QDialog& dialog) {
+      auto* shownDialog = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+      if (shownDialog == nullptr) return 0;
+      PropertyFrame* frame = shownDialog->frame(FrameSlot::Symbol1);
+      if (frame == nullptr || frame->isHidden()) return 0;
+      return test::execWith(dialog, [&] {
+        TIn* field = frame->in(c.field);
+        ASSERT_TRUE(test::click(*field));
+        test::keyTo(*field, Qt::Key_End);
+        for (std::size_t count = field->text().size(); count > 0; --count) test::keyTo(*field, Qt::Key_Backspace);
+        test::typeTo(*field, c.typed);
+        shown = field->text();
+        test::click(*shownDialog->Button1);
+      });
+    });
+    state.selection.kind = 1;
+    state.selection.object = placed;
+    properties->trigger();
+    EXPECT_EQ(shown, c.kept);
+    EXPECT_DOUBLE_EQ(c.stored(*placed), c.expected);
+  }
 }
 
 }  // namespace
