@@ -705,7 +705,8 @@ class EditorState {
   bool RenumberSheets(const RenumberRequest& request);
   // Writes the numbers of the sorted list, with `reorder` relinking the sheets
   // in its order and moving their tree branches; the open sheets take the
-  // installation's tabs in the new order. Leaves no undo step but marks the
+  // installation's tabs in the new order, each tab moving with its view
+  // record, and the selected tab stays selected. Leaves no undo step but marks the
   // project modified. False when the installation or the list is missing.
   bool ReorderSheets(Anlagendefinition* installation, const std::vector<NeuNummer>& list, bool reorder);
 };

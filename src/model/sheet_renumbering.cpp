@@ -124,6 +124,8 @@ bool EditorState::ReorderSheets(Anlagendefinition* installation, const std::vect
   // No undo step: the relinking is not recorded, so numbers alone would
   // come back out of order.
   if (undoHistory != nullptr) undoHistory->SetSuspended(true);
+  // The record of the selected tab: its tab stays selected wherever it moves.
+  const Ansichtsdefinition* selected = Tab != nullptr ? Tab->TabView(Tab->SelectedTab()) : nullptr;
   Blattdefinition* previous = nullptr;
   int tabCursor = -1;  // the tab the next open sheet takes; -1 before the first
   int position = 0;
@@ -161,22 +163,29 @@ bool EditorState::ReorderSheets(Anlagendefinition* installation, const std::vect
         tabCursor = 0;
         while (tabCursor < Tab->TabCount() && !belongs(tabCursor)) ++tabCursor;
       }
-      if (belongs(tabCursor)) {
-        Ansichtsdefinition* view = Tab->TabView(tabCursor);
-        const bool sheetChanged = view->sheet != sheet;
-        view->sheet = sheet;
-        if (numberChanged || sheetChanged) {
-          Tab->SetTabCaption(tabCursor,
-                             "(" + FormatBlattNummer(sheet->number) + ") " + std::string(fixedText(sheet->name)));
-        }
-        ++tabCursor;
+      // The sheet's tab moves with its view record: zoom, scroll and the
+      // window's record of the shown view stay with the sheet they were
+      // made for.
+      int own = FindBlattTab(sheet->objectId, installation->objectId);
+      bool moved = false;
+      if (belongs(tabCursor) && own > tabCursor) {
+        Tab->InsertTab(tabCursor, Tab->TabCaption(own), Tab->TakeTab(own));
+        own = tabCursor;
+        moved = true;
       }
+      if (own >= 0 && (numberChanged || moved)) {
+        Tab->SetTabCaption(own, "(" + FormatBlattNummer(sheet->number) + ") " + std::string(fixedText(sheet->name)));
+      }
+      if (own == tabCursor) ++tabCursor;
     }
     sheet->flags = static_cast<std::uint8_t>(sheet->flags & ~SheetFlag::ReferencesCurrent);
     previous = sheet;
     ++position;
   }
   if (reorder) installation->lastSheet = previous;
+  for (int index = 0; selected != nullptr && index < Tab->TabCount(); ++index) {
+    if (Tab->TabView(index) == selected && Tab->SelectedTab() != index) Tab->SelectTab(index);
+  }
   if (undoHistory != nullptr) undoHistory->SetSuspended(false);
   installation->listFlags = static_cast<std::uint8_t>(installation->listFlags | 0x01);
   if (window != nullptr) window->RequestRepaint();

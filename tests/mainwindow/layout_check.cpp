@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
 #include "controls/input/marker.h"
 #include "controls/input/taste.h"
@@ -103,6 +104,19 @@ std::string captionFault(QWidget& control) {
     if (button->measureText(button->caption()) > button->width() - 6)
       return "caption \"" + fromCp1252(button->caption()).toStdString() + "\" needs " +
              std::to_string(button->measureText(button->caption()) + 6) + ", has " + std::to_string(button->width());
+    return {};
+  }
+  if (auto* choice = dynamic_cast<TAuswahl*>(&control)) {
+    // The entry shows from 4 pixels in up to the drop-down button, which
+    // takes the last 19; every entry must fit, whichever is chosen.
+    for (int position = 0; position < choice->getCount(); ++position) {
+      const std::string* entry = choice->getString(position);
+      if (entry == nullptr) continue;
+      const int needed = choice->measureText(*entry) + 23;
+      if (needed > choice->width())
+        return "entry \"" + fromCp1252(*entry).toStdString() + "\" needs " + std::to_string(needed) + ", has " +
+               std::to_string(choice->width());
+    }
     return {};
   }
   if (auto* table = dynamic_cast<TIconTab*>(&control)) {

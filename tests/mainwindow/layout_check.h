@@ -3,8 +3,8 @@
 // control overlapping it, and its caption whole (the text's width fits the
 // room the control gives it; a label that elides must carry the whole text
 // as its tooltip; an input field's caption leaves its box room for a
-// value). Table controls must give every column with a title the room of
-// that title.
+// value). A choice field must show each of its entries whole. Table
+// controls must give every column with a title the room of that title.
 //
 // Containers (the window, group boxes, plain panels, the pages of a page
 // control and the properties dialog's frames) are walked into; the inner

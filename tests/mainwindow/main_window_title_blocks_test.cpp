@@ -2,14 +2,19 @@
 // dialog runner, never exec()): "Hinzufügen" / "Schriftfeld" from opening a
 // project to reading the saved file back, a cancel and a damaged file;
 // "Schriftfeldauswahl" only where there is a choice; and the settings of a
-// title-block edit tab written back as one undo step.
+// title-block edit tab written back as one undo step, whose undo and redo
+// fit the shown window's view to the sheet again.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -24,6 +29,8 @@
 #include "model/title_block_file.h"
 #include "model/undo_history.h"
 #include "platform/core/file_io.h"
+#include "sheet_window_support.h"
+#include "support/real_input.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -317,6 +324,64 @@ TEST_F(MainWindowTitleBlocksTest, SettingsOfATitleBlockEditTabInOneUndoStep) {
   };
   window.definitionCommands().EditSchriftfeldSettings();
   EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(ui.unusedAnswers(), 0u);
+}
+
+// The title block's height changed through the edit bar's settings button
+// in the shown window grows the edit sheet, and the view fits it again; Ctrl+Z
+// and Ctrl+W show the sheet as the view fitted it before and after.
+TEST_F(MainWindowTitleBlocksTest, UndoAndRedoOfTheHeightFitTheView) {
+  editor().NewProject();
+  test::showSheetWindow(window);
+  test::clickMenuItem(window, QStringLiteral("Tools"), QStringLiteral("Schriftfeld bearbeiten"));
+  ASSERT_EQ(editor().currentSheet->kind, SheetKind::TitleBlockEditing);
+  const Schriftfelddefinition* titleBlock = editor().Tab->TabView(editor().Tab->SelectedTab())->editing->titleBlock;
+  const std::int32_t oldHeight = titleBlock->height;
+  // Twice as high as the sheet is wide: the height decides the fit.
+  constexpr std::int32_t kTallHeight = 5940;
+  const auto shownView = [this] {
+    QApplication::processEvents();
+    window.PaintBox1Paint(nullptr);
+    return window.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const float zoomBefore = window.Zoom;
+  const QImage before = shownView();
+
+  window.setDialogRunner([&](QDialog& dialog) {
+    auto* form = dynamic_cast<TSchriftfeld*>(&dialog);
+    if (form == nullptr) return 0;
+    return test::execWith(dialog, [&, form] {
+      TIn& height = *form->F_Hoehe;
+      ASSERT_TRUE(test::clickAt(height, QPoint(height.width() - 10, height.height() / 2)));
+      test::keyTo(*form, Qt::Key_End);
+      for (std::size_t typed = height.text().size(); typed > 0; --typed) test::keyTo(*form, Qt::Key_Backspace);
+      test::typeTo(*form, TitleBlockHeightText(kTallHeight));
+      test::click(*form->Button1);
+    });
+  });
+  QToolButton* settingsButton = nullptr;
+  for (QToolButton* button : window.BLeiste->findChildren<QToolButton*>()) {
+    if (button->defaultAction() == window.action("Button7")) settingsButton = button;
+  }
+  ASSERT_NE(settingsButton, nullptr);
+  ui.scriptAnswer(IDYES);
+  ASSERT_TRUE(test::click(*settingsButton));
+  ASSERT_EQ(titleBlock->height, kTallHeight);
+  const float zoomChanged = window.Zoom;
+  ASSERT_LT(zoomChanged, zoomBefore * 0.75F);
+  const QImage changed = shownView();
+
+  // Offscreen no window manager hands the activation back after the dialog.
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(window.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(titleBlock->height, oldHeight);
+  EXPECT_FLOAT_EQ(window.Zoom, zoomBefore);
+  EXPECT_TRUE(shownView() == before);
+  QTest::keyClick(window.windowHandle(), Qt::Key_W, Qt::ControlModifier);
+  ASSERT_EQ(titleBlock->height, kTallHeight);
+  EXPECT_FLOAT_EQ(window.Zoom, zoomChanged);
+  EXPECT_TRUE(shownView() == changed);
   EXPECT_EQ(ui.unusedAnswers(), 0u);
 }
 

@@ -83,6 +83,8 @@ TEST_F(SheetRenumbering, SubNumbers) {
 TEST_F(SheetRenumbering, ChangedOrderAskedAndOkRelinksTreeAndTabs) {
   const std::vector<const Blattdefinition*> tabsBefore = tabSheets();
   ASSERT_EQ(tabsBefore, sheets);
+  const std::vector<const Ansichtsdefinition*> records{tabs.TabView(0), tabs.TabView(1), tabs.TabView(2)};
+  tabs.selected = 1;
   ui.scriptAnswer(IDOK);
   EXPECT_TRUE(editor.RenumberSheets(request("1", "1", "5", "")));
   ASSERT_EQ(ui.messages().size(), 1u);
@@ -92,6 +94,11 @@ TEST_F(SheetRenumbering, ChangedOrderAskedAndOkRelinksTreeAndTabs) {
   const std::vector<const Blattdefinition*> expected{sheets[1], sheets[2], sheets[0]};
   EXPECT_EQ(treeOrder(), expected);
   EXPECT_EQ(tabSheets(), expected);
+  // Each tab moves with its view record (zoom and scroll stay with the
+  // sheet), and the selected one stays selected.
+  EXPECT_EQ((std::vector<const Ansichtsdefinition*>{tabs.TabView(0), tabs.TabView(1), tabs.TabView(2)}),
+            (std::vector<const Ansichtsdefinition*>{records[1], records[2], records[0]}));
+  EXPECT_EQ(tabs.selected, 0);
   EXPECT_EQ(tabs.TabCaption(2), "(5) " + std::string(sheets[0]->name));
   EXPECT_EQ(tabs.TabCaption(0), "(2) " + std::string(sheets[1]->name));
 }

@@ -131,6 +131,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
 
   // --- handlers of this window ---
   void FormResize() override;
+  // After an undo or redo: a sheet whose extent changed (a title block's
+  // height on its editing sheet) is fitted again, as the change itself did.
+  void refitChangedSheet();
   void SplitterMoved(int x);
   // The tool bars and the paint area for the kind of the current sheet;
   // returns the zoom to use (adjusted to a changed fit zoom).

@@ -74,8 +74,10 @@ void Form1::wireCommandServices() {
 }
 
 void Form1::addCommandFeatures() {
-  m_windowFeatures.push_back(
-      std::make_unique<EditCommands>(*m_editor, *m_sheetEditor, [this] { refreshComponentPanel(); }));
+  m_windowFeatures.push_back(std::make_unique<EditCommands>(*m_editor, *m_sheetEditor, [this] {
+    refreshComponentPanel();
+    refitChangedSheet();
+  }));
   m_windowCommands = addFeature(m_windowFeatures, std::make_unique<WindowCommands>(*this));
   m_toolCommands = addFeature(m_windowFeatures, std::make_unique<ToolCommands>(*this));
   m_definitionCommands = addFeature(m_windowFeatures, std::make_unique<DefinitionCommands>(*this));

@@ -76,6 +76,12 @@ void Form1::FormResize() {
   SetZoomAndScroll(0, 0, zoom, true);
 }
 
+void Form1::refitChangedSheet() {
+  const EditorState& state = *m_editor;
+  const SheetExtent extent = sheetExtentOf(state.currentInstallation, state.currentSheet);
+  if (fitZoomFor(state.paintWidth, state.paintHeight, extent) != state.fitZoom) FormResize();
+}
+
 void Form1::SplitterMoved(int x) {
   SplitRatio = splitRatioAfterDrag(centralWidget()->width(), x);
   FormResize();

@@ -338,10 +338,12 @@ TAusrichtung::TAusrichtung(EditorState& state, QWidget* parent) : QDialog(parent
     Buttons[index]->setTag(index + 1);
     Buttons[index]->onClick = [this, index](InputControl&) { HorClick(index + 1); };
   }
-  label(this, "Referenzpunkt", 8, 118, 80, 16);
+  // The choice takes the room "Rechts/Unten" and its button need from the
+  // label, which keeps what its caption needs.
+  label(this, "Referenzpunkt", 8, 118, 74, 16);
   Referenz = new TAuswahl(this);
   Referenz->setObjectName(QStringLiteral("Referenz"));
-  Referenz->setGeometry(88, 116, 84, 21);
+  Referenz->setGeometry(82, 116, 90, 21);
   m_references = std::make_unique<TAuswahlChoices>(*Referenz);
   FillAlignmentReferences(*m_references);
 }
