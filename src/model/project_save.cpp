@@ -248,6 +248,8 @@ bool EditorState::SaveProjectFile(const char* path) {
   UpdateRecentFiles(path);
   if (undoHistory != nullptr) undoHistory->MarkSaved();
   proposedProjectPath.clear();
+  // The file now holds this project whole: a "Fehlerhaftes Projekt" from its load no longer holds.
+  if (project != nullptr) ShowProjectStatus(project->status, false);
   return true;
 }
 

@@ -146,6 +146,11 @@ TEST_F(ProjectLoadTest, DamagedLoadShowsItsLinesAndSpeichernAsksForAName) {
   ASSERT_TRUE(readWholeFile(path, onDisk));
   EXPECT_EQ(onDisk, bytes);
 
+  // Written whole under a name of its own, it is no longer damaged: the status bar shows its state again
+  // (it kept "Fehlerhaftes Projekt").
+  ASSERT_TRUE(editor.SaveProjectFile(file(Bytes{}, "gerettet.kdr").c_str()));
+  EXPECT_EQ(window.statusTexts.back(), "2:Projekt wird bearbeitet");
+
   // A sound file binds the project again.
   const std::string sound = file(writeProject(makeFullProject().get()), "ganz.kdr");
   window.loadErrors.clear();

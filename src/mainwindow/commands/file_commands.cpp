@@ -66,6 +66,13 @@ bool FileCommands::saveCurrentProject() {
 }
 
 bool FileCommands::SaveFirst() {
+  // An open edit of a symbol, title block or component is offered for taking
+  // over first, as closing offers it: the project opened next would drop it
+  // without a word, even after "Ja" to saving.
+  EditingTabsOutcome tabs;
+  if (takeOverEditingTabs) tabs = takeOverEditingTabs();
+  if (tabs.cancelled) return false;
+  if (tabs.projectEditTakenOver) return saveCurrentProject();
   if (!modified()) return true;
   const int answer =
       currentUiServices().messageBox("Ge\xC3\xA4nderte Daten Speichern?", "Achtung", MB_YESNOCANCEL | MB_ICONQUESTION);

@@ -69,7 +69,8 @@ class FileCommands final : public CommandFeature {
   // is closed or replaced; false when the user cancelled or the save did not
   // happen.
   bool TakeOverEdits();
-  // "Geänderte Daten Speichern?" before an open: true when the open may go on.
+  // Before an open: the question about open edits (as TakeOverEdits asks
+  // it), then "Geänderte Daten Speichern?"; true when the open may go on.
   bool SaveFirst();
 
   // 2 when the text from the path's last "." on is exactly ".kdv", else 0.

@@ -749,5 +749,35 @@ TEST_F(EditTakeOverTest, TakingOverEditsBeforeAClose) {
   }
 }
 
+// Regression: "Projekt öffnen" (and the recent items, the tool button, a dropped file) asked only "Geänderte
+// Daten Speichern?": an open edit of a symbol was neither offered for taking over nor kept, even after "Ja".
+// The open offers it first, as closing does.
+TEST_F(EditTakeOverTest, OpeningAnotherProjectOffersTheOpenEditFirst) {
+  Symboldefinition* symbol = projectSymbol("Eins");
+  const ObjectId id = symbol->objectId;
+  ASSERT_TRUE(editor().SaveProjectFile("Zweites.kdr"));
+  ASSERT_TRUE(editor().SaveProjectFile("Erstes.kdr"));
+  editor().projectPath = "Erstes.kdr";
+  window->EditSymbol(symbol, 1, nullptr);
+  append(*editor().currentSheet, DrawnElement(ElementKind::Linie, -50, 30, 50, 30));
+  touch();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ui.scriptFileDialog(FileDialogResult{"Zweites.kdr", 1});
+  ui.scriptAnswer(IDYES);  // take the edit over: the project is saved with it, without a further question
+  newMessages();
+  test::clickMenuItem(*window, QStringLiteral("Datei"), QStringLiteral("Projekt öffnen"));
+  ASSERT_EQ(newMessages(), 1u);
+  EXPECT_EQ(ui.messages().back().caption, "Achtung, geänderte Daten!");
+  EXPECT_EQ(editor().projectPath, "Zweites.kdr");
+
+  ASSERT_TRUE(editor().LoadProjectFile("Erstes.kdr", false, nullptr));
+  const Symboldefinition* saved = projectSymbolNamed("Eins");
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->objectId, id);
+  ASSERT_NE(saved->drawing, nullptr);
+  EXPECT_EQ(saved->drawing->elements.size(), 4u);  // the three drawn before and the line of the edit
+}
+
 }  // namespace
 }  // namespace kd
