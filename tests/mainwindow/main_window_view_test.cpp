@@ -603,6 +603,22 @@ TEST_F(MainWindowView, WiresAndJunctionDotsAreBlackAndTheSelectionRed) {
   }
 }
 
+// Regression: a rectangle's first click drew the red preview of its first
+// side after the mouse; choosing another tool then gave the rectangle up but
+// left that line on the sheet until a zoom. The preview goes with the tool.
+TEST_F(MainWindowView, AnElementGivenUpByChoosingAnotherToolLeavesNoPreview) {
+  startWithProject();
+  switchGridOff();
+  test::clickToolButton(window, "Rechteck");
+  click(1000, 1000);
+  moveTo(1600, 1400);
+  const QPoint middle = (pixelOf(1000, 1000) + pixelOf(1600, 1400)) / 2;
+  ASSERT_GT(countAround(view(), middle, 2, Ink::Red), 0);  // the first side follows the mouse
+  test::clickToolButton(window, "Auswahl");
+  EXPECT_EQ(countAround(view(), middle, 2, Ink::Red), 0);
+  EXPECT_EQ(window.editor().undoHistory->currentStep(), 0u);  // nothing was made
+}
+
 // Regression: a free text of font size 0 (fit into its box) too long for
 // its box was held at the smallest font and then drawn wider than the box,
 // two thirds wider here; a click on its part outside the box found nothing.

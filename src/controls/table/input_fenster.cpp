@@ -63,6 +63,9 @@ void InputFenster::Set_Input(int row) {
   FirstChar = 0;
   Text.Caret = Cursordef{};
   if (m_art == InputList) {
+    // No caret to place, but the characters shown are this cell's, not those
+    // of the cell edited before.
+    scrollText(availableWidth());
     hideCaret();
     return;
   }

@@ -210,7 +210,16 @@ void SheetEditor::AuswahlClick(std::int32_t tag, bool zoomButton) {
     m_s.ToolMode = static_cast<std::uint8_t>(tag & 0xFF);
   }
   if (m_surface.buttonDown(SurfaceButton::ToolButton10)) setCursorId(CursorIds::Zoom);
+  // An element half built by clicks is given up with its tool: its draft and
+  // the preview of its sides go too (the preview stayed on the sheet until a
+  // zoom). A connection being drawn keeps its own handling.
+  const bool halfBuilt = m_s.ClickCount != 0 && m_s.DrawnConnection == nullptr;
   m_s.ClickCount = 0;
+  if (halfBuilt) {
+    m_constructionMode->cancel();
+    clearPreviewLayer();
+    m_surface.repaint();
+  }
   eraseSnapMark();
 }
 

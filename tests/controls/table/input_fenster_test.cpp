@@ -342,6 +342,24 @@ TEST_F(InputFensterListTest, ListCellsTakeTheirValueFromTheDropDownOnly) {
   EXPECT_FALSE(tab.EditorOpen);
 }
 
+TEST_F(InputFensterListTest, AListCellShowsItsWholeValueAfterAShorterOne) {
+  // Regression: a list cell kept the count of characters shown from the cell
+  // edited before ("Be" after "ab"), cut with the red arrow although it had
+  // room for its value.
+  editable(3);
+  tab.SetCell(1, 1, "ab");
+  tab.SetCell(2, 1, "Beta");
+  focusTab();
+  clickCell(1, 1);
+  ASSERT_EQ(editor().inputArt(), InputList);
+  ASSERT_EQ(editor().Shown, std::vector<int>{2});
+  recordDrawing();
+  clickCell(2, 1);
+  ASSERT_EQ(editor().text(), "Beta");
+  EXPECT_EQ(editor().Shown, std::vector<int>{4});
+  EXPECT_TRUE(redArrows().empty());
+}
+
 TEST_F(InputFensterListTest, ALaterOwnedListReplacesAndFreesTheFirst) {
   editable(3);
   focusTab();
