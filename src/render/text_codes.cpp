@@ -291,7 +291,14 @@ void CodeExpander::referencedDesignation(const Reference& reference, bool locati
       x = linked->x;
   } else {
     placed = EditorState::FindPlacedSymbol(sheet->placedSymbols, -1, reference.objectId);
-    if (placed != nullptr) x = placed->x;
+    // A symbol that is gone has no place: the path of the sheet's left edge
+    // ("5/1") would point a reader of the drawing at a place where nothing
+    // is. Where it was is unknown, as its designation is.
+    if (placed == nullptr) {
+      m_result = "?";
+      return;
+    }
+    x = placed->x;
   }
   if (!designationOnly()) {
     const int path = EditorState::GetStrompfad(x, anlage, firstPathNumber(*anlage), sheet);

@@ -171,9 +171,11 @@ TEST_F(TextCodes, OwnerCodeWritesTheOwnersDesignationAndWhereItIs) {
   // A referenced sheet that no longer exists ends the code.
   *placed->owner = ObjectRef{304, 999, 102};
   EXPECT_EQ(expand("%O", placed, TextCodeObject::PlacedSymbol), "A2");
-  // A referenced symbol that is missing gives "?".
+  // A referenced symbol that is missing gives "?", also where only its place is asked for (it read "A2/12/1",
+  // the path of the sheet's left edge, as if the symbol stood there).
   *placed->owner = ObjectRef{999, 203, 102};
   EXPECT_EQ(expand("%O", placed, TextCodeObject::PlacedSymbol), "?");
+  EXPECT_EQ(expand("%o", placed, TextCodeObject::PlacedSymbol), "?");
 }
 
 TEST_F(TextCodes, ContactRowsAndTargetsReferToTheirSymbol) {
@@ -184,6 +186,9 @@ TEST_F(TextCodes, ContactRowsAndTargetsReferToTheirSymbol) {
   Spiegelkontaktdefinition row;
   row.contact = target;
   EXPECT_EQ(expand("%o", &row, TextCodeObject::ContactRow), "12/4");
+  // The contact was deleted: the row says so instead of "12/1".
+  row.contact.objectId = 999;
+  EXPECT_EQ(expand("%o", &row, TextCodeObject::ContactRow), "?");
 }
 
 TEST_F(TextCodes, RunningNumbersFollowListOrderAndIndexCorrection) {
