@@ -200,8 +200,9 @@ bool hasCompleteLink(const CrossReferencePart& link) {
 
 // Whether another object of the sheet than the pasted ones carries `id`:
 // then the partner's link names that original, not the pasted copy.
-bool originalStillThere(const Blattdefinition& sheet, std::span<Blattobjekt* const> pasted, ObjectId id) {
-  for (const Blattobjekt* object = sheet.sheetObjects; object != nullptr; object = object->next) {
+bool originalStillThere(const Blattdefinition* sheet, std::span<Blattobjekt* const> pasted, ObjectId id) {
+  if (sheet == nullptr) return false;
+  for (const Blattobjekt* object = sheet->sheetObjects; object != nullptr; object = object->next) {
     if (object->objectId != id) continue;
     bool isPasted = false;
     for (const Blattobjekt* copy : pasted) isPasted = isPasted || copy == object;
@@ -218,11 +219,21 @@ void renewMarkerLink(EditorState& state, Blattobjekt& marker, std::span<Blattobj
   const Anlagendefinition* installation = EditorState::FindAnlageById(state.project.get(), link.targetInstallationId);
   Blattobjekt* partner = EditorState::FindSheetObject(EditorState::FindBlattById(installation, link.targetSheetId), 0,
                                                       link.targetMarkerId);
-  const bool leadsBack = partner != nullptr && partner->type == SheetObjectType::CrossReference &&
-                         partner->crossReference.targetInstallationId == sheet->installationId &&
-                         partner->crossReference.targetSheetId == sheet->objectId &&
-                         partner->crossReference.targetMarkerId == oldId && !originalStillThere(*sheet, pasted, oldId);
+  // The partner's link names the sheet the marker was cut or copied from,
+  // which need not be the sheet it is pasted on. A copy leaves the original
+  // there, and the partner stays with it; a cut marker takes the pair along.
+  bool leadsBack = false;
+  if (partner != nullptr && partner->type == SheetObjectType::CrossReference &&
+      partner->crossReference.targetMarkerId == oldId) {
+    const CrossReferencePart& back = partner->crossReference;
+    const Blattdefinition* source = EditorState::FindBlattById(
+        EditorState::FindAnlageById(state.project.get(), back.targetInstallationId), back.targetSheetId);
+    leadsBack = !originalStillThere(source, pasted, oldId) && !originalStillThere(sheet, pasted, oldId);
+  }
   if (leadsBack) {
+    state.undoHistory->SetIdPair(&partner->crossReference.targetInstallationId, UndoNotify::None,
+                                 sheet->installationId);
+    state.undoHistory->SetIdPair(&partner->crossReference.targetSheetId, UndoNotify::None, sheet->objectId);
     state.undoHistory->SetIdPair(&partner->crossReference.targetMarkerId, UndoNotify::None, newId);
     return;
   }

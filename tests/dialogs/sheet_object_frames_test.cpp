@@ -424,21 +424,18 @@ TEST_F(MarkerTest, InstallationWithoutThePartnersSheetReleasesTheLinkOnOk) {
   EXPECT_EQ(targets[0]->crossReference.linked, 0);
 }
 
-TEST_F(MarkerTest, TakenPartnerRefusedKeepsTheLinkButWritesTextAndDirection) {
+TEST_F(MarkerTest, TakenPartnerRefusedKeepsTheLinkButWritesTheText) {
   linkTo(targets[0]);
   ui.scriptAnswer(IDNO);
   ASSERT_TRUE(editMarker([](TObjekt_Eigenschaften& shown, FrameState& frame) {
     choose(shown, FrameSlot::SVerweis1, "VW_Link", 3);
     frame["VW_Titel"].text = "Motor";
-    click(shown, FrameSlot::SVerweis1, "VW_Von");
-    EXPECT_FALSE(frame["VW_Zu"].checked);
   }));
   ASSERT_FALSE(ui.messages().empty());
   EXPECT_EQ(ui.messages().back().caption, "Sicher?");
   EXPECT_EQ(marker->crossReference.targetMarkerId, targets[0]->objectId);
   EXPECT_EQ(targets[2]->crossReference.targetMarkerId, 0x604u);
   EXPECT_STREQ(marker->label.c_str(), "Motor");
-  EXPECT_EQ(marker->crossReference.direction, 1);
 }
 
 TEST_F(MarkerTest, CancelLeavesEveryMarkerAsItWas) {

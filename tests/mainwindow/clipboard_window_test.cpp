@@ -1,7 +1,9 @@
 // The real main window offscreen with the system clipboard: Ctrl+C puts the
 // selection on the clipboard under the program's MIME type and enables
 // "Einfügen", Ctrl+V pastes it as one step, "Ausschneiden" from the menu
-// cuts, and "Einfügen" follows what the clipboard offers.
+// cuts, and "Einfügen" follows what the clipboard offers. A linked
+// cross-reference marker moved by cut and paste onto another sheet keeps its
+// pair; a copy leaves the pair with the original.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QWindow>
 
 #include "geometry/geometry_hooks.h"
+#include "mainwindow/commands/sheet_tab_commands.h"
 #include "mainwindow/editor/sheet_editor.h"
 #include "mainwindow/shell/main_window.h"
 #include "model/catalogue_records.h"
@@ -121,6 +124,77 @@ TEST_F(ClipboardWindowTest, EinfuegenFollowsTheClipboardsOffer) {
   QGuiApplication::clipboard()->clear();
   window.applicationActivated();
   EXPECT_FALSE(window.action("Paste")->isEnabled());
+}
+
+TEST_F(ClipboardWindowTest, ACutMarkerPastedOnAnotherSheetKeepsItsPairAndACopyDoesNot) {
+  showWindow();
+  EditorState& state = window.editor();
+  Anlagendefinition* installation = state.currentInstallation;
+  Blattdefinition* first = state.currentSheet;
+  const int otherTab = state.AddBlattToAnlage(installation, nullptr);
+  ASSERT_GE(otherTab, 0);
+  window.sheetTabs().SelectSheetTab(otherTab);
+  Blattdefinition* other = state.currentSheet;
+  ASSERT_NE(other, first);
+  auto linkTo = [&](Blattobjekt& marker, const Blattdefinition& sheet, const Blattobjekt& partner) {
+    marker.crossReference.targetInstallationId = installation->objectId;
+    marker.crossReference.targetSheetId = sheet.objectId;
+    marker.crossReference.targetMarkerId = partner.objectId;
+    marker.crossReference.linked = 1;
+  };
+  Blattobjekt* ziel = state.NewBlattobjekt(other, SheetObjectType::CrossReference, true, nullptr);
+  ziel->x = 600;
+  ziel->y = 600;
+
+  struct Row {
+    const char* name;
+    Qt::Key key;
+    bool movesPair;
+  };
+  for (const Row row : {Row{"cut", Qt::Key_X, true}, Row{"copy", Qt::Key_C, false}}) {
+    SCOPED_TRACE(row.name);
+    window.sheetTabs().SelectSheetTab(0);
+    ASSERT_EQ(state.currentSheet, first);
+    Blattobjekt* start = state.NewBlattobjekt(first, SheetObjectType::CrossReference, true, nullptr);
+    start->x = 400;
+    start->y = 400;
+    start->crossReference.direction = 1;
+    linkTo(*start, *other, *ziel);
+    linkTo(*ziel, *first, *start);
+    const ObjectId startId = start->objectId;
+    state.MarkSelection(4, true, start);
+
+    key(row.key);
+    window.sheetTabs().SelectSheetTab(otherTab);
+    ASSERT_EQ(state.currentSheet, other);
+    window.PaintBox1->setFocus();
+    key(Qt::Key_V);
+
+    Blattobjekt* pasted = ziel->next;
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_EQ(pasted->type, SheetObjectType::CrossReference);
+    const CrossReferencePart& back = ziel->crossReference;
+    if (row.movesPair) {
+      EXPECT_EQ(state.FindSheetObject(first, 0, startId), nullptr);
+      EXPECT_EQ(pasted->crossReference.targetSheetId, other->objectId);
+      EXPECT_EQ(pasted->crossReference.targetMarkerId, ziel->objectId);
+      EXPECT_EQ(back.targetInstallationId, installation->objectId);
+      EXPECT_EQ(back.targetSheetId, other->objectId);
+      EXPECT_EQ(back.targetMarkerId, pasted->objectId);
+      // One undo step takes the move back on this sheet: the partner names
+      // the marker on the first sheet again.
+      key(Qt::Key_Z);
+      EXPECT_EQ(back.targetSheetId, first->objectId);
+      EXPECT_EQ(back.targetMarkerId, startId);
+    } else {
+      EXPECT_EQ(state.FindSheetObject(first, 0, startId), start);
+      EXPECT_EQ(pasted->crossReference.targetMarkerId, 0u);
+      EXPECT_EQ(pasted->crossReference.linked, 0);
+      EXPECT_EQ(back.targetSheetId, first->objectId);
+      EXPECT_EQ(back.targetMarkerId, startId);
+    }
+  }
+  EXPECT_TRUE(ui.messages().empty());
 }
 
 }  // namespace

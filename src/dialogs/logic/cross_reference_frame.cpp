@@ -34,7 +34,17 @@ bool isLinked(const CrossReferencePart& link) {
   return link.targetInstallationId != 0 && link.targetSheetId != 0 && link.targetMarkerId != 0;
 }
 
-// The partner list: markers of the other direction on the chosen sheet.
+// The direction chosen in the frame; the stored one before the radio
+// buttons are filled.
+std::uint8_t chosenDirection(FrameContext& context, const Blattobjekt* edited) {
+  const bool target = context.frame["VW_Von"].checked;
+  if (target || context.frame["VW_Zu"].checked) return target ? kTarget : 0;
+  return edited != nullptr ? edited->crossReference.direction : 0;
+}
+
+// The partner list: markers of the other direction on the chosen sheet. The
+// direction is the one chosen in the frame, which OK writes, so a start is
+// never offered a start as its partner nor a target a target.
 void fillPartners(FrameContext& context, Blattdefinition* sheet) {
   ControlState& partners = context.frame["VW_Link"];
   partners.choice.DelListe(-1);
@@ -43,7 +53,7 @@ void fillPartners(FrameContext& context, Blattdefinition* sheet) {
   const Blattobjekt* edited = editedMarker(context);
   if (sheet == nullptr) return;
   const ObjectId partnerId = edited != nullptr ? edited->crossReference.targetMarkerId : 0;
-  const std::uint8_t direction = edited != nullptr ? edited->crossReference.direction : 0;
+  const std::uint8_t direction = chosenDirection(context, edited);
   int unnamed = 0;
   int chosen = 0;
   for (Blattobjekt* marker = sheet->sheetObjects; marker != nullptr; marker = marker->next) {
@@ -90,10 +100,12 @@ void writeBack(FrameContext& context, WriteBackResult& result) {
   result.changed |= changed;
 }
 
-// "Start" and "Ziel" act as one pair of radio buttons.
-void chooseDirection(FrameState& frame, bool target) {
-  frame["VW_Von"].checked = target;
-  frame["VW_Zu"].checked = !target;
+// "Start" and "Ziel" act as one pair of radio buttons; the partner list
+// follows the direction chosen.
+void chooseDirection(FrameContext& context, bool target) {
+  context.frame["VW_Von"].checked = target;
+  context.frame["VW_Zu"].checked = !target;
+  SVerweis1VW_BlattChange(context, MarkerLinkLists(context));
 }
 
 }  // namespace
@@ -174,8 +186,8 @@ FrameDefinition CrossReferenceFrameDefinition() {
   frame.handlers["VW_Blatt"] = [](FrameContext& context) {
     SVerweis1VW_BlattChange(context, MarkerLinkLists(context));
   };
-  frame.handlers["VW_Zu"] = [](FrameContext& context) { chooseDirection(context.frame, false); };
-  frame.handlers["VW_Von"] = [](FrameContext& context) { chooseDirection(context.frame, true); };
+  frame.handlers["VW_Zu"] = [](FrameContext& context) { chooseDirection(context, false); };
+  frame.handlers["VW_Von"] = [](FrameContext& context) { chooseDirection(context, true); };
   return frame;
 }
 
