@@ -21,22 +21,37 @@
 namespace kd {
 namespace {
 
-TEST(SymbolFrameWindowTest, PropertiesOfAPlacedSymbolEditItsNameInOneStep) {
+// A main window with a new project whose sheet holds one placed symbol "K1",
+// selected, and the sheet menu's "Eigenschaften" that opens its properties.
+struct PlacedSymbolWindow {
+  PlacedSymbolWindow() {
+    window.editor().settings.applyDefaults();
+    window.editor().NewProject();
+    EditorState& state = window.editor();
+    placed = appendToList(state.currentSheet->placedSymbols, new SymbolListendefinition);
+    CopyFixedText("K1", placed->name);
+    placed->scale = 1.0f;
+    for (QAction* item : window.items()) {
+      if (item->property("handler").toByteArray() == "Eigenschaften2Click" &&
+          item->objectName() != QStringLiteral("Eigenschaften5")) {
+        properties = item;
+      }
+    }
+    state.selection.kind = 1;
+    state.selection.object = placed;
+  }
   test::ScriptedUiServices services;
   Form1 window;
-  window.editor().settings.applyDefaults();
-  window.editor().NewProject();
-  EditorState& state = window.editor();
-  auto* placed = appendToList(state.currentSheet->placedSymbols, new SymbolListendefinition);
-  CopyFixedText("K1", placed->name);
-  placed->scale = 1.0f;
+  SymbolListendefinition* placed = nullptr;
   QAction* properties = nullptr;
-  for (QAction* item : window.items()) {
-    if (item->property("handler").toByteArray() == "Eigenschaften2Click" &&
-        item->objectName() != QStringLiteral("Eigenschaften5")) {
-      properties = item;
-    }
-  }
+};
+
+TEST(SymbolFrameWindowTest, PropertiesOfAPlacedSymbolEditItsNameInOneStep) {
+  PlacedSymbolWindow shownWindow;
+  Form1& window = shownWindow.window;
+  EditorState& state = window.editor();
+  SymbolListendefinition* placed = shownWindow.placed;
+  QAction* properties = shownWindow.properties;
   ASSERT_NE(properties, nullptr);
   std::string shownScale;
   window.setDialogRunner([&shownScale](QDialog& dialog) {
@@ -49,8 +64,6 @@ TEST(SymbolFrameWindowTest, PropertiesOfAPlacedSymbolEditItsNameInOneStep) {
     shown->Button1Click();
     return shown->result();
   });
-  state.selection.kind = 1;
-  state.selection.object = placed;
   const std::uint32_t step = state.undoHistory->currentStep();
   properties->trigger();
   EXPECT_EQ(shownScale, "  1,00");
@@ -80,24 +93,13 @@ TEST(SymbolFrameWindowTest, NumberFieldsRefuseLettersAsTyped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
-    test::ScriptedUiServices services;
-    Form1 window;
-    window.editor().settings.applyDefaults();
-    window.editor().NewProject();
-    EditorState& state = window.editor();
-    auto* placed = appendToList(state.currentSheet->placedSymbols, new SymbolListendefinition);
-    CopyFixedText("K1", placed->name);
-    placed->scale = 1.0f;
+    PlacedSymbolWindow shownWindow;
+    Form1& window = shownWindow.window;
+    SymbolListendefinition* placed = shownWindow.placed;
     placed->rackPosition = 3;
     placed->counter = 4;
     placed->indexCorrection = 1;  // "Index" is open for input only with "Korrektur"
-    QAction* properties = nullptr;
-    for (QAction* item : window.items()) {
-      if (item->property("handler").toByteArray() == "Eigenschaften2Click" &&
-          item->objectName() != QStringLiteral("Eigenschaften5")) {
-        properties = item;
-      }
-    }
+    QAction* properties = shownWindow.properties;
     ASSERT_NE(properties, nullptr);
     std::string shown;
     window.setDialogRunner([&](QDialog& dialog) {
@@ -115,8 +117,6 @@ TEST(SymbolFrameWindowTest, NumberFieldsRefuseLettersAsTyped) {
         test::click(*shownDialog->Button1);
       });
     });
-    state.selection.kind = 1;
-    state.selection.object = placed;
     properties->trigger();
     EXPECT_EQ(shown, c.kept);
     EXPECT_DOUBLE_EQ(c.stored(*placed), c.expected);
