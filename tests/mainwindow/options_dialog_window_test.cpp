@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -299,6 +301,46 @@ TEST_F(OptionsDialogWindowTest, NumbersTooLargeForTheirFieldAreRefusedWithTheRan
   triggerOption();
   EXPECT_EQ(ui.messages().size(), messages);
   EXPECT_EQ(settings().block.marginTop, 2147483647);
+}
+
+// Regression: Ctrl+V put letters into a number field that refuses them as
+// typed ("2,5mm" showed as such). The paste keeps what typing the same
+// characters keeps, and that is what is stored.
+TEST_F(OptionsDialogWindowTest, PastingIntoANumberFieldKeepsWhatTypingKeeps) {
+  struct Case {
+    const char* field;
+    const char* clipboard;
+    const char* kept;
+    std::int32_t Einstellungsblock::*stored;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"Oben", "2,5mm", "2,5", &Einstellungsblock::marginTop, 25},
+      {"Pfade", "Anzahl: 12", "12", &Einstellungsblock::currentPathCount, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const std::size_t beeps = ui.beeps().size();
+    window.setDialogRunner([&](QDialog& dialog) {
+      auto* form = dynamic_cast<TForm4*>(&dialog);
+      if (form == nullptr) return 0;
+      return test::execWith(dialog, [&] {
+        QTabBar* tabs = form->PageControl1->tabBar();
+        ASSERT_EQ(test::clickAt(tabs, tabs->tabRect(1).center()), tabs);
+        TIn* field = form->entry(c.field);
+        ASSERT_TRUE(test::click(*field));
+        test::keyTo(*field, Qt::Key_End);
+        for (std::size_t count = field->text().size(); count > 0; --count) test::keyTo(*field, Qt::Key_Backspace);
+        QApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+        test::keyTo(*field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), c.kept);
+        EXPECT_EQ(ui.beeps().size(), beeps + 1);
+        test::click(*form->Button1);
+      });
+    });
+    triggerOption();
+    EXPECT_EQ(settings().block.*c.stored, c.expected);
+  }
 }
 
 }  // namespace

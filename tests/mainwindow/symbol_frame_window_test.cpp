@@ -1,9 +1,12 @@
 // The placed-symbol frame in the real main window: the sheet menu's
 // "Eigenschaften" on a placed symbol opens the program's own frame, and OK
-// after an edit is one undo step; its number fields refuse letters as typed.
+// after an edit is one undo step; its number fields refuse letters, typed or
+// pasted.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QPushButton>
 #include <functional>
 
@@ -77,49 +80,58 @@ TEST(SymbolFrameWindowTest, PropertiesOfAPlacedSymbolEditItsNameInOneStep) {
 // Typed into a number field of a placed symbol's properties with the
 // keyboard, "12ab" came back as 0 after OK (the letters were taken and the
 // decimal reading gave up on them). The letters are refused as they are
-// typed, so the digits before them are what is stored.
-TEST(SymbolFrameWindowTest, NumberFieldsRefuseLettersAsTyped) {
+// typed, so the digits before them are what is stored; a paste with Ctrl+V
+// keeps what typing the same characters keeps (it took the letters too).
+TEST(SymbolFrameWindowTest, NumberFieldsRefuseLettersTypedOrPasted) {
   struct Case {
     const char* field;
-    std::string typed;
-    std::string kept;  // what the field shows after the typing
+    std::string entered;
+    std::string kept;  // what the field shows after the entry
     std::function<double(const SymbolListendefinition&)> stored;
     double expected;
   };
   const Case cases[] = {
       {"LO_RekY", "12ab", "12", [](const SymbolListendefinition& p) { return double(p.rackPosition); }, 12},
+      {"LO_RekY", "x4 5", "45", [](const SymbolListendefinition& p) { return double(p.rackPosition); }, 45},
       {"LO_Counter", "7x", "7", [](const SymbolListendefinition& p) { return double(p.counter); }, 7},
       {"LO_Skal", "1,5q", "1,5", [](const SymbolListendefinition& p) { return double(p.scale); }, 1.5},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.field);
-    PlacedSymbolWindow shownWindow;
-    Form1& window = shownWindow.window;
-    SymbolListendefinition* placed = shownWindow.placed;
-    placed->rackPosition = 3;
-    placed->counter = 4;
-    placed->indexCorrection = 1;  // "Index" is open for input only with "Korrektur"
-    QAction* properties = shownWindow.properties;
-    ASSERT_NE(properties, nullptr);
-    std::string shown;
-    window.setDialogRunner([&](QDialog& dialog) {
-      auto* shownDialog = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
-      if (shownDialog == nullptr) return 0;
-      PropertyFrame* frame = shownDialog->frame(FrameSlot::Symbol1);
-      if (frame == nullptr || frame->isHidden()) return 0;
-      return test::execWith(dialog, [&] {
-        TIn* field = frame->in(c.field);
-        ASSERT_TRUE(test::click(*field));
-        test::keyTo(*field, Qt::Key_End);
-        for (std::size_t count = field->text().size(); count > 0; --count) test::keyTo(*field, Qt::Key_Backspace);
-        test::typeTo(*field, c.typed);
-        shown = field->text();
-        test::click(*shownDialog->Button1);
+  for (const bool pasted : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.field) + (pasted ? " pasted " : " typed ") + c.entered);
+      PlacedSymbolWindow shownWindow;
+      Form1& window = shownWindow.window;
+      SymbolListendefinition* placed = shownWindow.placed;
+      placed->rackPosition = 3;
+      placed->counter = 4;
+      placed->indexCorrection = 1;  // "Index" is open for input only with "Korrektur"
+      QAction* properties = shownWindow.properties;
+      ASSERT_NE(properties, nullptr);
+      std::string shown;
+      window.setDialogRunner([&](QDialog& dialog) {
+        auto* shownDialog = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+        if (shownDialog == nullptr) return 0;
+        PropertyFrame* frame = shownDialog->frame(FrameSlot::Symbol1);
+        if (frame == nullptr || frame->isHidden()) return 0;
+        return test::execWith(dialog, [&] {
+          TIn* field = frame->in(c.field);
+          ASSERT_TRUE(test::click(*field));
+          test::keyTo(*field, Qt::Key_End);
+          for (std::size_t count = field->text().size(); count > 0; --count) test::keyTo(*field, Qt::Key_Backspace);
+          if (pasted) {
+            QApplication::clipboard()->setText(QString::fromStdString(c.entered));
+            test::keyTo(*field, Qt::Key_V, Qt::ControlModifier);
+          } else {
+            test::typeTo(*field, c.entered);
+          }
+          shown = field->text();
+          test::click(*shownDialog->Button1);
+        });
       });
-    });
-    properties->trigger();
-    EXPECT_EQ(shown, c.kept);
-    EXPECT_DOUBLE_EQ(c.stored(*placed), c.expected);
+      properties->trigger();
+      EXPECT_EQ(shown, c.kept);
+      EXPECT_DOUBLE_EQ(c.stored(*placed), c.expected);
+    }
   }
 }
 

@@ -501,11 +501,28 @@ int TIn::textPaste(bool repaint) {
   if (!data || !data->hasText()) return m_cursor;
   if (m_selLength != 0) m_cursor = delSelect();
   std::string pasted = toCp1252(data->text());
+  bool refused = false;
+  if (m_numeric) {
+    // A number field takes from a paste what it takes from typing the same
+    // characters: "12ab" gives 12, not a text the number reading gives up
+    // on. Line ends and other control characters go without a beep, as
+    // typed ones do.
+    std::string kept;
+    for (char c : pasted) {
+      const int code = static_cast<unsigned char>(c);
+      if (isNumberChar(code))
+        kept += c;
+      else if (code > 27)
+        refused = true;
+    }
+    pasted = std::move(kept);
+  }
   m_text.insert(static_cast<size_t>(m_cursor), pasted);
   if (m_maxLength > 0 && length() > m_maxLength) {
     m_text.resize(static_cast<size_t>(m_maxLength));
-    currentUiServices().beep(0);
+    refused = true;
   }
+  if (refused) currentUiServices().beep(0);
   rebuildMask();
   int cursor = std::min(m_cursor + static_cast<int>(pasted.size()), length());
   if (repaint) redraw();

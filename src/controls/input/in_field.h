@@ -98,7 +98,9 @@ class TIn final : public InputControl, public EditCommandTarget {
 
   // Copies the selection (or the whole text) unless in password mode.
   void textKopie();
-  // Pastes clipboard text at the cursor; returns the new cursor.
+  // Pastes clipboard text at the cursor (a numeric field keeps only the
+  // characters typing would take, and beeps for the others); returns the
+  // new cursor.
   int textPaste(bool repaint);
   // Deletes the selection; returns its start (the cursor when there is none).
   int delSelect();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <cstring>
 
 #include "controls/input/in_field.h"
 #include "platform/qt/qt_text_metrics.h"
@@ -338,6 +339,47 @@ TEST_F(TInMenuTest, MenuCutAndClearActOnTheSelectionOnlyAndCountAsEdits) {
   EXPECT_EQ(field.text(), "Hallo");
   EXPECT_EQ(field.cursorPos(), 5);
   EXPECT_EQ(changes, 2);
+}
+
+// Regression: a paste put letters into a numeric field that refuses them
+// as typed, and a number read from such a text could come out as 0. Pasted
+// with Ctrl+V or the menu, the field keeps what typing the characters one
+// by one keeps: refused characters beep (once per paste), line ends go
+// silently, a text field still takes everything.
+TEST_F(TInMenuTest, PasteKeepsWhatTypingTheSameCharactersKeeps) {
+  struct Case {
+    bool numeric;
+    int maxLength;
+    const char* before;  // all of it selected when the paste comes
+    const char* clipboard;
+    const char* after;
+    std::size_t beeps;
+  };
+  const Case cases[] = {
+      {true, 0, "", "12ab", "12", 1},    {true, 0, "9", "-3,5", "-3,5", 0}, {true, 0, "", "4\r\n", "4", 0},
+      {true, 3, "", "1x2345", "123", 1}, {false, 0, "", "12ab", "12ab", 0},
+  };
+  for (const bool menu : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(menu ? "menu " : "Ctrl+V ") + c.clipboard);
+      TIn pasteField;
+      pasteField.setNumeric(c.numeric);
+      pasteField.setMaxLength(c.maxLength);
+      pasteField.setText(c.before);
+      test::focusIn(pasteField, Qt::TabFocusReason);  // all selected
+      QApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+      const std::size_t beeps = ui.beeps().size();
+      if (menu) {
+        choice = 3;
+        test::release(pasteField, 20, 10, Qt::RightButton);
+      } else {
+        test::keyDown(pasteField, Qt::Key_V, Qt::ControlModifier);
+      }
+      EXPECT_EQ(pasteField.text(), c.after);
+      EXPECT_EQ(pasteField.cursorPos(), static_cast<int>(std::strlen(c.after)));
+      EXPECT_EQ(ui.beeps().size() - beeps, c.beeps);
+    }
+  }
 }
 
 }  // namespace
