@@ -99,6 +99,7 @@ void TForm3::prepare(Anlagendefinition* firstInstallation) {
   // the fill that follows leaves it enabled only with two or more
   // installations, whatever mode the last job used.
   Alle->setChecked(true);
+  m_setupFile.clear();
   fillPrinters();
   EditorState::FillAnlageAuswahl(&m_anlagen, firstInstallation, true, nullptr);
 }
@@ -142,7 +143,10 @@ void TForm3::DatumChange() {
 
 void TForm3::SpeedButton1Click() {
   if (m_printers.printer() == nullptr) return;
-  if (m_printers.runSetup(this)) fillPrinters();
+  if (!m_printers.runSetup(this)) return;
+  const QPrinter* printer = m_printers.printer();
+  m_setupFile = printer != nullptr ? printer->outputFileName() : QString();
+  fillPrinters();
 }
 
 Druckdefinition TForm3::definition(const Projektdefinition& project) const {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <optional>
 
 #include "controls/input/auswahl_choice_list.h"
@@ -85,6 +86,10 @@ class TForm3 final : public QDialog {
 
   // The job's options as the controls stand.
   Druckdefinition definition(const Projektdefinition& project) const;
+  // The file the printer set-up of this showing left the printer writing
+  // (its own dialog asked before choosing an existing one); empty when the
+  // set-up was not confirmed or writes no file.
+  const QString& setupFile() const { return m_setupFile; }
 
  private:
   // `Drucker`: every printer, the current one selected.
@@ -93,6 +98,7 @@ class TForm3 final : public QDialog {
   Printers& m_printers;
   TAuswahlChoices m_anlagen;
   TAuswahlChoices m_drucker;
+  QString m_setupFile;
 };
 
 // Fills the dialog for the print command, shows it through the host and

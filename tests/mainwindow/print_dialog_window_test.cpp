@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
@@ -303,6 +304,91 @@ TEST_F(PrintDialogWindowPdfTarget, AFileThatCouldNotBeWrittenIsAskedForAgain) {
   EXPECT_EQ(ui.fileDialogs().size(), 2u);
   EXPECT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(test::pdfPageCount(path), 2);
+}
+
+// Wrong: after a first job into a PDF file, the next job wrote that file
+// again without asking. Right: an existing file is written over only after
+// the question the save dialogs ask; "Nein" asks for another file, whose
+// dialog may also be cancelled.
+TEST_F(PrintDialogWindowPdfTarget, AFileOfAnEarlierJobIsWrittenOverOnlyWhenConfirmed) {
+  const QString first = folder.filePath(QStringLiteral("ausdruck.pdf"));
+  const QString second = folder.filePath(QStringLiteral("zweiter.pdf"));
+  const auto replaceWithOld = [](const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("alt");
+  };
+  const auto isOld = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == "alt";
+  };
+  ui.scriptFileDialog(FileDialogResult{first.toStdString(), 1});
+  print();
+  EXPECT_EQ(test::pdfPageCount(first), 2);
+  EXPECT_TRUE(ui.messages().empty());
+
+  // "Nein", then the file dialog cancelled: nothing is printed.
+  replaceWithOld(first);
+  ui.scriptAnswer(IDNO);
+  ui.scriptFileDialog(std::nullopt);
+  print();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "Die Datei " + QDir::toNativeSeparators(first).toStdString() +
+                                       " existiert bereits.\nSoll sie überschrieben werden?");
+  EXPECT_EQ(ui.messages()[0].flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+  ASSERT_EQ(ui.fileDialogs().size(), 2u);
+  EXPECT_EQ(ui.fileDialogs()[1].fileName, first.toStdString());  // proposed for another name
+  EXPECT_TRUE(isOld(first));
+
+  // "Nein", then another file: that one is written, the first one kept.
+  ui.scriptAnswer(IDNO);
+  ui.scriptFileDialog(FileDialogResult{second.toStdString(), 1});
+  print();
+  EXPECT_EQ(ui.messages().size(), 2u);
+  EXPECT_EQ(test::pdfPageCount(second), 2);
+  EXPECT_TRUE(isOld(first));
+
+  // "Ja": the kept file is written over, no file dialog.
+  replaceWithOld(second);
+  ui.scriptAnswer(IDYES);
+  print();
+  EXPECT_EQ(ui.messages().size(), 3u);
+  EXPECT_EQ(ui.fileDialogs().size(), 3u);
+  EXPECT_EQ(test::pdfPageCount(second), 2);
+  EXPECT_EQ(shown, 4);
+}
+
+// The printer set-up asks itself before it takes an existing file: the job
+// that follows does not ask again. Without the set-up, it asks.
+TEST_F(PrintDialogWindowTest, AFileConfirmedInTheSetUpIsNotAskedForAgain) {
+  {
+    QFile file(printers->pdfPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("alt");
+  }
+  printers->setupAnswer = true;
+  printers->setupIndex = 1;
+  window.setDialogRunner([this](QDialog& dialog) {
+    auto* form = dynamic_cast<TForm3*>(&dialog);
+    if (form == nullptr) return 0;
+    ++shown;
+    return test::execWith(dialog, [this, form] { script(*form); });
+  });
+  script = [&](TForm3& form) {
+    ASSERT_TRUE(test::click(*form.SpeedButton1));
+    test::click(*form.Button1);
+  };
+  triggerDrucken();
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(test::pdfPageCount(printers->pdfPath), 3);
+
+  script = [&](TForm3& form) { test::click(*form.Button1); };
+  ui.scriptAnswer(IDNO);
+  ui.scriptFileDialog(std::nullopt);
+  triggerDrucken();
+  EXPECT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.fileDialogs().size(), 1u);
+  EXPECT_EQ(shown, 2);
 }
 
 TEST_F(PrintDialogWindowTest, ChangeSinceTheLastPrintTakesTheProjectsDate) {

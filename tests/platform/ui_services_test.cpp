@@ -4,10 +4,14 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QObject>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +21,7 @@
 #include "platform/qt/application.h"
 #include "platform/qt/qt_color.h"
 #include "platform/qt/qt_ui_services.h"
+#include "support/real_click.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -191,6 +196,72 @@ TEST(QtUiServices, SaveDialogAppendsTheExtensionOfTheChosenType) {
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->path, folder.filePath(QString::fromLatin1(row.saved)).toStdString());
     EXPECT_EQ(chosen->filterIndex, row.filterIndex);
+  }
+}
+
+// The darkness the text adds to a picture of it on `background`.
+double inkOf(const QImage& picture, QColor background) {
+  double ink = 0;
+  const QImage grey = picture.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < grey.height(); ++y) {
+    for (int x = 0; x < grey.width(); ++x) ink += std::max(0, qGray(background.rgb()) - qGray(grey.pixel(x, y)));
+  }
+  return ink;
+}
+
+// Wrong: a word without blanks wider than the box (a long file name, a path
+// without separators) ran past the box's right edge and was cut off. Right:
+// the box stays within the screen and shows the whole text, breaking such a
+// word where the line ends. Seen in the real box: the ink of its text is the
+// ink of the same text painted on one line without limit.
+TEST(QtUiServices, MessageBoxShowsALongWordWholeWithinTheScreen) {
+  const std::string longName(300, 'k');
+  std::string umlautName;
+  for (int count = 0; count < 140; ++count) umlautName += "\xC3\xBC";  // "ü", 280 bytes
+  const std::string texts[] = {
+      "Die Datei /home/benutzer/Projekte/" + longName + ".kdr wurde nicht gefunden!",
+      "Fehler beim Speichern von\n/tmp/" + umlautName + "_plan.kdr",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    QtUiServices services;
+    bool checked = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || checked || !box->isVisible()) return;
+      checked = true;
+      const QRect screen = box->screen()->availableGeometry();
+      EXPECT_LE(box->frameGeometry().width(), screen.width());
+      EXPECT_TRUE(screen.contains(box->frameGeometry().topLeft()));
+      QLabel* label = nullptr;
+      for (QLabel* candidate : box->findChildren<QLabel*>()) {
+        if (!candidate->text().isEmpty()) label = candidate;
+      }
+      if (label != nullptr) {
+        const QColor background = label->palette().color(QPalette::Window);
+        const QString whole = QString::fromUtf8(text.c_str()).replace('\n', ' ');
+        const QFontMetrics metrics(label->font());
+        QImage line(metrics.horizontalAdvance(whole) + 20, metrics.height() + 10, QImage::Format_RGB32);
+        line.fill(background);
+        QPainter painter(&line);
+        painter.setFont(label->font());
+        painter.setPen(label->palette().color(QPalette::WindowText));
+        painter.drawText(10, 5 + metrics.ascent(), whole);
+        painter.end();
+        const double shown = inkOf(label->grab().toImage(), background);
+        EXPECT_NEAR(shown / inkOf(line, background), 1.0, 0.05);
+      } else {
+        ADD_FAILURE() << "no text in the box";
+      }
+      QPushButton* ok = box->findChild<QPushButton*>();
+      ASSERT_NE(ok, nullptr);
+      EXPECT_EQ(test::clickCentre(ok), ok);
+    });
+    driver.start(20);
+    EXPECT_EQ(services.messageBox(text, "Fehler", MB_OK | MB_ICONERROR), IDOK);
+    driver.stop();
+    EXPECT_TRUE(checked);
   }
 }
 

@@ -3,6 +3,8 @@
 // of the help menu, the alignment window, the renumbering dialog) and the
 // closing command. The forms decide (small_windows.h, dialogs/); this shows
 // them through the window's dialog runner and hands their answers on.
+#include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <exception>
 
@@ -23,6 +25,34 @@
 
 namespace kd {
 
+namespace {
+
+// The file a job on the PDF target writes. Without one chosen yet, it is
+// asked for. An existing one, kept from an earlier job, is not written over
+// without the question the save dialogs ask; "Nein" asks for another file.
+// A file the printer set-up of this job confirmed was asked about there.
+// False: nothing is to be printed.
+bool choosePdfFile(QPrinter& printer, const QString& confirmedInSetup) {
+  const QString kept = printer.outputFileName();
+  if (!kept.isEmpty()) {
+    if (kept == confirmedInSetup || !QFileInfo::exists(kept)) return true;
+    const std::string question =
+        "Die Datei " + toUtf8(QDir::toNativeSeparators(kept)) + " existiert bereits.\nSoll sie überschrieben werden?";
+    if (currentUiServices().messageBox(question, "Achtung", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+      return true;
+  }
+  FileDialogRequest request;
+  request.filter = "PDF Dateien|*.pdf";
+  request.defaultExtension = "pdf";
+  request.fileName = toUtf8(kept);
+  const std::optional<FileDialogResult> chosen = currentUiServices().saveFileDialog(request);
+  if (!chosen || chosen->path.empty()) return false;
+  printer.setOutputFileName(QString::fromUtf8(chosen->path.c_str()));
+  return true;
+}
+
+}  // namespace
+
 void WindowCommands::Drucken1Click() {
   if (m_printForm == nullptr) m_printForm = new TForm3(m_window.printers(), &m_window);
   const std::optional<Druckdefinition> definition =
@@ -31,15 +61,7 @@ void WindowCommands::Drucken1Click() {
   if (!definition || printer == nullptr) return;
   // The chosen printer stays the program's printer for later jobs.
   m_window.printers().setIndex(definition->printer);
-  if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) {
-    // The PDF entry chosen before any file: the job asks where to write.
-    FileDialogRequest request;
-    request.filter = "PDF Dateien|*.pdf";
-    request.defaultExtension = "pdf";
-    const std::optional<FileDialogResult> chosen = currentUiServices().saveFileDialog(request);
-    if (!chosen || chosen->path.empty()) return;
-    printer->setOutputFileName(QString::fromUtf8(chosen->path.c_str()));
-  }
+  if (printer->outputFormat() == QPrinter::PdfFormat && !choosePdfFile(*printer, m_printForm->setupFile())) return;
   QtPrintDevice device(*printer);
   const PrintOutcome outcome = printSheets(m_window.editor(), m_window.renderer(), device, definition->job);
   // A PDF file that could not be written (a missing or read-only folder) is not kept for the next job, which

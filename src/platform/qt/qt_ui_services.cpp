@@ -12,10 +12,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/qt/qt_color.h"
 #include "platform/qt/qt_text.h"
@@ -82,6 +85,36 @@ int answerFor(int button) {
   }
 }
 
+// A message box breaks its lines only where text may break (at blanks,
+// after a '/'), so a word wider than the box (a long file name) would run
+// past its edge and be cut off. Such a word gets a zero-width break chance
+// between its characters, where the box may then break it; every other
+// word wraps as before. `widest` is
+// the widest word kept whole, in pixels of `metrics`.
+QString breakableLongWords(const QString& text, const QFontMetrics& metrics, int widest) {
+  constexpr QChar kZeroWidthSpace(0x200B);
+  QString result;
+  result.reserve(text.size());
+  QTextBoundaryFinder words(QTextBoundaryFinder::Line, text);
+  qsizetype start = 0;
+  for (qsizetype end = words.toNextBoundary(); end >= 0; end = words.toNextBoundary()) {
+    const QString word = text.mid(start, end - start);
+    if (metrics.horizontalAdvance(word) <= widest) {
+      result += word;
+    } else {
+      QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+      qsizetype from = 0;
+      for (qsizetype to = characters.toNextBoundary(); to >= 0; to = characters.toNextBoundary()) {
+        if (from > 0) result += kZeroWidthSpace;
+        result += word.mid(from, to - from);
+        from = to;
+      }
+    }
+    start = end;
+  }
+  return result;
+}
+
 }  // namespace
 
 QStringList toQtNameFilters(const std::string& filter) {
@@ -103,7 +136,13 @@ QString fromUtf8OrCp1252(std::string_view text) {
 int QtUiServices::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
   const ButtonSet set = buttonsFor(flags);
   // Callers hand UTF-8; a Windows-1252 text that slipped through still reads right.
-  QMessageBox box(iconFor(flags), fromUtf8OrCp1252(caption), fromUtf8OrCp1252(text), set.buttons, m_parent);
+  QMessageBox box(iconFor(flags), fromUtf8OrCp1252(caption), QString(), set.buttons, m_parent);
+  // The box grows to half the screen's width before it wraps its text (to
+  // 500 pixels at most); a word up to half of that keeps whole, so that it
+  // still fits on a line of its own beside the icon.
+  const QScreen* screen = box.screen();
+  const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 640;
+  box.setText(breakableLongWords(fromUtf8OrCp1252(text), box.fontMetrics(), std::min(screenWidth / 2, 500) / 2));
   const unsigned defaultIndex = (flags & MB_DEFMASK) >> 8;
   box.setDefaultButton(set.defaults[defaultIndex < 3 ? defaultIndex : 0]);
   return answerFor(box.exec());
