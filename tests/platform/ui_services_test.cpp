@@ -212,15 +212,18 @@ double inkOf(const QImage& picture, QColor background) {
 // Wrong: a word without blanks wider than the box (a long file name, a path
 // without separators) ran past the box's right edge and was cut off. Right:
 // the box stays within the screen and shows the whole text, breaking such a
-// word where the line ends. Seen in the real box: the ink of its text is the
-// ink of the same text painted on one line without limit.
-TEST(QtUiServices, MessageBoxShowsALongWordWholeWithinTheScreen) {
+// word where the line ends. Also wrong: a name holding what reads as markup
+// ("<b>", "&amp;") was shown formatted, its tags gone. Seen in the real box:
+// the ink of its text is the ink of the same text painted on one line
+// without limit.
+TEST(QtUiServices, MessageBoxShowsItsWholeTextAsWrittenWithinTheScreen) {
   const std::string longName(300, 'k');
   std::string umlautName;
   for (int count = 0; count < 140; ++count) umlautName += "\xC3\xBC";  // "ü", 280 bytes
   const std::string texts[] = {
       "Die Datei /home/benutzer/Projekte/" + longName + ".kdr wurde nicht gefunden!",
       "Fehler beim Speichern von\n/tmp/" + umlautName + "_plan.kdr",
+      "Die Datei <b>Plan</b> &amp; <i>Lager</i>.kdr wurde nicht gefunden!",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);

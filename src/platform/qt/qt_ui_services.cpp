@@ -137,6 +137,8 @@ int QtUiServices::messageBox(const std::string& text, const std::string& caption
   const ButtonSet set = buttonsFor(flags);
   // Callers hand UTF-8; a Windows-1252 text that slipped through still reads right.
   QMessageBox box(iconFor(flags), fromUtf8OrCp1252(caption), QString(), set.buttons, m_parent);
+  // Messages name files and values the user typed: shown as written, never read as markup.
+  box.setTextFormat(Qt::PlainText);
   // The box grows to half the screen's width before it wraps its text (to
   // 500 pixels at most); a word up to half of that keeps whole, so that it
   // still fits on a line of its own beside the icon.
