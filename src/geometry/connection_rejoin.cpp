@@ -243,6 +243,42 @@ void renewMarkerLink(EditorState& state, Blattobjekt& marker, std::span<Blattobj
   link.linked = 0;
 }
 
+constexpr std::size_t kNoPartner = static_cast<std::size_t>(-1);
+
+// For each pasted marker, the index of the pasted marker it forms a pair
+// with: the two name each other on the sheet they were cut from, and neither
+// is there any more. Such a pair moves as a whole, wherever it is pasted; the
+// links of a copied pair stay with the originals.
+std::vector<std::size_t> pastedPairs(const EditorState& state, std::span<Blattobjekt* const> pasted) {
+  std::vector<std::size_t> partners(pasted.size(), kNoPartner);
+  auto isMarker = [](const Blattobjekt* object) {
+    return object != nullptr && object->type == SheetObjectType::CrossReference &&
+           hasCompleteLink(object->crossReference);
+  };
+  for (std::size_t first = 0; first < pasted.size(); ++first) {
+    if (!isMarker(pasted[first]) || partners[first] != kNoPartner) continue;
+    const CrossReferencePart& link = pasted[first]->crossReference;
+    for (std::size_t second = first + 1; second < pasted.size(); ++second) {
+      if (!isMarker(pasted[second]) || partners[second] != kNoPartner) continue;
+      const CrossReferencePart& back = pasted[second]->crossReference;
+      if (link.targetMarkerId != pasted[second]->objectId || back.targetMarkerId != pasted[first]->objectId ||
+          link.targetSheetId != back.targetSheetId || link.targetInstallationId != back.targetInstallationId) {
+        continue;
+      }
+      const Blattdefinition* source = EditorState::FindBlattById(
+          EditorState::FindAnlageById(state.project.get(), link.targetInstallationId), link.targetSheetId);
+      if (originalStillThere(source, pasted, pasted[first]->objectId) ||
+          originalStillThere(source, pasted, pasted[second]->objectId)) {
+        break;
+      }
+      partners[first] = second;
+      partners[second] = first;
+      break;
+    }
+  }
+  return partners;
+}
+
 void renewTerminalNumber(EditorState& state, Blattobjekt& point) {
   if (point.terminal.stripKey == 0 || state.currentSheet == nullptr) return;
   Klemmendefinition* strip =
@@ -298,12 +334,25 @@ void RenewPastedIds(EditorState& state, std::span<SymbolListendefinition* const>
     rewireEnds(connections, oldId, placed->objectId);
     if (undo != nullptr) undo->RecordInsertDelete(placed, false);
   }
-  for (Blattobjekt* object : objects) {
+  // The new IDs are drawn first: a marker of a pasted pair names the new ID
+  // of its partner, which may come later in the list.
+  const std::vector<std::size_t> pairs = pastedPairs(state, objects);
+  std::vector<ObjectId> newIds(objects.size(), 0);
+  for (std::size_t index = 0; index < objects.size(); ++index) {
+    if (objects[index] != nullptr) newIds[index] = NewObjectId();
+  }
+  for (std::size_t index = 0; index < objects.size(); ++index) {
+    Blattobjekt* object = objects[index];
     if (object == nullptr) continue;
     const ObjectId oldId = object->objectId;
-    object->objectId = NewObjectId();
+    object->objectId = newIds[index];
     if (object->type <= SheetObjectType::CrossReference) rewireEnds(connections, oldId, object->objectId);
-    if (object->type == SheetObjectType::CrossReference && state.currentSheet != nullptr && undo != nullptr) {
+    if (pairs[index] != kNoPartner && state.currentSheet != nullptr) {
+      CrossReferencePart& link = object->crossReference;
+      link.targetInstallationId = state.currentSheet->installationId;
+      link.targetSheetId = state.currentSheet->objectId;
+      link.targetMarkerId = newIds[pairs[index]];
+    } else if (object->type == SheetObjectType::CrossReference && state.currentSheet != nullptr && undo != nullptr) {
       renewMarkerLink(state, *object, objects, oldId, object->objectId);
     }
     if (undo != nullptr) undo->RecordInsertDelete(object, false);

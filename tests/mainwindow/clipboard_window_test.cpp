@@ -3,7 +3,8 @@
 // "Einfügen", Ctrl+V pastes it as one step, "Ausschneiden" from the menu
 // cuts, and "Einfügen" follows what the clipboard offers. A linked
 // cross-reference marker moved by cut and paste onto another sheet keeps its
-// pair; a copy leaves the pair with the original.
+// pair; a copy leaves the pair with the original. A pair of markers cut
+// together and pasted on another sheet is a pair there.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QMimeData>
 #include <QTest>
 #include <QWindow>
+#include <utility>
+#include <vector>
 
 #include "geometry/geometry_hooks.h"
 #include "mainwindow/commands/sheet_tab_commands.h"
@@ -23,6 +26,7 @@
 #include "model/undo_history.h"
 #include "platform/core/clipboard_port.h"
 #include "platform/qt/back_image_widget.h"
+#include "sheet_window_support.h"
 #include "support/scripted_ui_services.h"
 #include "support/symbol_elements.h"
 
@@ -192,6 +196,95 @@ TEST_F(ClipboardWindowTest, ACutMarkerPastedOnAnotherSheetKeepsItsPairAndACopyDo
       EXPECT_EQ(pasted->crossReference.linked, 0);
       EXPECT_EQ(back.targetSheetId, first->objectId);
       EXPECT_EQ(back.targetMarkerId, startId);
+    }
+  }
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(ClipboardWindowTest, APairOfMarkersCutTogetherStaysAPairOnAnotherSheet) {
+  showWindow();
+  QTRY_VERIFY(window.PaintBox1->width() > 200 && window.Zoom > 0.05F);
+  EditorState& state = window.editor();
+  Anlagendefinition* installation = state.currentInstallation;
+  Blattdefinition* first = state.currentSheet;
+  const int otherTab = state.AddBlattToAnlage(installation, nullptr);
+  ASSERT_GE(otherTab, 0);
+  window.sheetTabs().SelectSheetTab(otherTab);
+  Blattdefinition* other = state.currentSheet;
+  ASSERT_NE(other, first);
+  auto markersOf = [](const Blattdefinition& sheet) {
+    std::vector<Blattobjekt*> all;
+    for (Blattobjekt* object = sheet.sheetObjects; object != nullptr; object = object->next) all.push_back(object);
+    return all;
+  };
+  // Ctrl+click on the broad end of the marker's triangle (the tip of a start
+  // points right, of a target left) adds it to the selection; a plain
+  // click would start a connection at the marker.
+  auto clickMarker = [&](const Blattobjekt& marker) {
+    const std::int32_t nearBase = marker.crossReference.direction != 0 ? 18 : 6;
+    const QPoint at = test::sheetPixel(window, marker.x + nearBase, marker.y);
+    QTest::mouseMove(window.PaintBox1, at);
+    QTest::mouseClick(window.PaintBox1, Qt::LeftButton, Qt::ControlModifier, at);
+  };
+
+  struct Row {
+    const char* name;
+    Qt::Key key;
+    bool movesPair;
+  };
+  for (const Row row : {Row{"cut", Qt::Key_X, true}, Row{"copy", Qt::Key_C, false}}) {
+    SCOPED_TRACE(row.name);
+    window.sheetTabs().SelectSheetTab(0);
+    ASSERT_EQ(state.currentSheet, first);
+    Blattobjekt* start = state.NewBlattobjekt(first, SheetObjectType::CrossReference, true, nullptr);
+    start->x = 400;
+    start->y = 400;
+    Blattobjekt* ziel = state.NewBlattobjekt(first, SheetObjectType::CrossReference, true, nullptr);
+    ziel->x = 600;
+    ziel->y = 400;
+    ziel->crossReference.direction = 1;
+    for (auto [from, to] : {std::pair{start, ziel}, std::pair{ziel, start}}) {
+      from->crossReference.targetInstallationId = installation->objectId;
+      from->crossReference.targetSheetId = first->objectId;
+      from->crossReference.targetMarkerId = to->objectId;
+      from->crossReference.linked = 1;
+    }
+    const ObjectId startId = start->objectId;
+    const ObjectId zielId = ziel->objectId;
+    window.PaintBox1Paint(nullptr);
+    clickMarker(*start);
+    clickMarker(*ziel);
+    ASSERT_EQ(start->selected, 1);
+    ASSERT_EQ(ziel->selected, 1);
+
+    key(row.key);
+    window.sheetTabs().SelectSheetTab(otherTab);
+    ASSERT_EQ(state.currentSheet, other);
+    const std::size_t before = markersOf(*other).size();
+    window.PaintBox1->setFocus();
+    key(Qt::Key_V);
+
+    const std::vector<Blattobjekt*> onOther = markersOf(*other);
+    ASSERT_EQ(onOther.size(), before + 2);
+    Blattobjekt* pastedStart = onOther[before];
+    Blattobjekt* pastedZiel = onOther[before + 1];
+    const CrossReferencePart& startLink = pastedStart->crossReference;
+    const CrossReferencePart& zielLink = pastedZiel->crossReference;
+    if (row.movesPair) {
+      EXPECT_EQ(state.FindSheetObject(first, 0, startId), nullptr);
+      for (const CrossReferencePart* link : {&startLink, &zielLink}) {
+        EXPECT_EQ(link->targetInstallationId, installation->objectId);
+        EXPECT_EQ(link->targetSheetId, other->objectId);
+        EXPECT_EQ(link->linked, 1);
+      }
+      EXPECT_EQ(startLink.targetMarkerId, pastedZiel->objectId);
+      EXPECT_EQ(zielLink.targetMarkerId, pastedStart->objectId);
+    } else {
+      // The originals keep their pair; the copies are free.
+      EXPECT_EQ(start->crossReference.targetMarkerId, zielId);
+      EXPECT_EQ(ziel->crossReference.targetMarkerId, startId);
+      EXPECT_EQ(startLink.targetMarkerId, 0u);
+      EXPECT_EQ(zielLink.targetMarkerId, 0u);
     }
   }
   EXPECT_TRUE(ui.messages().empty());

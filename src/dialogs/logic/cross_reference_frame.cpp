@@ -101,11 +101,15 @@ void writeBack(FrameContext& context, WriteBackResult& result) {
 }
 
 // "Start" and "Ziel" act as one pair of radio buttons; the partner list
-// follows the direction chosen.
+// follows the direction chosen. The clicked button has already turned over
+// when this runs, so the other one tells the direction before the click: a
+// click on the chosen button changes nothing and leaves the partner picked
+// in the list as it is.
 void chooseDirection(FrameContext& context, bool target) {
+  const bool changed = context.frame[target ? "VW_Zu" : "VW_Von"].checked;
   context.frame["VW_Von"].checked = target;
   context.frame["VW_Zu"].checked = !target;
-  SVerweis1VW_BlattChange(context, MarkerLinkLists(context));
+  if (changed) SVerweis1VW_BlattChange(context, MarkerLinkLists(context));
 }
 
 }  // namespace
