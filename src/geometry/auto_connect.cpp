@@ -2,7 +2,9 @@
 // points (see auto_connect.h).
 #include "geometry/auto_connect.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "geometry/connection_maintenance.h"
 #include "geometry/connection_routing.h"
@@ -108,7 +110,20 @@ class AutoConnector {
     });
   }
 
+  // Terminal points that lie inside a wire go into it, as a terminal placed
+  // there does, and make no other connections. Left to the directions below
+  // they would be joined to the wire they sit in by a junction of no length
+  // (through the pin the wire leaves toward them), drawn as if they sat in
+  // the wire while it runs on through them unbroken.
+  void spliceIntoWires(std::vector<Blattobjekt*> terminals) {
+    std::erase_if(terminals, [this](const Blattobjekt* terminal) { return !inside({terminal->x, terminal->y}); });
+    m_spliced = SpliceTerminalsIntoRoutes(m_state, terminals);
+    for (const Blattobjekt* terminal : m_spliced) raiseStripCount(*terminal);
+    m_made += static_cast<int>(m_spliced.size());
+  }
+
   void runTerminal(Blattobjekt& terminal) {
+    if (std::find(m_spliced.begin(), m_spliced.end(), &terminal) != m_spliced.end()) return;
     Counters counters;
     Start start;
     start.end = {EndKind::TerminalPoint, 0, terminal.objectId};
@@ -286,11 +301,26 @@ class AutoConnector {
   std::int32_t m_height = 0;
   std::int32_t m_middle = 0;
   int m_made = 0;
+  std::vector<Blattobjekt*> m_spliced;
 };
 
 bool gateOpen(const AutoConnectSwitches& switches, bool placement) {
   if (!placement) return switches.keyAHeld;
   return switches.buttonDown != switches.keyAHeld;
+}
+
+// The terminal points among the selected sheet objects, counted as
+// runSelection counts them.
+std::vector<Blattobjekt*> selectedTerminals(EditorState& state) {
+  std::vector<Blattobjekt*> terminals;
+  int remaining = state.selection.sheetObjects;
+  for (Blattobjekt* object = state.currentSheet->sheetObjects; object != nullptr && remaining > 0;
+       object = object->next) {
+    if (object->selected == 0) continue;
+    --remaining;
+    if (object->type == SheetObjectType::TerminalPoint) terminals.push_back(object);
+  }
+  return terminals;
 }
 
 void runSelection(EditorState& state, AutoConnector& connector) {
@@ -358,6 +388,11 @@ int AutoConnect(EditorState& state, const AutoConnectSwitches& switches, std::ui
   if (state.currentInstallation == nullptr || state.currentSheet == nullptr || state.undoHistory == nullptr) return 0;
   if (!gateOpen(switches, placement)) return 0;
   AutoConnector connector(state, rect, object != nullptr, dryRun);
+  if (!dryRun && object == nullptr) {
+    connector.spliceIntoWires(selectedTerminals(state));
+  } else if (!dryRun && objectKind != kAutoConnectSymbol) {
+    connector.spliceIntoWires({static_cast<Blattobjekt*>(object)});
+  }
   if (object == nullptr) {
     runSelection(state, connector);
   } else if (objectKind == kAutoConnectSymbol) {

@@ -1,8 +1,9 @@
 // Automatic connections: after a symbol or terminal point was placed, or the
 // selection was moved, pins that face another pin, a terminal point or a
 // busbar point along a straight horizontal or vertical line are joined by
-// new connections without drawing. The new connections get route state 0,
-// so the next repaint routes them.
+// new connections without drawing; a terminal point that lies inside a
+// wire is spliced into the wire instead. The new connections get route
+// state 0, so the next repaint routes them.
 //
 // Every new connection is recorded in the editor state's undo history; the
 // caller opens and closes the undo group so that one action is one step.
@@ -68,9 +69,12 @@ struct AutoConnectRect {
 // follows a placement (run when the button is down and A is not held, or
 // up and A is held), otherwise a move (run only while A is held). With
 // `rect` both ends of a new connection must lie inside it, busbar points
-// within its y range, and every pin may reach busbar points. With `dryRun`
-// no connection to a facing pin or a junction is made. The number of
-// connections made.
+// within its y range, and every pin may reach busbar points. A terminal
+// point (inside `rect` when given) that lies inside the route of a wire is
+// spliced into that wire (SpliceTerminalsIntoRoutes) and makes no other
+// connections. With `dryRun` no connection to a facing pin or a junction is
+// made and nothing is spliced. The number of connections made, a terminal
+// spliced into a wire counting as one.
 int AutoConnect(EditorState& state, const AutoConnectSwitches& switches, std::uint8_t objectKind, void* object,
                 bool placement, const AutoConnectRect* rect, bool dryRun);
 

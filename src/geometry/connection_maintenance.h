@@ -89,6 +89,15 @@ struct RouteHit {
 };
 RouteHit FindRouteThrough(Blattdefinition& sheet, ModelPoint point);
 
+// Splices each of `terminals` (terminal points; others are passed over)
+// whose position lies inside the route of a wire, found as by
+// FindRouteThrough, into that wire as InsertSymbolIntoConnections does for a
+// terminal placed there. Only routes that are up to date count (route state
+// 1 or 2), and never a wire that ends on the terminal itself; several
+// terminals inside one wire all go into it, one after the other. The
+// terminals spliced, in the order they went in.
+std::vector<Blattobjekt*> SpliceTerminalsIntoRoutes(EditorState& state, std::span<Blattobjekt* const> terminals);
+
 // Object kinds of ReconnectAfterRemove.
 inline constexpr std::uint8_t kRemovedSymbol = 1;      // SymbolListendefinition*
 inline constexpr std::uint8_t kRemovedConnection = 2;  // Verbindungsdefinition*

@@ -281,6 +281,43 @@ void spliceOne(EditorState& state, Verbindungsdefinition& split, Verbindungspunk
   if (state.DeleteVerbindung(sheet, &split, false) != nullptr) undo.RecordInsertDelete(&split, true);
 }
 
+// The route point that starts the segment of `connection` running through
+// `point`, or the bend on it; -1 when the route does not pass through the
+// point or only ends there.
+int routePointThrough(const Verbindungsdefinition& connection, ModelPoint point) {
+  int index = 0;
+  for (const Verbindungspunkt* from = connection.routePoints; from != nullptr && from->next != nullptr;
+       from = from->next, ++index) {
+    const Verbindungspunkt& to = *from->next;
+    const bool bend = index > 0 && from->x == point.x && from->y == point.y;
+    const bool inVertical =
+        from->x == to.x && point.x == from->x && point.y > std::min(from->y, to.y) && point.y < std::max(from->y, to.y);
+    const bool inHorizontal =
+        from->y == to.y && point.y == from->y && point.x > std::min(from->x, to.x) && point.x < std::max(from->x, to.x);
+    if (bend || inVertical || inHorizontal) return index;
+  }
+  return -1;
+}
+
+// Sheet units along the route from its start to `point` on the segment that
+// starts at route point `routePoint`.
+std::int64_t lengthUpTo(const Verbindungsdefinition& connection, int routePoint, ModelPoint point) {
+  std::int64_t length = 0;
+  int index = 0;
+  for (const Verbindungspunkt* from = connection.routePoints; from != nullptr; from = from->next, ++index) {
+    const Verbindungspunkt* to = index < routePoint ? from->next : nullptr;
+    const ModelPoint end = to != nullptr ? ModelPoint{to->x, to->y} : point;
+    length += std::llabs(std::int64_t{end.x} - from->x) + std::llabs(std::int64_t{end.y} - from->y);
+    if (to == nullptr) break;
+  }
+  return length;
+}
+
+bool endsAtTerminal(const Verbindungsdefinition& connection, ObjectId terminal) {
+  return (connection.end1Kind == EndKind::TerminalPoint && connection.end1Target == terminal) ||
+         (connection.end2Kind == EndKind::TerminalPoint && connection.end2Target == terminal);
+}
+
 }  // namespace
 
 bool MayConnectEnds(const EditorState& state, const ConnectionEnd& a, const ConnectionEnd& b) {
@@ -411,19 +448,72 @@ bool InsertSymbolIntoConnections(EditorState& state, Verbindungsdefinition* conn
 
 RouteHit FindRouteThrough(Blattdefinition& sheet, ModelPoint point) {
   for (Verbindungsdefinition* connection = sheet.connections; connection != nullptr; connection = connection->next) {
-    int index = 0;
-    for (const Verbindungspunkt* from = connection->routePoints; from != nullptr && from->next != nullptr;
-         from = from->next, ++index) {
-      const Verbindungspunkt& to = *from->next;
-      const bool bend = index > 0 && from->x == point.x && from->y == point.y;
-      const bool inVertical = from->x == to.x && point.x == from->x && point.y > std::min(from->y, to.y) &&
-                              point.y < std::max(from->y, to.y);
-      const bool inHorizontal = from->y == to.y && point.y == from->y && point.x > std::min(from->x, to.x) &&
-                                point.x < std::max(from->x, to.x);
-      if (bend || inVertical || inHorizontal) return {true, connection, index};
-    }
+    const int index = routePointThrough(*connection, point);
+    if (index >= 0) return {true, connection, index};
   }
   return {};
+}
+
+std::vector<Blattobjekt*> SpliceTerminalsIntoRoutes(EditorState& state, std::span<Blattobjekt* const> terminals) {
+  std::vector<Blattobjekt*> spliced;
+  Blattdefinition* sheet = state.currentSheet;
+  if (sheet == nullptr) return spliced;
+  // Wires that a splice of this call made or shortened. Their route points
+  // are still those of the wire they came from, which is where the next
+  // terminal on that wire looks for its part of it.
+  std::vector<const Verbindungsdefinition*> pieces;
+  const auto wireThrough = [&](const Blattobjekt& terminal) -> RouteHit {
+    for (Verbindungsdefinition* connection = sheet->connections; connection != nullptr; connection = connection->next) {
+      // A route waiting to be routed anew may lie anywhere, such as the
+      // terminal's own wires, which still run to where it was.
+      const bool current = connection->routeState == RouteState::RoutedAutomatically ||
+                           connection->routeState == RouteState::RoutedByHand ||
+                           std::find(pieces.begin(), pieces.end(), connection) != pieces.end();
+      if (!current || endsAtTerminal(*connection, terminal.objectId)) continue;
+      const int index = routePointThrough(*connection, {terminal.x, terminal.y});
+      if (index >= 0) return {true, connection, index};
+    }
+    return {};
+  };
+  struct Pending {
+    Blattobjekt* terminal;
+    std::int64_t along;  // sheet units along the wire from its start
+  };
+  std::vector<Pending> pending;
+  for (Blattobjekt* terminal : terminals) {
+    if (terminal == nullptr || terminal->type != SheetObjectType::TerminalPoint) continue;
+    const RouteHit hit = wireThrough(*terminal);
+    if (hit.found)
+      pending.push_back({terminal, lengthUpTo(*hit.connection, hit.routePoint, {terminal->x, terminal->y})});
+  }
+  // A splice keeps the part of the wire before the terminal where it was:
+  // the terminal furthest along goes in first, so that the others still
+  // find theirs.
+  std::stable_sort(pending.begin(), pending.end(),
+                   [](const Pending& a, const Pending& b) { return a.along > b.along; });
+  for (const Pending& entry : pending) {
+    const RouteHit hit = wireThrough(*entry.terminal);
+    Verbindungspunkt* segment = hit.found ? hit.connection->routePoints : nullptr;
+    for (int index = 0; segment != nullptr && index < hit.routePoint; ++index) segment = segment->next;
+    if (segment == nullptr) continue;
+    std::vector<const Verbindungsdefinition*> before;
+    for (const Verbindungsdefinition* connection = sheet->connections; connection != nullptr;
+         connection = connection->next) {
+      before.push_back(connection);
+    }
+    if (!InsertSymbolIntoConnections(state, hit.connection, entry.terminal, segment, entry.terminal->y,
+                                     entry.terminal->x, kSpliceTerminal)) {
+      continue;
+    }
+    spliced.push_back(entry.terminal);
+    for (const Verbindungsdefinition* connection = sheet->connections; connection != nullptr;
+         connection = connection->next) {
+      if (connection == hit.connection || std::find(before.begin(), before.end(), connection) == before.end()) {
+        pieces.push_back(connection);
+      }
+    }
+  }
+  return spliced;
 }
 
 int CopyPointList(Verbindungspunkt** out, const Verbindungspunkt* first, int count, std::int32_t dy, std::int32_t dx) {
