@@ -570,14 +570,19 @@ void SheetRenderer::drawResizeFrame(RenderContext& ctx, const RenderPass& pass) 
   Canvas& canvas = *ctx.canvas;
   const SelectionState& s = m_editor.selection;
   if (m_view.alphaBlend) {
-    DeviceRect box{std::max(-20, px(ctx, wide(s.minX) - 25)), std::max(-20, py(ctx, wide(s.minY) - 25)),
-                   std::min(m_view.viewWidth + 20, px(ctx, wide(s.maxX) + 25)),
-                   std::min(m_view.viewHeight + 20, py(ctx, wide(s.maxY) + 25))};
+    // The box is cut to the view and a margin; the frame drawn along a cut
+    // side must stay in that margin, or a strip of it shows along the view's
+    // edge where the frame is not. At high zoom the pen is wider than 20
+    // pixels.
+    const int width = std::max(1, truncToInt(2.0 * ctx.scale));
+    const int margin = std::max(20, width + 1);
+    DeviceRect box{std::max(-margin, px(ctx, wide(s.minX) - 25)), std::max(-margin, py(ctx, wide(s.minY) - 25)),
+                   std::min(m_view.viewWidth + margin, px(ctx, wide(s.maxX) + 25)),
+                   std::min(m_view.viewHeight + margin, py(ctx, wide(s.maxY) + 25))};
     if (!box.isEmpty()) {
       QImage image(box.width(), box.height(), QImage::Format_RGB32);
       image.fill(Qt::black);
       QtCanvas bitmap(&image, CanvasRole::Other, canvas.pixelsPerInch(), canvas.textMetrics());
-      const int width = std::max(1, truncToInt(2.0 * ctx.scale));
       const int inset = width / 2;
       bitmap.brush().setColor(kAlphaFill);
       bitmap.pen().setColor(kAlphaPen);

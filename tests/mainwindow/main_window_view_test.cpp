@@ -4,7 +4,9 @@
 // what the picture export draws; designations with "%C" read alike on the
 // view, the printed sheet, the printed object list, the picture export and
 // the export plug-in; a tab switch leaves no hover of the sheet left; a drag
-// after a paste moves the pasted copy; a hover repaints only its outline.
+// after a paste moves the pasted copy; a hover repaints only its outline; a
+// press after a wheel zoom acts on what is under the mouse then; the resize
+// frame draws no edge where it has none.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -342,6 +344,20 @@ class MainWindowView : public ::testing::Test {
       joined += ' ';
     }
     return joined;
+  }
+
+  // Wheel notches (120 each, negative zooms in) over the view at `local`,
+  // where the mouse rests, sent to the widget shown there.
+  void wheel(QPoint local, int delta, int notches = 1) {
+    const QPoint global = window.PaintBox1->mapToGlobal(local);
+    for (int notch = 0; notch < notches; ++notch) {
+      QWidget* under = QApplication::widgetAt(global);
+      ASSERT_EQ(under, window.PaintBox1);
+      QWheelEvent event(under->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, delta),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(under, &event);
+      QApplication::processEvents();
+    }
   }
 
   // A drag with the left button from `from` to `to` in view pixels, as the
@@ -774,6 +790,76 @@ TEST_F(MainWindowView, ADragAfterAPasteMovesThePastedCopy) {
   EXPECT_GT(countAround(shown, boxEdge(copy), 1, Ink::Red), 0);
   EXPECT_GT(countAround(shown, onBox, 1, Ink::Black), 0);
   EXPECT_EQ(countAround(shown, onBox, 1, Ink::Red), 0);
+}
+
+// Wrong: a press after a wheel zoom acted on what had been under the mouse
+// before the zoom: zoomed in, the mouse on a symbol near the view's edge,
+// zoomed out again without moving (the symbol went away from the mouse, which
+// then rested over empty paper), a click selected the distant symbol and a
+// drag moved it, and its hover outline followed it. Right: the zoom takes
+// the hover anew where the mouse rests; nothing is hovered, selected or moved.
+TEST_F(MainWindowView, APressAfterAWheelZoomActsOnWhatTheZoomPutUnderTheMouse) {
+  startWithProject();
+  SymbolListendefinition* placed = drop(1500, 800);
+  ASSERT_NE(placed, nullptr);
+  click(400, 1800);
+  ASSERT_EQ(placed->selected, 0);
+  const std::int32_t x = placed->x;
+  const std::int32_t y = placed->y;
+  const float fit = window.Zoom;
+  enum class Press { Click, Drag };
+  for (const Press press : {Press::Click, Press::Drag}) {
+    SCOPED_TRACE(press == Press::Click ? "click" : "drag");
+    const QPoint start = pixelOf(1300, 800);
+    QTest::mouseMove(window.PaintBox1, start);
+    wheel(start, -120, 3);
+    ASSERT_GT(window.Zoom, fit * 3.0F);
+    const QPoint onBox = boxEdge(placed);
+    ASSERT_TRUE(window.PaintBox1->rect().contains(onBox));
+    QTest::mouseMove(window.PaintBox1, onBox);
+    ASSERT_TRUE(window.sheetEditor().editorState().HoverMarkShown);
+    wheel(onBox, 120, 5);
+    ASSERT_FLOAT_EQ(window.Zoom, fit);
+    ASSERT_GT((boxEdge(placed) - onBox).manhattanLength(), 100) << "the symbol went away from the mouse";
+    EXPECT_TRUE(window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32) ==
+                window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32))
+        << "a hover outline is left over the view";
+    if (press == Press::Click) {
+      QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, onBox);
+    } else {
+      drag(onBox, onBox + QPoint(60, 30));
+    }
+    EXPECT_EQ(placed->selected, 0);
+    EXPECT_EQ(placed->x, x);
+    EXPECT_EQ(placed->y, y);
+  }
+}
+
+// Wrong: with a selection larger than the view and the wheel zoomed in to its
+// limit, a lavender strip ran along all four edges of the view: the resize
+// frame, cut to the view and 20 pixels, drew its edge there, but its pen had
+// grown wider than those 20 pixels. Right: the frame's edges are far outside;
+// the view shows only the tinted paper inside the frame, all of one colour.
+TEST_F(MainWindowView, TheResizeFrameOfASelectionLargerThanTheViewLeavesItsEdgesClear) {
+  startWithProject();
+  switchGridOff();
+  ASSERT_TRUE(window.action("SizeRahmen")->isChecked());
+  ASSERT_NE(drop(600, 500), nullptr);
+  ASSERT_NE(drop(2200, 1500), nullptr);
+  key(Qt::Key_A);
+  const QPoint middle = pixelOf(1400, 1000);
+  QTest::mouseMove(window.PaintBox1, middle);
+  wheel(middle, -120, 16);
+  ASSERT_GE(window.Zoom, 10.0F);
+  ASSERT_GT(static_cast<int>(2.0F * window.Zoom), 20) << "the frame's pen is wider than the cut's margin";
+  const QImage shown = view();
+  const QRgb tint = shown.pixel(shown.rect().center());
+  ASSERT_NE(tint & 0xFFFFFFu, screenPaper() & 0xFFFFFFu) << "the frame tints what it surrounds";
+  int unlike = 0;
+  for (int row = 1; row < shown.height() - 1; ++row) {
+    for (int column = 1; column < shown.width() - 1; ++column) unlike += shown.pixel(column, row) != tint ? 1 : 0;
+  }
+  EXPECT_EQ(unlike, 0);
 }
 
 // The view's images are kept at their largest size and drawn into where

@@ -257,8 +257,9 @@ class SheetEditor final : public CommandFeature {
   void keyDown(const EditorEvent& event);
   void keyUp(const EditorEvent& event);
   // `TForm1::FormMouseWheel`: zooms about the mouse, a notch (120) at a
-  // time; false when the event was not handled (outside the view, no sheet,
-  // less than a notch so far).
+  // time, and runs the move handling where the mouse rests; false when the
+  // event was not handled (outside the view, no sheet, less than a notch so
+  // far).
   bool wheel(const EditorEvent& event);
 
   // --- tool buttons ---

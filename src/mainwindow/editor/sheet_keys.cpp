@@ -178,11 +178,14 @@ void SheetEditor::wheelStep(const EditorEvent& event, bool up) {
   };
   m_s.DownX = toPixel(anchor.x, after.originX, after.scrollX);
   m_s.DownY = toPixel(anchor.y, after.originY, after.scrollY);
-  if (m_s.ClickCount != 0 || event.held(kLeftButton | kRightButton)) {
-    EditorEvent move = event;
-    move.type = EditorEventType::Move;
-    PaintBox1MouseMove(move);
-  }
+  // The move handling runs at the resting mouse after every notch: it redraws
+  // the previews of a click pending or a button held, and it takes the hover
+  // anew, so that a press acts on what the zoom put under the mouse, not on
+  // what lay there before (zooming out past the scroll range moves the sheet
+  // away from the mouse).
+  EditorEvent move = event;
+  move.type = EditorEventType::Move;
+  PaintBox1MouseMove(move);
 }
 
 }  // namespace kd
