@@ -136,9 +136,14 @@ void PropertyFrame::build(const ControlLayout& layout) {
       widget = tabs;
       break;
     }
-    case ControlKind::Memo:
-      widget = new QPlainTextEdit(parent);
+    case ControlKind::Memo: {
+      auto* memo = new QPlainTextEdit(parent);
+      // Tab goes on to the next control, as from every other field of the
+      // frame; a tab is never typed into the text.
+      memo->setTabChangesFocus(true);
+      widget = memo;
       break;
+    }
     case ControlKind::Colour: {
       auto* panel = new QFrame(parent);
       panel->setFrameShape(QFrame::Panel);

@@ -76,7 +76,12 @@ TTitel::TTitel(EditorState& state, QWidget* parent) : QDialog(parent), m_state(s
   Formel->setObjectName(QStringLiteral("Formel"));
   Formel->setGeometry(8, 24, 262, 26);
   Formel->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // One line high: a scroll bar would cover the text. A long formula
+  // scrolls sideways with the caret instead.
   Formel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Formel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab goes on to the next control; the formula takes no tab.
+  Formel->setTabChangesFocus(true);
   Formel->setPlainText(QStringLiteral("S@x"));
 
   label(this, QStringLiteral("Reihenfolge 1"), 8, 56);

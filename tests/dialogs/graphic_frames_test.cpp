@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "dialog_test_support.h"
 #include "model/stored_record.h"
@@ -165,6 +167,33 @@ TEST_F(GraphicFrames, TextBoxRotationWrapAndNewLines) {
   ASSERT_NE(box.lines, nullptr);
   EXPECT_EQ(box.lines->lines(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(undo().currentStep(), step + 1);
+}
+
+// Wrong: Tab typed a tab into the text box's text and kept the focus
+// there. Right: Tab moves on to the next control, as from every field of
+// the frame, and the text stays as typed.
+TEST_F(GraphicFrames, TabInTheTextBoxTextMovesOn) {
+  element(ElementKind::Textbox);
+  QString text;
+  bool movedOn = false;
+  dialog().setRunner(script([&](PropertyFrame& frame) {
+    frame.pushState();
+    QWidget* window = frame.window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QPlainTextEdit* memo = frame.memo("T_Text");
+    memo->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), memo);
+    QTest::keyClicks(memo, QStringLiteral("ab"));
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    movedOn = QApplication::focusWidget() != memo;
+    text = memo->toPlainText();
+    frame.pullState();
+  }));
+  ASSERT_TRUE(edit(SelectionKinds::GraphicElement, node()));
+  EXPECT_TRUE(movedOn);
+  EXPECT_EQ(text, QStringLiteral("ab"));
 }
 
 TEST_F(GraphicFrames, TextBoxEditUndoesInOneStep) {

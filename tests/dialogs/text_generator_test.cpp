@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -260,6 +262,43 @@ TEST_F(TextGeneratorRunTest, WindowIsAToolOnTopWithItsControls) {
   EXPECT_EQ(placedOnes[1]->value.view(),
             "\xDC"
             "0");
+}
+
+// Wrong: a formula longer than the one-line field brought up a horizontal
+// scroll bar that covered the lower half of the text, and Tab was typed
+// into the formula instead of moving on. Right: no scroll bar, the whole
+// line height shows text, the field scrolls to the caret; Tab and Shift+Tab
+// leave the field and type nothing.
+TEST_F(TextGeneratorRunTest, LongFormulaStaysReadableAndTabLeavesTheField) {
+  TTitel form(editor);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.Formel->setFocus(Qt::MouseFocusReason);
+  form.Formel->moveCursor(QTextCursor::End);
+  const QString typed = QStringLiteral("-Klemme@k(1)-Verteiler@v(10)-Strompfad@p(100)-Zusatzklemme");
+  QTest::keyClicks(form.Formel, typed);
+  const QString formula = QStringLiteral("S@x") + typed;
+  ASSERT_EQ(form.Formel->toPlainText(), formula);
+  QCoreApplication::processEvents();
+  const QFontMetrics metrics(form.Formel->font());
+  ASSERT_GT(metrics.horizontalAdvance(formula), form.Formel->viewport()->width());
+  EXPECT_FALSE(form.Formel->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(form.Formel->viewport()->height(), form.Formel->contentsRect().height());
+  EXPECT_GE(form.Formel->viewport()->height(), metrics.height());
+  EXPECT_TRUE(form.Formel->viewport()->rect().contains(form.Formel->cursorRect()));
+
+  for (const Qt::KeyboardModifiers modifiers :
+       {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    form.Formel->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), form.Formel);
+    QTest::keyClick(form.windowHandle(), modifiers == Qt::NoModifier ? Qt::Key_Tab : Qt::Key_Backtab, modifiers);
+    EXPECT_NE(QApplication::focusWidget(), form.Formel);
+    EXPECT_EQ(form.Formel->toPlainText(), formula);
+  }
+  form.Formel->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form.Dir1);
 }
 
 // "Hilfe" shows the help in paragraphs of whole sentences that the memo

@@ -8,10 +8,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "controls/input/auswahl.h"
@@ -235,6 +238,64 @@ TEST_F(MainWindowKeysTest, CtrlTabAndSpaceSwitchSheetTabs) {
   key(Qt::Key_Space);
   EXPECT_EQ(window.Tab->SelectedTab(), first);
   EXPECT_EQ(state.currentSheet, sheet);
+}
+
+// Wrong: neither a lone Alt nor F10 reached the menu bar, whose captions
+// carry no mnemonic letters: the menus could not be opened from the
+// keyboard. Right: either key lights the first title, Right walks the
+// titles, Down opens the lit menu, Esc closes it and then leaves the bar,
+// and the sheet's selection stays where it was (the arrows were the bar's).
+TEST_F(MainWindowKeysTest, AltOrF10WalkTheMenuBarAndEscGivesTheFocusBack) {
+  showWindow();
+  QMenuBar* bar = window.menuBar();
+  const QList<QAction*> titles = bar->actions();
+  ASSERT_GE(titles.size(), 2);
+  const QColor highlight = bar->palette().color(QPalette::Highlight);
+  auto titleLit = [&](QAction* title) {
+    const QImage picture = bar->grab(bar->actionGeometry(title)).toImage();
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        if (picture.pixelColor(x, y) == highlight) return true;
+      }
+    }
+    return false;
+  };
+  struct Start {
+    const char* name;
+    std::function<void()> enter;
+  };
+  const Start starts[] = {
+      {"Alt",
+       [&] {
+         QTest::keyPress(window.windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+         QTest::keyRelease(window.windowHandle(), Qt::Key_Alt);
+       }},
+      {"F10", [&] { key(Qt::Key_F10); }},
+  };
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.name);
+    window.editor().MarkSelection(1, true, symbols[0]);
+    window.PaintBox1->setFocus();
+    ASSERT_FALSE(titleLit(titles[0]));
+    start.enter();
+    EXPECT_EQ(QApplication::focusWidget(), bar);
+    EXPECT_EQ(bar->activeAction(), titles[0]);
+    EXPECT_TRUE(titleLit(titles[0]));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    key(Qt::Key_Right);
+    EXPECT_EQ(bar->activeAction(), titles[1]);
+    EXPECT_FALSE(titleLit(titles[0]));
+    key(Qt::Key_Down);
+    QMenu* opened = titles[1]->menu();
+    EXPECT_EQ(QApplication::activePopupWidget(), opened);
+    QTest::keyClick(opened, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), window.PaintBox1);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_EQ(symbols[0]->x, 1000);
+    EXPECT_EQ(symbols[0]->y, 800);
+  }
 }
 
 // A held A survives the platform's auto-repeat releases until its real

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextEdit>
 #include <cstring>
 #include <functional>
@@ -141,6 +143,33 @@ TEST_F(SmallWindowsTest, ProjectPropertiesLoadAndApplyWithoutUndoStep) {
   form.apply(window.editor());
   EXPECT_EQ(project().standardFont, nullptr);
   EXPECT_EQ(window.editor().projectFontName, "Times New Roman");
+}
+
+// Wrong: "Eigentümer" and "Kunde" typed Tab as a character and kept the
+// focus, so the keyboard could not leave them. Right: Tab and Shift+Tab
+// move on and back, and no tab is typed.
+TEST_F(SmallWindowsTest, ProjectPropertiesTextFieldsPassTabOn) {
+  TPrjEigen form(&window);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const struct {
+    QPlainTextEdit* from;
+    Qt::Key key;
+    QWidget* to;
+  } moves[] = {
+      {form.Rechte, Qt::Key_Tab, form.Kunde},
+      {form.Kunde, Qt::Key_Backtab, form.Rechte},
+  };
+  for (const auto& move : moves) {
+    SCOPED_TRACE(move.from->objectName().toStdString());
+    move.from->setPlainText(QStringLiteral("Meier"));
+    move.from->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), move.from);
+    QTest::keyClick(form.windowHandle(), move.key, move.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_EQ(QApplication::focusWidget(), move.to);
+    EXPECT_EQ(move.from->toPlainText(), QStringLiteral("Meier"));
+  }
 }
 
 TEST_F(SmallWindowsTest, ProjectPropertiesCommandShowsTheStatusAndCancelChangesNothing) {

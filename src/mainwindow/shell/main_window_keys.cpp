@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QWindow>
 
 #include "controls/input/auswahl.h"
@@ -97,6 +98,10 @@ bool Form1::windowKeyEvent(QKeyEvent* event) {
     m_windowKeys->FormKeyUp(events.front());
     return false;
   }
+  // While the menu bar is worked from the keyboard, the keys are the bar's:
+  // the arrows walk its titles, Esc leaves it, and none of them moves or
+  // deletes the selection or ends the sheet's tool.
+  if (qobject_cast<const QMenuBar*>(focusWidget()) != nullptr) return false;
   if (!m_windowKeys->FormKeyDown(events.front(), keyFocus())) return false;
   event->accept();
   return true;

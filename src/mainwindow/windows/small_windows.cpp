@@ -179,6 +179,10 @@ TPrjEigen::TPrjEigen(QWidget* parent) : QDialog(parent) {
   Kunde = new QPlainTextEdit(this);
   Kunde->setObjectName(QStringLiteral("Kunde"));
   Kunde->setGeometry(8, 172, 321, 70);
+  // Plain multi-line fields: Tab and Shift+Tab go on to the next control
+  // and back, as everywhere else in the window; a tab is never typed.
+  Rechte->setTabChangesFocus(true);
+  Kunde->setTabChangesFocus(true);
   label(this, "Standardschrift", 8, 250, 150, 16);
   Schrift = new TAuswahl(this);
   Schrift->setObjectName(QStringLiteral("Schrift"));

@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "platform/core/ui_services.h"
+#include "platform/qt/menu_bar_keys.h"
 #include "platform/qt/qt_text_metrics.h"
 
 namespace kd {
@@ -56,6 +57,7 @@ KordalaApplication::KordalaApplication(int& argc, char** argv) : QApplication(ar
   QFont formFont(QStringLiteral("MS Sans Serif"));
   formFont.setPixelSize(11);
   setFont(formFont);
+  installMenuBarKeys(*this);
 }
 
 bool KordalaApplication::notify(QObject* receiver, QEvent* event) {

@@ -31,7 +31,8 @@ bool installGermanQtTexts(QCoreApplication& application);
 
 class KordalaApplication final : public QApplication {
  public:
-  // Also installs the German texts (installGermanQtTexts).
+  // Also installs the German texts (installGermanQtTexts) and the menu
+  // bars' keys (installMenuBarKeys).
   KordalaApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
