@@ -141,6 +141,12 @@ void PropertyFrame::build(const ControlLayout& layout) {
       // Tab goes on to the next control, as from every other field of the
       // frame; a tab is never typed into the text.
       memo->setTabChangesFocus(true);
+      // Each typed line shows as one line, so that the lines are told
+      // apart from the box's own wrapping (an option of its own); the
+      // scroll bars reach a long line's rest.
+      memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+      memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       widget = memo;
       break;
     }

@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include "dialog_test_support.h"
 #include "model/stored_record.h"
@@ -170,12 +173,16 @@ TEST_F(GraphicFrames, TextBoxRotationWrapAndNewLines) {
 }
 
 // Wrong: Tab typed a tab into the text box's text and kept the focus
-// there. Right: Tab moves on to the next control, as from every field of
-// the frame, and the text stays as typed.
-TEST_F(GraphicFrames, TabInTheTextBoxTextMovesOn) {
+// there, and a line longer than the field wrapped onto a second line with
+// no scroll bar to say so. Right: Tab moves on to the next control, as from
+// every field of the frame, the text stays as typed, a long line stays one
+// line and both scroll bars are there to reach the rest.
+TEST_F(GraphicFrames, TabInTheTextBoxTextMovesOnAndLongLinesStayWhole) {
   element(ElementKind::Textbox);
   QString text;
   bool movedOn = false;
+  int shownLines = 0;
+  bool barsShown = false;
   dialog().setRunner(script([&](PropertyFrame& frame) {
     frame.pushState();
     QWidget* window = frame.window();
@@ -186,6 +193,12 @@ TEST_F(GraphicFrames, TabInTheTextBoxTextMovesOn) {
     memo->setFocus(Qt::MouseFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), memo);
     QTest::keyClicks(memo, QStringLiteral("ab"));
+    const QString longWords = QStringLiteral(" Motorschutzschalter Hauptstromkreis Steuerstromkreis Klemmleiste");
+    QTest::keyClicks(memo, longWords);
+    QCoreApplication::processEvents();
+    shownLines = memo->document()->firstBlock().layout()->lineCount();
+    barsShown = memo->horizontalScrollBar()->isVisible() && memo->verticalScrollBar()->isVisible();
+    for (int count = 0; count < longWords.size(); ++count) QTest::keyClick(memo, Qt::Key_Backspace);
     QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
     movedOn = QApplication::focusWidget() != memo;
     text = memo->toPlainText();
@@ -194,6 +207,8 @@ TEST_F(GraphicFrames, TabInTheTextBoxTextMovesOn) {
   ASSERT_TRUE(edit(SelectionKinds::GraphicElement, node()));
   EXPECT_TRUE(movedOn);
   EXPECT_EQ(text, QStringLiteral("ab"));
+  EXPECT_EQ(shownLines, 1);
+  EXPECT_TRUE(barsShown);
 }
 
 TEST_F(GraphicFrames, TextBoxEditUndoesInOneStep) {
