@@ -796,8 +796,10 @@ TEST_F(MainWindowView, ADragAfterAPasteMovesThePastedCopy) {
 // before the zoom: zoomed in, the mouse on a symbol near the view's edge,
 // zoomed out again without moving (the symbol went away from the mouse, which
 // then rested over empty paper), a click selected the distant symbol and a
-// drag moved it, and its hover outline followed it. Right: the zoom takes
-// the hover anew where the mouse rests; nothing is hovered, selected or moved.
+// drag moved it, and its hover outline followed it. Right: the zoom drops
+// the hover and the press takes it where the mouse rests; nothing is hovered,
+// selected or moved, and a symbol the zoom brought under the mouse is what a
+// click there selects.
 TEST_F(MainWindowView, APressAfterAWheelZoomActsOnWhatTheZoomPutUnderTheMouse) {
   startWithProject();
   SymbolListendefinition* placed = drop(1500, 800);
@@ -833,6 +835,20 @@ TEST_F(MainWindowView, APressAfterAWheelZoomActsOnWhatTheZoomPutUnderTheMouse) {
     EXPECT_EQ(placed->x, x);
     EXPECT_EQ(placed->y, y);
   }
+  // The other way round: the mouse rests over empty paper of the zoomed view,
+  // and zooming out brings the symbol under it. A click without a move
+  // selects it.
+  const QPoint onBoxAtFit = boxEdge(placed);
+  const QPoint start = pixelOf(1300, 800);
+  QTest::mouseMove(window.PaintBox1, start);
+  wheel(start, -120, 3);
+  QTest::mouseMove(window.PaintBox1, onBoxAtFit);
+  ASSERT_FALSE(window.sheetEditor().editorState().HoverMarkShown) << "empty paper under the mouse when zoomed in";
+  wheel(onBoxAtFit, 120, 5);
+  ASSERT_FLOAT_EQ(window.Zoom, fit);
+  ASSERT_EQ(boxEdge(placed), onBoxAtFit);
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, onBoxAtFit);
+  EXPECT_NE(placed->selected, 0);
 }
 
 // Wrong: with a selection larger than the view and the wheel zoomed in to its
@@ -862,12 +878,6 @@ TEST_F(MainWindowView, TheResizeFrameOfASelectionLargerThanTheViewLeavesItsEdges
   EXPECT_EQ(unlike, 0);
 }
 
-// The view's images are kept at their largest size and drawn into where
-// visible. A zoom in shows the scroll bars and narrows the view; a zoom back
-// to the fit zoom hides them and widens it again within the kept pixels.
-// Wrong would be strips of the zoomed picture where the bars were, or any
-// other pixel that differs from what the start drew at the fit zoom; right:
-// the view is pixel for pixel the picture of the start again.
 // Wrong: the grid kept the spacing of the options' start value whatever
 // the tool bar's "Rasterfang" chose, and showed with "Kein", while the mouse
 // snapped to the chosen steps. Right: the grid shows the chosen steps.
@@ -926,6 +936,12 @@ TEST_F(MainWindowView, TheZoomToolOnlyZooms) {
   EXPECT_EQ(wires(), before);
 }
 
+// The view's images are kept at their largest size and drawn into where
+// visible. A zoom in shows the scroll bars and narrows the view; a zoom back
+// to the fit zoom hides them and widens it again within the kept pixels.
+// Wrong would be strips of the zoomed picture where the bars were, or any
+// other pixel that differs from what the start drew at the fit zoom; right:
+// the view is pixel for pixel the picture of the start again.
 TEST_F(MainWindowView, ZoomBackToFitShowsWhatTheStartDrew) {
   start(std::string(KORDALA_FIXTURES) + "/demo_schaltplan.kdr");
   const QImage atStart = view();

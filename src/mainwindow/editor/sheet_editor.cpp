@@ -325,6 +325,15 @@ void SheetEditor::retakeHover() {
 
 void SheetEditor::PaintBox1MouseDown(const EditorEvent& event) {
   if (!hasSheet()) return;
+  if (m_s.HoverStale) {
+    // The view changed under the resting mouse since the last move: the press acts on what lies under it now,
+    // as found by a move there before the button went down.
+    EditorEvent move = event;
+    move.type = EditorEventType::Move;
+    move.button = kNoButton;
+    move.heldButtons = static_cast<std::uint8_t>(event.heldButtons & ~event.button);
+    PaintBox1MouseMove(move);
+  }
   m_surface.focusView();
   if (m_s.ConnectState != 10) {
     m_s.DownX = event.x;
@@ -382,6 +391,7 @@ void SheetEditor::PaintBox1MouseMove(const EditorEvent& event) {
   if (!hasSheet()) return;
   if (m_surface.buttonDown(SurfaceButton::ToolButton10)) return;
   m_lastMove = event;
+  m_s.HoverStale = false;
   clearHover();
   m_surface.focusView();
   const ModelPoint snapped = snappedPosition(event.x, event.y);

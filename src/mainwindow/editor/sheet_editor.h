@@ -119,6 +119,9 @@ struct SheetEditorState {
   std::int32_t SnapMarkHalfWidth = 0;  // pixels
   std::int32_t SnapMarkHalfHeight = 0;
   bool HoverMarkShown = false;
+  // A wheel zoom changed the view under a resting mouse: the hover is gone
+  // and is taken again at the next press (a move takes it anyway).
+  bool HoverStale = false;
   OutlinePoints HoverOutline{};
   float ResizeFactorX = 1.0F;
   float ResizeFactorY = 1.0F;
@@ -257,9 +260,8 @@ class SheetEditor final : public CommandFeature {
   void keyDown(const EditorEvent& event);
   void keyUp(const EditorEvent& event);
   // `TForm1::FormMouseWheel`: zooms about the mouse, a notch (120) at a
-  // time, and runs the move handling where the mouse rests; false when the
-  // event was not handled (outside the view, no sheet, less than a notch so
-  // far).
+  // time; false when the event was not handled (outside the view, no sheet,
+  // less than a notch so far).
   bool wheel(const EditorEvent& event);
 
   // --- tool buttons ---

@@ -163,6 +163,16 @@ bool SheetEditor::wheel(const EditorEvent& event) {
 }
 
 void SheetEditor::wheelStep(const EditorEvent& event, bool up) {
+  // What lay under the resting mouse need not lie there after the zoom (zooming out past the scroll range moves
+  // the sheet away from the mouse): the hover and its outline go before the view is drawn anew, and a press takes
+  // the hover again where it lands. Working it out here at every notch would cost each zoom a hover test and the
+  // outline's drawing.
+  const bool previews = m_s.ClickCount != 0 || event.held(kLeftButton | kRightButton);
+  if (!previews) {
+    clearHover();
+    m_s.HoverMarkShown = false;
+    m_s.HoverStale = true;
+  }
   const ViewMapping before = m_surface.mapping();
   const ModelPoint anchor = modelPosition(m_s.DownX, m_s.DownY);
   const bool reversed = m_state.settings.block.reverseMouseWheel == 1;
@@ -178,14 +188,12 @@ void SheetEditor::wheelStep(const EditorEvent& event, bool up) {
   };
   m_s.DownX = toPixel(anchor.x, after.originX, after.scrollX);
   m_s.DownY = toPixel(anchor.y, after.originY, after.scrollY);
-  // The move handling runs at the resting mouse after every notch: it redraws
-  // the previews of a click pending or a button held, and it takes the hover
-  // anew, so that a press acts on what the zoom put under the mouse, not on
-  // what lay there before (zooming out past the scroll range moves the sheet
-  // away from the mouse).
-  EditorEvent move = event;
-  move.type = EditorEventType::Move;
-  PaintBox1MouseMove(move);
+  // The previews of a click pending or a button held follow the zoom.
+  if (previews) {
+    EditorEvent move = event;
+    move.type = EditorEventType::Move;
+    PaintBox1MouseMove(move);
+  }
 }
 
 }  // namespace kd
