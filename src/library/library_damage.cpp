@@ -134,9 +134,10 @@ bool LibraryDatabase::OfferSetAside(LibraryTable table) {
   std::string question = "Die Tabelle " + std::string(layout.name) + " der Bibliothek ist beschädigt";
   if (engineText != nullptr && *engineText != '\0') question += " (" + cp1252::toUtf8(engineText) + ")";
   question += ":\n" + shownPath(path) +
-              "\n\nSie können die Tabelle mit der Synchronisation der Bibliotheksverwaltung aus einer Sicherung "
-              "wiederherstellen oder die beschädigte Datei beiseitelegen: Sie wird dann umbenannt (nicht "
-              "gelöscht), und eine neue Tabelle übernimmt alle Zeilen, die sich noch lesen lassen."
+              "\n\nSolange die beschädigte Datei bleibt, lässt sich die Tabelle weder lesen noch ändern, auch "
+              "nicht durch die Synchronisation der Bibliotheksverwaltung. Sie können die Datei beiseitelegen: Sie "
+              "wird dann umbenannt (nicht gelöscht), und eine neue Tabelle übernimmt alle Zeilen, die sich noch "
+              "lesen lassen; fehlende Einträge holt danach die Synchronisation aus einer Sicherung zurück."
               "\n\nSoll die beschädigte Datei jetzt beiseitegelegt werden?";
   if (currentUiServices().messageBox(question, "Fehler", MB_ICONWARNING | MB_YESNO) != IDYES) return false;
 

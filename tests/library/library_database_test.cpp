@@ -455,7 +455,7 @@ std::vector<std::string> symbolNames(const Symboldefinition* symbol) {
 }
 
 // Regression: a damaged Symbole row hid the whole table with "Fehler beim Zugriff auf die Datenbank! Fehler im
-// Datenbank-Dateisystem", naming no table. The message names the table file and both ways out; "Nein" changes
+// Datenbank-Dateisystem", naming no table. The message names the table file and the way out; "Nein" changes
 // nothing, "Ja" renames the file to ".defekt" (the bytes kept) and copies the rows before the damage, BLOBs and
 // all, into a new table, and says how many and where the damaged file is.
 TEST_F(LibraryDatabaseTest, ADamagedTableNamesItsFileAndSettingItAsideKeepsTheReadableRows) {
@@ -476,8 +476,12 @@ TEST_F(LibraryDatabaseTest, ADamagedTableNamesItsFileAndSettingItAsideKeepsTheRe
   const test::RecordedMessageBox& question = ui.messages().back();
   EXPECT_NE(question.text.find(table), std::string::npos) << question.text;
   EXPECT_NE(question.text.find("Symbole"), std::string::npos);
-  EXPECT_NE(question.text.find("Synchronisation der Bibliotheksverwaltung"), std::string::npos);
   EXPECT_NE(question.text.find("beiseitelegen"), std::string::npos);
+  // The synchronisation cannot write into the damaged file (each of its entries failed with an error box): it is
+  // named as what follows the setting aside, not as another way out.
+  EXPECT_EQ(question.text.find("mit der Synchronisation der Bibliotheksverwaltung aus einer Sicherung"),
+            std::string::npos);
+  EXPECT_NE(question.text.find("danach die Synchronisation aus einer Sicherung"), std::string::npos);
   EXPECT_EQ(question.flags & MB_YESNO, MB_YESNO);
   // Nothing changed; the components still load.
   EXPECT_EQ(database->symbols(), nullptr);
