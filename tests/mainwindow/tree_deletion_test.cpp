@@ -229,12 +229,16 @@ TEST_F(TreeDeletionTest, TabsOfDeletedSheetsAndInstallationsCloseFirst) {
   tabs.SelectTab(openTab);
   state.currentSheet = open;
   installation->flags = 0;
+  installation->listFlags = 0;
   run(projectTree, openElement, true, IDYES);
   EXPECT_EQ(tabs.closeCalls, (std::vector<int>{openTab}));
   EXPECT_EQ(tabs.TabCount(), 1);
   EXPECT_EQ(tabs.TabView(0)->sheet, first);
   EXPECT_NE(state.currentSheet, open);
-  EXPECT_EQ(installation->flags & 0x01, 0x01);  // its lists are stale
+  // The sheet index is rebuilt without the sheet (it kept listing it); the
+  // installation's stored flags are not the place for that state.
+  EXPECT_EQ(installation->listFlags & kListFlagSheetIndexStale, kListFlagSheetIndexStale);
+  EXPECT_EQ(installation->flags, 0);
 
   Anlagendefinition* second = state.NewAnlage(project, 0, true, nullptr, "Zweite");
   TreeElement* secondElement = projectTree.GetZweig(second->objectId, nullptr);

@@ -28,11 +28,6 @@ constexpr std::uint8_t kKindPlaceholderGroup = 22;
 // Tree element data below this value is a branch code.
 constexpr std::uintptr_t kFirstRecordData = 20;
 
-// Installation flags: bit 0 the generated lists are stale, bit 2 a project
-// symbol definition was deleted.
-constexpr std::uint8_t kListsStale = 0x01;
-constexpr std::uint8_t kSymbolDeleted = 0x04;
-
 // Keys of pens, potentials, wire types, pictures and strips are widened to
 // the element's 64-bit ID without sign; false when the ID is no such key.
 bool keyOf(std::uint64_t id, std::int32_t* key) {
@@ -229,7 +224,7 @@ bool TreeDeletion::remove(const TreeObject& target) {
     case TreeObjectKind::ProjectSymbol: {
       const ObjectId id = static_cast<Symboldefinition*>(target.record)->objectId;
       project->symbols = state.DeleteSymbol(project->symbols, id);
-      if (state.currentInstallation != nullptr) state.currentInstallation->flags |= kSymbolDeleted;
+      if (state.currentInstallation != nullptr) state.currentInstallation->listFlags |= kListFlagListsStale;
       return true;
     }
     case TreeObjectKind::LibrarySymbol: {
@@ -257,7 +252,8 @@ bool TreeDeletion::remove(const TreeObject& target) {
       // Its tabs close first: no tab and no current sheet is left on it.
       closeTabsOf(target.installation, sheet);
       state.DeleteBlatt(target.installation, sheet);
-      target.installation->flags |= kListsStale;
+      // The sheet index is made anew without it.
+      target.installation->listFlags |= kListFlagSheetIndexStale;
       return true;
     }
     case TreeObjectKind::Pen: {
