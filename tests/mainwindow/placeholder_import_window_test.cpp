@@ -10,7 +10,10 @@
 
 #include <unistd.h>
 
+#include <QTest>
+
 #include "controls/input/auswahl.h"
+#include "controls/input/in_field.h"
 #include "controls/input/t_baum.h"
 #include "controls/input/taste.h"
 #include "controls/table/icon_tab.h"
@@ -106,6 +109,32 @@ TEST_F(PlaceholderImportWindow, SymbolListAsksForTheColumn) {
   EXPECT_EQ(std::string(group->entries->searchText, 4), "E1.0");
   EXPECT_STREQ(group->entries->replacement.c_str(), "Start");
   EXPECT_EQ(group->entries->next, nullptr);
+}
+
+// Wrong: a group renamed in its frame kept its old name in the project tree
+// until the project was opened again (the entry keeps a copy of the name).
+// Right: the entry shows the new name at once.
+TEST_F(PlaceholderImportWindow, ARenamedGroupShowsItsNewNameInTheTree) {
+  window.setDialogRunner([](QDialog& dialog) {
+    auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    FrameSlot slot;
+    if (properties == nullptr || !properties->state().visibleFrame(&slot) || slot != FrameSlot::STextListe1) return 0;
+    TIn* name = properties->frame(slot)->in("Name");
+    EXPECT_NE(name, nullptr);
+    if (name != nullptr) {
+      name->setFocus(Qt::MouseFocusReason);
+      QTest::keyClick(name, Qt::Key_End);
+      for (int count = 0; count < 5; ++count) QTest::keyClick(name, Qt::Key_Backspace);
+      QTest::keyClicks(name, QStringLiteral("Neu"));
+    }
+    properties->Button1Click();
+    return properties->result();
+  });
+  window.bindings().invoke("Lschen1Click", CommandSender{"PListe", 0, "Eigenschaften", nullptr});
+  EXPECT_EQ(std::string(group->name, 3), "Neu");
+  const TreeElement* entry = window.PListe->GetZweigByData(group);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_STREQ(entry->name(), "Neu");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "model/catalogue_records.h"
+#include "model/editor_observers.h"
+#include "model/editor_state.h"
 #include "model/record_list.h"
 #include "model/text_field.h"
 #include "platform/core/cp1252.h"
@@ -46,6 +48,12 @@ void writeBack(FrameContext& context, WriteBackResult& result) {
   auto* group = static_cast<Platzhaltergruppendefinition*>(context.object);
   if (group == nullptr) return;
   WritePlaceholderGroup(*group, context.frame[kName].text, context.frame[kList].grid);
+  // The project tree's entry keeps a copy of the name (a full name has no
+  // terminator to borrow up to): it is given the new one.
+  if (TreeControl* tree = context.editor.PListe) {
+    if (TreeElement* entry = tree->GetZweigByData(group))
+      tree->SetDatenName(entry, std::string(fixedText(group->name)).c_str());
+  }
   result.changed = true;
 }
 
