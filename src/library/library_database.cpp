@@ -218,6 +218,10 @@ void LibraryDatabase::LoadDatabaseLibrary(const std::string& folder) {
   }
   m_available = true;
   InitLibraryDatabase();
+  // The engine's product name, for the about box; an engine without it leaves the name empty.
+  if (const auto* name = static_cast<const char*>(m_library.symbol("TabulexProductName"))) {
+    m_productName = cp1252::toUtf8(std::string_view(name, ::strnlen(name, 256)));
+  }
 }
 
 bool LibraryDatabase::bindEntryPoints() {

@@ -126,6 +126,8 @@ char** _GetZeile(void) {
   return connection == nullptr ? nullptr : connection->result.nextRow();
 }
 
+const char TabulexProductName[] = "Tabulex";
+
 const uint32_t* _GetZeilenLaengen(void) {
   if (g_engine == nullptr) return nullptr;
   tabulex::Connection* connection = current();

@@ -1,8 +1,9 @@
 /*
  * Tabulex: the small single-user SQL engine, loaded by Kordala as libtabulex.so.
  *
- * This is the whole public interface: fourteen plain C functions and one optional fifteenth, _GetZeilenLaengen
- * (a host that must also run with an engine without it looks it up and does without). Every text passed in or
+ * This is the whole public interface: fourteen plain C functions, one optional fifteenth, _GetZeilenLaengen
+ * (a host that must also run with an engine without it looks it up and does without), and the optional text
+ * TabulexProductName. Every text passed in or
  * out is Windows-1252.
  * A statement given without its size ends at its first NUL. Given with its size (_SQLSize), it ends at the
  * first NUL that is not escaped by a backslash inside a double-quoted value, so it may carry escaped NUL bytes
@@ -83,6 +84,10 @@ void GetVerbindung(const char* first, const char* second, const char* third);
 
 /* Inert in this edition: does nothing and returns 0 (failure). The three texts are not read. */
 uint8_t SetVerbindung(const char* first, const char* second, const char* third);
+
+/* Not a function: the engine's product name, a NUL-ended text that the host reads as it is (the version
+ * information a library file carries on other systems). */
+extern const char TabulexProductName[];
 
 #ifdef __cplusplus
 }

@@ -138,6 +138,13 @@ TEST_F(LibraryDatabaseTest, EmptyDatabaseAsksOnceThenCreatesTablesAndRoots) {
   EXPECT_EQ(query("SELECT ID FROM Gruppen").size(), 6u);
 }
 
+// Wrong: the about box read "DLL:" and nothing, as no name of the engine was
+// ever read. Right: the loaded engine gives its product name.
+TEST_F(LibraryDatabaseTest, TheLoadedEngineGivesItsProductName) {
+  start({IDYES});
+  EXPECT_EQ(database->productName(), "Tabulex");
+}
+
 TEST_F(LibraryDatabaseTest, AnsweringNoLeavesTreesEmpty) {
   start({IDNO});
   EXPECT_EQ(symbols.firstRoot(), nullptr);

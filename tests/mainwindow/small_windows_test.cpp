@@ -207,7 +207,7 @@ TEST_F(SmallWindowsTest, ProjectInfoAndAboutBox) {
   window.windowCommands().Info2Click();
   EXPECT_EQ(texts, (std::vector<std::string>{"15.03.2023", "16.03.2023 12:00:00", "1", "1"}));
   window.windowCommands().Info1Click();
-  // Without the database SQL1 stays empty; the engine file has no version block.
+  // Without the database SQL1 stays empty and no engine gave its name.
   EXPECT_EQ(texts, (std::vector<std::string>{"Version: 6.4.2", "", "DLL: "}));
   EXPECT_EQ(ui.urls(), std::vector<std::string>{"mailto:kontakt@kordala.example?subject=Neue%20Nachricht"});
   EXPECT_EQ(shown, (std::vector<std::string>{"Projektinfo", "Info"}));

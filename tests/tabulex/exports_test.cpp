@@ -10,7 +10,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(Exports, ExportsExactlyTheFourteenInterfaceNamesAndTheRowLengths) {
+TEST(Exports, ExportsExactlyTheFourteenInterfaceNamesTheRowLengthsAndTheProductName) {
   TempFolder folder;
   EXPECT_EQ(runHost(folder.path(), "exports\n"), Lines{"15"});
   FILE* pipe = ::popen(("nm -D --defined-only '" + programFolder() + "libtabulex.so'").c_str(), "r");
@@ -23,9 +23,9 @@ TEST(Exports, ExportsExactlyTheFourteenInterfaceNamesAndTheRowLengths) {
   }
   ::pclose(pipe);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (Lines{"GetVerbindung", "SetVerbindung", "_Connect", "_GetDBError", "_GetErrorNr", "_GetLastID",
-                          "_GetLastZeit", "_GetRowCount", "_GetSPCount", "_GetSpalten", "_GetZeile",
-                          "_GetZeilenLaengen", "_SQL", "_SQLSize", "_ServerShutDown"}));
+  EXPECT_EQ(names, (Lines{"GetVerbindung", "SetVerbindung", "TabulexProductName", "_Connect", "_GetDBError",
+                          "_GetErrorNr", "_GetLastID", "_GetLastZeit", "_GetRowCount", "_GetSPCount", "_GetSpalten",
+                          "_GetZeile", "_GetZeilenLaengen", "_SQL", "_SQLSize", "_ServerShutDown"}));
 }
 
 TEST(Exports, RowLengthsTellWhereABlobWithNulQuoteAndBackslashEnds) {
