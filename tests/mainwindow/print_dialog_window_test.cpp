@@ -52,6 +52,16 @@ class PrintDialogWindowTest : public ::testing::Test {
       return form->result();
     });
   }
+  // The script runs in the shown window (its own event loop), for what the
+  // window's set-up dialog does while it is open.
+  void scriptShownWindow() {
+    window.setDialogRunner([this](QDialog& dialog) {
+      auto* form = dynamic_cast<TForm3*>(&dialog);
+      if (form == nullptr) return 0;
+      ++shown;
+      return test::execWith(dialog, [this, form] { script(*form); });
+    });
+  }
   void triggerDrucken() {
     for (QAction* item : window.items()) {
       if (item->property("handler").toByteArray() == "Drucken1Click") {
@@ -209,12 +219,7 @@ TEST_F(PrintDialogWindowTest, AFileChosenInTheSetUpShowsInTheList) {
   printers->setupAnswer = true;
   printers->setupNames = {"Laser", "Tinte", "PDF-Datei (blaetter.pdf)"};
   printers->setupIndex = 2;
-  window.setDialogRunner([this](QDialog& dialog) {
-    auto* form = dynamic_cast<TForm3*>(&dialog);
-    if (form == nullptr) return 0;
-    ++shown;
-    return test::execWith(dialog, [this, form] { script(*form); });
-  });
+  scriptShownWindow();
   script = [&](TForm3& form) {
     ASSERT_TRUE(test::click(*form.SpeedButton1));
     EXPECT_EQ(printers->setupRuns, 1);
@@ -368,12 +373,7 @@ TEST_F(PrintDialogWindowTest, AFileConfirmedInTheSetUpIsNotAskedForAgain) {
   }
   printers->setupAnswer = true;
   printers->setupIndex = 1;
-  window.setDialogRunner([this](QDialog& dialog) {
-    auto* form = dynamic_cast<TForm3*>(&dialog);
-    if (form == nullptr) return 0;
-    ++shown;
-    return test::execWith(dialog, [this, form] { script(*form); });
-  });
+  scriptShownWindow();
   script = [&](TForm3& form) {
     ASSERT_TRUE(test::click(*form.SpeedButton1));
     test::click(*form.Button1);
