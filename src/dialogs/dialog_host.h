@@ -76,9 +76,10 @@ class DialogHost {
   // Whether the tree panel shows the project tree (else the library tree).
   virtual bool projectTreeVisible() const { return true; }
 
-  // Sets the main window's library-changed flag (a library symbol or
-  // component was changed through the dialog).
-  virtual void setLibraryChanged() {}
+  // Sets the main window's library-changed flag: a library symbol or
+  // component (`kind`, `object`; null when not known) was changed through
+  // the dialog. A library component is stored in the library at once.
+  virtual void setLibraryChanged(std::uint8_t /*kind*/, void* /*object*/) {}
 
   // The main window's new-pen command run from the wire-type frame of the
   // open dialog (`ToolButton7Click` without a sender): a second dialog asks

@@ -73,7 +73,7 @@ bool EditObjectProperties(EditorState& state, DialogHost& host, SelectionState& 
       definition->writeBack(context, result);
     };
   }
-  CommitPropertiesWriteBack(state, host, kind, origin, writeBack);
+  CommitPropertiesWriteBack(state, host, kind, origin, writeBack, dispatch.object);
   TreeControl* tree = host.projectTreeVisible() ? state.PListe : state.BListe;
   if (tree != nullptr) tree->SetUpdate(true);
   hideFrames(*dialog);

@@ -56,7 +56,7 @@ class RecordingHost : public DialogHost {
   void eraseHoverOutline() override { ++hoverErasures; }
   void placeAtCursor(QWidget&) override { ++placements; }
   bool projectTreeVisible() const override { return projectPage; }
-  void setLibraryChanged() override { ++libraryChanges; }
+  void setLibraryChanged(std::uint8_t, void*) override { ++libraryChanges; }
   void newPenForWireType() override { ++newPens; }
   void newWireTypeForConnection() override {
     if (newWireType) newWireType();

@@ -40,20 +40,20 @@ class RecorderGuard {
 };
 
 // What a kind leaves behind beyond its own write-back.
-void afterWriteBack(EditorState& state, DialogHost& host, std::uint8_t kind, ObjectOrigin origin, RecorderPolicy policy,
-                    const WriteBackResult& result) {
+void afterWriteBack(EditorState& state, DialogHost& host, std::uint8_t kind, ObjectOrigin origin, void* object,
+                    RecorderPolicy policy, const WriteBackResult& result) {
   TUndo* undo = state.undoHistory.get();
   if (policy == RecorderPolicy::Direct && undo != nullptr) undo->MarkModified();
   if (!result.changed) return;
   if (kind == SelectionKinds::SymbolDefinition) {
     if (origin == ObjectOrigin::Library) {
-      host.setLibraryChanged();
+      host.setLibraryChanged(kind, object);
     } else if (state.currentInstallation != nullptr) {
       state.currentInstallation->flags |= kInstallationSymbolChanged;
     }
   } else if (kind == SelectionKinds::Component) {
     if (origin == ObjectOrigin::Library) {
-      host.setLibraryChanged();
+      host.setLibraryChanged(kind, object);
     } else if (undo != nullptr) {
       undo->MarkModified();
     }
@@ -63,7 +63,7 @@ void afterWriteBack(EditorState& state, DialogHost& host, std::uint8_t kind, Obj
 }  // namespace
 
 void CommitPropertiesWriteBack(EditorState& state, DialogHost& host, std::uint8_t kind, ObjectOrigin origin,
-                               const std::function<void(WriteBackResult&)>& writeBack) {
+                               const std::function<void(WriteBackResult&)>& writeBack, void* object) {
   TUndo* undo = state.undoHistory.get();
   // A command that makes a record and asks for its values at once has the
   // step open already: the values then join it.
@@ -74,7 +74,7 @@ void CommitPropertiesWriteBack(EditorState& state, DialogHost& host, std::uint8_
     RecorderGuard recorder(undo, policy);
     writeBack(result);
   }
-  afterWriteBack(state, host, kind, origin, policy, result);
+  afterWriteBack(state, host, kind, origin, object, policy, result);
   if (result.renumberTerminals && state.currentInstallation != nullptr) {
     state.RenumberTerminals(state.currentInstallation, nullptr);
   }

@@ -23,8 +23,9 @@ namespace kd {
 class DialogHost;
 class EditorState;
 
-// `writeBack` may be empty (a frame without values to write).
+// `writeBack` may be empty (a frame without values to write); `object` is
+// the edited record (null when not known).
 void CommitPropertiesWriteBack(EditorState& state, DialogHost& host, std::uint8_t kind, ObjectOrigin origin,
-                               const std::function<void(WriteBackResult&)>& writeBack);
+                               const std::function<void(WriteBackResult&)>& writeBack, void* object = nullptr);
 
 }  // namespace kd

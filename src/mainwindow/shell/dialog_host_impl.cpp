@@ -240,8 +240,21 @@ bool MainWindowDialogHost::projectTreeVisible() const {
   return m_window.PageControl1 == nullptr || m_window.PageControl1->currentIndex() == 0;
 }
 
-void MainWindowDialogHost::setLibraryChanged() {
+void MainWindowDialogHost::setLibraryChanged(std::uint8_t kind, void* object) {
   m_window.LibraryChanged = 1;
+  // A library component's values live in its library row: written there now, as the component editor's
+  // take-over writes them, or they would be gone at the next start. Only a component whose data were read
+  // from the library is written (its data column would otherwise be emptied).
+  auto* component = kind == SelectionKinds::Component ? static_cast<Bauteildefinition*>(object) : nullptr;
+  if (component == nullptr || (static_cast<std::uint32_t>(component->favourite) & kLibraryDataLoaded) == 0) return;
+  LibraryDatabase& library = m_window.library();
+  if (!library.databaseAvailable()) {
+    library.ShowDatabaseError(3);
+    return;
+  }
+  const std::uint8_t columns =
+      kComponentName | kComponentGroupId | kComponentMakerId | kComponentChanged | kComponentData;
+  library.SaveComponentToDatabase(columns, component, false, IsFavourite(component->favourite), 0);
 }
 
 std::vector<std::string> MainWindowDialogHost::symbolPageCaptions() const {

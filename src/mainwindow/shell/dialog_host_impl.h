@@ -50,7 +50,7 @@ class MainWindowDialogHost final : public DialogHost, public ObjectDialogPort {
   void eraseHoverOutline() override;
   void placeAtCursor(QWidget& dialog) override;
   bool projectTreeVisible() const override;
-  void setLibraryChanged() override;
+  void setLibraryChanged(std::uint8_t kind, void* object) override;
   std::vector<std::string> symbolPageCaptions() const override;
   void newPenForWireType() override;
   void newWireTypeForConnection() override;

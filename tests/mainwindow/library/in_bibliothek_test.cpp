@@ -449,5 +449,47 @@ TEST_F(InBibliothekTest, AComponentNotUsedYetShowsItsStoredDataInItsPropertiesAn
   EXPECT_EQ(typeField->text(), "DS 400");
 }
 
+// Wrong: a library component's values changed through its "Eigenschaften" stayed in memory only: the library
+// row kept the old ones, and the next start showed them. Right: OK writes them into the library.
+TEST_F(InBibliothekTest, AComponentChangedInItsPropertiesKeepsTheChangeAfterARestart) {
+  Bauteildefinition part;
+  part.objectId = 525252;
+  CopyFixedText("Schuetz K8", part.name);
+  CopyFixedText("DS 400", part.type);
+  part.width = 45;
+  ASSERT_EQ(window->library().ImportToLibrary(&part, nullptr, nullptr, 7, true, 200), 2);
+  restartLibrary();
+  showTree(window->TeilListe);
+  TreeElement* entry = window->TeilListe->GetZweig(part.objectId, nullptr);
+  ASSERT_NE(entry, nullptr);
+  window->setDialogRunner([&](QDialog& dialog) {
+    auto* shown = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    PropertyFrame* frame = shown != nullptr ? shown->frame(FrameSlot::SBauteil1) : nullptr;
+    if (frame == nullptr || frame->isHidden()) return 0;
+    TIn* type = frame->in("BTyp");
+    type->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(type, Qt::Key_End);
+    QTest::keyClicks(type, QStringLiteral(" neu"));
+    shown->Button1Click();
+    return shown->result();
+  });
+  pickFromMenu(window->TeilListe, entry, QStringLiteral("Eigenschaften"));
+
+  restartLibrary();
+  showTree(window->TeilListe);
+  entry = window->TeilListe->GetZweig(part.objectId, nullptr);
+  ASSERT_NE(entry, nullptr);
+  std::string type = "not shown";
+  window->setDialogRunner([&](QDialog& dialog) {
+    auto* shown = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    PropertyFrame* frame = shown != nullptr ? shown->frame(FrameSlot::SBauteil1) : nullptr;
+    if (frame == nullptr || frame->isHidden()) return 0;
+    type = frame->in("BTyp")->text();
+    return 0;  // "Abbruch"
+  });
+  pickFromMenu(window->TeilListe, entry, QStringLiteral("Eigenschaften"));
+  EXPECT_EQ(type, "DS 400 neu");
+}
+
 }  // namespace
 }  // namespace kd
