@@ -603,6 +603,12 @@ bool EditTakeOver::TakeOverBauteil(Blattdefinition& editSheet, Bearbeitungsdefin
   if (editing.origin != 2) {
     static_cast<BauteildefinitionStored&>(*target) = staged;
     undo->MarkModified();
+    // The project tree's entry shows the record's name: it is drawn anew with the new one.
+    if (state.PListe != nullptr) {
+      if (TreeElement* node = state.PListe->GetZweig(target->objectId, nullptr)) {
+        state.PListe->SetDatenName(node, target->name);
+      }
+    }
     return true;
   }
   return commitLibraryComponent(*target, staged, refile);

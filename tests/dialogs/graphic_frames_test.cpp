@@ -211,6 +211,33 @@ TEST_F(GraphicFrames, TabInTheTextBoxTextMovesOnAndLongLinesStayWhole) {
   EXPECT_TRUE(barsShown);
 }
 
+// Wrong: a picture or text box given another size or place in its frame
+// kept the selection's frame and resize handle at the old box (a drag of
+// the handle then scaled against it). Right: a changed box has the
+// selection's bounds worked out anew; an unchanged one does not.
+TEST_F(GraphicFrames, AChangedBoxHasTheSelectionBoundsWorkedOutAnew) {
+  int boundsUpdates = 0;
+  editor.updateSelectionBounds = [&] { ++boundsUpdates; };
+  for (const std::uint8_t kind : {ElementKind::Bild, ElementKind::Textbox}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    GraphElement& box = element(kind);
+    box.x1 = 100;
+    box.y1 = 100;
+    box.x2 = 1000;
+    box.y2 = 600;
+    for (const char* width : {"900", "400"}) {
+      boundsUpdates = 0;
+      dialog().setRunner(script([width](PropertyFrame& frame) {
+        frame.state()["Breite"].text = width;
+        frame.pushState();
+      }));
+      ASSERT_TRUE(edit(SelectionKinds::GraphicElement, node()));
+      EXPECT_EQ(box.x2, 100 + std::stoi(width));
+      EXPECT_EQ(boundsUpdates, std::string(width) == "900" ? 0 : 1);
+    }
+  }
+}
+
 TEST_F(GraphicFrames, TextBoxEditUndoesInOneStep) {
   GraphElement& box = element(ElementKind::Textbox);
   box.lines = std::make_unique<StringList>("alt\r\n");

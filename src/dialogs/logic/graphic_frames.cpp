@@ -157,7 +157,10 @@ FrameDefinition pictureElementFrame() {
     int changed = 0;
     changed |= undo->SetByte21(&element.picture.frame, controls["Bild_Rahmen"].checked ? 1 : 0);
     changed |= WriteFixedFlag(*undo, element, controls["Bild_Anker"].checked);
-    changed |= writeGeometry(*undo, controls, element);
+    const int moved = writeGeometry(*undo, controls, element);
+    changed |= moved;
+    // The selection's frame and its resize handle follow the new box.
+    if (moved != 0 && context.editor.updateSelectionBounds) context.editor.updateSelectionBounds();
     const bool titleBlock =
         context.editor.currentSheet != nullptr && context.editor.currentSheet->kind == SheetKind::TitleBlockEditing;
     const ControlState& pictures = controls["Bild_Grafik"];
@@ -231,7 +234,9 @@ FrameDefinition textBoxFrame() {
     changed |= undo->SetByte21(&element.textBox.frame, controls["T_Rahmen"].checked ? 1 : 0);
     changed |= undo->SetByte21(&element.textBox.wordWrap, controls["T_Umbruch"].checked ? 1 : 0);
     changed |= WriteFixedFlag(*undo, element, controls["T_Anker"].checked);
-    changed |= writeGeometry(*undo, controls, element);
+    const int moved = writeGeometry(*undo, controls, element);
+    changed |= moved;
+    if (moved != 0 && context.editor.updateSelectionBounds) context.editor.updateSelectionBounds();
     const std::string& memo = controls["T_Text"].text;
     if (!memo.empty() && element.lines == nullptr) element.lines = std::make_unique<StringList>();
     if (element.lines != nullptr) {

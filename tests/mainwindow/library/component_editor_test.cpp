@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -264,6 +265,29 @@ TEST_F(ComponentEditorTest, TypedTextsAreWrittenThroughTheEditSheetsUndoHistory)
   trigger(window->action("Redo"));
   EXPECT_STREQ(copy->name, "Motor 2");
   EXPECT_EQ(panelControl<TIn>("BName")->text(), "Motor 2");
+}
+
+// Wrong: a project component renamed in its editor and taken over kept its
+// old name in the project tree until something else made the tree paint
+// (its entry shows the record's name). Right: the take-over repaints it.
+TEST_F(ComponentEditorTest, ARenameTakenOverIsDrawnInTheProjectTreeAtOnce) {
+  Bauteildefinition* component = projectComponent();
+  editFromProjectTree(*component);
+  typeInto("BName", "Motor 2");
+  QApplication::processEvents();
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  window->PListe->installEventFilter(&counter);
+  trigger(window->action("Button8"));
+  QApplication::processEvents();
+  window->PListe->removeEventFilter(&counter);
+  EXPECT_STREQ(component->name, "Motor 2");
+  EXPECT_GT(counter.paints, 0);
 }
 
 TEST_F(ComponentEditorTest, KeineZuordnungStoresZeroAndAGroupStoresItsKey) {
