@@ -397,5 +397,45 @@ TEST_F(InstallationFrame, FontSizesShowWholeBesideTheirCaptions) {
   ASSERT_TRUE(edit(15, installation));
 }
 
+// Wrong: the lists made before (the cross-reference list, the terminal
+// plan) kept their path references ("1/3") after the number of paths, their
+// start at 0, the margins or a sheet's own paths changed: the change makes
+// no undo step, which is what tells the lists to be made anew. Right: such
+// a change drops the installation's made lists; other changes keep them.
+TEST_F(InstallationFrame, ChangedPathsDropTheListsMadeBefore) {
+  struct RecordingCache : GeneratedListCache {
+    std::vector<const Anlagendefinition*> cleared;
+    void clear(const Anlagendefinition* which) override { cleared.push_back(which); }
+  };
+  auto owned = std::make_unique<RecordingCache>();
+  RecordingCache& cache = *owned;
+  editor.project->listCache = std::move(owned);
+  struct Case {
+    const char* what;
+    std::uint8_t kind;
+    const char* field;
+    const char* value;
+    bool drops;
+  };
+  for (const Case& row :
+       {Case{"paths", 15, "Pfade", "9", true}, Case{"margin", 15, "Links", "31,0", true},
+        Case{"name", 15, "Name", "Halle 3", false}, Case{"sheet's paths", 10, "Blatt_Strom", "3", true},
+        Case{"sheet's name", 10, "Blatt_Name", "Neu", false}}) {
+    SCOPED_TRACE(row.what);
+    cache.cleared.clear();
+    dialog().setRunner(okAfter([&row](PropertyFrame& shown) { shown.in(row.field)->setText(row.value); }));
+    ASSERT_TRUE(edit(row.kind, row.kind == 15 ? static_cast<void*>(installation) : static_cast<void*>(sheet)));
+    if (row.drops) {
+      EXPECT_EQ(cache.cleared, std::vector<const Anlagendefinition*>{installation});
+    } else {
+      EXPECT_TRUE(cache.cleared.empty());
+    }
+  }
+  dialog().setRunner(okAfter([](PropertyFrame& shown) { shown.marker("AbNull")->setChecked(true); }));
+  cache.cleared.clear();
+  ASSERT_TRUE(edit(15, installation));
+  EXPECT_EQ(cache.cleared, std::vector<const Anlagendefinition*>{installation});
+}
+
 }  // namespace
 }  // namespace kd

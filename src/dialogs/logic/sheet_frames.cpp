@@ -197,14 +197,17 @@ void writeSheet(FrameContext& context, WriteBackResult& result) {
   bool changed = nameChanged || placeChanged;
   bool modelChanged = changed;
 
+  // The lists' path references follow the sheet's paths and its orientation: lists made before are made anew.
   if (undo.SetIntText(&sheet->currentPathCount, frame["Blatt_Strom"].value().c_str()) != 0) {
     modelChanged = true;
     EditorState::SetBlattFlagBit2(installation, 0);
+    EditorState::ClearListCache(editor.project.get(), installation);
   }
   const bool portrait = frame["Blatt_Format"].choice.GetIndex() == kPortrait;
   const auto flags = static_cast<std::uint8_t>((sheet->flags & ~SheetFlag::Portrait) | (portrait ? 1 : 0));
   if (undo.SetByte41(&sheet->flags, flags) != 0) {
     modelChanged = true;
+    EditorState::ClearListCache(editor.project.get(), installation);
     if (sheet == editor.currentSheet && editor.window != nullptr) editor.window->TabChange();
   }
   const std::uint32_t number = static_cast<std::uint32_t>(ParseInteger(frame["Blatt_Nummer"].value().c_str())) * 256u +
@@ -351,6 +354,11 @@ void writeInstallation(FrameContext& context, WriteBackResult& result) {
   }
   changed |= sizeChanged;
   if (sizeChanged && editor.currentSheet != nullptr && editor.window != nullptr) editor.window->TabChange();
+  // The lists' path references ("1/3") follow the paths' number, their start and the paper they share: lists made
+  // before are made anew (the change makes no undo step, which would tell them otherwise).
+  if (pathsChanged || zeroChanged || layoutChanged || sizeChanged) {
+    EditorState::ClearListCache(editor.project.get(), installation);
+  }
   result.changed |= changed;
 }
 
