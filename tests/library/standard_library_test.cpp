@@ -230,6 +230,20 @@ TEST_F(StandardLibraryTest, EverySymbolReadBackHasItsPinsOnTheGridAndDraws) {
     for (std::int32_t page = 0; page < pageCount(drawing); ++page) {
       EXPECT_GT(inkOf(*symbol, page), 60) << "page " << page;
     }
+    // The designation, shown on every page in the box 40 x 20 right and
+    // below its place, stands clear of every page's lines (the contactor's
+    // stood on its third main pole).
+    for (const GraphElement& title : drawing.elements) {
+      if (title.kind != ElementKind::Titelposition) continue;
+      for (const GraphElement& line : drawing.elements) {
+        if (line.kind != ElementKind::Linie || line.pageCondition != 0) continue;
+        const bool overlapsX = std::min(line.x1, line.x2) < title.x1 + 40 && std::max(line.x1, line.x2) > title.x1;
+        const bool overlapsY = std::min(line.y1, line.y2) < title.y1 + 20 && std::max(line.y1, line.y2) > title.y1;
+        EXPECT_FALSE(overlapsX && overlapsY)
+            << "page " << line.page << ": a line at " << line.x1 << "," << line.y1 << " - " << line.x2 << "," << line.y2
+            << " under the designation at " << title.x1 << "," << title.y1;
+      }
+    }
   }
   // Each component shows a symbol of the library, and its size in millimetres
   // is that of a rail-mounted device (the sizes were once given in tenths, so a

@@ -300,7 +300,7 @@ void contactor(Drawing& d) {
   makeContact(d, 0, 9, 10, "13", "14");
   d.page(3, "Hilfsöffner");
   breakContact(d, 0, 11, 12, "21", "22");
-  d.labels(35, -25);
+  d.labels(65, -25);  // clear of the main contacts' third pole (x = 50)
 }
 
 std::vector<SymbolEntry> symbolEntries() {
