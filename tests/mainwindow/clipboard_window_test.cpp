@@ -37,6 +37,35 @@ int placedCount(const Blattdefinition* sheet) {
   return listLength(sheet->placedSymbols);
 }
 
+// The two ways a marker pair leaves its sheet: a cut moves the pair, a copy
+// leaves its links with the originals.
+struct CutOrCopy {
+  const char* name;
+  Qt::Key key;
+  bool movesPair;
+};
+constexpr CutOrCopy kCutOrCopy[] = {{"cut", Qt::Key_X, true}, {"copy", Qt::Key_C, false}};
+
+// Points `marker` at `partner` on `sheet` of `installation`, linked.
+void linkMarker(Blattobjekt& marker, const Anlagendefinition& installation, const Blattdefinition& sheet,
+                const Blattobjekt& partner) {
+  marker.crossReference.targetInstallationId = installation.objectId;
+  marker.crossReference.targetSheetId = sheet.objectId;
+  marker.crossReference.targetMarkerId = partner.objectId;
+  marker.crossReference.linked = 1;
+}
+
+// A cross-reference marker at (x, y) of `sheet`; `direction` non-zero makes
+// it a start.
+Blattobjekt* newMarker(EditorState& state, Blattdefinition* sheet, std::int32_t x, std::int32_t y,
+                       std::uint8_t direction) {
+  Blattobjekt* marker = state.NewBlattobjekt(sheet, SheetObjectType::CrossReference, true, nullptr);
+  marker->x = x;
+  marker->y = y;
+  marker->crossReference.direction = direction;
+  return marker;
+}
+
 class ClipboardWindowTest : public ::testing::Test {
  protected:
   ClipboardWindowTest() {
@@ -140,31 +169,15 @@ TEST_F(ClipboardWindowTest, ACutMarkerPastedOnAnotherSheetKeepsItsPairAndACopyDo
   window.sheetTabs().SelectSheetTab(otherTab);
   Blattdefinition* other = state.currentSheet;
   ASSERT_NE(other, first);
-  auto linkTo = [&](Blattobjekt& marker, const Blattdefinition& sheet, const Blattobjekt& partner) {
-    marker.crossReference.targetInstallationId = installation->objectId;
-    marker.crossReference.targetSheetId = sheet.objectId;
-    marker.crossReference.targetMarkerId = partner.objectId;
-    marker.crossReference.linked = 1;
-  };
-  Blattobjekt* ziel = state.NewBlattobjekt(other, SheetObjectType::CrossReference, true, nullptr);
-  ziel->x = 600;
-  ziel->y = 600;
+  Blattobjekt* ziel = newMarker(state, other, 600, 600, 0);
 
-  struct Row {
-    const char* name;
-    Qt::Key key;
-    bool movesPair;
-  };
-  for (const Row row : {Row{"cut", Qt::Key_X, true}, Row{"copy", Qt::Key_C, false}}) {
+  for (const CutOrCopy& row : kCutOrCopy) {
     SCOPED_TRACE(row.name);
     window.sheetTabs().SelectSheetTab(0);
     ASSERT_EQ(state.currentSheet, first);
-    Blattobjekt* start = state.NewBlattobjekt(first, SheetObjectType::CrossReference, true, nullptr);
-    start->x = 400;
-    start->y = 400;
-    start->crossReference.direction = 1;
-    linkTo(*start, *other, *ziel);
-    linkTo(*ziel, *first, *start);
+    Blattobjekt* start = newMarker(state, first, 400, 400, 1);
+    linkMarker(*start, *installation, *other, *ziel);
+    linkMarker(*ziel, *installation, *first, *start);
     const ObjectId startId = start->objectId;
     state.MarkSelection(4, true, start);
 
@@ -227,28 +240,14 @@ TEST_F(ClipboardWindowTest, APairOfMarkersCutTogetherStaysAPairOnAnotherSheet) {
     QTest::mouseClick(window.PaintBox1, Qt::LeftButton, Qt::ControlModifier, at);
   };
 
-  struct Row {
-    const char* name;
-    Qt::Key key;
-    bool movesPair;
-  };
-  for (const Row row : {Row{"cut", Qt::Key_X, true}, Row{"copy", Qt::Key_C, false}}) {
+  for (const CutOrCopy& row : kCutOrCopy) {
     SCOPED_TRACE(row.name);
     window.sheetTabs().SelectSheetTab(0);
     ASSERT_EQ(state.currentSheet, first);
-    Blattobjekt* start = state.NewBlattobjekt(first, SheetObjectType::CrossReference, true, nullptr);
-    start->x = 400;
-    start->y = 400;
-    Blattobjekt* ziel = state.NewBlattobjekt(first, SheetObjectType::CrossReference, true, nullptr);
-    ziel->x = 600;
-    ziel->y = 400;
-    ziel->crossReference.direction = 1;
-    for (auto [from, to] : {std::pair{start, ziel}, std::pair{ziel, start}}) {
-      from->crossReference.targetInstallationId = installation->objectId;
-      from->crossReference.targetSheetId = first->objectId;
-      from->crossReference.targetMarkerId = to->objectId;
-      from->crossReference.linked = 1;
-    }
+    Blattobjekt* start = newMarker(state, first, 400, 400, 0);
+    Blattobjekt* ziel = newMarker(state, first, 600, 400, 1);
+    linkMarker(*start, *installation, *first, *ziel);
+    linkMarker(*ziel, *installation, *first, *start);
     const ObjectId startId = start->objectId;
     const ObjectId zielId = ziel->objectId;
     window.PaintBox1Paint(nullptr);
