@@ -81,7 +81,10 @@ const TextTableRow* PlaceholderListImport::PickStep7Station(const TextTableRows*
   }
   m_dialog.stationEnabled = m_dialog.stations.size() >= 2;
   m_dialog.station = 0;
-  if (!m_runner || !m_runner(m_dialog)) return nullptr;
+  if (!m_runner || !m_runner(m_dialog)) {
+    m_cancelled = true;
+    return nullptr;
+  }
   m_columnChoice = m_dialog.column;
   const int entry = m_dialog.station;
   if (rows == nullptr || entry < 0 || entry >= static_cast<int>(m_dialog.stationRows.size())) return nullptr;
@@ -129,9 +132,9 @@ bool PlaceholderListImport::STextListe1LadenClick(TableModel& table) {
   const std::optional<FileDialogResult> chosen = currentUiServices().openFileDialog(request);
   if (!chosen || chosen->path.empty()) return false;
 
-  const bool wasUpdating = table.Updating;
-  table.Updating = true;
-  table.Clear(false, -1);
+  // The table is emptied only once the source is read: "Abbruch" in
+  // `TS7Import` must leave the user's rows as they were.
+  m_cancelled = false;
   TextTableRows rows;
   bool step7 = true;
   switch (chosen->filterIndex) {
@@ -148,6 +151,13 @@ bool PlaceholderListImport::STextListe1LadenClick(TableModel& table) {
     default:
       break;
   }
+  if (m_cancelled) {
+    FreeTableRows(rows);
+    return false;
+  }
+  const bool wasUpdating = table.Updating;
+  table.Updating = true;
+  table.Clear(false, -1);
   if (rows.columnCount == 2) AppendImportRows(table, rows, step7);
   FreeTableRows(rows);
   table.FEndUpdate(wasUpdating);

@@ -74,8 +74,9 @@ class PlaceholderListImport {
   // The chosen row, or null (cancelled, or "Keine Angaben").
   const TextTableRow* PickStep7Station(const TextTableRows* rows);
   // `TObjekt_Eigenschaften::STextListe1LadenClick` on the frame's table:
-  // asks for a file; once one was chosen the table is emptied (its title row
-  // kept) and filled from it. False when the user cancelled the file choice.
+  // asks for a file, reads it, then empties the table (its title row kept)
+  // and fills it from what was read. False, the table untouched, when the
+  // user cancelled the file choice or `TS7Import`.
   bool STextListe1LadenClick(TableModel& table);
 
   // The column choice of the running import (-1: none).
@@ -89,6 +90,8 @@ class PlaceholderListImport {
   DialogRunner m_runner;
   TS7ImportState m_dialog;
   int m_columnChoice = -1;
+  // `TS7Import` was shown and cancelled during the running import.
+  bool m_cancelled = false;
 };
 
 // Appends the rows of an import to `table` below its title rows (before

@@ -174,19 +174,23 @@ TEST_F(Step7ImportTest, UnsafeOrMissingIdsImportNothing) {
   EXPECT_FALSE(IsPlainStep7Id("a\\b"));
 }
 
-TEST_F(Step7ImportTest, NothingToReadLeavesTheTableEmptyAndCancelKeepsIt) {
+TEST_F(Step7ImportTest, NothingToReadEmptiesTheTableButCancelKeepsIt) {
   // A project without "YDBs": emptied, nothing shown.
   EXPECT_EQ(load(file("leer/anlage.s7p", "S7"), 1), Pairs{});
   EXPECT_TRUE(shown.empty());
-  // The dialog cancelled.
+  // "Abbruch" in the dialog, for a symbol list and for a project, and the
+  // file choice cancelled: the table keeps its rows.
   table.InsertRow(1, nullptr, 1, -1, -1);
   table.SetCell(1, 0, "alt");
   confirm = false;
-  EXPECT_EQ(load(file("liste.seq", "1\tE 1.0\tX\tY\n"), 2), Pairs{});
+  ui.scriptFileDialog(FileDialogResult{file("liste.seq", "1\tE 1.0\tX\tY\n"), 2});
+  EXPECT_FALSE(import.STextListe1LadenClick(table));
   EXPECT_EQ(import.columnChoice(), -1);
-  // The file choice cancelled: the table keeps its rows.
-  table.InsertRow(1, nullptr, 1, -1, -1);
-  table.SetCell(1, 0, "alt");
+  EXPECT_EQ(dataRows(), (Pairs{{"alt", ""}}));
+  ui.scriptFileDialog(FileDialogResult{project({{"Symbole", "00001"}}), 1});
+  EXPECT_FALSE(import.STextListe1LadenClick(table));
+  EXPECT_EQ(shown.size(), 2U);
+  EXPECT_EQ(dataRows(), (Pairs{{"alt", ""}}));
   ui.scriptFileDialog(std::nullopt);
   EXPECT_FALSE(import.STextListe1LadenClick(table));
   EXPECT_EQ(dataRows(), (Pairs{{"alt", ""}}));

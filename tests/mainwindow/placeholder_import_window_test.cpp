@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "mainwindow/shell/main_window.h"
 #include "model/catalogue_records.h"
 #include "model/project_records.h"
+#include "support/real_input.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_ui_services.h"
 
@@ -109,6 +111,45 @@ TEST_F(PlaceholderImportWindow, SymbolListAsksForTheColumn) {
   EXPECT_EQ(std::string(group->entries->searchText, 4), "E1.0");
   EXPECT_STREQ(group->entries->replacement.c_str(), "Start");
   EXPECT_EQ(group->entries->next, nullptr);
+}
+
+// Wrong: "Abbruch" in "Importparameter" emptied the table the frame shows,
+// and "OK" of the properties then stored the group without its entries.
+// Right: the cancelled import leaves the table as it was.
+TEST_F(PlaceholderImportWindow, AnImportCancelledInTheDialogKeepsTheRows) {
+  const std::string seq = file("liste.seq", "1\tE 1.0\tStart\tTaster\n1\tA 2.0\tLampe\tLeuchte\n");
+  services.scriptFileDialog(FileDialogResult{seq, 2});
+  services.scriptFileDialog(FileDialogResult{seq, 2});
+  std::vector<bool> confirms = {true, false};
+  std::vector<int> rowsAfterLoad;
+  window.setDialogRunner([&](QDialog& dialog) {
+    if (auto* s7 = dynamic_cast<TS7Import*>(&dialog)) {
+      const bool confirm = confirms.at(static_cast<std::size_t>(s7Shown++));
+      return test::execWith(dialog, [&] { test::click(confirm ? *s7->Taste1 : *s7->Taste2); });
+    }
+    auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    FrameSlot slot;
+    if (properties == nullptr || !properties->state().visibleFrame(&slot) || slot != FrameSlot::STextListe1) return 0;
+    return test::execWith(dialog, [&] {
+      PropertyFrame& frame = *properties->frame(slot);
+      TTaste* load = frame.button("Laden");
+      ASSERT_NE(load, nullptr);
+      for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(test::click(*load));
+        rowsAfterLoad.push_back(frame.grid("Liste")->GetRowCount(true, 0));
+      }
+      test::click(*properties->Button1);
+    });
+  });
+  window.bindings().invoke("Lschen1Click", CommandSender{"PListe", 0, "Eigenschaften", nullptr});
+  EXPECT_EQ(s7Shown, 2);
+  // Titles, two entries, the new-entry row: after "OK" and after "Abbruch".
+  EXPECT_EQ(rowsAfterLoad, (std::vector<int>{4, 4}));
+  ASSERT_NE(group->entries, nullptr);
+  EXPECT_EQ(std::string(group->entries->searchText, 4), "E1.0");
+  EXPECT_STREQ(group->entries->replacement.c_str(), "Taster");
+  ASSERT_NE(group->entries->next, nullptr);
+  EXPECT_EQ(std::string(group->entries->next->searchText, 4), "A2.0");
 }
 
 // Wrong: a group renamed in its frame kept its old name in the project tree

@@ -93,7 +93,9 @@ TLadestatus::TLadestatus(Form1& mainWindow, std::string commandLinePath)
 
   Fortschritt = new QProgressBar(this);
   Fortschritt->setObjectName(QStringLiteral("Fortschritt"));
-  Fortschritt->setGeometry(20, 139, 491, 14);
+  // Above the caption labels (y 117 to 161), which keep their places: the
+  // caption's 32-pixel letters need all of their height.
+  Fortschritt->setGeometry(20, 101, 491, 14);
   Fortschritt->setTextVisible(false);
   Fortschritt->hide();
 

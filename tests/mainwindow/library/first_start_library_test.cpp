@@ -1,8 +1,11 @@
 // The first start with a real engine: the start-up window's step
 // "Datenbank initialisieren" creates the library and fills its standard
-// area from the shipped file, under one progress bar and with one summary.
+// area from the shipped file, under one progress bar and with one summary;
+// the bar leaves the step's caption whole.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QLabel>
 #include <QProgressBar>
 #include <memory>
 #include <string>
@@ -38,8 +41,13 @@ TEST(FirstStartLibrary, TheNewLibraryShowsTheStandardGroupsAfterOneProgressBarAn
     startup.standardLibraryPath = KORDALA_STANDARD_LIBRARY;
     startup.show();
     startup.FormActivate();
+    // What the window shows once the bar has moved.
+    QImage withBar;
+    QObject::connect(startup.Fortschritt, &QProgressBar::valueChanged, &startup, [&](int value) {
+      if (withBar.isNull() && value > 0 && startup.Fortschritt->isVisible()) withBar = startup.grab().toImage();
+    });
     ui.scriptAnswer(IDYES);  // "Die Systemtabellen existieren nicht! Sollen sie angelegt werden?"
-    for (int tick = 0; tick < 2; ++tick) startup.Timer1Timer();
+    startup.Timer1Timer();   // the settings, then "Datenbank initialisieren"
     startup.Timer1->stop();
 
     ASSERT_EQ(ui.messages().size(), 2U);
@@ -50,6 +58,15 @@ TEST(FirstStartLibrary, TheNewLibraryShowsTheStandardGroupsAfterOneProgressBarAn
     EXPECT_GT(startup.Fortschritt->maximum(), 0);
     EXPECT_EQ(startup.Fortschritt->value(), startup.Fortschritt->maximum());
     EXPECT_FALSE(startup.Fortschritt->isVisible());
+    // The caption stays until the next step: within its labels the window showed the same with the bar as it
+    // shows without it (the bar once hid the lower half of the letters).
+    ASSERT_FALSE(withBar.isNull());
+    ASSERT_TRUE(startup.Export2->isVisible());
+    EXPECT_EQ(startup.Export2->text(), QStringLiteral("Datenbank initialisieren"));
+    const QImage withoutBar = startup.grab().toImage();
+    EXPECT_FALSE(withBar == withoutBar) << "the bar was not seen";
+    const QRect caption = startup.Export1->geometry().united(startup.Export2->geometry());
+    EXPECT_TRUE(withBar.copy(caption) == withoutBar.copy(caption)) << "the bar covers part of the caption";
 
     // "Standardsymbole" shows the eight groups, "Standardbauteile" the
     // components under their groups.
