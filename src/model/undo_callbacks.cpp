@@ -272,8 +272,9 @@ void EditorState::undoSheetObject(Blattobjekt* object, bool remove) {
       }
     }
   } else {
-    // Sheet objects come back at the end of the list, not at their old place.
-    appendToList(currentSheet->sheetObjects, object);
+    // Back at the old place: the list order stacks the busbar points, so a
+    // point put back at the end would redraw the sheet differently.
+    linkBackAtOldPlace(currentSheet->sheetObjects, object);
     object->selected = 0;
     if (terminalPoint && object->terminal.stripKey != 0) {
       if (Klemmendefinition* strip = stripWithKey(installationOfCurrentSheet(), object->terminal.stripKey)) {

@@ -45,6 +45,22 @@ void findContinuation(const Anlagendefinition& anlage, const Blattdefinition* st
   number = 0;
 }
 
+// The wires on a busbar point that the stacking moved are routed again: a
+// point moves along whenever one before it on its side moves, goes, comes
+// back or changes sides, and its wires must not stay at the old height.
+void rerouteWiresOn(Blattdefinition& sheet, ObjectId point) {
+  for (Verbindungsdefinition* connection = sheet.connections; connection != nullptr; connection = connection->next) {
+    const bool onPoint = (connection->end1Kind == EndKind::BusbarPoint && connection->end1Target == point) ||
+                         (connection->end2Kind == EndKind::BusbarPoint && connection->end2Target == point);
+    if (!onPoint) continue;
+    if (connection->routeState == RouteState::RoutedAutomatically) {
+      connection->routeState = RouteState::RouteAnew;
+    } else if (connection->routeState == RouteState::RoutedByHand) {
+      connection->routeState = RouteState::HandRouteMoved;
+    }
+  }
+}
+
 }  // namespace
 
 int ContinuationPath(const Anlagendefinition& anlage, const Blattdefinition& sheet, long long x) {
@@ -87,6 +103,7 @@ void SheetContentLayerSet::layOutBusbarPoints(RenderContext& ctx, RenderPass& pa
     const std::uint8_t positioning = object->busbar.positioning;
     const std::int32_t offset = object->busbar.stackOffset;
     if ((positioning & 2) == 0) {
+      const std::int32_t before = object->y;
       // 64 bits, clamped: many points or a damaged spacing must not
       // overflow the stacks.
       if ((positioning & 1) != 0) {
@@ -97,6 +114,7 @@ void SheetContentLayerSet::layOutBusbarPoints(RenderContext& ctx, RenderPass& pa
         object->y = clampToInt(static_cast<long long>(pass.topStack) + offset);
         pass.topStack = clampToInt(static_cast<long long>(pass.topStack) + spacing + offset);
       }
+      if (object->y != before) rerouteWiresOn(*ctx.sheet, object->objectId);
     }
     updateReferences(ctx, *object);
     // On circuit diagrams a movable busbar runs to 80 before the right margin.

@@ -4,7 +4,6 @@
 // connections that ended on what went.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -58,14 +57,10 @@ class SheetDelete : public ::testing::Test {
         appendBytes(bytes, static_cast<const VerbindungspunktStored&>(*point));
       }
     }
-    // Sheet objects come back at the end of their list: compared in ID order.
-    std::vector<const Blattobjekt*> objects;
+    // Sheet objects in list order: the order stacks the busbar points.
     for (const Blattobjekt* object = f.sheet->sheetObjects; object != nullptr; object = object->next) {
-      objects.push_back(object);
+      appendBytes(bytes, static_cast<const BlattobjektStored&>(*object));
     }
-    std::sort(objects.begin(), objects.end(),
-              [](const Blattobjekt* a, const Blattobjekt* b) { return a->objectId < b->objectId; });
-    for (const Blattobjekt* object : objects) appendBytes(bytes, static_cast<const BlattobjektStored&>(*object));
     for (const GraphListNode* node = f.sheet->graphics; node != nullptr; node = node->next) {
       if (node->element != nullptr) appendBytes(bytes, static_cast<const GraphElementStored&>(*node->element));
     }

@@ -254,7 +254,7 @@ TEST_F(UndoWiring, ConnectionNotifyRoutesABusbarFeedAnewAndAsksForARespread) {
   }
 }
 
-TEST_F(UndoWiring, SheetObjectComesBackAtTheEndAndItsTerminalsAreRenumbered) {
+TEST_F(UndoWiring, SheetObjectComesBackAtItsOldPlaceAndItsTerminalsAreRenumbered) {
   Klemmendefinition* strip = addStrip(*installation, 5);
   Blattobjekt* first = addTerminalPoint(*sheet, *strip, makeObjectId(1, 5));
   Blattobjekt* second = addTerminalPoint(*sheet, *strip, makeObjectId(2, 5));
@@ -272,7 +272,7 @@ TEST_F(UndoWiring, SheetObjectComesBackAtTheEndAndItsTerminalsAreRenumbered) {
   sheet->flags |= SheetFlag::ReferencesCurrent;
   otherSheet->flags |= SheetFlag::ReferencesCurrent;
   editor.Undo();
-  EXPECT_EQ(recordsOf(sheet->sheetObjects), (std::vector{second, marker, first}));
+  EXPECT_EQ(recordsOf(sheet->sheetObjects), (std::vector{first, second, marker}));
   EXPECT_EQ(strip->entries->freeFlag, 0);
   EXPECT_EQ(first->terminal.number, 1);
   EXPECT_EQ(second->terminal.number, 2);

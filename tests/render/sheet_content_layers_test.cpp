@@ -116,6 +116,38 @@ TEST_F(SheetContentLayersTest, FixedBusbarPointKeepsItsPlace) {
   EXPECT_EQ(pass.topStack, 200);
 }
 
+// A point stacked to a new height takes its wires along, automatic and hand
+// routes alike; the wires of a point that stays keep their routes.
+TEST_F(SheetContentLayersTest, WiresOnAStackedPointThatMovesAreRoutedAgain) {
+  Blattobjekt* moving = addBusbarPoint(sheet, 0, 100);   // second in the list: 250
+  Blattobjekt* staying = addBusbarPoint(sheet, 0, 100);  // first: 200, where it is
+  staying->y = 200;
+  struct Row {
+    const Blattobjekt* point;
+    std::uint8_t state;
+    std::uint8_t expected;
+  };
+  const Row rows[] = {{moving, RouteState::RoutedAutomatically, RouteState::RouteAnew},
+                      {moving, RouteState::RoutedByHand, RouteState::HandRouteMoved},
+                      {staying, RouteState::RoutedAutomatically, RouteState::RoutedAutomatically},
+                      {staying, RouteState::RoutedByHand, RouteState::RoutedByHand}};
+  std::vector<Verbindungsdefinition*> wires;
+  for (const Row& row : rows) {
+    auto* wire = new Verbindungsdefinition();
+    wire->routeState = row.state;
+    wire->end2Kind = EndKind::BusbarPoint;
+    wire->end2Target = row.point->objectId;
+    wire->next = sheet->connections;
+    sheet->connections = wire;
+    wires.push_back(wire);
+  }
+  SheetContentLayerSet(editor, services).layOutBusbarPoints(context, pass);
+  ASSERT_EQ(moving->y, 250);
+  for (std::size_t index = 0; index < wires.size(); ++index) {
+    EXPECT_EQ(wires[index]->routeState, rows[index].expected) << index;
+  }
+}
+
 TEST_F(SheetContentLayersTest, ContinuationReferencesNameSheetAndPath) {
   // Landscape A4 without margins: 2970 wide, 8 paths of 371 units. The
   // busbar ends on the sheet before in the third column and begins on the
