@@ -101,8 +101,7 @@ class StackedBusbars {
 
   // What the view shows with every wire routed anew from where its ends are.
   QImage freshlyRouted() {
-    for (Verbindungsdefinition* connection = sheet->connections; connection != nullptr;
-         connection = connection->next) {
+    for (Verbindungsdefinition* connection = sheet->connections; connection != nullptr; connection = connection->next) {
       connection->routeState = RouteState::RouteAnew;
     }
     window.PaintBox1Paint(nullptr);
