@@ -22,6 +22,7 @@ namespace kd {
 namespace {
 
 constexpr std::int32_t kFileSystemError = 7;
+constexpr std::int32_t kTableMissingError = 2;
 
 // The tables' names and their columns in the order of CreateTableStatement.
 struct TableLayout {
@@ -65,11 +66,18 @@ bool LibraryDatabase::tableFileDamaged() const {
 }
 
 bool LibraryDatabase::damagedTableSetAside(LibraryTable table) {
-  if (!tableFileDamaged()) {
+  if (tableFileDamaged()) return OfferSetAside(table);
+  const bool missing = m_getErrorNr != nullptr && m_getErrorNr() == kTableMissingError;
+  ShowDatabaseError(0);
+  if (!missing) return false;
+  // Without the table nothing can be taken back into it, not even by the synchronisation from a backup: it is
+  // offered anew, empty, as the tables of a new library are.
+  if (ShowDatabaseError(1) != IDYES) return false;
+  if (!Sql(CreateTableStatement(table))) {
     ShowDatabaseError(0);
     return false;
   }
-  return OfferSetAside(table);
+  return true;
 }
 
 std::string LibraryDatabase::databaseFolder() const {

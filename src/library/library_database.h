@@ -193,6 +193,10 @@ class LibraryDatabase {
   // window's trees follow: new groups get a bold node under their parent
   // group's node, renamed groups and makers show the new name, and the
   // nodes of removed ones go, their entries filed under "Keine Zuordnung".
+  // A statement the engine refuses (its error shown) leaves the group as the
+  // table holds it: a refused new group, and any new one below it, is
+  // neither listed nor shown, a refused rename keeps the old name and a
+  // refused deletion keeps the group.
   void WriteBackGroups(TreeControl& symbolGroups, TreeControl& componentGroups, const std::vector<MakerRow>& makers,
                        const std::set<const Gruppendefinition*>& shown);
 
@@ -264,8 +268,9 @@ class LibraryDatabase {
   // failed on a damaged table file (engine error 7).
   bool tableFileDamaged() const;
   // After a failed load of `table`: a damaged file is offered to be set
-  // aside (OfferSetAside); any other failure shows message 0. True when a
-  // new table took the damaged one's place.
+  // aside (OfferSetAside); any other failure shows message 0, and a missing
+  // table is then offered to be made anew, empty (message 1). True when a
+  // new table took the damaged or missing one's place.
   bool damagedTableSetAside(LibraryTable table);
   // Names the damaged file and what the user can do: restore the table from
   // a backup with the library manager's synchronisation, or set the file

@@ -223,11 +223,21 @@ void LibraryDatabase::WriteBackGroups(TreeControl& symbolGroups, TreeControl& co
     }
     writeBackGroup(group, clipped(row.name), kMakerGroup, m_editor.TeilListe, nullptr, nullptr, old, list);
   }
-  relinkGroups(list);
-  // What is left was removed in the dialog. The trees lose its nodes before
-  // the record goes: maker nodes borrow the record's name.
+  // What is left was removed in the dialog; a row the engine would not
+  // delete (the error was shown) stays a group of the library, as it will
+  // be at the next start.
+  std::vector<Gruppendefinition*> removed;
   for (Gruppendefinition* gone : old) {
-    if (!gone->name.empty()) DeleteFromDatabase(kTableGruppen, gone->id);
+    if (!gone->name.empty() && !DeleteFromDatabase(kTableGruppen, gone->id)) {
+      list.push_back(gone);
+    } else {
+      removed.push_back(gone);
+    }
+  }
+  relinkGroups(list);
+  // The trees lose the nodes before the record goes: maker nodes borrow the
+  // record's name.
+  for (Gruppendefinition* gone : removed) {
     removeGroupNodes(*gone);
     delete gone;
   }
@@ -248,42 +258,66 @@ Gruppendefinition* LibraryDatabase::writeBackGroup(Gruppendefinition* group, con
                                                    TreeControl* partner, TreeElement* dialogNode,
                                                    TreeControl* dialogTree, std::vector<Gruppendefinition*>& old,
                                                    std::vector<Gruppendefinition*>& list) {
-  if (group == nullptr) {
+  // A group the engine refuses (the error was shown) is neither listed nor shown: it would look stored and be gone
+  // at the next start. A group is a node only once its row is written and named.
+  const bool isNew = group == nullptr;
+  if (isNew) {
+    TreeElement* parent = dialogNode != nullptr ? dialogNode->parent : nullptr;
+    // Below a new group that was refused: written elsewhere it would not stand where the user put it.
+    if (parent != nullptr && parent->data == nullptr) return nullptr;
     group = new Gruppendefinition;
     group->id = NewObjectId();
-    TreeElement* parent = dialogNode != nullptr ? dialogNode->parent : nullptr;
-    group->ownerId = parent != nullptr && parent->data != nullptr ? parent->id : 0;
+    group->ownerId = parent != nullptr ? parent->id : 0;
     group->art = art;
-    if (partner != nullptr && art != kMakerGroup) {
-      // Under the parent group's node by its ID (written first, so known).
-      TreeElement* under = nullptr;
-      if (group->ownerId != 0) {
-        const std::vector<TreeElement*> parents = groupNodes(*partner, group->ownerId);
-        if (!parents.empty()) under = parents.front();
-      }
-      if (TreeElement* made = partner->Add(under, "", nullptr, group->id, true)) partner->SetRegion(made, true);
-    }
-    if (dialogNode != nullptr) {
-      dialogNode->data = group;
-      dialogTree->SetDatenID(dialogNode, group->id);
-    }
     // Stored with the name NULL; the name follows below.
-    SaveGroupToDatabase(0, group, true, 0);
+    if (!SaveGroupToDatabase(0, group, true, 0)) {
+      delete group;
+      return nullptr;
+    }
   } else {
     old.erase(std::remove(old.begin(), old.end(), group), old.end());
   }
-  list.push_back(group);
-  if (group->name == name) return group;
-  group->name = name;
-  group->nameLength = static_cast<std::int32_t>(name.size());
-  SaveGroupToDatabase(kGroupName, group, false, 0);
-  if (partner != nullptr) {
-    if (art == kMakerGroup) {
-      // Maker nodes borrow the record's name, which has just moved.
-      for (TreeElement* node : makerNodes(*partner, *group)) partner->SetDatenName(node, group->name.c_str());
-    } else {
-      for (TreeElement* node : groupNodes(*partner, group->id)) partner->SetDatenName(node, group->name.c_str());
+  if (group->name != name) {
+    // The record keeps its name until the row has the new one (maker nodes borrow it).
+    Gruppendefinition renamed = *group;
+    renamed.name = name;
+    renamed.nameLength = static_cast<std::int32_t>(name.size());
+    renamed.next = nullptr;
+    const bool stored = SaveGroupToDatabase(kGroupName, &renamed, false, 0);
+    // A new group's row keeps the name NULL, which no load shows.
+    if (!stored && isNew) {
+      delete group;
+      return nullptr;
     }
+    if (stored) {
+      group->name = name;
+      group->nameLength = renamed.nameLength;
+    }
+    if (stored && !isNew && partner != nullptr) {
+      if (art == kMakerGroup) {
+        // Maker nodes borrow the record's name, which has just moved.
+        for (TreeElement* node : makerNodes(*partner, *group)) partner->SetDatenName(node, group->name.c_str());
+      } else {
+        for (TreeElement* node : groupNodes(*partner, group->id)) partner->SetDatenName(node, group->name.c_str());
+      }
+    }
+  }
+  list.push_back(group);
+  if (!isNew) return group;
+  if (partner != nullptr && art != kMakerGroup) {
+    // Under the parent group's node by its ID (written first, so known).
+    TreeElement* under = nullptr;
+    if (group->ownerId != 0) {
+      const std::vector<TreeElement*> parents = groupNodes(*partner, group->ownerId);
+      if (!parents.empty()) under = parents.front();
+    }
+    if (TreeElement* made = partner->Add(under, group->name.c_str(), nullptr, group->id, true)) {
+      partner->SetRegion(made, true);
+    }
+  }
+  if (dialogNode != nullptr) {
+    dialogNode->data = group;
+    dialogTree->SetDatenID(dialogNode, group->id);
   }
   return group;
 }

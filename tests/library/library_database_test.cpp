@@ -555,6 +555,43 @@ TEST_F(LibraryDatabaseTest, ADamagedGroupTableStillShowsTheEntriesAndKeepsTheGro
   EXPECT_EQ(query("SELECT ID,Gruppe FROM Gruppen WHERE ID>6"), (std::vector<std::string>{"7|Relais", "8|Lampen"}));
 }
 
+// Regression: a deleted Symbole.tfi or Bauteile.tfi was never made again while Gruppen.tfi stayed, so nothing could
+// be taken back into the library (the synchronisation failed on every entry). After the error the table is offered
+// anew: "Nein" leaves it missing, "Ja" makes it empty and it takes rows, also at the next start.
+TEST_F(LibraryDatabaseTest, AMissingSymbolOrComponentTableIsOfferedAnewEmpty) {
+  start({IDYES});
+  run("INSERT INTO Symbole VALUES(901,Schuetz,300,NULL,0,0,NULL,NULL)");
+  const auto removeTables = [] {
+    std::filesystem::remove("Datenbank/Symbole.tfi");
+    std::filesystem::remove("Datenbank/Bauteile.tfi");
+  };
+  std::size_t messages = ui.messages().size();
+  restart(removeTables, {IDOK, IDNO, IDOK, IDNO});
+  ASSERT_EQ(ui.messages().size(), messages + 4);
+  for (const char* table : {"Symbole", "Bauteile"}) {
+    const test::RecordedMessageBox& error = ui.messages()[messages];
+    const test::RecordedMessageBox& question = ui.messages()[messages + 1];
+    messages += 2;
+    EXPECT_EQ(error.text,
+              std::string("Fehler beim Zugriff auf die Datenbank!\nTabelle: ") + table + " existiert nicht");
+    EXPECT_EQ(question.text, "Die Systemtabellen existieren nicht!\nSollen sie angelegt werden?");
+    EXPECT_EQ(question.flags & MB_YESNO, MB_YESNO);
+  }
+  EXPECT_FALSE(std::filesystem::exists("Datenbank/Symbole.tfi"));
+  EXPECT_FALSE(std::filesystem::exists("Datenbank/Bauteile.tfi"));
+  EXPECT_EQ(children(symbols.GetZweig(kStandardEntriesKey, nullptr), symbols), std::vector<std::string>{});
+
+  restart({}, {IDOK, IDYES, IDOK, IDYES});
+  EXPECT_EQ(ui.messages().size(), messages + 4);
+  run("INSERT INTO Symbole VALUES(902,Lampe,300,NULL,0,0,NULL,NULL)");
+  run("INSERT INTO Bauteile VALUES(55,Motor,200,0,0,0,0,NULL)");
+  messages = ui.messages().size();
+  restart();
+  EXPECT_EQ(ui.messages().size(), messages);
+  EXPECT_EQ(children(symbols.GetZweig(kStandardEntriesKey, nullptr), symbols), (std::vector<std::string>{"Lampe"}));
+  EXPECT_EQ(children(components.GetZweig(kUserEntriesKey, nullptr), components), (std::vector<std::string>{"Motor"}));
+}
+
 // Regression: a favourite whose group is unknown was added a second time under "Keine Zuordnung", the
 // favourites stayed empty and removing found nothing. It is filed directly under the favourites, also after a
 // restart, and removing takes that copy away.

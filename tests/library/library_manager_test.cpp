@@ -406,5 +406,60 @@ TEST_F(LibraryManagerTest, DeletingAGroupAlsoShownAsFavouriteRemovesBothNodesAnd
   EXPECT_EQ(dump(symbols.firstRoot()), afterOk);
 }
 
+// Regression: when Gruppen could not be written, the write-back showed its errors but the main tree showed the new
+// group as stored (gone at the next start) and a refused rename or deletion as done. Every refused edit
+// leaves the group as the table holds it; a new group below a refused one is not written at all.
+TEST_F(LibraryManagerTest, EditsTheEngineRefusesLeaveTheGroupsAsStored) {
+  run("INSERT INTO Gruppen VALUES(Schalter,0,0,0,7)");
+  run("INSERT INTO Gruppen VALUES(Lampen,0,0,0,9)");
+  run("INSERT INTO Gruppen VALUES(Alpha,2,0,0,31)");
+  run("INSERT INTO Symbole VALUES(1001,Taster,200,7,0,0,NULL,NULL)");
+  run("INSERT INTO Bauteile VALUES(601,Motor,200,0,31,0,0,NULL)");
+  restart();
+  const auto shown = [&] {
+    Lines names;
+    for (Gruppendefinition* group = database->groups(); group != nullptr; group = group->next)
+      names.push_back(group->name);
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& name : names) text += name + ";";
+    return text + "\n" + dump(symbols.firstRoot()) + dump(components.firstRoot());
+  };
+  const std::string before = shown();
+  LibraryManagerState state(*database);
+  std::vector<MakerRow> makers = state.fill(dialogSymbols, dialogComponents);
+  prompts.answers = {{true, "Relais"}, {true, "Klein"}, {true, "Leuchten"}};
+  state.addGroup(dialogSymbols, prompts);
+  dialogSymbols.setMarked(named(dialogSymbols, "Relais"));
+  state.addGroup(dialogSymbols, prompts);
+  dialogSymbols.setMarked(named(dialogSymbols, "Lampen"));
+  state.renameGroup(dialogSymbols, prompts);
+  dialogSymbols.setMarked(named(dialogSymbols, "Schalter"));
+  state.deleteGroup(dialogSymbols);
+  makers[0].name = "Beta";
+  makers.push_back(MakerRow{"Neu", ""});
+
+  // The table goes while the dialog is open (as when its file cannot be written); it is back for the restart.
+  const std::string files = std::filesystem::temp_directory_path() / ("gruppen-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(files);
+  for (const auto& entry : std::filesystem::directory_iterator("Datenbank")) {
+    if (entry.path().stem() == "Gruppen") std::filesystem::copy_file(entry.path(), files / entry.path().filename());
+  }
+  run("DROP TABLE Gruppen");
+  const std::size_t messages = ui.messages().size();
+  EXPECT_TRUE(state.finish(true, dialogSymbols, dialogComponents, makers));
+  for (const auto& entry : std::filesystem::directory_iterator(files))
+    std::filesystem::copy_file(entry.path(), "Datenbank" / entry.path().filename());
+  std::filesystem::remove_all(files);
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(named(dialogSymbols, "Relais")->data, nullptr);
+  // Relais, Lampen, Beta, Neu and Schalter: one error each, none for Klein.
+  ASSERT_EQ(ui.messages().size(), messages + 5);
+  for (std::size_t index = messages; index < ui.messages().size(); ++index)
+    EXPECT_EQ(ui.messages()[index].text.rfind("Fehler beim Zugriff auf die Datenbank!", 0), 0u);
+  restart();
+  EXPECT_EQ(shown(), before);
+}
+
 }  // namespace
 }  // namespace kd

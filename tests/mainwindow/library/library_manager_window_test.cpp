@@ -512,5 +512,41 @@ TEST_F(LibraryManagerWindowTest, EntriesOfADeletedGroupStayWhereTheNextStartShow
   EXPECT_EQ(treeText(window->BListe->GetWurzel()), afterOk);
 }
 
+// Regression: when Gruppen could not be written, "Hinzufügen" and OK showed the error, yet the main tree showed the
+// new group as stored, and it was gone at the next start. The refused group is not shown.
+TEST_F(LibraryManagerWindowTest, AGroupTheLibraryRefusesIsNotShownAsStored) {
+  const auto restart = [this] {
+    window->library().FreeLibrary();
+    window->library().InitLibraryDatabase();
+  };
+  restart();
+  // The table goes while the dialog is open; its files are back for the next start.
+  const std::filesystem::path kept = std::filesystem::current_path() / "kept";
+  std::filesystem::create_directories(kept);
+  for (const auto& entry : std::filesystem::directory_iterator("Datenbank")) {
+    if (entry.path().stem() == "Gruppen") std::filesystem::copy_file(entry.path(), kept / entry.path().filename());
+  }
+  const std::string before = treeText(window->BListe->GetWurzel());
+  const std::size_t messages = ui.messages().size();
+  openManager([&](TBiblio& biblio) -> int {
+    biblio.show();
+    QApplication::processEvents();
+    showPage(biblio, 0);
+    promptAnswers = {"Neue Gruppe"};
+    pressWhereShown(*biblio.Button2);
+    EXPECT_TRUE(window->library().Sql("DROP TABLE Gruppen"));
+    pressWhereShown(*biblio.Button3);
+    return biblio.result();
+  });
+  EXPECT_EQ(window->BListe->GetZweigByName("Neue Gruppe"), nullptr);
+  EXPECT_EQ(treeText(window->BListe->GetWurzel()), before);
+  ASSERT_EQ(ui.messages().size(), messages + 1);
+  EXPECT_EQ(ui.messages().back().text.rfind("Fehler beim Zugriff auf die Datenbank!", 0), 0u);
+  for (const auto& entry : std::filesystem::directory_iterator(kept))
+    std::filesystem::copy_file(entry.path(), "Datenbank" / entry.path().filename());
+  restart();
+  EXPECT_EQ(treeText(window->BListe->GetWurzel()), before);
+}
+
 }  // namespace
 }  // namespace kd
