@@ -214,6 +214,7 @@ SymbolPropertiesResult ApplySymbolProperties(EditorState& state, Bearbeitungsdef
     editing.optionsChanged = 1;
     if (port.optionChoice != nullptr) port.optionChoice->DelListe(-1);
     std::uint32_t used = 0;
+    std::uint32_t kept = 0;  // bits that stay with the option that had them
     Optionsdefinition** cell = &editing.options;
     for (int row = 2; row < rowCount(form.options); ++row) {
       const std::string name = form.options.GetCell(0, row, 0);
@@ -226,6 +227,8 @@ SymbolPropertiesResult ApplySymbolProperties(EditorState& state, Bearbeitungsdef
         }
         bit = 1;
         while ((used & bit) != 0) bit <<= 1;
+      } else {
+        kept |= bit;
       }
       used |= bit;
       if (*cell == nullptr) *cell = new Optionsdefinition;
@@ -238,6 +241,15 @@ SymbolPropertiesResult ApplySymbolProperties(EditorState& state, Bearbeitungsdef
       cell = &option.next;
     }
     freeFrom(cell);
+    // A condition on the bit of a deleted option could never be met on a
+    // placed symbol, and the option that takes the bit next, here or later,
+    // would inherit it: every bit that did not stay with its option goes
+    // back to "no condition" (clear in the value mask, set in the or-mask).
+    // Like the option list itself, this is not undone step by step.
+    for (GraphListNode* node = port.elements; node != nullptr && node->element != nullptr; node = node->next) {
+      node->element->valueMask &= kept;
+      node->element->orMask |= ~kept;
+    }
     result.optionsChanged = true;
     modified();
   }

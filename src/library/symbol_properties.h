@@ -87,6 +87,9 @@ void LoadSymbolProperties(const Bearbeitungsdefinition& editing, SymbolPropertie
 struct SymbolPropertiesPort {
   ChoiceList* optionChoice = nullptr;  // SymOption of the edit bar
   ChoiceList* penChoice = nullptr;     // SymStifte of the edit bar
+  // The edit sheet's graphic list: its elements drop their conditions on
+  // options the edit no longer has.
+  GraphListNode* elements = nullptr;
   std::function<void(const std::string& text, const std::string& caption)> message;
   std::function<void()> markModified;  // the edit document is changed
 };
@@ -98,7 +101,8 @@ struct SymbolPropertiesResult {
 };
 // Writes the fields and the marked tables back (name, group, release flags,
 // pages, options, pens, parameters), each changing step marking the edit
-// document modified.
+// document modified. An element's condition on an option that is gone is
+// dropped, so the element is shown whatever the options, as a new one is.
 SymbolPropertiesResult ApplySymbolProperties(EditorState& state, Bearbeitungsdefinition& editing,
                                              SymbolPropertiesTables& form, const SymbolPropertiesPort& port);
 

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "model/undo_history.h"
 #include "platform/qt/qt_text_metrics.h"
 #include "sheet_window_support.h"
+#include "support/real_click.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -145,6 +147,14 @@ void chooseInCell(TIconTab& table, int row, int col, int steps) {
   QTest::keyClick(&table, Qt::Key_Space);
   for (int step = 0; step < steps; ++step) QTest::keyClick(&table, Qt::Key_Down);
   QTest::keyClick(&table, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+// Clicks a button of the edit bar where a person sees it.
+void clickEditBar(Form1& window, const char* name) {
+  auto* button = window.BLeiste->findChild<QToolButton*>(QString::fromLatin1(name));
+  ASSERT_NE(button, nullptr) << name;
+  ASSERT_EQ(test::clickCentre(button), button) << name;
   QApplication::processEvents();
 }
 
@@ -509,6 +519,77 @@ TEST_F(SymbolEditBarTest, OptionsAllDeletedInTheDialogStayOffTheEditBarAfterATab
   editor().Tab->SelectTab(editTab);
   window.TabChange();
   EXPECT_TRUE(optionChoice().empty());
+}
+
+// Wrong: deleting an option left the elements that depended on it with a
+// condition on its bit; they vanished from every placed symbol, and the
+// next new option, which takes the freed bit, hid them when switched off.
+// Right: the condition on the deleted option is dropped, the one on a kept
+// option stays.
+TEST_F(SymbolEditBarTest, AnElementDropsItsConditionOnADeletedOptionAndKeepsTheOthers) {
+  openSymbol();
+  const int w = window.PaintBox1->width();
+  const int h = window.PaintBox1->height();
+  const auto shownView = [this] {
+    QApplication::processEvents();
+    return window.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage empty = shownView();
+  // A line across the middle of the view, then unselected by a click below it.
+  test::clickToolButton(window, "Linie");
+  const QPoint from(w / 4, h / 2);
+  const QPoint to(3 * w / 4, h / 2);
+  QTest::mouseMove(window.PaintBox1, from);
+  QTest::mousePress(window.PaintBox1, Qt::LeftButton, {}, from);
+  QTest::mouseMove(window.PaintBox1, to);
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, to);
+  test::clickToolButton(window, "Auswahl");
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, QPoint(w / 2, h * 7 / 8));
+  GraphElement* line = nullptr;
+  for (GraphListNode* node = editor().currentSheet->graphics; node != nullptr && node->element != nullptr;
+       node = node->next) {
+    if (node->element->kind == ElementKind::Linie) line = node->element.get();
+  }
+  ASSERT_NE(line, nullptr);
+  line->valueMask = 1U | 2U;  // "Und" on "Hand" and on "Auto"
+  line->orMask = ~(1U | 2U);
+  // Whether the view differs from the empty one about the line's middle.
+  const auto lineShown = [&] {
+    const QImage view = shownView();
+    for (int x = 5 * w / 12; x <= 7 * w / 12; x += 4) {
+      for (int y = h / 2 - 3; y <= h / 2 + 3; ++y) {
+        if (view.pixel(x, y) != empty.pixel(x, y)) return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(lineShown());
+
+  // "Hand" deleted and a new option typed in, which takes the freed bit.
+  inDialog = [](TSymEigenschaften& dialog) {
+    dialog.Optionen->SetRow(2);
+    press(*dialog.Button4);
+    typeInto(*dialog.Optionen, 3, 0, "Lampe");
+    press(*dialog.Button1);
+  };
+  clickEditBar(window, "Button7");
+  ASSERT_EQ(optionChoice(), (std::vector<std::string>{"Auto", "Lampe"}));
+  ASSERT_EQ(editing().options->next->mask, 1U);
+  EXPECT_EQ(line->valueMask, 2U);
+  EXPECT_EQ(line->orMask, ~2U);
+  // Switched off in the view through the edit bar: the option chosen by its
+  // first letter, then the switch.
+  const auto switchOff = [this](char letter) {
+    ASSERT_EQ(test::clickCentre(window.SymOption), window.SymOption);
+    QTest::keyClick(window.SymOption, letter);
+    QTest::keyClick(window.SymOption, Qt::Key_Return);
+    QApplication::processEvents();
+    clickEditBar(window, "Button10");
+  };
+  switchOff('L');
+  EXPECT_TRUE(lineShown());
+  switchOff('A');
+  EXPECT_FALSE(lineShown());
 }
 
 // Regression: the empty last row of the pen table, where a new pen is typed, shows "Keine Angaben" in each

@@ -359,6 +359,7 @@ bool DefinitionCommands::EditSymbolProperties() {
     SymbolPropertiesPort port;
     port.optionChoice = &options;
     port.penChoice = state.SymStifte;
+    port.elements = state.currentSheet->graphics;
     port.message = [](const std::string& text, const std::string& caption) {
       currentUiServices().messageBox(cp1252::toUtf8(text), cp1252::toUtf8(caption), MB_OK);
     };
