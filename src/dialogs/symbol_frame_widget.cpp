@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSize>
 
 #include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
@@ -36,22 +37,24 @@ class SymbolFrame : public PropertyFrame {
     if (shown == nullptr || !shown->visible || picture == nullptr) return;
     if (shared.SymbolPreviewGeneration != m_drawnGeneration) {
       m_drawnGeneration = shared.SymbolPreviewGeneration;
-      m_preview = drawPreview();
+      m_preview = drawPreview(picture->size());
     }
     // The label's text (none) was pushed over the picture.
     picture->setPixmap(m_preview);
   }
 
  private:
-  // `Bild` for the edited symbol definition and the page of the chosen tab.
-  QPixmap drawPreview() const {
+  // `Bild` for the edited symbol definition and the page of the chosen tab,
+  // drawn at the label's own size: a larger picture would be centred in the
+  // label and lose its top and bottom.
+  QPixmap drawPreview(QSize size) const {
     const TObjekt_Eigenschaften::EditCall& call = dialog().editCall();
     const auto* definition = call.kind == 3 ? static_cast<const Symboldefinition*>(call.object) : nullptr;
-    QImage image(kSymbolPreviewWidth, kSymbolPreviewHeight, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     {
       QtCanvas canvas(&image, CanvasRole::Picture, 96);
-      DrawSymbolPreview(canvas, kSymbolPreviewWidth, kSymbolPreviewHeight, definition, SymbolPreviewPage(state()),
-                        dialog().editor(), dialog().host().sheetFontName());
+      DrawSymbolPreview(canvas, size.width(), size.height(), definition, SymbolPreviewPage(state()), dialog().editor(),
+                        dialog().host().sheetFontName());
     }
     return QPixmap::fromImage(image);
   }

@@ -19,9 +19,10 @@ class Canvas;
 class EditorState;
 struct Symboldefinition;
 
-// The preview's size in pixels.
+// The preview's size in pixels: that of the frame's `Bild` label, which
+// the picture fills.
 inline constexpr int kSymbolPreviewWidth = 278;
-inline constexpr int kSymbolPreviewHeight = 223;
+inline constexpr int kSymbolPreviewHeight = 202;
 
 // Device pixels per tenth of a millimetre that fit `extent` into a picture
 // of width x height pixels: the smaller of the two ratios. A dimension in

@@ -8,15 +8,21 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
+#include <cstdlib>
 
 #include "dialog_test_support.h"
 #include "model/stored_record.h"
 #include "platform/core/string_list.h"
 #include "platform/core/ui_services.h"
+#include "platform/qt/qt_color.h"
+#include "platform/qt/qt_ui_services.h"
+#include "support/real_input.h"
 
 namespace kd {
 namespace {
@@ -309,6 +315,76 @@ TEST_F(GraphicFrames, ConfirmedFontIsKeptOutsideUndoEvenAfterCancel) {
   EXPECT_EQ(box.font, nullptr);
   EXPECT_EQ(box.textBox.fontSize, 10);
   EXPECT_EQ(ui.fontRequests().back().name, "Arial");
+}
+
+// "Schrift" and OK in the program's own font dialog, nothing changed, for a
+// box in the canvas font, which is not installed here. Wrong: the dialog
+// gave back the stand-in it shows for that font, which the box then stored
+// as its own font, marking the project changed; and the button "Farbe",
+// painted in the box's black, had a black caption. Right: the box keeps its
+// font and bytes, nothing is marked changed, and the caption stands out
+// from the colour it is painted in.
+TEST_F(GraphicFrames, AnUnchangedFontLeavesTheBoxAsItWasAndShowsItsColour) {
+  QtUiServices fontDialogs;
+  UiServices* scripted = installUiServices(&fontDialogs);
+  host.canvasFont = "Kordala Nirgendschrift";
+  for (const COLORREF colour : {COLORREF{0x000000}, COLORREF{0xFFFFFF}}) {
+    SCOPED_TRACE(colour);
+    GraphElement& box = element(ElementKind::Textbox);
+    box.textBox.fontSize = 8;
+    box.textBox.colour = static_cast<std::int32_t>(colour);
+    const auto before = encodeStored(box);
+    undo().MarkSaved();
+    bool driven = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* fontDialog = QApplication::activeModalWidget();
+      if (fontDialog == nullptr || fontDialog->windowTitle() != QStringLiteral("Schriftart") || driven) return;
+      driven = true;
+      QPushButton* colourButton = nullptr;
+      QPushButton* ok = nullptr;
+      for (QPushButton* button : fontDialog->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Farbe")) colourButton = button;
+        if (button->text() == QStringLiteral("OK")) ok = button;
+      }
+      ASSERT_NE(colourButton, nullptr);
+      ASSERT_NE(ok, nullptr);
+      // Within the border: mostly the colour (the style may shade it a
+      // little), and a caption far from it.
+      const QImage face = colourButton->grab(colourButton->rect().adjusted(4, 4, -4, -4)).toImage();
+      const QRgb ground = toQColor(colour).rgb();
+      int groundPixels = 0;
+      int captionPixels = 0;
+      for (int y = 0; y < face.height(); ++y) {
+        for (int x = 0; x < face.width(); ++x) {
+          const QRgb pixel = face.pixel(x, y);
+          if (std::abs(qGray(pixel) - qGray(ground)) < 16) ++groundPixels;
+          if (std::abs(qGray(pixel) - qGray(ground)) > 128) ++captionPixels;
+        }
+      }
+      EXPECT_GT(groundPixels, face.width() * face.height() / 2);
+      EXPECT_GT(captionPixels, 20);
+      EXPECT_TRUE(test::click(*ok));
+    });
+    driver.start(20);
+    dialog().setRunner([](TObjekt_Eigenschaften& shown) {
+      shown.show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
+      FrameSlot slot;
+      if (shown.state().visibleFrame(&slot)) {
+        EXPECT_TRUE(test::click(*shown.frame(slot)->button("Button1")));
+      }
+      shown.Button1Click();
+      return shown.result();
+    });
+    ASSERT_TRUE(edit(SelectionKinds::GraphicElement, node()));
+    driver.stop();
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(box.font, nullptr);
+    EXPECT_EQ(encodeStored(box), before);
+    EXPECT_FALSE(undo().IsModified(nullptr));
+  }
+  installUiServices(scripted);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <memory>
+#include <vector>
 
 #include "dialog_test_support.h"
 #include "dialogs/logic/symbol_frame.h"
@@ -64,9 +65,9 @@ TEST(SymbolPreview, ScaleFitsTheSmallerRatioAndLeavesOutADimensionWithoutSize) {
   };
   const Case cases[] = {
       {"wide: the width decides", {-100, -10, 100, 10}, 278.0F / 200.0F},
-      {"tall: the height decides", {-10, -100, 10, 100}, 223.0F / 200.0F},
+      {"tall: the height decides", {-10, -100, 10, 100}, 202.0F / 200.0F},
       {"zero high: the width alone", {-139, 40, 139, 40}, 1.0F},
-      {"zero wide: the height alone", {7, -223, 7, 223}, 0.5F},
+      {"zero wide: the height alone", {7, -202, 7, 202}, 0.5F},
       {"no size at all", {0, 0, 0, 0}, 1.0F},
   };
   for (const Case& c : cases) {
@@ -171,6 +172,47 @@ TEST_F(SymbolPreviewFrameTest, ChoosingTheSecondTabRedrawsThePreviewForThatPage)
   EXPECT_EQ(first, expected(0));
   EXPECT_EQ(second, expected(1));
   EXPECT_NE(first, second);
+}
+
+// A square from (-100, -100) to (100, 100): the preview's height binds its
+// scale, so its top and bottom edges lie near the picture's edges. Wrong: the
+// picture was drawn 21 pixels taller than its label and centred in it, so
+// the label cut off the square's top and bottom edges. Right: the label
+// shows the picture drawn at its own size, the whole square.
+TEST_F(SymbolPreviewFrameTest, TheLabelShowsTheWholeSymbol) {
+  definition->drawing->elements.clear();
+  GraphElement& square = definition->drawing->elements.emplace_back();
+  square.kind = ElementKind::Viereck;
+  square.orMask = 0xFFFFFFFFu;
+  square.x1 = square.shape.x4 = -100;
+  square.y1 = square.y2 = -100;
+  square.x2 = square.shape.x3 = 100;
+  square.shape.y3 = square.shape.y4 = 100;
+  QImage shown;
+  QSize labelSize;
+  dialog().setRunner([&](TObjekt_Eigenschaften& shownDialog) {
+    QLabel* picture = shownDialog.frame(FrameSlot::Symbol1)->label("Bild");
+    labelSize = picture->size();
+    shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return kModalCancel;
+  });
+  EXPECT_FALSE(edit(3, definition));
+  ASSERT_EQ(labelSize, QSize(278, 202));
+  QImage expected(labelSize, QImage::Format_RGB32);
+  {
+    QtCanvas canvas(&expected, CanvasRole::Picture, 96);
+    DrawSymbolPreview(canvas, labelSize.width(), labelSize.height(), definition, 0, editor, "");
+  }
+  EXPECT_EQ(shown, expected);
+  // Both horizontal edges cross the label's middle column: one above the
+  // middle, one below.
+  std::vector<int> edgeRows;
+  for (int row = 0; row < labelSize.height(); ++row) {
+    if (shown.pixel(labelSize.width() / 2, row) != qRgb(192, 192, 192)) edgeRows.push_back(row);
+  }
+  ASSERT_EQ(edgeRows.size(), 2u);
+  EXPECT_LT(edgeRows[0], labelSize.height() / 4);
+  EXPECT_GT(edgeRows[1], labelSize.height() * 3 / 4);
 }
 
 }  // namespace

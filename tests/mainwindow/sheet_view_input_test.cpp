@@ -24,7 +24,9 @@
 #include "mainwindow/shell/main_window.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"
+#include "model/stored_record.h"
 #include "model/text_field.h"
+#include "model/undo_history.h"
 #include "platform/core/string_list.h"
 #include "platform/qt/back_image_widget.h"
 #include "sheet_window_support.h"
@@ -457,6 +459,48 @@ TEST_F(SheetViewInputTest, KeysAndWheelOnTheViewReachTheEditor) {
                        Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(window.PaintBox1, &sideways);
   EXPECT_FLOAT_EQ(window.Zoom, zoom * 1.5F);
+}
+
+// A free text's properties confirmed with OK and nothing changed. Wrong: the
+// rows for rotation release and alternative text are not offered on an
+// ordinary sheet, and OK cleared both bits, so every OK changed the file,
+// added an undo step and marked the project changed. Right: flags the
+// dialog did not show keep their value, and an unchanged OK changes nothing.
+TEST_F(SheetViewInputTest, AnUnchangedOkOnAFreeTextKeepsItsFlagsAndChangesNothing) {
+  showWindow();
+  EditorState& state = window.editor();
+  state.drawing.points[0][0] = 1400;
+  state.drawing.points[0][1] = 300;
+  state.drawing.points[1][0] = 1800;
+  state.drawing.points[1][1] = 400;
+  GraphElement* text = state.NewGraphElement(ElementKind::Text, "Motor", 0);
+  ASSERT_NE(text, nullptr);
+  ASSERT_EQ(text->text.flags, 2u);  // as every new text
+  int runs = 0;
+  window.setDialogRunner([&runs](QDialog& dialog) {
+    auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    if (properties == nullptr) return 0;
+    ++runs;
+    return test::execWith(dialog, [properties] { test::click(*properties->Button1); });
+  });
+  state.undoHistory->MarkSaved();
+  QWindow* handle = window.windowHandle();
+  const QPoint inside = handle->mapFromGlobal(window.PaintBox1->mapToGlobal(pixelOf(1450, 350)));
+  // The new text's flags, then one with alternative text as well.
+  for (const std::uint32_t flags : {2u, 3u}) {
+    text->text.flags = flags;
+    const auto before = encodeStored(*text);
+    const std::uint32_t step = state.undoHistory->currentStep();
+    QTest::mouseMove(handle, inside);
+    QTest::mouseDClick(handle, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, inside);
+    QApplication::processEvents();
+    ASSERT_EQ(runs, flags == 2u ? 1 : 2);
+    EXPECT_EQ(text->text.flags, flags);
+    EXPECT_EQ(encodeStored(*text), before) << flags;
+    EXPECT_EQ(state.undoHistory->currentStep(), step) << flags;
+    EXPECT_FALSE(state.undoHistory->IsModified(nullptr)) << flags;
+  }
 }
 
 }  // namespace

@@ -116,7 +116,12 @@ void ElementWriter::writeProperties(GraphElement& element) {
   if (table == nullptr) return;
   std::uint32_t textFlags = 0;
   bool textFlagRowFilled = false;
+  // The text-flag bits whose rows the dialog showed; the others were not
+  // offered (a text on an ordinary sheet has no row for rotation release or
+  // alternative text) and keep the element's own value.
+  std::uint32_t textFlagsShown = 0;
   const auto collect = [&](std::uint32_t flag, const std::string& cell) {
+    textFlagsShown |= flag;
     if (cell.empty()) {
       textFlags |= element.text.flags & flag;
     } else {
@@ -203,6 +208,7 @@ void ElementWriter::writeProperties(GraphElement& element) {
         break;
     }
   }
+  if (element.kind == ElementKind::Text) textFlags |= element.text.flags & ~textFlagsShown;
   if (textFlagRowFilled || textFlags != 0) note(undo.SetUInt(&element.text.flags, textFlags));
 }
 

@@ -250,8 +250,9 @@ FrameDefinition textBoxFrame() {
     result.changed = result.changed || changed != 0;
   };
   // "Schrift": the font dialog. A confirmed font is stored at once,
-  // outside the undo history, and survives a cancel of the dialog; it marks
-  // the project modified so that closing asks to save it.
+  // outside the undo history, and survives a cancel of the dialog; when it
+  // differs from the box's font it marks the project modified so that
+  // closing asks to save it.
   frame.handlers["Button1"] = [](FrameContext& context) {
     const SelectionState& selection = context.editor.selection;
     if (selection.kind != SelectionKinds::GraphicElement || selection.object == nullptr) return;
@@ -269,17 +270,24 @@ FrameDefinition textBoxFrame() {
     initial.italic = element.textBox.italic != 0;
     const std::optional<FontChoice> chosen = currentUiServices().chooseFont(initial);
     if (!chosen) return;
-    element.textBox.fontSize = chosen->size;
-    element.textBox.colour = static_cast<std::int32_t>(chosen->colour);
-    element.textBox.bold = chosen->bold ? 1 : 0;
-    element.textBox.italic = chosen->italic ? 1 : 0;
+    const std::string ownName = element.font != nullptr ? element.font->name : std::string();
     // The canvas font's name leaves the element without a name of its own.
+    const std::string newName = chosen->name == canvasFont ? std::string() : chosen->name;
+    const auto colour = static_cast<std::int32_t>(chosen->colour);
+    const std::uint8_t bold = chosen->bold ? 1 : 0;
+    const std::uint8_t italic = chosen->italic ? 1 : 0;
+    const bool changed = element.textBox.fontSize != chosen->size || element.textBox.colour != colour ||
+                         element.textBox.bold != bold || element.textBox.italic != italic || newName != ownName;
+    element.textBox.fontSize = chosen->size;
+    element.textBox.colour = colour;
+    element.textBox.bold = bold;
+    element.textBox.italic = italic;
     if (chosen->name == canvasFont) {
       element.font.reset();
     } else {
       element.font = std::make_unique<Schriftdefinition>(Schriftdefinition{chosen->name});
     }
-    if (context.editor.undoHistory) context.editor.undoHistory->MarkModified();
+    if (changed && context.editor.undoHistory) context.editor.undoHistory->MarkModified();
   };
   frame.startUp = [](FrameContext& context) {
     ensureChoices(context.frame["T_Aus"], {}, &context.dialog.LO_Align);

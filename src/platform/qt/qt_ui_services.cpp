@@ -272,6 +272,9 @@ std::optional<FontChoice> QtUiServices::chooseFont(const FontChoice& initial) {
   dialog.setWindowTitle(QStringLiteral("Schriftart"));
   auto* family = new QFontComboBox(&dialog);
   family->setCurrentFont(QFont(fromCp1252(initial.name)));
+  // A family that is not installed shows as the stand-in the font system
+  // picks for it; left so, it is still the family that was given.
+  const QString shownFamily = family->currentFont().family();
   auto* size = new QSpinBox(&dialog);
   size->setRange(1, 1638);
   size->setValue(initial.size);
@@ -282,7 +285,11 @@ std::optional<FontChoice> QtUiServices::chooseFont(const FontChoice& initial) {
   COLORREF colour = initial.colour;
   auto* colourButton = new QPushButton(QStringLiteral("Farbe"), &dialog);
   const auto showColour = [colourButton, &colour] {
-    colourButton->setStyleSheet(QStringLiteral("background-color: %1").arg(toQColor(colour).name()));
+    // The button shows the colour as its ground; the caption takes black or
+    // white, whichever stands out from it.
+    const QColor ground = toQColor(colour);
+    const QColor caption = qGray(ground.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black);
+    colourButton->setStyleSheet(QStringLiteral("background-color: %1; color: %2").arg(ground.name(), caption.name()));
   };
   showColour();
   QObject::connect(colourButton, &QPushButton::clicked, &dialog, [this, &colour, showColour] {
@@ -304,7 +311,8 @@ std::optional<FontChoice> QtUiServices::chooseFont(const FontChoice& initial) {
   layout->addRow(buttons);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   FontChoice chosen;
-  chosen.name = toCp1252(family->currentFont().family());
+  const QString chosenFamily = family->currentFont().family();
+  chosen.name = chosenFamily == shownFamily ? initial.name : toCp1252(chosenFamily);
   chosen.size = size->value();
   chosen.bold = bold->isChecked();
   chosen.italic = italic->isChecked();
