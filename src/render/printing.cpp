@@ -2,6 +2,7 @@
 // Picture export lives in picture_export.cpp.
 #include "render/printing.h"
 
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/editor_observers.h"
 #include "model/editor_state.h"
@@ -49,17 +53,62 @@ bool QtPrintDevice::writesFile() const {
 }
 
 std::string QtPrintDevice::outputFile() const {
-  return m_printer.outputFileName().toStdString();
+  return (m_file.isEmpty() ? m_printer.outputFileName() : m_file).toStdString();
+}
+
+bool QtPrintDevice::beginTemporaryFile() {
+  const QString file = m_printer.outputFileName();
+  // The file itself must be writable, not only its folder: a folder or a
+  // write-protected file in its place fails the job as it would fail there.
+  if (!unwritableReason(file.toStdString()).empty()) return false;
+  // A link stays a link: the file it points to is replaced.
+  const QFileInfo info(file);
+  const QString place = info.isSymLink() ? info.symLinkTarget() : file;
+  const std::string path = place.toStdString();
+  std::string temporary = path + ".XXXXXX";
+  const int descriptor = ::mkstemp(temporary.data());
+  if (descriptor < 0) return false;
+  // The finished file gets the mode of the file it replaces, or the one a
+  // new file would get.
+  struct stat existing {};
+  mode_t mode = 0;
+  if (::stat(path.c_str(), &existing) == 0) {
+    mode = existing.st_mode & 07777;
+  } else {
+    mode = ::umask(0);
+    ::umask(mode);
+    mode = 0666 & ~mode;
+  }
+  ::fchmod(descriptor, mode);
+  ::close(descriptor);
+  m_file = file;
+  m_place = place;
+  m_temporaryFile = QString::fromStdString(temporary);
+  m_printer.setOutputFileName(m_temporaryFile);
+  return true;
+}
+
+void QtPrintDevice::endTemporaryFile(bool keep) {
+  if (m_temporaryFile.isEmpty()) return;
+  m_printer.setOutputFileName(m_file);
+  const std::string temporary = m_temporaryFile.toStdString();
+  if (!keep || ::rename(temporary.c_str(), m_place.toStdString().c_str()) != 0) ::unlink(temporary.c_str());
+  m_file.clear();
+  m_place.clear();
+  m_temporaryFile.clear();
 }
 
 bool QtPrintDevice::beginDoc() {
   if (m_endPending && m_canvas->printing()) {
     m_endPending = false;
-    m_canvas->newPage();  // in the orientation just set
+    m_canvas->newPageWhenDrawn();  // in the orientation just set
     return true;
   }
   m_endPending = false;
-  return m_canvas->beginDoc();
+  if (writesFile() && !beginTemporaryFile()) return false;
+  if (m_canvas->beginDoc()) return true;
+  endTemporaryFile(false);
+  return false;
 }
 
 void QtPrintDevice::newPage() {
@@ -67,6 +116,7 @@ void QtPrintDevice::newPage() {
 }
 
 void QtPrintDevice::endDoc() {
+  m_hasPages = true;
   if (writesFile()) {
     m_endPending = true;
     return;
@@ -74,10 +124,37 @@ void QtPrintDevice::endDoc() {
   m_canvas->endDoc();
 }
 
+void QtPrintDevice::discardDoc() {
+  if (writesFile()) {
+    // A page turned for this document is not drawn, and so not turned; the
+    // file is dropped at the job's end unless earlier documents gave it pages.
+    m_endPending = true;
+    return;
+  }
+  // The printer is told not to print what it was given so far.
+  m_printer.abort();
+  m_canvas->endDoc();
+}
+
 void QtPrintDevice::endJob() {
   m_endPending = false;
   m_canvas->endDoc();
+  endTemporaryFile(m_hasPages);
+  m_hasPages = false;
 }
+
+int QtPrintDevice::copies() const {
+  return m_printer.supportsMultipleCopies() ? 1 : std::max(1, m_printer.copyCount());
+}
+
+bool QtPrintDevice::collateCopies() const {
+  return m_printer.collateCopies();
+}
+
+bool QtPrintDevice::lastPageFirst() const {
+  return m_printer.pageOrder() == QPrinter::LastPageFirst;
+}
+
 DeviceCaps QtPrintDevice::caps() {
   return m_canvas->deviceCaps();
 }
@@ -156,6 +233,22 @@ std::vector<SheetToPrint> collectSheets(const EditorState& editor, const PrintJo
   return sheets;
 }
 
+// The pages in the order the printer set-up asks for, with the copies the
+// printer does not make itself.
+std::vector<SheetToPrint> withCopies(std::vector<SheetToPrint> sheets, const PrintDevice& device) {
+  if (device.lastPageFirst()) std::reverse(sheets.begin(), sheets.end());
+  const int copies = device.copies();
+  if (copies <= 1) return sheets;
+  std::vector<SheetToPrint> pages;
+  pages.reserve(sheets.size() * static_cast<std::size_t>(copies));
+  if (device.collateCopies()) {
+    for (int copy = 0; copy < copies; ++copy) pages.insert(pages.end(), sheets.begin(), sheets.end());
+  } else {
+    for (const SheetToPrint& sheet : sheets) pages.insert(pages.end(), static_cast<std::size_t>(copies), sheet);
+  }
+  return pages;
+}
+
 // One print job from its first document to its end.
 class PrintJob {
  public:
@@ -164,8 +257,15 @@ class PrintJob {
 
   // Prints one sheet; false stops the job with `outcome` set.
   bool print(const SheetToPrint& item);
+  // Ends the current document; one without a page leaves no output.
   void finish() {
-    if (m_docOpen) m_device.endDoc();
+    if (m_docOpen) {
+      if (m_docHasPage) {
+        m_device.endDoc();
+      } else {
+        m_device.discardDoc();
+      }
+    }
     m_docOpen = false;
   }
   int pages() const { return m_pages; }
@@ -348,7 +448,7 @@ PrintOutcome printSheets(EditorState& editor, SheetRenderer& renderer, PrintDevi
   if (!modeAllowsPrinting(editor, options)) return PrintOutcome::Refused;
 
   PrintJob job(renderer, device, options, context);
-  for (const SheetToPrint& item : collectSheets(editor, options, von, bis, referenceDate)) {
+  for (const SheetToPrint& item : withCopies(collectSheets(editor, options, von, bis, referenceDate), device)) {
     if (!job.print(item)) {
       device.endJob();
       return job.outcome();

@@ -12,6 +12,7 @@
 // windows. User-interface thread only.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,8 +64,19 @@ class PrintDevice {
   virtual bool beginDoc() = 0;
   virtual void newPage() = 0;
   virtual void endDoc() = 0;
+  // Ends a document in which no page was drawn. It leaves no output: nothing
+  // goes to the printer, and a file gets no page of it.
+  virtual void discardDoc() { endDoc(); }
   // Called once when the job is over, whatever its outcome.
   virtual void endJob() {}
+  // The copies the job itself has to make: 1 where the printer makes the
+  // copies the printer set-up asked for.
+  virtual int copies() const { return 1; }
+  // True: the job's copies are whole sets, one after the other; false: each
+  // page is repeated before the next one.
+  virtual bool collateCopies() const { return true; }
+  // The printer set-up asked for the last page first.
+  virtual bool lastPageFirst() const { return false; }
   // The file the printer writes (a PDF file, UTF-8), empty for a real printer.
   virtual std::string outputFile() const { return {}; }
   // The printer's resolution and printable area; pixelsPerInchX 0 when the
@@ -75,7 +87,10 @@ class PrintDevice {
 // A PrintDevice on a QPrinter (a real printer or a PDF file). The printer
 // must outlive the device. A printer that writes a file keeps one document
 // for the whole job, turning the page for a new orientation: a second
-// document would overwrite the pages already in the file.
+// document would overwrite the pages already in the file. The file is
+// written beside its place under a temporary name and moved into place when
+// the job ends with pages; a job without any leaves no file and an existing
+// one as it was.
 class QtPrintDevice final : public PrintDevice {
  public:
   explicit QtPrintDevice(QPrinter& printer);
@@ -87,15 +102,30 @@ class QtPrintDevice final : public PrintDevice {
   bool beginDoc() override;
   void newPage() override;
   void endDoc() override;
+  void discardDoc() override;
   void endJob() override;
+  int copies() const override;
+  bool collateCopies() const override;
+  bool lastPageFirst() const override;
   DeviceCaps caps() override;
   std::string outputFile() const override;
 
  private:
   bool writesFile() const;
+  // Points the printer at a new temporary file beside the file it is to
+  // write; false when that file cannot be written.
+  bool beginTemporaryFile();
+  // Points the printer back at its file; the temporary file becomes that
+  // file when `keep`, else it is removed.
+  void endTemporaryFile(bool keep);
 
   QPrinter& m_printer;
   bool m_endPending = false;
+  // A document with pages was ended in this job.
+  bool m_hasPages = false;
+  QString m_file;           // the file the job writes, while it writes a temporary one
+  QString m_place;          // where that file lies, behind a link
+  QString m_temporaryFile;  // where the pages go meanwhile
   std::unique_ptr<class PrinterCanvas> m_canvas;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -71,6 +72,7 @@ class FakePrintDevice final : public PrintDevice {
   }
   void newPage() override { log.push_back("page"); }
   void endDoc() override { log.push_back("end"); }
+  void discardDoc() override { log.push_back("discard"); }
   DeviceCaps caps() override {
     DeviceCaps turned = reported;
     if (!m_portrait) {
@@ -331,7 +333,8 @@ TEST_F(PrintingTest, PaperSizeQuestionIsAskedOncePerJob) {
     EXPECT_EQ(scripted.messages()[0].flags, MB_YESNOCANCEL | MB_ICONQUESTION);
     ASSERT_EQ(static_cast<int>(layers.pages.size()), row.pages);
     for (const RenderedPage& page : layers.pages) EXPECT_FLOAT_EQ(page.scale, row.scale);
-    EXPECT_EQ(device.log.back(), "end");
+    // A document cancelled before its first page leaves no output.
+    EXPECT_EQ(device.log.back(), row.pages == 0 ? "discard" : "end");
     EXPECT_EQ(editor.project->printedDate, row.outcome == PrintOutcome::Printed ? day(2026, 12, 14) : 0.0);
   }
 }
@@ -371,7 +374,7 @@ TEST_F(PrintingTest, PrinterWithoutResolutionStopsTheJob) {
   ASSERT_EQ(ui.messages().size(), 1U);
   EXPECT_EQ(ui.messages()[0].text, "Die Auflösung des Druckers konnte nicht ermittelt werden!");
   EXPECT_EQ(ui.messages()[0].caption, "Fehler!");
-  EXPECT_EQ(device.log.back(), "end");
+  EXPECT_EQ(device.log.back(), "discard");
   EXPECT_TRUE(layers.pages.empty());
   EXPECT_EQ(editor.project->printedDate, 0.0);
 }
@@ -484,6 +487,94 @@ TEST_F(PrintingTest, PdfFileKeepsThePagesOfBothOrientations) {
   std::ifstream file(path.toStdString(), std::ios::binary);
   const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_NE(content.find("/Count 3"), std::string::npos);
+}
+
+std::string fileContent(const QString& path) {
+  std::ifstream file(path.toStdString(), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Regression: "Abbrechen" at the paper-size question turned the file into a
+// blank page, also one already there, and a cancel at a later document left
+// a blank page at the end of the file.
+TEST_F(PrintingTest, CancelledPdfJobLeavesNoBlankPageAndAnOlderFileAsItWas) {
+  // The second installation's A2 does not fit the A4 paper; its landscape
+  // sheet begins a second document.
+  second->paperWidth = 4200;
+  second->paperHeight = 5940;
+  struct Row {
+    const char* name;
+    bool firstFits;  // a portrait A4 sheet of the first installation prints before the question
+    bool fileThere;
+    const char* kept;  // what the folder then holds
+  };
+  const Row rows[] = {
+      {"new file, cancelled at once", false, false, ""},
+      {"older file, cancelled at once", false, true, "alt"},
+      {"cancelled after a page", true, true, "/Count 1"},
+  };
+  addSheet(second, 512, false);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.firstFits) addSheet(first, 256, true);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("p4.pdf");
+    if (row.fileThere) std::ofstream(path.toStdString()) << "alt";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QtPrintDevice pdf(printer);
+    test::ScriptedUiServices scripted;
+    scripted.scriptAnswer(IDCANCEL);
+
+    EXPECT_EQ(printSheets(editor, *renderer, pdf, PrintJobOptions{}), PrintOutcome::Cancelled);
+
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), row.fileThere ? QStringList{"p4.pdf"} : QStringList{});
+    if (row.firstFits) {
+      EXPECT_NE(fileContent(path).find(row.kept), std::string::npos);
+    } else if (row.fileThere) {
+      EXPECT_EQ(fileContent(path), row.kept);
+    }
+    EXPECT_EQ(printer.outputFileName(), path);
+  }
+}
+
+// Regression: the copies and the reverse order of the printer set-up were
+// kept but ignored by the PDF target, which makes neither itself.
+TEST_F(PrintingTest, PdfFileHoldsTheCopiesInTheOrderOfThePrinterSetUp) {
+  addSheet(first, 256);
+  addSheet(first, 512, true);
+  addSheet(second, 768);
+  struct Row {
+    int copies;
+    bool collate;
+    bool reverse;
+    std::vector<std::uint32_t> pages;
+  };
+  const Row rows[] = {
+      {1, true, true, {768, 512, 256}},
+      {2, true, false, {256, 512, 768, 256, 512, 768}},
+      {2, false, false, {256, 256, 512, 512, 768, 768}},
+      {2, false, true, {768, 768, 512, 512, 256, 256}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pages.size());
+    QTemporaryDir folder;
+    const QString path = folder.filePath("druck.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setCopyCount(row.copies);
+    printer.setCollateCopies(row.collate);
+    printer.setPageOrder(row.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    QtPrintDevice pdf(printer);
+    layers.pages.clear();
+
+    EXPECT_EQ(printSheets(editor, *renderer, pdf, PrintJobOptions{}), PrintOutcome::Printed);
+
+    EXPECT_EQ(printedNumbers(), row.pages);
+    EXPECT_NE(fileContent(path).find("/Count " + std::to_string(row.pages.size())), std::string::npos);
+  }
 }
 
 // ------------------------------------------------------------ picture export

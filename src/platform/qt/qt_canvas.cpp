@@ -1124,10 +1124,16 @@ bool PrinterCanvas::beginDoc() {
 }
 
 void PrinterCanvas::newPage() {
+  m_pageTurnPending = false;
   if (m_printing) m_printer.newPage();
 }
 
+void PrinterCanvas::newPageWhenDrawn() {
+  m_pageTurnPending = m_printing;
+}
+
 void PrinterCanvas::endDoc() {
+  m_pageTurnPending = false;
   if (!m_printing) return;
   painter().end();
   m_printing = false;
@@ -1160,7 +1166,9 @@ DeviceRect PrinterCanvas::bounds() const {
 }
 
 QPainter* PrinterCanvas::activePainter() {
-  return m_printing ? &painter() : nullptr;
+  if (!m_printing) return nullptr;
+  if (m_pageTurnPending) newPage();
+  return &painter();
 }
 
 }  // namespace kd

@@ -136,6 +136,9 @@ class PrinterCanvas final : public QtCanvas {
   // False when the printer cannot be opened (no document then).
   bool beginDoc();
   void newPage();
+  // Turns the page only once something is drawn on the new one: a document
+  // that ends before that gets no blank page at its end.
+  void newPageWhenDrawn();
   void endDoc();
   bool printing() const { return m_printing; }
 
@@ -148,6 +151,7 @@ class PrinterCanvas final : public QtCanvas {
  private:
   QPrinter& m_printer;
   bool m_printing = false;
+  bool m_pageTurnPending = false;
 };
 
 }  // namespace kd
