@@ -144,6 +144,9 @@ void EditorState::Undo() {
 
 void EditorState::Redo() {
   undoHistory->Redo();
+  // The selection stays, but the redo may have moved or taken away what it
+  // marks: its frame is drawn where the marked objects now are.
+  if (updateSelectionBounds) updateSelectionBounds();
   if (window != nullptr) window->RequestRepaint();
 }
 

@@ -1,12 +1,17 @@
 // The real main window offscreen: a symbol dragged with the mouse over the
 // sheet view moves, and the view shows it at its new place after the
-// release; terminal points brought into a wire with the key A held go into
-// the wire, also after saving and reading back.
+// release; a redo in the middle of a drag ends the drag; a wheel zoom in the
+// middle of a drag shows its outline at once, and an undo or a zoom in the
+// middle of a band leaves no rectangle behind; terminal points brought into
+// a wire with the key A held go into the wire, also after saving and reading
+// back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -47,6 +52,44 @@ class SheetDragWindowTest : public ::testing::Test {
   // The pixels of a small square about `centre` in the shown view.
   QImage around(const QImage& image, QPoint centre) const { return image.copy(centre.x() - 3, centre.y() - 3, 7, 7); }
 
+  // The mouse and the keys as the window system gives them to the window;
+  // a move carries the buttons held since the last press.
+  QPoint inWindow(QPoint view) const {
+    return window.windowHandle()->mapFromGlobal(window.PaintBox1->mapToGlobal(view));
+  }
+  void press(QPoint at) {
+    // A move to where the mouse already is does not reach the view: from next door.
+    QTest::mouseMove(window.windowHandle(), inWindow(at + QPoint(1, 1)));
+    QTest::mouseMove(window.windowHandle(), inWindow(at));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, inWindow(at));
+  }
+  void moveTo(QPoint at) { QTest::mouseMove(window.windowHandle(), inWindow(at)); }
+  void release(QPoint at) {
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, inWindow(at));
+    QApplication::processEvents();
+  }
+  void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(window.windowHandle(), key, modifiers);
+    QApplication::processEvents();
+  }
+  // One notch zooming in at `at` with the left button held.
+  void wheelIn(QPoint at) {
+    QWheelEvent wheel(QPointF(at), QPointF(window.PaintBox1->mapToGlobal(at)), QPoint(), QPoint(0, -120),
+                      Qt::LeftButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window.PaintBox1, &wheel);
+    QApplication::processEvents();
+  }
+  // Nothing lies over the sheet: no preview, no band, no hover outline.
+  bool viewClean() {
+    const QImage back = window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32);
+    return window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32) == back;
+  }
+  // Rests the mouse on empty sheet, where no hover outline shows.
+  void restAway() {
+    moveTo(pixelOf(200, 200));
+    ASSERT_EQ(window.editor().hover.object, nullptr);
+  }
+
   Form1 window;
   SymbolListendefinition* placed = nullptr;
 };
@@ -78,6 +121,161 @@ TEST_F(SheetDragWindowTest, AMouseDragMovesTheSymbolAndTheViewShowsItThere) {
   EXPECT_NE(around(after, newSide), around(before, newSide));
   EXPECT_NE(around(after, grab), around(before, grab));
   EXPECT_EQ(around(after, grab + QPoint(0, 200)), around(before, grab + QPoint(0, 200)));
+}
+
+// Ctrl+W in the middle of a drag. Wrong: the redo left the drag going, its
+// outline and the selection's frame stayed where they were, and the release
+// added the drag on top of the redone move (or, with the dragged line taken
+// away by the redo, went on as a band that left its rectangle behind).
+// Right: the redo ends the drag as an undo does, the frame goes with the
+// redone move, the release then changes nothing, and nothing is left over.
+TEST_F(SheetDragWindowTest, ARedoInTheMiddleOfADragEndsIt) {
+  showWindow();
+  SheetEditorState& s = window.sheetEditor().editorState();
+  EditorState& state = window.editor();
+  const QPoint grab = pixelOf(placed->x - 100, placed->y);  // on the box's left side
+  press(grab);
+  moveTo(grab + QPoint(60, 0));
+  moveTo(grab + QPoint(120, 0));
+  release(grab + QPoint(120, 0));
+  const std::int32_t movedX = placed->x;
+  ASSERT_GT(movedX, 1000);
+  restAway();
+  // Where the symbol was, inside its box: bare sheet while it stands elsewhere selected.
+  const QPoint oldPlace = pixelOf(1050, 850);
+  const QImage bare = around(window.PaintBox1->composedImage(), oldPlace);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(placed->x, 1000);
+
+  // The symbol: the redo puts it where the first drag left it, and there it stays.
+  press(grab);
+  moveTo(grab + QPoint(40, 0));
+  moveTo(grab + QPoint(80, 0));
+  ASSERT_TRUE(s.Dragging);
+  key(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(placed->x, movedX);
+  EXPECT_FALSE(s.Dragging);
+  moveTo(grab + QPoint(100, 30));
+  release(grab + QPoint(100, 30));
+  EXPECT_EQ(placed->x, movedX);
+  EXPECT_EQ(placed->y, 800);
+  restAway();
+  EXPECT_TRUE(viewClean());
+  EXPECT_NE(placed->selected, 0);
+  EXPECT_EQ(around(window.PaintBox1->composedImage(), oldPlace), bare);  // no selection frame left there
+
+  // A line drawn, deleted and brought back by an undo: the redo takes it away again.
+  test::clickToolButton(window, "Linie");
+  const QPoint lineFrom = pixelOf(200, 1400);
+  const QPoint lineTo = pixelOf(800, 1400);
+  press(lineFrom);
+  moveTo(lineTo);
+  release(lineTo);
+  test::clickToolButton(window, "Auswahl");
+  GraphListNode* line = state.currentSheet->graphics;
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(line->element, nullptr);
+  key(Qt::Key_Delete);
+  ASSERT_EQ(state.currentSheet->graphics->element, nullptr);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(state.currentSheet->graphics, line);
+  const QPoint onLine = pixelOf(500, 1400);
+  moveTo(onLine);
+  ASSERT_EQ(state.hover.object, line);
+  press(onLine);
+  moveTo(onLine + QPoint(0, -40));
+  moveTo(onLine + QPoint(0, -80));
+  ASSERT_TRUE(s.Dragging);
+  key(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(state.currentSheet->graphics->element, nullptr);
+  EXPECT_FALSE(s.Dragging);
+  moveTo(onLine + QPoint(60, -120));
+  EXPECT_FALSE(s.BandShown);
+  release(onLine + QPoint(60, -120));
+  restAway();
+  EXPECT_TRUE(viewClean());
+}
+
+// A wheel notch in the middle of a drag. Wrong: the outline went with the
+// zoom and came back only once the mouse had moved a whole grid step. Right:
+// it is drawn at once where the dragged box now shows.
+TEST_F(SheetDragWindowTest, AWheelZoomInTheMiddleOfADragShowsTheOutlineAtOnce) {
+  showWindow();
+  SheetEditorState& s = window.sheetEditor().editorState();
+  const QPoint grab = pixelOf(placed->x - 100, placed->y);
+  press(grab);
+  moveTo(grab + QPoint(60, 0));
+  moveTo(grab + QPoint(120, 0));
+  ASSERT_TRUE(s.Dragging);
+  const DevicePoint delta = s.LastDelta;
+  const float zoom = window.Zoom;
+  wheelIn(grab + QPoint(120, 0));
+  ASSERT_FLOAT_EQ(window.Zoom, zoom * 1.5F);
+  ASSERT_EQ(s.LastDelta, delta);
+  const QImage back = window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32);
+  const QImage shown = window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32);
+  // The outline's left and right sides, at the new zoom.
+  for (const std::int32_t side : {-100, 100}) {
+    const QPoint at = pixelOf(placed->x + delta.x + side, placed->y);
+    EXPECT_NE(around(shown, at), around(back, at)) << side;
+  }
+  release(grab + QPoint(120, 0));
+  EXPECT_EQ(placed->x, 1000 + delta.x);
+}
+
+// A band from empty sheet over the symbol, and an undo or a wheel notch
+// while it is drawn. Wrong: the repaint wiped the band but the next move
+// inverted its old rectangle back in, next to the new one, and where the
+// band selected nothing it stayed after the release. Right: the view shows
+// the one band the mouse spans, and the band still selects at the release.
+TEST_F(SheetDragWindowTest, AnUndoOrAZoomInTheMiddleOfABandLeavesNoRectangle) {
+  showWindow();
+  const SheetEditorState& s = window.sheetEditor().editorState();
+  // The pixels that lie over the sheet away from the border of the band.
+  const auto offTheBand = [this, &s] {
+    const QImage back = window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32);
+    const QRect band(QPoint(s.BandRect.left, s.BandRect.top), QPoint(s.BandRect.right, s.BandRect.bottom));
+    const QRect inner = band.adjusted(2, 2, -2, -2);
+    int count = 0;
+    for (int y = 0; y < back.height(); ++y) {
+      for (int x = 0; x < back.width(); ++x) {
+        const bool onBorder = band.adjusted(-1, -1, 1, 1).contains(x, y) && !inner.contains(x, y);
+        if (!onBorder && shown.pixel(x, y) != back.pixel(x, y)) ++count;
+      }
+    }
+    return count;
+  };
+  for (const bool undo : {true, false}) {
+    SCOPED_TRACE(undo ? "undo" : "wheel");
+    // One step to undo: the symbol moved a grid step to the left.
+    window.editor().MarkSelection(HoverKinds::PlacedSymbol, true, placed);
+    key(Qt::Key_Left);
+    window.editor().MarkSelection(0, false, nullptr);
+    const std::int32_t xBefore = placed->x;
+    restAway();
+    const QPoint from = pixelOf(500, 300);
+    press(from);
+    const QPoint corner = pixelOf(1400, 1200);
+    moveTo((from + corner) / 2);
+    moveTo(corner);
+    ASSERT_TRUE(s.BandShown);
+    if (undo) {
+      key(Qt::Key_Z, Qt::ControlModifier);
+      ASSERT_NE(placed->x, xBefore);
+    } else {
+      wheelIn(corner);
+    }
+    const QPoint end = pixelOf(1450, 1250);
+    moveTo(end);
+    EXPECT_FALSE(viewClean());
+    EXPECT_EQ(offTheBand(), 0);
+    release(end);
+    EXPECT_NE(placed->selected, 0);
+    restAway();
+    EXPECT_TRUE(viewClean());
+    window.editor().MarkSelection(0, false, nullptr);
+  }
 }
 
 // Two symbols one above the other, the bottom pin (2) of the upper one wired

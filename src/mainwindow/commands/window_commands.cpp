@@ -48,14 +48,16 @@ std::vector<std::string_view> EditCommands::commandNames() const {
 }
 
 void EditCommands::bindCommands(CommandBindings& bindings) {
+  // An undo or redo in the middle of a drag ends the drag first: its preview
+  // and draft refer to records and places the step may change or take away,
+  // and its release would add the drag on top of the step.
   bindPlain(bindings, "RueckgaengigExecute", [this] {
-    // An undo in the middle of a drag ends the drag first: its preview and
-    // draft refer to records the undo may take away.
     if (m_editor.editorState().Dragging) m_editor.cancelTool();
     m_state.Undo();
     if (m_afterUndo) m_afterUndo();
   });
   bindPlain(bindings, "RedoExecute", [this] {
+    if (m_editor.editorState().Dragging) m_editor.cancelTool();
     m_state.Redo();
     if (m_afterUndo) m_afterUndo();
   });

@@ -266,7 +266,10 @@ bool Form1::sheetViewEvent(QEvent* event) {
   return true;
 }
 
+// After the XOR layer was cleared: what the editor keeps on it, the rubber
+// band being drawn and the hover outline.
 void Form1::redrawHoverOutline() {
+  m_sheetEditor->redrawBand();
   SheetEditorState& s = m_sheetEditor->editorState();
   if (!s.HoverMarkShown) return;
   if (m_editor->currentSheet == nullptr || m_editor->hover.object == nullptr) {

@@ -264,7 +264,8 @@ void DragMode::move(const EditorEvent& event) {
   }
   const ModelPoint delta = deltaAt(event);
   const DevicePoint asPoint{delta.x, delta.y};
-  if (m_draft.begun && s.Dragging && asPoint == s.LastDelta) return;
+  if (m_draft.begun && s.Dragging && asPoint == s.LastDelta && !m_draft.viewChanged) return;
+  m_draft.viewChanged = false;
   if (!m_draft.begun) begin(event);
   s.Dragging = true;
   preview(event, delta);

@@ -36,6 +36,9 @@ class DragMode final : public SheetMode {
   bool applies(const EditorEvent& event) const;
   // Whether a drag has begun since the last press.
   bool active() const { return m_draft.begun; }
+  // The view was zoomed under the drag: its preview is drawn anew at the
+  // next move, even with the delta unchanged.
+  void viewChanged() { m_draft.viewChanged = true; }
 
   // The drag delta at the mouse pixel, in sheet units.
   ModelPoint deltaAt(const EditorEvent& event) const;
@@ -65,6 +68,7 @@ class DragMode final : public SheetMode {
   struct Draft {
     std::uint8_t button = kNoButton;
     bool begun = false;
+    bool viewChanged = false;
     Verbindungsdefinition* spliceTarget = nullptr;
     ModelPoint splicePoint{};
   };

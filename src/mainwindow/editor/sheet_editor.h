@@ -339,6 +339,9 @@ class SheetEditor final : public CommandFeature {
   // The outline after a repaint cleared the XOR layer: drawn again when
   // shown, from the hover object's current place.
   void redrawHoverOutline();
+  // The rubber band after a repaint cleared the XOR layer: drawn again
+  // while shown (sheet_selection.cpp).
+  void redrawBand();
   void setCursorId(std::int32_t cursorId);
   // `HoverOutline` of the hovered object through ObjectOutline.
   void computeHoverOutline();

@@ -8,6 +8,7 @@
 #include "geometry/auto_connect.h"
 #include "geometry/selection_transforms.h"
 #include "geometry/symbol_geometry.h"
+#include "mainwindow/editor/sheet_drag.h"
 #include "mainwindow/editor/sheet_editor.h"
 #include "model/catalogue_records.h"
 #include "model/project_records.h"
@@ -190,6 +191,7 @@ void SheetEditor::wheelStep(const EditorEvent& event, bool up) {
   m_s.DownY = toPixel(anchor.y, after.originY, after.scrollY);
   // The previews of a click pending or a button held follow the zoom.
   if (previews) {
+    if (m_s.Dragging) m_dragMode->viewChanged();
     EditorEvent move = event;
     move.type = EditorEventType::Move;
     PaintBox1MouseMove(move);

@@ -37,6 +37,12 @@ bool inside(const BoundingBox& box, std::int32_t x, std::int32_t y) {
   return x >= box.x1 && x <= box.x2 && y >= box.y1 && y <= box.y2;
 }
 
+// The band's focus rectangle inverts: drawn again it goes.
+void toggleBand(Canvas& canvas, const DeviceRect& rect) {
+  canvas.brush().setColor(kBandGray);
+  canvas.drawFocusRect(rect);
+}
+
 }  // namespace
 
 // --- press ---
@@ -264,14 +270,19 @@ void SelectMode::move(const EditorEvent& event) {
 void SelectMode::moveBand(const EditorEvent& event) {
   SheetEditorState& s = m_editor.editorState();
   Canvas& canvas = m_editor.surface().xorCanvas();
-  canvas.brush().setColor(kBandGray);
-  // The focus rectangle inverts: drawn again it goes.
-  if (s.BandShown) canvas.drawFocusRect(s.BandRect);
+  if (s.BandShown) toggleBand(canvas, s.BandRect);
   s.BandRect = DeviceRect{std::min(s.DownX, event.x), std::min(s.DownY, event.y), std::max(s.DownX, event.x),
                           std::max(s.DownY, event.y)};
-  canvas.drawFocusRect(s.BandRect);
+  toggleBand(canvas, s.BandRect);
   s.BandShown = true;
   m_editor.surface().updateView();
+}
+
+// A repaint in the middle of the band (an undo, a wheel zoom) clears the
+// XOR layer; the band is drawn there again, or the next move's inversion
+// would bring the cleared rectangle back and leave it behind.
+void SheetEditor::redrawBand() {
+  if (m_s.BandShown) toggleBand(m_surface.xorCanvas(), m_s.BandRect);
 }
 
 void SelectMode::movePan(const EditorEvent& event) {
@@ -303,6 +314,8 @@ void SelectMode::release(const EditorEvent& event) {
 
 void SelectMode::cancel() {
   m_draft = Draft{};
+  // The cancel's repaint takes the band away.
+  m_editor.editorState().BandShown = false;
 }
 
 void SelectMode::shrinkSelection(const EditorEvent& event) {
@@ -327,7 +340,7 @@ void SelectMode::finishBand() {
   const ModelPoint corner1 = m_editor.modelPosition(s.BandRect.left, s.BandRect.top);
   const ModelPoint corner2 = m_editor.modelPosition(s.BandRect.right, s.BandRect.bottom);
   const BoundingBox box{corner1.x, corner1.y, corner2.x, corner2.y};
-  m_editor.surface().xorCanvas().drawFocusRect(s.BandRect);
+  toggleBand(m_editor.surface().xorCanvas(), s.BandRect);
   m_editor.surface().updateView();
   Blattdefinition* sheet = model.currentSheet;
   if (s.KeyAHeld) {
