@@ -188,6 +188,10 @@ bool EditorState::ReorderSheets(Anlagendefinition* installation, const std::vect
   }
   if (undoHistory != nullptr) undoHistory->SetSuspended(false);
   installation->listFlags = static_cast<std::uint8_t>(installation->listFlags | 0x01);
+  // The lists name sheets by number ("12/5"), also sheets of other
+  // installations; the renumbering makes no undo step, which is what tells
+  // lists made before to be made anew, so they are dropped here.
+  ClearListCache(project.get(), nullptr);
   if (window != nullptr) window->RequestRepaint();
   return true;
 }

@@ -2,9 +2,11 @@
 // the order changes, the relinking with tree and tabs, and the refusals.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "model/project_records.h"
 #include "model/sheet_number.h"
 #include "model/undo_history.h"
 #include "wired_editor_test.h"
@@ -143,6 +145,25 @@ TEST_F(SheetRenumbering, RefusalsWarnAndChangeNothing) {
   }
   EXPECT_EQ(installation->listFlags, 0);
   EXPECT_EQ(window.repaints, 0);
+}
+
+// Wrong: the terminal plan and the cross-reference list kept the old sheet
+// numbers ("1120/5") after a renumbering, which makes no undo step (what
+// tells lists made before to be made anew). Right: a renumbering drops every
+// list made before; a cancelled one keeps them.
+TEST_F(SheetRenumbering, RenumberingDropsTheListsMadeBefore) {
+  struct RecordingCache : GeneratedListCache {
+    std::vector<const Anlagendefinition*> cleared;
+    void clear(const Anlagendefinition* which) override { cleared.push_back(which); }
+  };
+  auto owned = std::make_unique<RecordingCache>();
+  RecordingCache& cache = *owned;
+  editor.project->listCache = std::move(owned);
+  ui.scriptAnswer(IDCANCEL);
+  EXPECT_FALSE(editor.RenumberSheets(request("1", "1", "5", "")));
+  EXPECT_TRUE(cache.cleared.empty());
+  EXPECT_TRUE(editor.RenumberSheets(request("", "", "10", "")));
+  EXPECT_EQ(cache.cleared, std::vector<const Anlagendefinition*>{nullptr});
 }
 
 }  // namespace
