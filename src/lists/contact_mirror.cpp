@@ -305,6 +305,12 @@ bool SpiegelDeleteRow(SpiegelState& state, TableModel& table) {
     }
   }
   table.DeleteRow(row);
+  // The rows below moved up: their number cells follow their entries. A
+  // component the project lacks keeps its "Unbekannt".
+  for (int below = row; below < lastRow(table); ++below) {
+    if (table.GetCell(kSpiegelColNumber, below) == "Unbekannt") continue;
+    table.SetCell(static_cast<unsigned>(below), kSpiegelColNumber, std::to_string(below));
+  }
   return true;
 }
 

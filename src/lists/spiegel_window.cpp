@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <string>
 
 #include "controls/input/drag_manager.h"
 #include "controls/table/cell_editor.h"
@@ -31,6 +32,11 @@ TSSpiegel::TSSpiegel(EditorState& editor, QWidget* parent) : QDialog(parent), m_
   SetzeReferenz1->setObjectName(QStringLiteral("SetzeReferenz1"));
   Liste->PopupMenu = PopupMenu1;
   Liste->OnSelectCell = [this](TIconTab&, int row, int) { ListeSelectCell(row); };
+  // The new-record row becomes a data row with its first text (a kind typed or preset, a component dropped):
+  // it shows its number as the rows filled from the model do.
+  Liste->OnNewRow = [this](int row, bool&, int) {
+    Liste->SetCell(static_cast<unsigned>(row), kSpiegelColNumber, std::to_string(row));
+  };
   Liste->OnDoppelKlick = [this](TIconTab&) { SetzeReferenz1Click(); };
   Liste->OnGetFilter = [this](TIconTab&, Filter_Struct& filter, int row, int col) { ListeGetFilter(filter, row, col); };
   Liste->OnDragOver = [this](TIconTab&, QWidget* source, int, int, DragState state, bool& accept) {

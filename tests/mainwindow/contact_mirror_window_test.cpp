@@ -154,6 +154,49 @@ TEST_F(ContactMirrorWindowTest, PickedSymbolOfAnotherSheetFillsTheRowAndOkWrites
   EXPECT_EQ(state.selection.object, device);
 }
 
+// Regression: the owner question of a picked reference is modal and takes the
+// press's release, where the pick used to end. The pick stayed pending: after
+// the window closed, a click on empty sheet brought it back and a click on a
+// symbol silently became row 1's reference.
+TEST_F(ContactMirrorWindowTest, APickAnsweredInAQuestionEndsWithItsPress) {
+  test::ScriptedUiServices ui;
+  showWindow();
+  EditorState& state = window.editor();
+  SymbolListendefinition* device = place(firstSheet, 800, 800);
+  SymbolListendefinition* ownerless = place(firstSheet, 1400, 800);
+  SymbolListendefinition* other = place(firstSheet, 1400, 1400);
+  window.PaintBox1Paint(nullptr);
+  select(device);
+  ASSERT_TRUE(window.bindings().invoke("Kontaktspiegelhinzufgen1Click", CommandSender{}));
+  TSSpiegel* mirrorWindow = window.contactMirrorCommands().SSpiegel;
+  ASSERT_NE(mirrorWindow, nullptr);
+  mirrorWindow->Liste->SetCell(1, 1, "Wechsler");
+  mirrorWindow->Liste->SetRow(1);
+  mirrorWindow->ListeSelectCell(1);
+  QTest::mouseClick(mirrorWindow->Button4, Qt::LeftButton);
+  ASSERT_EQ(state.pick.mode, 4);
+
+  ui.scriptAnswer(IDOK);
+  const QPoint at = pixelOf(ownerless);
+  QTest::mouseMove(window.PaintBox1, at);
+  QTest::mousePress(window.PaintBox1, Qt::LeftButton, {}, at);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  QWidget questionBox;  // the release goes to the question
+  QTest::mouseRelease(&questionBox, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(mirrorWindow->isVisible());
+  EXPECT_EQ(mirrorWindow->FindEntry(1)->reference.objectId, ownerless->objectId);
+
+  QTest::mouseClick(mirrorWindow->Button2, Qt::LeftButton);
+  ASSERT_FALSE(mirrorWindow->isVisible());
+  clickOnSheet(test::sheetPixel(window, 400, 1400));
+  EXPECT_FALSE(mirrorWindow->isVisible());
+  clickOnSheet(pixelOf(other));
+  EXPECT_FALSE(mirrorWindow->isVisible());
+  EXPECT_EQ(state.selection.object, other);
+  EXPECT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(firstSheet->sheetObjects, nullptr);
+}
+
 TEST_F(ContactMirrorWindowTest, AComponentDraggedFromTheComponentTreeJoinsTheListOnOk) {
   showWindow();
   EditorState& state = window.editor();
@@ -339,6 +382,67 @@ TEST(ContactMirrorExample, TheMotorStartersMirrorIsHoveredAndOpensOnADoubleClick
   EXPECT_EQ(listWindow->Liste->GetCell(1, 5),
             "Schlie\xDF"
             "er");
+}
+
+// Regression: the contacts of the standard library preset no kind when they
+// were picked, so a row made by a pick was dropped at OK; a row made in the
+// new-record row showed "Keine Angaben" as its number, and after "Zeile
+// löschen" the numbers read 1, 3, 4, ... Picked into the demo's mirror, its
+// holding contact (a "Schließer" of the contactor) gives a numbered row.
+TEST(ContactMirrorExample, APickedStandardContactPresetsItsKindAndTheRowsStayNumbered) {
+  test::ScriptedUiServices ui;
+  Form1 window;
+  EditorState& state = window.editor();
+  state.settings.applyDefaults();
+  installGeometryHooks(state, window.textMetrics(), {});
+  ASSERT_TRUE(state.LoadProjectFile(KORDALA_EXAMPLES "/Motorstarter.kdr", false, nullptr));
+  test::showSheetWindow(window);
+  Blattdefinition* sheet = state.currentSheet;
+  Blattobjekt* mirror = sheet->sheetObjects;
+  while (mirror != nullptr && mirror->type != SheetObjectType::ContactMirror) mirror = mirror->next;
+  ASSERT_NE(mirror, nullptr);
+  const QPoint atMirror = test::sheetPixel(window, mirror->x, sheet->contactMirrorY + 60);
+  QTest::mouseMove(window.PaintBox1, atMirror - QPoint(40, 40));  // the cursor may rest there already
+  QTest::mouseMove(window.PaintBox1, atMirror);
+  QTest::mouseDClick(window.PaintBox1, Qt::LeftButton, {}, atMirror);
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, atMirror);
+  TSSpiegel* mirrorWindow = window.contactMirrorCommands().SSpiegel;
+  ASSERT_NE(mirrorWindow, nullptr);
+  ASSERT_TRUE(mirrorWindow->isVisible());
+  TIconTab& table = *mirrorWindow->Liste;
+  ASSERT_EQ(table.GetRowCount(true, -1), 7);
+
+  table.SetRow(6);  // the new-record row
+  mirrorWindow->ListeSelectCell(6);
+  QTest::mouseClick(mirrorWindow->Button4, Qt::LeftButton);
+  ASSERT_FALSE(mirrorWindow->isVisible());
+  const SymbolListendefinition* holding = sheet->placedSymbols;
+  while (holding != nullptr && !(holding->x == 1750 && holding->y == 1100)) holding = holding->next;
+  ASSERT_NE(holding, nullptr);
+  window.PaintBox1Paint(nullptr);
+  const QPoint atHolding = test::sheetPixel(window, holding->x, holding->y);
+  QTest::mouseMove(window.PaintBox1, atHolding);
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, atHolding);
+  ASSERT_TRUE(mirrorWindow->isVisible());
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(table.GetCell(kSpiegelColKind, 6),
+            "Schlie\xDF"
+            "er");
+  ASSERT_EQ(table.GetRowCount(true, -1), 8);
+
+  table.SetRow(2);
+  mirrorWindow->ListeSelectCell(2);
+  QTest::mouseClick(mirrorWindow->Button3, Qt::LeftButton);
+  std::vector<std::string> numbers;
+  for (int row = 1; row + 1 < table.GetRowCount(true, -1); ++row) {
+    numbers.push_back(table.GetCell(kSpiegelColNumber, row));
+  }
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+
+  QTest::mouseClick(mirrorWindow->Button1, Qt::LeftButton);
+  int rows = 0;
+  for (const Spiegelkontaktdefinition* row = mirror->contactRows; row != nullptr; row = row->next) ++rows;
+  EXPECT_EQ(rows, 5);
 }
 
 }  // namespace

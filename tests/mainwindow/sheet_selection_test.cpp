@@ -266,15 +266,16 @@ TEST_F(SelectTool, PickFourReachesTheContactMirrorWindow) {
   f.state.hover.kind = HoverKinds::PlacedSymbol;
   f.state.hover.object = f.second;
   drive.mouseDown(700, 250);
+  // The pick ends with its press: a question on the way may take the release.
+  EXPECT_EQ(f.state.pick.mode, 0);
   drive.mouseUp(700, 250);
   ASSERT_EQ(mirrorPort.references.size(), 1u);
   EXPECT_EQ(mirrorPort.references[0].row, 2);
   EXPECT_EQ(mirrorPort.references[0].symbolId, f.second->objectId);
   EXPECT_EQ(mirrorPort.references[0].definitionId, f.definition->objectId);
   EXPECT_EQ(mirrorPort.references[0].sheetId, f.sheet->objectId);
-  // Shown at the pick and again at the release.
-  EXPECT_EQ(mirrorPort.shows, 2);
-  EXPECT_EQ(f.state.pick.mode, 0);
+  // Shown at the pick, not again at the release.
+  EXPECT_EQ(mirrorPort.shows, 1);
 }
 
 // Two sheets, each in a tab; the tab switch service makes a tab current.

@@ -39,6 +39,25 @@ std::uint64_t componentId(int index) {
   return firstId() + 300 + static_cast<std::uint64_t>(index);
 }
 
+// The plain contacts keep the IDs by which the contact mirror knows them: a
+// reference picked on one of them presets the row's kind.
+struct KnownContact {
+  const char* name;  // UTF-8
+  std::uint64_t id;
+};
+const KnownContact kKnownContacts[] = {
+    {"Schließer", 0x3E1E1710AC180000ULL},
+    {"Öffner", 0x3E1E187896140000ULL},
+    {"Wechsler", 0x3F9B1519C4B50000ULL},
+};
+// The symbol's ID: a known contact's, else the next of the symbol range.
+std::uint64_t symbolIdOf(const char* name, int index) {
+  for (const KnownContact& known : kKnownContacts) {
+    if (std::strcmp(known.name, name) == 0) return known.id;
+  }
+  return symbolId(index);
+}
+
 constexpr std::uint32_t kAllOptions = 0xFFFFFFFFu;
 constexpr std::int32_t kDashedPen = 1;         // built-in pen "Gestrichelt"
 constexpr std::int32_t kBlackFill = 0x010101;  // 0 means "not filled"
@@ -657,7 +676,7 @@ StandardLibrary::StandardLibrary() {
     symbol->titleY = drawing.titleY();
     symbol->valueX = drawing.titleX();
     symbol->valueY = drawing.titleY() + 40;
-    symbol->objectId = symbolId(symbolIndex++);
+    symbol->objectId = symbolIdOf(entry.name, symbolIndex++);
     symbol->libraryGroupId = static_cast<std::int64_t>(symbolGroups[static_cast<std::size_t>(entry.group)]);
     symbol->changeDate = kStandardLibraryDate;
     symbol->flags = entry.flags;

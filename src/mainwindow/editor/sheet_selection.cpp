@@ -189,9 +189,15 @@ bool SelectMode::completePick(const EditorEvent&) {
     services.contactMirror->SetReference(pick.mirrorRow, static_cast<std::int16_t>(placed->page), placed->symbolId,
                                          placed->objectId, clickedSheet->objectId,
                                          clickedInstallation != nullptr ? clickedInstallation->objectId : 0);
-    services.contactMirror->showAndFocus();
   }
   changes.commit();
+  // The pick ends with the press that completes it. A question asked on the way is modal and takes this
+  // press's release, the place where a pick otherwise ends; a pick left pending would take the next ordinary
+  // click on a symbol as its target.
+  if (pick.mode == kPickMirrorRowMode && services.contactMirror != nullptr && services.contactMirror->exists()) {
+    services.contactMirror->showAndFocus();
+  }
+  model.pick.mode = 0;
   m_editor.surface().repaint();
   return true;
 }
