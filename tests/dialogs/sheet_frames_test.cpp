@@ -18,6 +18,7 @@
 #include "dialogs/userdat.h"
 #include "model/stored_record.h"
 #include "platform/core/cp1252.h"
+#include "support/recording_list_cache.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -403,12 +404,8 @@ TEST_F(InstallationFrame, FontSizesShowWholeBesideTheirCaptions) {
 // no undo step, which is what tells the lists to be made anew. Right: such
 // a change drops the installation's made lists; other changes keep them.
 TEST_F(InstallationFrame, ChangedPathsDropTheListsMadeBefore) {
-  struct RecordingCache : GeneratedListCache {
-    std::vector<const Anlagendefinition*> cleared;
-    void clear(const Anlagendefinition* which) override { cleared.push_back(which); }
-  };
-  auto owned = std::make_unique<RecordingCache>();
-  RecordingCache& cache = *owned;
+  auto owned = std::make_unique<test::RecordingListCache>();
+  test::RecordingListCache& cache = *owned;
   editor.project->listCache = std::move(owned);
   struct Case {
     const char* what;

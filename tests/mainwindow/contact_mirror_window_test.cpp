@@ -351,22 +351,30 @@ TEST_F(ContactMirrorWindowTest, TheNewRecordRowShowsItsPlaceholderWhole) {
   }
 }
 
+// The motor starter example shown in the window; the contact mirror on its
+// first sheet (null when it is missing).
+Blattobjekt* showExampleMirror(Form1& window) {
+  EditorState& state = window.editor();
+  state.settings.applyDefaults();
+  installGeometryHooks(state, window.textMetrics(), {});
+  if (!state.LoadProjectFile(KORDALA_EXAMPLES "/Motorstarter.kdr", false, nullptr)) return nullptr;
+  test::showSheetWindow(window);
+  if (state.currentSheet == nullptr) return nullptr;
+  Blattobjekt* mirror = state.currentSheet->sheetObjects;
+  while (mirror != nullptr && mirror->type != SheetObjectType::ContactMirror) mirror = mirror->next;
+  return mirror;
+}
+
 // Regression: the example project's contact mirror was stored 0 high, so
 // hovering its rows said "Kein Objekt" and a double click on them opened
 // nothing. Hovered, it names itself; a double click opens its five rows.
 TEST(ContactMirrorExample, TheMotorStartersMirrorIsHoveredAndOpensOnADoubleClick) {
   test::ScriptedUiServices ui;
   Form1 window;
-  EditorState& state = window.editor();
-  state.settings.applyDefaults();
-  installGeometryHooks(state, window.textMetrics(), {});
-  ASSERT_TRUE(state.LoadProjectFile(KORDALA_EXAMPLES "/Motorstarter.kdr", false, nullptr));
-  test::showSheetWindow(window);
-  Blattdefinition* sheet = state.currentSheet;
-  ASSERT_NE(sheet, nullptr);
-  Blattobjekt* mirror = sheet->sheetObjects;
-  while (mirror != nullptr && mirror->type != SheetObjectType::ContactMirror) mirror = mirror->next;
+  Blattobjekt* mirror = showExampleMirror(window);
   ASSERT_NE(mirror, nullptr);
+  EditorState& state = window.editor();
+  Blattdefinition* sheet = state.currentSheet;
   // The third of its five rows, 30 apart from the contact-mirror line down.
   const QPoint at = test::sheetPixel(window, mirror->x, sheet->contactMirrorY + 60);
   QTest::mouseMove(window.PaintBox1, at);
@@ -392,15 +400,10 @@ TEST(ContactMirrorExample, TheMotorStartersMirrorIsHoveredAndOpensOnADoubleClick
 TEST(ContactMirrorExample, APickedStandardContactPresetsItsKindAndTheRowsStayNumbered) {
   test::ScriptedUiServices ui;
   Form1 window;
-  EditorState& state = window.editor();
-  state.settings.applyDefaults();
-  installGeometryHooks(state, window.textMetrics(), {});
-  ASSERT_TRUE(state.LoadProjectFile(KORDALA_EXAMPLES "/Motorstarter.kdr", false, nullptr));
-  test::showSheetWindow(window);
-  Blattdefinition* sheet = state.currentSheet;
-  Blattobjekt* mirror = sheet->sheetObjects;
-  while (mirror != nullptr && mirror->type != SheetObjectType::ContactMirror) mirror = mirror->next;
+  Blattobjekt* mirror = showExampleMirror(window);
   ASSERT_NE(mirror, nullptr);
+  EditorState& state = window.editor();
+  Blattdefinition* sheet = state.currentSheet;
   const QPoint atMirror = test::sheetPixel(window, mirror->x, sheet->contactMirrorY + 60);
   QTest::mouseMove(window.PaintBox1, atMirror - QPoint(40, 40));  // the cursor may rest there already
   QTest::mouseMove(window.PaintBox1, atMirror);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "model/project_records.h"
 #include "model/sheet_number.h"
 #include "model/undo_history.h"
+#include "support/recording_list_cache.h"
 #include "wired_editor_test.h"
 
 namespace kd::test {
@@ -152,12 +152,8 @@ TEST_F(SheetRenumbering, RefusalsWarnAndChangeNothing) {
 // tells lists made before to be made anew). Right: a renumbering drops every
 // list made before; a cancelled one keeps them.
 TEST_F(SheetRenumbering, RenumberingDropsTheListsMadeBefore) {
-  struct RecordingCache : GeneratedListCache {
-    std::vector<const Anlagendefinition*> cleared;
-    void clear(const Anlagendefinition* which) override { cleared.push_back(which); }
-  };
-  auto owned = std::make_unique<RecordingCache>();
-  RecordingCache& cache = *owned;
+  auto owned = std::make_unique<test::RecordingListCache>();
+  test::RecordingListCache& cache = *owned;
   editor.project->listCache = std::move(owned);
   ui.scriptAnswer(IDCANCEL);
   EXPECT_FALSE(editor.RenumberSheets(request("1", "1", "5", "")));
