@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/input/auswahl.h"
@@ -236,6 +237,35 @@ TEST_F(SmallWindowsTest, ErrorListOnlyWithLines) {
   EXPECT_EQ(window.smallWindows().Errliste->Liste->toPlainText().toStdString(),
             "In den Projektdaten:\n    Unbekannter Block S\xC3\xBC"
             "d");
+}
+
+// Wrong: these windows were made with a size but no fixed size, so a window
+// manager let them be dragged smaller (their OK, Abbruch and fields went out
+// of sight) or larger (the controls stayed in a corner of an empty window).
+// Like the other dialogs, they keep the size they are designed with, the
+// text prompt the one of each of its modes.
+TEST_F(SmallWindowsTest, TheSmallWindowsKeepTheirDesignedSize) {
+  EditorState& state = window.editor();
+  const auto fixed = [](const QWidget& shown) {
+    return shown.minimumSize() == shown.maximumSize() && shown.minimumSize() == shown.size();
+  };
+  TPrjEigen properties(nullptr);
+  TInfo info(nullptr);
+  TAboutBox about(nullptr);
+  TS_Assi assistant(nullptr);
+  TAusrichtung alignment(state, nullptr);
+  TErrliste errors(nullptr);
+  const std::vector<std::pair<const char*, const QWidget*>> windows{
+      {"Projekteigenschaften", &properties},   {"Projektinfo", &info},      {"Info", &about},
+      {"Sammelschienenassistent", &assistant}, {"Ausrichtung", &alignment}, {"Fehler in den Daten", &errors}};
+  for (const auto& [name, shown] : windows) EXPECT_TRUE(fixed(*shown)) << name;
+  TTextchange prompt(state, nullptr);
+  EXPECT_TRUE(fixed(prompt));
+  for (int mode = 0; mode <= 3; ++mode) {
+    prompt.mode = mode;
+    prompt.FormShow();
+    EXPECT_TRUE(fixed(prompt)) << "mode " << mode;
+  }
 }
 
 }  // namespace

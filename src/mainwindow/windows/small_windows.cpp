@@ -75,7 +75,7 @@ TTextchange::TTextchange(EditorState& state, QWidget* parent) : QDialog(parent),
   setObjectName(QStringLiteral("Textchange"));
   setWindowTitle(QStringLiteral("Texteigenschaft"));
   setWindowFlag(Qt::Tool);
-  resize(kClientWidth, 63);
+  setFixedSize(kClientWidth, 63);
   Edit1 = new TIn(this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setCaption("Text");
@@ -126,7 +126,7 @@ void TTextchange::FormShow() {
     Merker->resize(markWidth, Merker->height());
     width = std::max(width, Merker->x() + markWidth + 8);
   }
-  resize(width, layout.height - 30);
+  setFixedSize(width, layout.height - 30);
   Merker->setVisible(layout.marker);
   Label->setVisible(layout.label);
   const int buttonsY = layout.height - 30 - 27;
@@ -162,7 +162,7 @@ TPrjEigen::TPrjEigen(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("PrjEigen"));
   setWindowTitle(QStringLiteral("Projekteigenschaften"));
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-  resize(337, 350);
+  setFixedSize(337, 350);
   Name = new TIn(this);
   Name->setObjectName(QStringLiteral("Name"));
   Name->setCaption("Projektname");
@@ -231,7 +231,7 @@ TInfo::TInfo(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Info"));
   setWindowTitle(QStringLiteral("Projektinfo"));
   setWindowFlag(Qt::Tool);
-  resize(250, 170);
+  setFixedSize(250, 170);
   const char* captions[] = {"Erstellt:", "Letzte \xC3\x84nderung", "Gedruckt:", "Anzahl Anlagen",
                             "Anzahl Bl\xC3\xA4tter"};
   QLabel** values[] = {&Erstellt, &Geaendert, &Gedruckt, &ACount, &BCount};
@@ -261,7 +261,7 @@ void TInfo::load(const Projektdefinition* project) {
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("Info"));
-  resize(300, 220);
+  setFixedSize(300, 220);
   QLabel* product = label(this, "Kordala", 16, 16, 268, 24);
   QFont large = product->font();
   large.setPointSize(14);
@@ -311,7 +311,7 @@ TS_Assi::TS_Assi(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("S_Assi"));
   setWindowTitle(QStringLiteral("Sammelschienenassistent"));
   setWindowFlag(Qt::Tool);
-  resize(231, 192);
+  setFixedSize(231, 192);
   label(this, "Erzeugen der Sammelschienen:", 8, 8, 184, 16);
   const char* captions[] = {"L1", "L2", "L3", "N", "PE"};
   for (int index = 0; index < 5; ++index) {
@@ -333,7 +333,7 @@ TAusrichtung::TAusrichtung(EditorState& state, QWidget* parent) : QDialog(parent
   setWindowTitle(QStringLiteral("Ausrichtung"));
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
   setModal(false);
-  resize(180, 150);
+  setFixedSize(180, 150);
   const char* captions[] = {"Horizontal", "Vertikal", "Abstand Horizontal", "Abstand Vertikal"};
   for (int index = 0; index < 4; ++index) {
     Buttons[index] = makeButton(this, "", captions[index], 8, 8 + index * 27);
@@ -364,7 +364,7 @@ TErrliste::TErrliste(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Errliste"));
   setWindowTitle(QStringLiteral("Fehler in den Daten"));
   setWindowFlag(Qt::Tool);
-  resize(620, 264);
+  setFixedSize(620, 264);
   Liste = new QTextEdit(this);
   Liste->setObjectName(QStringLiteral("Liste"));
   Liste->setReadOnly(true);
