@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QTimer>
+#include <string>
 
 #include "platform/qt/qt_text.h"
 
@@ -47,6 +53,28 @@ TEST(QtPrinters, ListsTheSystemsPrintersThenThePdfFileTarget) {
   printers.setIndex(static_cast<int>(pdf));
   EXPECT_EQ(printers.index(), static_cast<int>(pdf));
   EXPECT_EQ(printer->outputFileName().toStdString(), "/tmp/blaetter.pdf");
+}
+
+// Wrong: the printer set-up's confirm button read "Drucken" although it only
+// keeps the choice (printing starts in the print dialog), so a user pressed
+// it to print and nothing came out. Right: it reads "OK", and cancelling
+// the set-up reports no choice.
+TEST(QtPrinters, TheSetUpIsConfirmedWithOk) {
+  QtPrinters printers;
+  std::string title;
+  std::string confirm;
+  QTimer::singleShot(0, [&] {
+    auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (shown == nullptr) return;
+    title = shown->windowTitle().toStdString();
+    for (QDialogButtonBox* buttons : shown->findChildren<QDialogButtonBox*>()) {
+      if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) confirm = ok->text().toStdString();
+    }
+    shown->reject();
+  });
+  EXPECT_FALSE(printers.runSetup(nullptr));
+  EXPECT_EQ(title, "Druckereinstellung");
+  EXPECT_EQ(confirm, "OK");
 }
 
 }  // namespace
