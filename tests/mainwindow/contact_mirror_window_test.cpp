@@ -30,6 +30,8 @@
 #include "platform/qt/qt_text_metrics.h"
 #include "render/graph_elements.h"
 #include "sheet_window_support.h"
+#include "support/grid_cells.h"
+#include "support/real_input.h"
 #include "support/scripted_ui_services.h"
 #include "support/symbol_elements.h"
 
@@ -415,9 +417,8 @@ TEST(ContactMirrorExample, APickedStandardContactPresetsItsKindAndTheRowsStayNum
   TIconTab& table = *mirrorWindow->Liste;
   ASSERT_EQ(table.GetRowCount(true, -1), 7);
 
-  table.SetRow(6);  // the new-record row
-  mirrorWindow->ListeSelectCell(6);
-  QTest::mouseClick(mirrorWindow->Button4, Qt::LeftButton);
+  ASSERT_TRUE(test::clickAt(table, test::cellPoint(table, 6, kSpiegelColNumber)));  // the new-record row
+  ASSERT_TRUE(test::click(*mirrorWindow->Button4));
   ASSERT_FALSE(mirrorWindow->isVisible());
   const SymbolListendefinition* holding = sheet->placedSymbols;
   while (holding != nullptr && !(holding->x == 1750 && holding->y == 1100)) holding = holding->next;
@@ -433,9 +434,8 @@ TEST(ContactMirrorExample, APickedStandardContactPresetsItsKindAndTheRowsStayNum
             "er");
   ASSERT_EQ(table.GetRowCount(true, -1), 8);
 
-  table.SetRow(2);
-  mirrorWindow->ListeSelectCell(2);
-  QTest::mouseClick(mirrorWindow->Button3, Qt::LeftButton);
+  ASSERT_TRUE(test::clickAt(table, test::cellPoint(table, 2, kSpiegelColNumber)));
+  ASSERT_TRUE(test::click(*mirrorWindow->Button3));
   std::vector<std::string> numbers;
   for (int row = 1; row + 1 < table.GetRowCount(true, -1); ++row) {
     numbers.push_back(table.GetCell(kSpiegelColNumber, row));
