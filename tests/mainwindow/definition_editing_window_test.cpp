@@ -372,10 +372,7 @@ TEST_F(DefinitionEditingWindowTest, ALineDrawnOnTheSecondPageIsShown) {
   const int h = window.PaintBox1->height();
   const QPoint from(w / 4, h / 2);
   const QPoint to(3 * w / 4, h / 2);
-  QTest::mouseMove(window.PaintBox1, from);
-  QTest::mousePress(window.PaintBox1, Qt::LeftButton, {}, from);
-  QTest::mouseMove(window.PaintBox1, to);
-  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, to);
+  test::dragOnView(window, from, to);
   ASSERT_EQ(elementsOf(editor().currentSheet).back()->page, 1);
   test::clickToolButton(window, "Auswahl");
   QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, QPoint(w / 2, h * 7 / 8));

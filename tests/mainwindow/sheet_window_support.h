@@ -35,6 +35,15 @@ inline QPoint sheetPixel(const Form1& window, std::int32_t x, std::int32_t y) {
   return QPoint(at.x, at.y);
 }
 
+// A drag with the left button on the sheet view from one pixel to another,
+// as a person draws a line with a tool or moves what lies under the press.
+inline void dragOnView(Form1& window, QPoint from, QPoint to) {
+  QTest::mouseMove(window.PaintBox1, from);
+  QTest::mousePress(window.PaintBox1, Qt::LeftButton, {}, from);
+  QTest::mouseMove(window.PaintBox1, to);
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, to);
+}
+
 inline QAction* actionWithText(const QList<QAction*>& actions, const QString& text) {
   for (QAction* action : actions) {
     if (action->text() == text) return action;

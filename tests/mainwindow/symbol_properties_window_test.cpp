@@ -539,10 +539,7 @@ TEST_F(SymbolEditBarTest, AnElementDropsItsConditionOnADeletedOptionAndKeepsTheO
   test::clickToolButton(window, "Linie");
   const QPoint from(w / 4, h / 2);
   const QPoint to(3 * w / 4, h / 2);
-  QTest::mouseMove(window.PaintBox1, from);
-  QTest::mousePress(window.PaintBox1, Qt::LeftButton, {}, from);
-  QTest::mouseMove(window.PaintBox1, to);
-  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, to);
+  test::dragOnView(window, from, to);
   test::clickToolButton(window, "Auswahl");
   QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, QPoint(w / 2, h * 7 / 8));
   GraphElement* line = nullptr;
