@@ -118,6 +118,14 @@ class InBibliothekTest : public test::WindowLibraryTest {
     QTRY_VERIFY(!menu->isVisible());
   }
   // The library as at the next start of the program.
+  // A component of type "DS 400", 45 wide, taken into the library.
+  void storeComponent(Bauteildefinition& part, ObjectId id, const char* name) {
+    part.objectId = id;
+    CopyFixedText(name, part.name);
+    CopyFixedText("DS 400", part.type);
+    part.width = 45;
+    ASSERT_EQ(window->library().ImportToLibrary(&part, nullptr, nullptr, 7, true, 200), 2);
+  }
   void restartLibrary() {
     window->library().FreeLibrary();
     window->library().InitLibraryDatabase();
@@ -415,11 +423,7 @@ TEST_F(InBibliothekTest, PropertiesOfAnEntryNotUsedYetShowItsDrawingAndPages) {
 // bearbeiten" an empty one; both load it first.
 TEST_F(InBibliothekTest, AComponentNotUsedYetShowsItsStoredDataInItsPropertiesAndItsEditor) {
   Bauteildefinition part;
-  part.objectId = 515151;
-  CopyFixedText("Schuetz K7", part.name);
-  CopyFixedText("DS 400", part.type);
-  part.width = 45;
-  ASSERT_EQ(window->library().ImportToLibrary(&part, nullptr, nullptr, 7, true, 200), 2);
+  ASSERT_NO_FATAL_FAILURE(storeComponent(part, 515151, "Schuetz K7"));
   restartLibrary();  // as at the next start: only the name is read
   showTree(window->TeilListe);
   TreeElement* entry = window->TeilListe->GetZweig(part.objectId, nullptr);
@@ -453,11 +457,7 @@ TEST_F(InBibliothekTest, AComponentNotUsedYetShowsItsStoredDataInItsPropertiesAn
 // row kept the old ones, and the next start showed them. Right: OK writes them into the library.
 TEST_F(InBibliothekTest, AComponentChangedInItsPropertiesKeepsTheChangeAfterARestart) {
   Bauteildefinition part;
-  part.objectId = 525252;
-  CopyFixedText("Schuetz K8", part.name);
-  CopyFixedText("DS 400", part.type);
-  part.width = 45;
-  ASSERT_EQ(window->library().ImportToLibrary(&part, nullptr, nullptr, 7, true, 200), 2);
+  ASSERT_NO_FATAL_FAILURE(storeComponent(part, 525252, "Schuetz K8"));
   restartLibrary();
   showTree(window->TeilListe);
   TreeElement* entry = window->TeilListe->GetZweig(part.objectId, nullptr);
