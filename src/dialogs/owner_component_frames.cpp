@@ -35,6 +35,8 @@ class PlaceholderGroupFrame final : public PropertyFrame {
     pullState();
     FileDialogRequest request;
     request.filter = "Textdatei (Tabulator)|*.txt";
+    // A name typed without extension still shows up under "Liste laden"'s *.txt filter.
+    request.defaultExtension = "txt";
     const std::optional<FileDialogResult> chosen = currentUiServices().saveFileDialog(request);
     if (!chosen || chosen->path.empty()) return;
     table->Export(chosen->path, 1);

@@ -42,6 +42,19 @@ void putFirst(TextTableRows& table, const std::vector<std::string>& names, const
   }
 }
 
+// "Liste speichern" writes the table with its title row; that line, read
+// back, is not an entry. Other files keep their first line.
+void dropTitleLine(TableModel& table, TextTableRows& rows) {
+  if (rows.columnCount != 2 || rows.rows.empty() || rows.rows.front().size() != 2) return;
+  const TextTableRow& first = rows.rows.front();
+  for (int column = 0; column < 2; ++column) {
+    const std::optional<std::string>& cell = first[static_cast<std::size_t>(column)];
+    if (!cell || *cell != table.GetCell(column, 0, -1)) return;
+  }
+  rows.rows.erase(rows.rows.begin());
+  rows.rowCount = static_cast<int>(rows.rows.size());
+}
+
 }  // namespace
 
 bool IsPlainStep7Id(const std::string& id) {
@@ -147,6 +160,7 @@ bool PlaceholderListImport::STextListe1LadenClick(TableModel& table) {
     case TextFile:
       step7 = false;
       rows = ReadTextTable(chosen->path, kTextColumns, 0);
+      dropTitleLine(table, rows);
       break;
     default:
       break;

@@ -81,9 +81,11 @@ class BandedPicture {
 };
 
 // Writes the picture band by band into the file: BMP bottom band first, JPEG
-// top band first, each drawn once.
-bool writePicture(BandedPicture& picture, const PictureSize& size, bool asBitmap, const std::string& path,
-                  std::string& errorText) {
+// top band first, each drawn once. The file declares `dotsPerInch`, so that
+// a program placing the picture at its declared size shows the sheet at its
+// paper size.
+bool writePicture(BandedPicture& picture, const PictureSize& size, bool asBitmap, int dotsPerInch,
+                  const std::string& path, std::string& errorText) {
   TempFileWriter file;
   if (!file.begin(path, 0644)) {
     errorText = file.errorText();
@@ -94,17 +96,15 @@ bool writePicture(BandedPicture& picture, const PictureSize& size, bool asBitmap
     BitmapRows rows;
     rows.width = size.width;
     rows.height = size.height;
-    // The resolution every new image has, as the band's has.
-    const QImage fresh(1, 1, QImage::Format_RGB32);
-    rows.dotsPerMeterX = fresh.dotsPerMeterX();
-    rows.dotsPerMeterY = fresh.dotsPerMeterY();
+    rows.dotsPerMeterX = rows.dotsPerMeterY = static_cast<int>(std::lround(dotsPerInch * 10000.0 / 254.0));
     rows.row = [&picture](int y) { return picture.row(y); };
     written = writeBitmap(rows, [&file](const void* data, std::size_t count) { return file.write(data, count); });
   } else {
     written = encodeJpeg(
         size.width, size.height, PixelRows::Layout::Bgrx, kJpegQuality,
         [&picture](int first) { return picture.rowsFrom(first); },
-        [&file](const std::uint8_t* data, std::size_t count) { return file.write(data, count); }, &errorText);
+        [&file](const std::uint8_t* data, std::size_t count) { return file.write(data, count); }, &errorText,
+        dotsPerInch);
   }
   if (written) written = file.commit();
   if (!written && !file.errorText().empty()) errorText = file.errorText();
@@ -181,7 +181,10 @@ PictureExportOutcome exportSheetPicture(EditorState& editor, SheetRenderer& rend
   }
 
   std::string errorText;
-  if (!writePicture(picture, size, exportsAsBitmap(*chosen), chosen->path, errorText)) {
+  // Five times the screen's resolution; without one the sheet's tenths of a
+  // millimetre are its pixels.
+  const int dotsPerInch = screenPixelsPerInch != 0 ? screenPixelsPerInch * 5 : 254;
+  if (!writePicture(picture, size, exportsAsBitmap(*chosen), dotsPerInch, chosen->path, errorText)) {
     currentUiServices().messageBox(
         fileErrorMessage("Das Bild konnte nicht gespeichert werden", chosen->path, errorText), "Fehler", MB_OK);
     return PictureExportOutcome::WriteFailed;

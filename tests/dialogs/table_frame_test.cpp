@@ -417,6 +417,8 @@ TEST_F(TableFrame, SavingWritesTabSeparatedLines) {
         ui.scriptFileDialog(FileDialogResult{path, 1});
         run(context, "Speichern");
         EXPECT_EQ(ui.fileDialogs().back().filter, "Textdatei (Tabulator)|*.txt");
+        // A name typed without extension gets ".txt", so "Liste laden" lists it.
+        EXPECT_EQ(ui.fileDialogs().back().defaultExtension, "txt");
         EXPECT_EQ(tag(context), 0);
       },
       false));

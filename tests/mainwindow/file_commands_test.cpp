@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -393,6 +395,47 @@ TEST_F(FileCommandsTest, PictureExportIntoAMissingFolderNamesTheFileAndTheReason
   }
   EXPECT_EQ(ui.fileDialogs().size(), 2U);
   EXPECT_FALSE(std::filesystem::exists(folder + "fehlt"));
+}
+
+// Wrong: the picture, drawn at five times the screen's resolution, declared
+// the screen's resolution, so another program placed an A4 sheet about 1.5 m
+// wide. Right: BMP and JPEG declare the resolution the pixels have, and the
+// picture's declared size is the sheet's paper size (here one inch square).
+TEST_F(FileCommandsTest, PictureExportDeclaresTheResolutionOfItsPixels) {
+  ASSERT_NE(editor().currentSheet, nullptr);
+  editor().currentInstallation->paperWidth = 254;
+  editor().currentInstallation->paperHeight = 254;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const auto exported = [&](const std::string& name, int filterIndex) {
+    ui.scriptFileDialog(FileDialogResult{folder + name, filterIndex});
+    test::clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Bitmapexport"));
+    std::ifstream in(folder + name, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const auto little = [](const std::vector<unsigned char>& bytes, std::size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
+  };
+  const auto big16 = [](const std::vector<unsigned char>& bytes, std::size_t at) {
+    return bytes[at] << 8 | bytes[at + 1];
+  };
+
+  const std::vector<unsigned char> bmp = exported("bild.bmp", 1);
+  ASSERT_GE(bmp.size(), 54U);
+  const int side = little(bmp, 18);  // pixels across one inch of paper
+  EXPECT_GT(side, 0);
+  EXPECT_EQ(little(bmp, 22), side);
+  // Pixels per metre in x and y.
+  EXPECT_EQ(little(bmp, 38), std::lround(side * 10000.0 / 254.0));
+  EXPECT_EQ(little(bmp, 42), std::lround(side * 10000.0 / 254.0));
+
+  const std::vector<unsigned char> jpeg = exported("bild.jpg", 2);
+  ASSERT_GE(jpeg.size(), 18U);
+  ASSERT_EQ(std::string(jpeg.begin() + 6, jpeg.begin() + 11), std::string("JFIF\0", 5));
+  EXPECT_EQ(jpeg[13], 1);  // dots per inch
+  EXPECT_EQ(big16(jpeg, 14), side);
+  EXPECT_EQ(big16(jpeg, 16), side);
+  EXPECT_EQ(QImage(QString::fromStdString(folder + "bild.jpg")).width(), side);
 }
 
 // --- recent items ---

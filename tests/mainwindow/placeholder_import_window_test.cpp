@@ -4,9 +4,11 @@
 // writing the loaded table into the group.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -25,6 +27,8 @@
 #include "mainwindow/shell/main_window.h"
 #include "model/catalogue_records.h"
 #include "model/project_records.h"
+#include "model/record_list.h"
+#include "model/text_field.h"
 #include "support/real_input.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_ui_services.h"
@@ -73,6 +77,34 @@ class PlaceholderImportWindow : public ::testing::Test {
       return properties->result();
     });
     window.bindings().invoke("Lschen1Click", CommandSender{"PListe", 0, "Eigenschaften", nullptr});
+  }
+
+  // Opens the group's frame, clicks each of `buttons` in turn and then "OK".
+  void clickInTheFrame(const std::vector<const char*>& buttons) {
+    window.setDialogRunner([&](QDialog& dialog) {
+      auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+      FrameSlot slot;
+      if (properties == nullptr || !properties->state().visibleFrame(&slot) || slot != FrameSlot::STextListe1) return 0;
+      return test::execWith(dialog, [&] {
+        PropertyFrame& frame = *properties->frame(slot);
+        for (const char* name : buttons) {
+          TTaste* button = frame.button(name);
+          ASSERT_NE(button, nullptr) << name;
+          ASSERT_TRUE(test::click(*button)) << name;
+        }
+        test::click(*properties->Button1);
+      });
+    });
+    window.bindings().invoke("Lschen1Click", CommandSender{"PListe", 0, "Eigenschaften", nullptr});
+  }
+
+  // Search text and replacement of each entry of the group.
+  std::vector<std::pair<std::string, std::string>> entries() const {
+    std::vector<std::pair<std::string, std::string>> all;
+    for (const Platzhalterdefinition* entry = group->entries; entry != nullptr; entry = entry->next) {
+      all.emplace_back(std::string(entry->searchText, strnlen(entry->searchText, 8)), entry->replacement.c_str());
+    }
+    return all;
   }
 
   test::ScriptedUiServices services;
@@ -150,6 +182,45 @@ TEST_F(PlaceholderImportWindow, AnImportCancelledInTheDialogKeepsTheRows) {
   EXPECT_STREQ(group->entries->replacement.c_str(), "Taster");
   ASSERT_NE(group->entries->next, nullptr);
   EXPECT_EQ(std::string(group->entries->next->searchText, 4), "A2.0");
+}
+
+// Wrong: "Liste speichern" writes the table with its title row, and "Liste
+// laden" of that file made the titles a first entry; a name typed without
+// extension was saved without ".txt", which the load's filter does not list.
+// Right: the saved list loads back as it was, and the save names a ".txt".
+TEST_F(PlaceholderImportWindow, ASavedListLoadsBackAsItWas) {
+  for (auto [search, replacement] : {std::pair{"M1", "Pumpe"}, std::pair{"M2", "Luefter"}}) {
+    auto* entry = appendToList(group->entries, new Platzhalterdefinition);
+    CopyFixedText(search, entry->searchText, true);
+    SetTextField(&entry->replacement, replacement);
+  }
+  const std::string saved = file("liste.txt", "");
+  services.scriptFileDialog(FileDialogResult{saved, 1});
+  services.scriptFileDialog(FileDialogResult{saved, 3});
+  clickInTheFrame({"Speichern", "Laden"});
+  ASSERT_EQ(services.fileDialogs().size(), 2U);
+  EXPECT_EQ(services.fileDialogs()[0].defaultExtension, "txt");
+  EXPECT_EQ(entries(), (std::vector<std::pair<std::string, std::string>>{{"M1", "Pumpe"}, {"M2", "Luefter"}}));
+}
+
+// Only a first line that is the table's titles is left out; any other line,
+// even one that shares a title, is an entry.
+TEST_F(PlaceholderImportWindow, OnlyTheTitleLineOfAListIsLeftOut) {
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* bytes;
+    Entries expected;
+  } cases[] = {
+      {"Suchtext\tErsetzungstext\nM1\tPumpe\n", {{"M1", "Pumpe"}}},
+      {"Suchtext\tPumpe\nM1\tErsetzungstext\n", {{"Suchtext", "Pumpe"}, {"M1", "Ersetzungstext"}}},
+      {"M1\tPumpe\nSuchtext\tErsetzungstext\n", {{"M1", "Pumpe"}, {"Suchtext", "Ersetzungstext"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    services.scriptFileDialog(FileDialogResult{file("liste.txt", c.bytes), 3});
+    clickInTheFrame({"Laden"});
+    EXPECT_EQ(entries(), c.expected);
+  }
 }
 
 // Wrong: a group renamed in its frame kept its old name in the project tree

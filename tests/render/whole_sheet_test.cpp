@@ -609,14 +609,31 @@ long long firstDifference(const std::vector<std::uint8_t>& a, const std::vector<
 // the title block's texts.
 TEST(WholeSheetPicture, ExportedBandByBandGivesTheBytesOfTheWholePicture) {
   SheetFixture sheet;
-  const QImage whole = sheet.renderPicture().image;
+  QImage whole = sheet.renderPicture().image;
+  // The files declare the resolution the picture has: five times the screen's.
+  const int dotsPerInch = kScreenPixelsPerInch * 5;
+  whole.setDotsPerMeterX(static_cast<int>(std::lround(dotsPerInch * 10000.0 / 254.0)));
+  whole.setDotsPerMeterY(whole.dotsPerMeterX());
   std::vector<std::uint8_t> bitmap;
   ASSERT_TRUE(writeBitmap(whole, [&bitmap](const void* data, std::size_t count) {
     bitmap.insert(bitmap.end(), static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + count);
     return true;
   }));
   std::vector<std::uint8_t> jpeg;
-  ASSERT_TRUE(encodeJpeg(pixelRowsOf(whole), 90, jpeg));
+  const PixelRows all = pixelRowsOf(whole);
+  ASSERT_TRUE(encodeJpeg(
+      all.width, all.height, all.layout, 90,
+      [&all](int first) {
+        PixelRows rest = all;
+        rest.data += all.stride * static_cast<std::size_t>(first);
+        rest.height -= first;
+        return rest;
+      },
+      [&jpeg](const std::uint8_t* data, std::size_t count) {
+        jpeg.insert(jpeg.end(), data, data + count);
+        return true;
+      },
+      nullptr, dotsPerInch));
 
   sheet.editor.currentInstallation = sheet.anlage;
   sheet.editor.currentSheet = sheet.sheet;

@@ -140,6 +140,8 @@ void STab1DelZeileClick(FrameContext& context) {
 void STab1SpeichernClick(FrameContext& context) {
   FileDialogRequest request;
   request.filter = "Textdatei (Tabulator)|*.txt";
+  // A name typed without extension still shows up under "Liste laden"'s *.txt filter.
+  request.defaultExtension = "txt";
   const std::optional<FileDialogResult> chosen = currentUiServices().saveFileDialog(request);
   if (!chosen || chosen->path.empty()) return;
   const std::string text = exportText(gridOf(context));

@@ -152,7 +152,7 @@ bool encodeJpeg(const PixelRows& rows, int quality, std::vector<std::uint8_t>& o
 }
 
 bool encodeJpeg(int width, int height, PixelRows::Layout layout, int quality, const PixelRowSource& rows,
-                const ByteSink& sink, std::string* errorText) {
+                const ByteSink& sink, std::string* errorText, int dotsPerInch) {
   const std::size_t pixelBytes = layout == PixelRows::Layout::Bgrx ? 4 : 3;
   if (width <= 0 || height <= 0) {
     setError(errorText, "Ungültiges Bild");
@@ -198,6 +198,10 @@ bool encodeJpeg(int width, int height, PixelRows::Layout layout, int quality, co
   }
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality < 0 ? 0 : quality > 100 ? 100 : quality, TRUE);
+  if (dotsPerInch > 0) {
+    info.density_unit = 1;  // dots per inch
+    info.X_density = info.Y_density = static_cast<UINT16>(std::min(dotsPerInch, 0xFFFF));
+  }
   jpeg_start_compress(&info, TRUE);
   constexpr JDIMENSION kBatchRows = 64;
   batch.resize(kBatchRows);

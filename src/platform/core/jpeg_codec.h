@@ -70,8 +70,10 @@ using ByteSink = std::function<bool(const std::uint8_t* data, std::size_t size)>
 // made only then (a picture drawn band by band), handed on in small blocks
 // as they are made: neither the pixels nor the file need to be whole in
 // memory. A refused block leaves `errorText` alone (the sink knows why).
+// A `dotsPerInch` above 0 is declared in the file's header (so that other
+// programs place the picture at its real size); 0 declares none.
 bool encodeJpeg(int width, int height, PixelRows::Layout layout, int quality, const PixelRowSource& rows,
-                const ByteSink& sink, std::string* errorText = nullptr);
+                const ByteSink& sink, std::string* errorText = nullptr, int dotsPerInch = 0);
 // Decodes a baseline or progressive JPEG (grey, colour or CMYK) to RGB.
 bool decodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image, std::string* errorText = nullptr,
                 const JpegLimits& limits = JpegLimits());
