@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/core/cp1252.h"
+
 namespace kd {
 
 namespace {
@@ -22,6 +24,98 @@ constexpr double kRadiansPerDegree = 0.01745329251;
 constexpr double kBezierCircle = 0.55228474981;
 bool endsNumber(char character) {
   return character == ' ' || character == ';';
+}
+
+// The 1252 byte of a character of a text; one 1252 lacks becomes "?", as typed
+// input does, and so does NUL, which would end the text.
+char cp1252Byte(char32_t codePoint) {
+  const int byte = cp1252::fromUnicode(codePoint);
+  return byte <= 0 ? '?' : static_cast<char>(byte);
+}
+
+// The length of the well-formed UTF-8 sequence at text[at] with its code point,
+// or 0 when the bytes there are none (a stray 1252 byte, an overlong form, a
+// surrogate, a cut sequence).
+std::size_t utf8Sequence(std::string_view text, std::size_t at, char32_t& codePoint) {
+  std::size_t end = at;
+  codePoint = cp1252::decodeUtf8(text, end);
+  const std::size_t length = end - at;
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (length < 2 || length > 4 || codePoint < kSmallest[length] || codePoint > 0x10FFFF ||
+      (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    return 0;
+  }
+  return length;
+}
+
+// The code point of an escape "\U+XXXX" at text[at] (four hex digits), or -1.
+long unicodeEscape(std::string_view text, std::size_t at) {
+  if (text.compare(at, 3, "\\U+") != 0 || text.size() - at < 7) return -1;
+  long codePoint = 0;
+  const auto [end, error] = std::from_chars(text.data() + at + 3, text.data() + at + 7, codePoint, 16);
+  return error == std::errc() && end == text.data() + at + 7 ? codePoint : -1;
+}
+
+// The sign a control code "%%x" stands for; 0 for a code that only switches
+// underlining or overlining, which the model cannot show; -1 for no code.
+int controlCodeSign(char letter) {
+  switch (letter) {
+    case 'd':
+    case 'D':
+      return 0xB0;  // degree
+    case 'p':
+    case 'P':
+      return 0xB1;  // plus-minus
+    case 'c':
+    case 'C':
+      return 0xD8;  // diameter, as the nearest sign 1252 has
+    case '%':
+      return '%';
+    case 'u':
+    case 'U':
+    case 'o':
+    case 'O':
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+// A text value as the model keeps it, in Windows-1252. Files from AC1021 on
+// store texts as UTF-8 (`utf8`); bytes that are no UTF-8 there stay as they
+// are, since some writers put 1252 into such files. In every version the
+// escapes "\U+XXXX" and the control codes "%%x" stand for characters.
+std::string dxfTextToCp1252(std::string_view value, bool utf8) {
+  std::string text;
+  text.reserve(value.size());
+  std::size_t at = 0;
+  while (at < value.size()) {
+    if (const long codePoint = unicodeEscape(value, at); codePoint >= 0) {
+      text.push_back(cp1252Byte(static_cast<char32_t>(codePoint)));
+      at += 7;
+      continue;
+    }
+    if (value.compare(at, 2, "%%") == 0 && at + 2 < value.size()) {
+      if (const int sign = controlCodeSign(value[at + 2]); sign >= 0) {
+        if (sign != 0) text.push_back(static_cast<char>(sign));
+        at += 3;
+        continue;
+      }
+    }
+    char32_t codePoint = 0;
+    if (const std::size_t length = utf8 ? utf8Sequence(value, at, codePoint) : 0; length != 0) {
+      text.push_back(cp1252Byte(codePoint));
+      at += length;
+      continue;
+    }
+    text.push_back(value[at++]);
+  }
+  return text;
+}
+
+// True for a $ACADVER value of AC1021 or later, whose texts are UTF-8.
+bool storesUtf8Texts(std::string_view version) {
+  return version.substr(0, 2) == "AC" && TImport::ParseInt(version.substr(2)) >= 1021;
 }
 
 // Frees a list of entities one by one: a long chain of owning pointers
@@ -87,6 +181,9 @@ void TImport::reset() {
   m_fileEnded = false;
   m_afterCarriageReturn = false;
   m_totalEntities = 0;
+  m_inHeader = false;
+  m_versionFollows = false;
+  m_utf8Texts = false;
   m_first.name.clear();
   m_first.baseX = m_first.baseY = 0.0;
   m_first.minX = m_first.minY = kDxfExtentMinStart;
@@ -269,8 +366,10 @@ void TImport::Load(const std::string& fileName) {
   reset();
   if (fileName.empty()) return;
   if (!m_file.open(fileName, FileAccess::Read)) m_fileError = m_file.errorText();
+  skipByteOrderMark();
   while (m_value != "EOF" && m_first.error == 0) {
     if (m_code != 0) {
+      noteHeaderGroup();
       ReadGroup();
       continue;
     }
@@ -311,8 +410,31 @@ void TImport::Load(const std::string& fileName) {
   m_file.close();
 }
 
+// Editors that save text as UTF-8 may put a byte-order mark before the first
+// line; it belongs to no group.
+void TImport::skipByteOrderMark() {
+  if (nextByte() < 0) return;
+  constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+  const bool marked = m_bufferCount >= sizeof kMark && std::memcmp(m_buffer, kMark, sizeof kMark) == 0;
+  m_bufferPosition = marked ? sizeof kMark : 0;
+}
+
+// The header names a variable in a group 9 and gives its value in the group
+// that follows; only the version matters here, for the encoding of texts.
+void TImport::noteHeaderGroup() {
+  if (!m_inHeader) return;
+  if (m_code == 9) {
+    m_versionFollows = m_value == "$ACADVER";
+  } else if (m_code == 1 && m_versionFollows) {
+    m_utf8Texts = storesUtf8Texts(m_value);
+    m_versionFollows = false;
+  }
+}
+
 void TImport::ReadSection() {
+  m_inHeader = false;
   if (!ReadGroup()) return;
+  m_inHeader = m_code == 2 && m_value == "HEADER";
   if (m_code == 2 && Keyword(m_value) == DxfKeyword::Entities) m_current = &m_first;
 }
 
@@ -413,11 +535,27 @@ void TImport::ReadPolyline() {
 
 void TImport::ReadCircle() {
   double x = 0.0, y = 0.0, radius = 0.0;
+  int present = 0;
   while (ReadGroup() && m_code != 0) {
-    if (m_code == 10) x = ParseNumber(m_value);
-    if (m_code == 20) y = ParseNumber(m_value);
-    if (m_code == 40) radius = ParseNumber(m_value);
+    switch (m_code) {
+      case 10:
+        x = ParseNumber(m_value);
+        present |= 1;
+        break;
+      case 20:
+        y = ParseNumber(m_value);
+        present |= 2;
+        break;
+      case 40:
+        radius = ParseNumber(m_value);
+        present |= 4;
+        break;
+      default:
+        break;
+    }
   }
+  // A circle cut off in a damaged file is no circle of radius 0 at the origin.
+  if (present != 7) return;
   UpdateExtent(x - radius, 0);
   UpdateExtent(x + radius, 0);
   UpdateExtent(y - radius, 1);
@@ -544,16 +682,19 @@ void TImport::ReadSpline() {
 void TImport::ReadText() {
   std::string text;
   double x = 0.0, y = 0.0, height = 3.0;
+  int present = 0;
   while (ReadGroup() && m_code != 0) {
     switch (m_code) {
       case 1:
-        if (!m_value.empty()) text = m_value;
+        if (!m_value.empty()) text = dxfTextToCp1252(m_value, m_utf8Texts);
         break;
       case 10:
         x = ParseNumber(m_value);
+        present |= 1;
         break;
       case 20:
         y = ParseNumber(m_value);
+        present |= 2;
         break;
       case 40:
         height = ParseNumber(m_value);
@@ -562,6 +703,8 @@ void TImport::ReadText() {
         break;
     }
   }
+  // Without its insertion point (a file cut off in the text) there is no place for it.
+  if (present != 3) return;
   // The text ends at its first NUL byte, as the model keeps it.
   const char* characters = text.empty() ? nullptr : text.c_str();
   const double count = static_cast<double>(characters ? std::strlen(characters) : 0);

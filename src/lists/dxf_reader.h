@@ -3,7 +3,8 @@
 // (LINE, LWPOLYLINE, CIRCLE, ARC, SPLINE, TEXT, block definitions and
 // INSERT), collects named blocks, expands insertions and hands back one list
 // of entities in drawing units with the drawing's extents. Everything else
-// in a file is skipped.
+// in a file is skipped. Texts are handed back in Windows-1252, as the model
+// keeps them, whatever encoding the file's version uses.
 //
 // The file is outside data: no count, length or value in it is trusted.
 // Lines are cut at 100 characters, point lists grow only with the points
@@ -129,6 +130,8 @@ class TImport {
 
  private:
   void reset();
+  void skipByteOrderMark();
+  void noteHeaderGroup();
   int nextByte();  // -1 at the end of the file or on a read error
   bool readLine(std::string& line);
   void UpdateExtent(double value, int axis);
@@ -158,6 +161,9 @@ class TImport {
   std::int32_t m_code = -1;
   std::string m_value;
   std::int32_t m_totalEntities = 0;
+  bool m_inHeader = false;        // the current section is HEADER
+  bool m_versionFollows = false;  // the header's last variable was $ACADVER
+  bool m_utf8Texts = false;       // the file's version stores texts as UTF-8
   DxfBlock m_first;
   DxfBlock* m_current = nullptr;  // where entities go; m_first or a named block
   DxfBlock* m_last = nullptr;     // the end of the block list

@@ -112,6 +112,30 @@ TEST(DxfGroups, CodeWithOtherThanDigitsIsAnError) {
   EXPECT_TRUE(loaded.entities.empty());
 }
 
+// Regression: a file starting with a UTF-8 byte-order mark was rejected as
+// a whole, its first code line holding more than digits. The mark is skipped;
+// anywhere else those bytes still make the code line bad.
+TEST(DxfGroups, LeadingByteOrderMarkIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string drawing = dxfEntities({{0, "LINE"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}});
+  struct Case {
+    std::string content;
+    int error;
+    std::size_t lines;
+  } cases[] = {
+      {mark + drawing, 0, 1},
+      {mark + mark + drawing, 1, 0},
+      {mark, 1, 0},
+      {"\xEF\xBB", 1, 0},
+  };
+  for (const Case& entry : cases) {
+    Loaded loaded;
+    load(loaded, entry.content);
+    EXPECT_EQ(loaded.result.error, entry.error) << entry.content;
+    EXPECT_EQ(loaded.entities.size(), entry.lines) << entry.content;
+  }
+}
+
 TEST(DxfGroups, MissingFileAndMissingEofAreErrorsButKeepWhatWasRead) {
   TImport missing;
   missing.Load(::testing::TempDir() + "kd_dxf_does_not_exist.dxf");
@@ -274,6 +298,47 @@ TEST(DxfCircle, BecomesEllipseBoxAndWidensByRadius) {
   EXPECT_DOUBLE_EQ(loaded.result.maxY, 65.0);
 }
 
+// Regression: a file cut off inside a CIRCLE or TEXT added the entity with
+// its missing values as 0 (a circle of radius 0 at y 0, an empty text at
+// y 0), which widened the extents and shrank and shifted the whole drawing.
+// Such an entity is dropped; one that is complete stays though EOF is missing.
+TEST(DxfDamagedFiles, EntityCutOffBeforeItsPlaceIsDropped) {
+  const std::string square = dxfText({{0, "SECTION"},
+                                      {2, "ENTITIES"},
+                                      {0, "LINE"},
+                                      {10, "100"},
+                                      {20, "100"},
+                                      {11, "200"},
+                                      {21, "150"},
+                                      {0, "LINE"},
+                                      {10, "200"},
+                                      {20, "150"},
+                                      {11, "100"},
+                                      {21, "100"}});
+  struct Case {
+    const char* name;
+    std::string tail;
+    std::vector<int> kinds;
+  } cases[] = {
+      {"circle after x", dxfText({{0, "CIRCLE"}, {10, "150"}}) + " 20\r\n12", {1, 1}},
+      {"circle without radius", dxfText({{0, "CIRCLE"}, {10, "150"}, {20, "125"}}) + " 40\r\n", {1, 1}},
+      {"whole circle", dxfText({{0, "CIRCLE"}, {10, "150"}, {20, "125"}, {40, "10"}}), {1, 1, 5}},
+      {"text after x", dxfText({{0, "TEXT"}, {1, "K1"}, {10, "120"}}) + " 20", {1, 1}},
+      {"text without place", dxfText({{0, "TEXT"}, {40, "5"}, {1, "K1"}}), {1, 1}},
+      {"whole text", dxfText({{0, "TEXT"}, {10, "120"}, {20, "110"}, {1, "K1"}}), {1, 1, 6}},
+  };
+  for (const Case& entry : cases) {
+    Loaded loaded;
+    load(loaded, square + entry.tail);
+    EXPECT_EQ(loaded.result.error, 1) << entry.name;
+    EXPECT_EQ(kinds(loaded), entry.kinds) << entry.name;
+    EXPECT_DOUBLE_EQ(loaded.result.minX, 100.0) << entry.name;
+    EXPECT_DOUBLE_EQ(loaded.result.maxX, 200.0) << entry.name;
+    EXPECT_DOUBLE_EQ(loaded.result.minY, 100.0) << entry.name;
+    EXPECT_DOUBLE_EQ(loaded.result.maxY, 150.0) << entry.name;
+  }
+}
+
 TEST(DxfArc, SplitsIntoUpToThreeBezierCurves) {
   struct Case {
     const char* start;
@@ -355,6 +420,56 @@ TEST(DxfText, KeepsTextHeightBoxAndCharacterCount) {
   EXPECT_DOUBLE_EQ(text.points[1][1], 30.0 + 1.3 * 3);
   EXPECT_DOUBLE_EQ(text.points[2][0], 8.0);
   EXPECT_DOUBLE_EQ(loaded.entities[1]->points[1][1], 13.0);
+}
+
+// Regression: texts of files from AC1021 on, which store them as UTF-8, came
+// into the model byte for byte ("SchÃ¼tz" for "Schütz"), and the escapes and
+// control codes of every version stayed as written ("\U+00FC", "%%d"). Each
+// text arrives in Windows-1252 with its character count.
+TEST(DxfText, ArrivesInWindows1252WhateverTheFileStores) {
+  struct Case {
+    const char* version;  // $ACADVER of the header; null: no header
+    std::string value;
+    std::string expected;
+  } cases[] = {
+      {"AC1027",
+       "Sch\xC3\xBCtz \xC3\x96"
+       "ffner \xC3\x9F",
+       "Sch\xFCtz \xD6"
+       "ffner \xDF"},
+      {"AC1021", "X1 \xE2\x80\x93 10 \xE2\x82\xAC", "X1 \x96 10 \x80"},
+      {"AC1032", "R \xCE\xA9", "R ?"},                             // 1252 has no Omega
+      {"AC1027", "Sch\xFCtz \xC3", "Sch\xFCtz \xC3"},              // no UTF-8: kept as bytes
+      {"AC1027", "\xC0\x80\xED\xA0\x80", "\xC0\x80\xED\xA0\x80"},  // overlong, surrogate
+      {"AC1018", "Sch\xC3\xBCtz", "Sch\xC3\xBCtz"},                // 1252 before AC1021
+      {nullptr, "Sch\xFCtz", "Sch\xFCtz"},
+      {nullptr, "Sch\\U+00FCtz \\U+00d6 \\U+2126 \\U+0000", "Sch\xFCtz \xD6 ? ?"},
+      {"AC1027", "\\U+00G1 \\U+00F", "\\U+00G1 \\U+00F"},  // no four hex digits
+      {nullptr, "%%c 10 mm, 20%%d, %%P5, 100%%%",
+       "\xD8 10 mm, 20\xB0, \xB1"
+       "5, 100%"},
+      {"AC1027", "%%uunter%%U %%Oober%%o %%C", "unter ober \xD8"},
+      {nullptr, "100% %%x %%", "100% %%x %%"},
+  };
+  for (const Case& entry : cases) {
+    DxfGroups groups;
+    if (entry.version != nullptr) {
+      groups = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, entry.version}, {0, "ENDSEC"}};
+    }
+    groups.insert(groups.end(), {{0, "SECTION"},
+                                 {2, "ENTITIES"},
+                                 {0, "TEXT"},
+                                 {10, "0"},
+                                 {20, "0"},
+                                 {1, entry.value},
+                                 {0, "ENDSEC"},
+                                 {0, "EOF"}});
+    Loaded loaded;
+    load(loaded, dxfText(groups));
+    ASSERT_EQ(kinds(loaded), std::vector<int>{6}) << entry.value;
+    EXPECT_EQ(std::string(loaded.entities[0]->text.get()), entry.expected) << entry.value;
+    EXPECT_DOUBLE_EQ(loaded.entities[0]->points[2][0], static_cast<double>(entry.expected.size())) << entry.value;
+  }
 }
 
 // A block "B" with a line and a text, inserted at (100, 200).
