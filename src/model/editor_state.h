@@ -717,6 +717,12 @@ inline constexpr const char* kMergeFileFilter = "Kordalas Projekt|*.kdr|Kordal V
 inline constexpr const char* kMergeSkippedText =
     "Folgende Anlagen sind bereits im Projekt vorhanden und wurden nicht hinzugef\xC3\xBCgt:";
 
+// The warning that refuses to replace or delete a title block a tab edits
+// (UTF-8).
+inline constexpr const char* kTitleBlockBeingEditedText =
+    "Das Schriftfeld wird gerade bearbeitet und kann deshalb nicht ge\xC3\xA4ndert werden";
+inline constexpr const char* kTitleBlockBeingEditedCaption = "Achtung";
+
 // Text helpers of the main window that the model's Parts use.
 // 1 plus the number of line feeds; 1 for a null text.
 int CountTextLines(const char* text);

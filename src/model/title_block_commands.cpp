@@ -29,9 +29,6 @@ constexpr const char* kErrorCaption = "Achtung Fehler!";
 constexpr const char* kWrongFormatText = "Datenformat der Datei ist nicht korrekt";
 constexpr const char* kWrongVersionText = "Falsche Version der Datendatei";
 constexpr const char* kDamagedText = "Fehler beim laden der Schriftfeld-Daten";
-constexpr const char* kBeingEditedText =
-    "Das Schriftfeld wird gerade bearbeitet und kann deshalb nicht ge\xC3\xA4ndert werden";
-constexpr const char* kBeingEditedCaption = "Achtung";
 constexpr const char* kSaveFailedText = "Das Schriftfeld konnte nicht gespeichert werden";
 constexpr const char* kSaveFailedCaption = "Fehler";
 
@@ -132,7 +129,7 @@ bool EditorState::AssignTitleBlock(const TitleBlockAssignment& assignment) {
       (assignment.installation != nullptr) ? &assignment.installation->titleBlock : &project->titleBlock;
   // An editing tab must never be left on a freed title block.
   if (IsTitleBlockBeingEdited(target->get())) {
-    warn(kBeingEditedText, kBeingEditedCaption);
+    warn(kTitleBlockBeingEditedText, kTitleBlockBeingEditedCaption);
     return false;
   }
   if (assignment.source == TitleBlockSource::Vorgabeschriftfeld) {

@@ -3,13 +3,15 @@
 // project to reading the saved file back, a cancel and a damaged file;
 // "Schriftfeldauswahl" only where there is a choice; and the settings of a
 // title-block edit tab written back as one undo step, whose undo and redo
-// fit the shown window's view to the sheet again.
+// fit the shown window's view to the sheet again; an installation whose title
+// block a tab edits is kept by the project tree's "Löschen".
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -382,6 +384,68 @@ TEST_F(MainWindowTitleBlocksTest, UndoAndRedoOfTheHeightFitTheView) {
   ASSERT_EQ(titleBlock->height, kTallHeight);
   EXPECT_FLOAT_EQ(window.Zoom, zoomChanged);
   EXPECT_TRUE(shownView() == changed);
+  EXPECT_EQ(ui.unusedAnswers(), 0u);
+}
+
+// A tab editing an installation's own title block holds that block: "Löschen" on the installation in the project
+// tree is refused while the tab is open (its take-over would write into the freed block), the edit taken over lands
+// in the block, and then the installation goes.
+TEST_F(MainWindowTitleBlocksTest, AnInstallationWhoseTitleBlockIsEditedStaysUntilTheEditIsTakenOver) {
+  editor().NewProject();
+  Anlagendefinition* second = editor().NewAnlage(editor().project.get(), 0, false, nullptr, "Anlage 2");
+  editor().CreateDefaultTitleBlock(&second->titleBlock);
+  test::showSheetWindow(window);
+  window.setDialogRunner([](QDialog& dialog) {
+    auto* form = dynamic_cast<TSFWahl*>(&dialog);
+    if (form == nullptr) return 0;
+    return test::execWith(dialog, [form] {
+      ASSERT_TRUE(test::click(*form->Wahl));
+      ASSERT_TRUE(test::clickListLine(*TAuswahl::sharedList(), 1));  // "Projekt", "Anlage 2"
+      test::click(*form->Button1);
+    });
+  });
+  test::clickMenuItem(window, QStringLiteral("Tools"), QStringLiteral("Schriftfeld bearbeiten"));
+  const Ansichtsdefinition* view = editor().Tab->TabView(editor().Tab->SelectedTab());
+  ASSERT_NE(view->editing, nullptr);
+  ASSERT_EQ(view->editing->titleBlock, second->titleBlock.get());
+  const std::size_t elements = second->titleBlock->elements.size();
+  test::clickToolButton(window, "Linie");
+  const int w = window.PaintBox1->width();
+  const int h = window.PaintBox1->height();
+  test::dragOnView(window, QPoint(w / 4, h / 2), QPoint(3 * w / 4, h / 2));
+
+  const auto deleteInTree = [this, second] {
+    ASSERT_TRUE(window.PListe->isVisible());
+    TreeElement* node = window.PListe->GetZweig(second->objectId, nullptr);
+    ASSERT_NE(node, nullptr);
+    const QPoint at(window.PListe->posX(node) + 8, window.PListe->posY(node) + 5);
+    ASSERT_TRUE(test::clickAt(*window.PListe, at, Qt::RightButton));
+    QMenu* menu = window.popupMenu(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* remove = test::actionWithText(menu->actions(), QStringLiteral("Löschen"));
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(test::clickAt(*menu, menu->actionGeometry(remove).center()));
+  };
+  deleteInTree();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages().back().text, "Das Schriftfeld wird gerade bearbeitet und kann deshalb nicht geändert werden");
+  EXPECT_EQ(ui.messages().back().caption, "Achtung");
+  ASSERT_EQ(editor().project->installations->next, second);
+  EXPECT_NE(window.PListe->GetZweig(second->objectId, nullptr), nullptr);
+
+  QToolButton* takeOver = nullptr;
+  for (QToolButton* button : window.BLeiste->findChildren<QToolButton*>()) {
+    if (button->defaultAction() == window.action("Button8")) takeOver = button;
+  }
+  ASSERT_NE(takeOver, nullptr);
+  ASSERT_TRUE(test::click(*takeOver));
+  EXPECT_EQ(second->titleBlock->elements.size(), elements + 1);
+  EXPECT_NE(editor().currentSheet->kind, SheetKind::TitleBlockEditing);
+
+  ui.scriptAnswer(IDYES);
+  deleteInTree();
+  EXPECT_EQ(ui.messages().back().caption, "Sicher");
+  EXPECT_EQ(editor().project->installations->next, nullptr);
   EXPECT_EQ(ui.unusedAnswers(), 0u);
 }
 

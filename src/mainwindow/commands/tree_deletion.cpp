@@ -159,6 +159,14 @@ void TreeDeletion::Lschen1Click(TreeControl* tree, bool remove) {
     ui.messageBox(symbol ? kSymbolBeingEditedText : kComponentBeingEditedText, "Achtung", MB_OK | MB_ICONWARNING);
     return;
   }
+  // A tab editing the installation's own title block holds it: freeing it
+  // with the installation would leave the tab's take-over and settings on
+  // freed memory.
+  if (target.kind == TreeObjectKind::Installation &&
+      m_state.IsTitleBlockBeingEdited(target.installation->titleBlock.get())) {
+    ui.messageBox(kTitleBlockBeingEditedText, kTitleBlockBeingEditedCaption, MB_OK | MB_ICONWARNING);
+    return;
+  }
   if (ui.messageBox(kTreeDeleteQuestion, kTreeDeleteCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   const std::uint64_t id = element->id;
   if (!this->remove(target)) return;

@@ -5,7 +5,8 @@
 // busbar, a terminal strip, a pen, a potential, a wire type, a graphic or a
 // placeholder group; "Eigenschaften" opens the properties dialog on it,
 // "Löschen" deletes it for good after the question (a library entry leaves
-// the database first).
+// the database first). What an open edit tab holds (a symbol, a component,
+// an installation's own title block) is not deleted.
 //
 // Decides over the editor state, its trees and tabs; reaches the dialog
 // through the ObjectDialogPort and the library through a hook; asks through
