@@ -24,6 +24,7 @@
 
 #include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
+#include "controls/input/t_baum.h"
 #include "dialogs/title_block_dialogs.h"
 #include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
