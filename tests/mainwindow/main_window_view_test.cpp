@@ -6,7 +6,7 @@
 // the export plug-in; a tab switch leaves no hover of the sheet left; a drag
 // after a paste moves the pasted copy; a hover repaints only its outline; a
 // press after a wheel zoom acts on what is under the mouse then; the resize
-// frame draws no edge where it has none.
+// frame draws no edge where it has none; a wheel step finds its fonts made.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -971,6 +971,28 @@ TEST_F(MainWindowView, ZoomBackToFitShowsWhatTheStartDrew) {
   EXPECT_FALSE(window.Ver->isVisible());
   EXPECT_EQ(window.PaintBox1->size(), fitSize);
   EXPECT_EQ(view(), atStart);
+}
+
+// A wheel step's repaint at a zoom the view never showed asked Qt for every
+// font at new sizes, and each font's first metrics cost a font-configuration
+// look-up: a third of the step. While the view waits for input it makes the
+// fonts of the zooms one wheel step away; the step then finds all of them
+// made, in and out, and again from the new zoom.
+TEST_F(MainWindowView, AWheelStepFindsTheFontsOfItsZoomMadeWhileTheViewWaited) {
+  start(std::string(KORDALA_FIXTURES) + "/demo_schaltplan.kdr");
+  const auto* metrics = dynamic_cast<const QtTextMetrics*>(&currentTextMetrics());
+  ASSERT_NE(metrics, nullptr);
+  const QPoint middle(window.PaintBox1->width() / 2, window.PaintBox1->height() / 2);
+  const float fit = window.Zoom;
+  for (const int delta : {-120, -120, 120, 120}) {
+    QTest::qWait(300);
+    const std::size_t known = metrics->knownFontCount();
+    const float before = window.Zoom;
+    wheel(middle, delta);
+    ASSERT_NE(window.Zoom, before);
+    EXPECT_EQ(metrics->knownFontCount(), known) << "zoom " << before << " to " << window.Zoom;
+  }
+  EXPECT_FLOAT_EQ(window.Zoom, fit);
 }
 
 }  // namespace

@@ -462,6 +462,14 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   double m_lastRenderMillis = 0;
   // Renders the sheet after a resize that no render of the layout followed.
   QTimer* m_resizeRender = nullptr;
+  // The fonts of the zooms a wheel step reaches from the shown one, built in
+  // slices while the view waits for input, so that the step's repaint finds
+  // them made (main_window_view.cpp).
+  QTimer* m_fontPreparation = nullptr;
+  std::vector<Font> m_fontsToPrepare;
+  float m_fontsNotedAtZoom = -1.0F;
+  const void* m_fontsNotedOnSheet = nullptr;  // only compared, never followed
+  void prepareFontsSlice();
   // The running numbers "%C" of placed-symbol titles, by title text; every
   // render of a sheet (view, print, picture) sets them back to 0 first.
   TitleCounters m_titleCounters;

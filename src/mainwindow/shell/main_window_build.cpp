@@ -316,6 +316,9 @@ void Form1::buildCentralArea() {
   m_resizeRender->setInterval(0);
   connect(m_resizeRender, &QTimer::timeout, this, [this] { PaintBox1Paint(nullptr); });
   PaintBox1->setResizeHandler([this] { m_resizeRender->start(); });
+  m_fontPreparation = new QTimer(this);
+  m_fontPreparation->setSingleShot(true);
+  connect(m_fontPreparation, &QTimer::timeout, this, [this] { prepareFontsSlice(); });
 
   Hor = new QScrollBar(Qt::Horizontal, client);
   Ver = new QScrollBar(Qt::Vertical, client);

@@ -19,12 +19,18 @@
 #include "mainwindow/shell/splitter_bar.h"
 #include "model/project_records.h"
 #include "platform/qt/back_image_widget.h"
+#include "platform/qt/qt_text_metrics.h"
 #include "render/sheet_content_layers.h"
 #include "render/sheet_renderer.h"
 
 namespace kd {
 
 namespace {
+
+// The fonts of the neighbouring zooms are built this long after a repaint at a
+// new zoom (its picture is on the screen by then), in slices of at most this.
+constexpr int kFontPreparationDelayMs = 30;
+constexpr int kFontPreparationSliceMs = 4;
 
 QRect toQRect(const ViewRect& rect) {
   return QRect(rect.left, rect.top, rect.width, rect.height);
@@ -181,15 +187,41 @@ void Form1::PaintBox1Paint(QObject* sender) {
     // to that page, so without it they were never drawn.
     if (m_ownLayers) m_ownLayers->setShownPage(std::max(0, shownSymbolPage()));
     if (QAction* frame = action("SizeRahmen")) view.resizeFrame = frame->isChecked();
+    // The first repaint of a sheet at a zoom notes its fonts for the neighbouring zooms.
+    const auto* metrics = dynamic_cast<const QtTextMetrics*>(&currentTextMetrics());
+    const bool noteFonts = metrics != nullptr && (Zoom != m_fontsNotedAtZoom || context.sheet != m_fontsNotedOnSheet);
+    if (noteFonts) metrics->startNotingFonts();
     QElapsedTimer clock;
     clock.start();
     m_renderer->RenderSheet(&context);
     m_lastRenderMillis = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    if (noteFonts) {
+      m_fontsNotedAtZoom = Zoom;
+      m_fontsNotedOnSheet = context.sheet;
+      const std::vector<Font> noted = metrics->takeNotedFonts();
+      m_fontsToPrepare = fontsAtZoom(noted, 1.5);
+      for (Font& font : fontsAtZoom(noted, 2.0 / 3.0)) m_fontsToPrepare.push_back(std::move(font));
+      // Begun once this repaint has reached the screen.
+      m_fontPreparation->start(kFontPreparationDelayMs);
+    }
     ++m_renderCount;
     if (m_firstSheetRenderMillis == 0 && context.sheet != nullptr) m_firstSheetRenderMillis = m_lastRenderMillis;
   }
   drawHoverOutline();
   PaintBox1->update();
+}
+
+void Form1::prepareFontsSlice() {
+  const auto* metrics = dynamic_cast<const QtTextMetrics*>(&currentTextMetrics());
+  if (metrics == nullptr) return;
+  // A few milliseconds at a time: input that comes meanwhile waits no longer.
+  QElapsedTimer clock;
+  clock.start();
+  while (!m_fontsToPrepare.empty() && clock.elapsed() < kFontPreparationSliceMs) {
+    metrics->prepareFont(m_fontsToPrepare.back());
+    m_fontsToPrepare.pop_back();
+  }
+  if (!m_fontsToPrepare.empty()) m_fontPreparation->start(0);
 }
 
 void Form1::drawHoverOutline() {

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -97,6 +98,12 @@ QtTextMetrics::Measured& QtTextMetrics::measured(const Font& font) const {
       m_lastFont->first.pixelsPerInch == font.pixelsPerInch() && m_lastFont->first.name == font.name())
     return *m_lastFont->second;
   FontKey key{font.name(), font.height(), font.style(), font.pixelsPerInch()};
+  if (m_noting && std::find_if(m_noted.begin(), m_noted.end(), [&font](const Font& noted) {
+                    return noted.height() == font.height() && noted.style() == font.style() &&
+                           noted.pixelsPerInch() == font.pixelsPerInch() && noted.name() == font.name();
+                  }) == m_noted.end()) {
+    m_noted.push_back(font);
+  }
   const auto found = m_fonts.find(key);
   if (found != m_fonts.end()) {
     m_lastFont = &*found;
@@ -109,6 +116,35 @@ QtTextMetrics::Measured& QtTextMetrics::measured(const Font& font) const {
   if (m_fonts.size() >= kMaxFonts) m_fonts.clear();
   m_lastFont = &*m_fonts.emplace(std::move(key), std::move(entry)).first;
   return *m_lastFont->second;
+}
+
+void QtTextMetrics::startNotingFonts() const {
+  m_noted.clear();
+  m_noting = true;
+  // The next measurement takes the keyed path, which notes its font.
+  m_lastFont = nullptr;
+}
+
+std::vector<Font> QtTextMetrics::takeNotedFonts() const {
+  m_noting = false;
+  std::vector<Font> noted = std::move(m_noted);
+  m_noted.clear();
+  return noted;
+}
+
+std::vector<Font> fontsAtZoom(std::span<const Font> fonts, double factor) {
+  std::vector<Font> scaled;
+  for (const Font& font : fonts) {
+    const int height = static_cast<int>(std::lround(font.height() * factor));
+    for (const int candidate : {height - 1, height, height + 1}) {
+      // The sign tells em from cell height: a candidate crossing 0 is another kind of size.
+      if (candidate == 0 || (candidate < 0) != (font.height() < 0)) continue;
+      Font sized = font;
+      sized.setHeight(candidate);
+      if (std::find(scaled.begin(), scaled.end(), sized) == scaled.end()) scaled.push_back(std::move(sized));
+    }
+  }
+  return scaled;
 }
 
 FontCell QtTextMetrics::fontCell(const Font& font) const {

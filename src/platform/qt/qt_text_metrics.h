@@ -14,8 +14,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/text_metrics.h"
 
@@ -45,7 +47,25 @@ class QtTextMetrics final : public TextMetrics {
   FontCell fontCell(const Font& font) const override;
   DeviceSize textExtent(const Font& font, std::string_view utf8Text) const override;
 
-  static constexpr std::size_t kMaxFonts = 256;
+  // A view at a new zoom asks for every font at sizes it never had, and a
+  // font's first metrics cost Qt a font-configuration look-up each (about a
+  // third of such a repaint). The view notes the fonts a repaint measures and
+  // builds those of the neighbouring zooms while it waits for input.
+  // Notes the distinct fonts measured from now on.
+  void startNotingFonts() const;
+  // The fonts measured since startNotingFonts, in order of their first use;
+  // noting stops.
+  std::vector<Font> takeNotedFonts() const;
+  // Measures the font now, ahead of its first use: its metrics and Qt's font
+  // behind them are ready when a repaint asks.
+  void prepareFont(const Font& font) const { (void)measured(font); }
+  // How many fonts the metrics know now.
+  std::size_t knownFontCount() const { return m_fonts.size(); }
+
+  // Room for the fonts of a few dozen zooms of a dense sheet with those made
+  // ahead for the neighbouring zooms: a full cache is emptied, and the next
+  // repaint then measures every text again.
+  static constexpr std::size_t kMaxFonts = 1024;
   static constexpr std::size_t kMaxTextsPerFont = 8192;
 
  private:
@@ -66,7 +86,15 @@ class QtTextMetrics final : public TextMetrics {
   mutable std::pair<const FontKey, std::unique_ptr<Measured>>* m_lastFont = nullptr;
   // Per face and style (the height plays no part).
   mutable std::map<std::pair<std::string, unsigned>, int> m_cellPerThousandEm;
+  mutable bool m_noting = false;
+  mutable std::vector<Font> m_noted;
 };
+
+// The fonts a view zoomed by `factor` will likely ask for: each font's height
+// scaled, with the heights next to it (the drawing rounds its sizes and
+// narrows a fitted text by a pixel at a time). Distinct; heights of 0 (the
+// default size) are left out.
+std::vector<Font> fontsAtZoom(std::span<const Font> fonts, double factor);
 
 // The service canvases measure with unless they are given another: the
 // installed one, else one QtTextMetrics for the display.
