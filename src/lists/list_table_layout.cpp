@@ -163,7 +163,9 @@ std::uint32_t FollowOnStep(const Blattdefinition& sheet) {
       next->number > sheet.number) {
     return next->number - sheet.number;
   }
-  return 256;
+  // Otherwise the next sub-number: the table of contents 0/a goes on at 0/b,
+  // a terminal plan 5 at 5.1 (the next main number is mostly another sheet's).
+  return 1;
 }
 
 FollowOnPlan PlanFollowOnSheets(std::uint32_t number, std::uint32_t step, std::optional<std::uint32_t> nextNumber,

@@ -62,7 +62,8 @@ TEST_F(ListFollowOnTest, MakesTheSheetsTheListNeedsWithCopiedFields) {
   EXPECT_EQ(result.outcome, FollowOnResult::Outcome::Created);
   EXPECT_EQ(result.installation, installation);
   EXPECT_EQ(result.created, 2);
-  EXPECT_EQ(numbers(), (std::vector<std::uint32_t>{256, 5 * 256, 6 * 256, 7 * 256}));
+  // No neighbour of the kind gives a step: they go on with the sub-numbers 5.1 and 5.2.
+  EXPECT_EQ(numbers(), (std::vector<std::uint32_t>{256, 5 * 256, 5 * 256 + 1, 5 * 256 + 2}));
   EXPECT_EQ(installation->sheetCount, countBefore + 2);
   for (const Blattdefinition* made : {sheet->next, sheet->next->next}) {
     EXPECT_EQ(made->kind, SheetKind::Sicherungsplan);
@@ -101,12 +102,12 @@ TEST_F(ListFollowOnTest, NoneWhileRenumberingWhenTheNumberIsTakenOrWithoutRows) 
   result = followOn(false, false, 0);
   EXPECT_EQ(result.outcome, FollowOnResult::Outcome::NoRows);
   EditorState::NewSheetFields fields;
-  ASSERT_NE(editor.AddNumberedSheet(installation, fields, 6 * 256, nullptr), nullptr);
+  ASSERT_NE(editor.AddNumberedSheet(installation, fields, 5 * 256 + 1, nullptr), nullptr);
   installation->listFlags = 0;
   const int count = installation->sheetCount;
   result = followOn();
   EXPECT_EQ(result.outcome, FollowOnResult::Outcome::NumberTaken);
-  EXPECT_EQ(result.blockingNumber, 6u * 256);
+  EXPECT_EQ(result.blockingNumber, 5u * 256 + 1);
   EXPECT_EQ(installation->sheetCount, count);
   EXPECT_EQ(installation->listFlags & kListFlagSheetIndexStale, 0);
   EXPECT_TRUE(ui.messages().empty());

@@ -161,8 +161,13 @@ TEST(FollowOnNumbering, StepFromTheNeighboursOfTheSameKind) {
   EXPECT_EQ(FollowOnStep(sheet), 1u);
   previous.kind = SheetKind::Schaltplan;
   EXPECT_EQ(FollowOnStep(sheet), 10u);
-  sheet.kind = next.kind = SheetKind::Klemmenplan;  // never from the next one
-  EXPECT_EQ(FollowOnStep(sheet), 256u);
+  sheet.kind = next.kind = SheetKind::Klemmenplan;  // never from the next one: the next sub-number
+  EXPECT_EQ(FollowOnStep(sheet), 1u);
+  // A table of contents 0/a alone goes on at 0/b, not at 1.1.
+  sheet.kind = SheetKind::Inhaltsverzeichnis;
+  sheet.number = 1;
+  sheet.previous = sheet.next = nullptr;
+  EXPECT_EQ(FollowOnStep(sheet), 1u);
 }
 
 TEST(FollowOnNumbering, PlannedNumbersAndStops) {

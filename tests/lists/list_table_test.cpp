@@ -440,8 +440,8 @@ TEST_F(ListTableTest, AutoContinueMakesFollowOnSheetsBeforeDrawingAndNoneForAHea
   const std::vector<TextRun> runs = textRuns(render(sheet, CanvasRole::Printer, 96));
   ASSERT_NE(sheet->next, nullptr);
   ASSERT_NE(sheet->next->next, nullptr);
-  EXPECT_EQ(sheet->next->number, 6u * 256);
-  EXPECT_EQ(sheet->next->next->number, 7u * 256);
+  EXPECT_EQ(sheet->next->number, 5u * 256 + 1);
+  EXPECT_EQ(sheet->next->next->number, 5u * 256 + 2);
   EXPECT_EQ(sheet->next->next->next, nullptr);
   EXPECT_EQ(installation->sheetCount, 3);
   EXPECT_TRUE(hasRun(runs, "Sicherung", true));

@@ -196,8 +196,9 @@ TEST_F(ListTablesWindowTest, AutoContinueAddsSheetsWithTabsWhenShownNoneWhileRen
   ASSERT_NE(sheet->next, nullptr);
   int added = 0;
   std::uint32_t number = sheet->number;
+  // No neighbour of the kind gives a step: the sheets go on with the sub-numbers 5.1, 5.2 ...
   for (Blattdefinition* made = sheet->next; made != nullptr; made = made->next, ++added) {
-    number += 256;
+    number += 1;
     EXPECT_EQ(made->number, number);
     EXPECT_EQ(made->kind, SheetKind::Sicherungsplan);
     EXPECT_NE(made->flags & SheetFlag::AutoContinue, 0);
