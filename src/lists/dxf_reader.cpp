@@ -533,25 +533,30 @@ void TImport::ReadPolyline() {
   if (closed && readCount > 2) addLine(read[readCount - 1], read[0]);
 }
 
+// The groups 10 and 20 of an entity's position: read into x or y, noted in
+// bits 1 and 2 of `present`. False for any other group.
+bool TImport::takePosition(double& x, double& y, int& present) const {
+  if (m_code == 10) {
+    x = ParseNumber(m_value);
+    present |= 1;
+    return true;
+  }
+  if (m_code == 20) {
+    y = ParseNumber(m_value);
+    present |= 2;
+    return true;
+  }
+  return false;
+}
+
 void TImport::ReadCircle() {
   double x = 0.0, y = 0.0, radius = 0.0;
   int present = 0;
   while (ReadGroup() && m_code != 0) {
-    switch (m_code) {
-      case 10:
-        x = ParseNumber(m_value);
-        present |= 1;
-        break;
-      case 20:
-        y = ParseNumber(m_value);
-        present |= 2;
-        break;
-      case 40:
-        radius = ParseNumber(m_value);
-        present |= 4;
-        break;
-      default:
-        break;
+    if (takePosition(x, y, present)) continue;
+    if (m_code == 40) {
+      radius = ParseNumber(m_value);
+      present |= 4;
     }
   }
   // A circle cut off in a damaged file is no circle of radius 0 at the origin.
@@ -684,24 +689,9 @@ void TImport::ReadText() {
   double x = 0.0, y = 0.0, height = 3.0;
   int present = 0;
   while (ReadGroup() && m_code != 0) {
-    switch (m_code) {
-      case 1:
-        if (!m_value.empty()) text = dxfTextToCp1252(m_value, m_utf8Texts);
-        break;
-      case 10:
-        x = ParseNumber(m_value);
-        present |= 1;
-        break;
-      case 20:
-        y = ParseNumber(m_value);
-        present |= 2;
-        break;
-      case 40:
-        height = ParseNumber(m_value);
-        break;
-      default:
-        break;
-    }
+    if (takePosition(x, y, present)) continue;
+    if (m_code == 1 && !m_value.empty()) text = dxfTextToCp1252(m_value, m_utf8Texts);
+    if (m_code == 40) height = ParseNumber(m_value);
   }
   // Without its insertion point (a file cut off in the text) there is no place for it.
   if (present != 3) return;

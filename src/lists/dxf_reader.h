@@ -131,6 +131,7 @@ class TImport {
  private:
   void reset();
   void skipByteOrderMark();
+  bool takePosition(double& x, double& y, int& present) const;
   void noteHeaderGroup();
   int nextByte();  // -1 at the end of the file or on a read error
   bool readLine(std::string& line);
