@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <QMenu>
 #include <QTest>
 
 #include "controls/input/auswahl.h"
@@ -29,6 +30,7 @@
 #include "model/project_records.h"
 #include "model/record_list.h"
 #include "model/text_field.h"
+#include "sheet_window_support.h"
 #include "support/real_input.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_ui_services.h"
@@ -45,7 +47,8 @@ class PlaceholderImportWindow : public ::testing::Test {
     state.settings.applyDefaults();
     state.NewProject();
     group = state.NewPlatzhaltergruppe("Texte", true);
-    window.PListe->SetMarkiert(window.PListe->GetLastInsert());
+    groupNode = window.PListe->GetLastInsert();
+    window.PListe->SetMarkiert(groupNode);
   }
   ~PlaceholderImportWindow() override { fs::remove_all(m_folder); }
 
@@ -95,7 +98,21 @@ class PlaceholderImportWindow : public ::testing::Test {
         test::click(*properties->Button1);
       });
     });
-    window.bindings().invoke("Lschen1Click", CommandSender{"PListe", 0, "Eigenschaften", nullptr});
+    openPropertiesInTheTree();
+  }
+
+  // "Eigenschaften" of the group from the project tree's context menu, as a
+  // person opens it.
+  void openPropertiesInTheTree() {
+    if (!window.isVisible()) test::showSheetWindow(window);
+    ASSERT_NE(groupNode, nullptr);
+    const QPoint at(window.PListe->posX(groupNode) + 8, window.PListe->posY(groupNode) + 5);
+    ASSERT_TRUE(test::clickAt(*window.PListe, at, Qt::RightButton));
+    QMenu* menu = window.popupMenu(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* properties = test::actionWithText(menu->actions(), QStringLiteral("Eigenschaften"));
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(test::clickAt(*menu, menu->actionGeometry(properties).center()));
   }
 
   // Search text and replacement of each entry of the group.
@@ -111,6 +128,7 @@ class PlaceholderImportWindow : public ::testing::Test {
   Form1 window;
   EditorState& state = window.editor();
   Platzhaltergruppendefinition* group = nullptr;
+  TreeElement* groupNode = nullptr;
   int s7Shown = 0;
   int shownRows = 0;
 
