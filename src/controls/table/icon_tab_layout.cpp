@@ -363,8 +363,10 @@ void TIconTab::onBarAction(bool vertical, int action) {
       return;
   }
   const int track = bar->sliderPosition();
-  // The bar's own step is undone: the handler decides where it goes.
-  bar->setSliderPosition(bar->value());
+  // A step of the bar's own is undone: the handler decides where it goes.
+  // A dragged thumb stays under the mouse, as the bar moves it itself; the
+  // release then hands its last place on as the thumb position.
+  if (code != SB_THUMBTRACK) bar->setSliderPosition(bar->value());
   if (vertical)
     Ver_Change(code, track);
   else

@@ -1,6 +1,10 @@
 // The table control's construction, layout pass, scrolling, focus changes
 // and measurements.
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <algorithm>
 
 #include "controls/input/t_suchfeld.h"
 #include "controls/table/icon_tab_test_support.h"
@@ -138,6 +142,97 @@ TEST_F(IconTabTest, HorizontalPagesMoveTenColumns) {
   bar.triggerAction(QAbstractSlider::SliderPageStepSub);
   EXPECT_EQ(tab.HScrollPos, 1);
   EXPECT_EQ(bar.value(), 1);
+}
+
+// What a person does with a shown bar, with real mouse events where the bar
+// shows: the table scrolls, and the thumb stays where the gesture left it.
+TEST_F(IconTabTest, TheBarsThumbFollowsDragsAndClicks) {
+  enum class Gesture { DragToEnd, TrackClick, ArrowClick };
+  struct Case {
+    Qt::Orientation orientation;
+    Gesture gesture;
+    int expected;  // -1: the end of the range
+  };
+  fillNumbered(60, 15, 60);
+  const int rowsPerPage = tab.ClientHeight() / 18;
+  // Both ranges reach past a page, so no gesture below stops at an end.
+  ASSERT_EQ(tab.HScrollMax, 12);
+  ASSERT_GT(tab.VScrollMax, rowsPerPage);
+  for (const Case c :
+       {Case{Qt::Horizontal, Gesture::DragToEnd, -1}, Case{Qt::Horizontal, Gesture::TrackClick, 10},
+        Case{Qt::Horizontal, Gesture::ArrowClick, 1}, Case{Qt::Vertical, Gesture::DragToEnd, -1},
+        Case{Qt::Vertical, Gesture::TrackClick, rowsPerPage}, Case{Qt::Vertical, Gesture::ArrowClick, 1}}) {
+    const bool vertical = c.orientation == Qt::Vertical;
+    SCOPED_TRACE(testing::Message() << (vertical ? "vertical " : "horizontal ") << static_cast<int>(c.gesture));
+    fillNumbered(60, 15, 60);
+    QScrollBar& bar = vertical ? tab.verticalBar() : tab.horizontalBar();
+    ASSERT_EQ(bar.value(), 0);
+    const int expected = c.expected < 0 ? bar.maximum() : c.expected;
+
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = c.orientation;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    option.subControls = QStyle::SC_All;
+    auto rectOf = [&](QStyle::SubControl sub) {
+      return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, sub, &bar);
+    };
+    const QRect thumb = rectOf(QStyle::SC_ScrollBarSlider);
+    const QRect track = rectOf(QStyle::SC_ScrollBarAddPage);
+    const QRect arrow = rectOf(QStyle::SC_ScrollBarAddLine);
+    QPoint at;
+    switch (c.gesture) {
+      case Gesture::DragToEnd:
+        at = thumb.center();
+        break;
+      case Gesture::TrackClick:
+        at = track.center();
+        break;
+      case Gesture::ArrowClick:
+        at = arrow.center();
+        break;
+    }
+    const QPoint global = bar.mapToGlobal(at);
+    QWidget* hit = QApplication::widgetAt(global);
+    ASSERT_EQ(hit, &bar);
+    QTest::mousePress(hit, Qt::LeftButton, {}, at);
+    if (c.gesture == Gesture::DragToEnd) {
+      // Past the end of the track, in steps as a hand moves.
+      const QPoint end = vertical ? QPoint(at.x(), track.bottom() + 2) : QPoint(track.right() + 2, at.y());
+      for (int step = 1; step <= 4; ++step) QTest::mouseMove(hit, at + (end - at) * step / 4);
+      // While dragging, the thumb is where the mouse is and the table follows.
+      EXPECT_EQ(bar.sliderPosition(), expected);
+      EXPECT_EQ(vertical ? tab.VScrollPos : tab.HScrollPos, expected);
+      at = end;
+    }
+    QTest::mouseRelease(hit, Qt::LeftButton, {}, at);
+    settle();
+
+    EXPECT_EQ(vertical ? tab.VScrollPos : tab.HScrollPos, expected);
+    EXPECT_EQ(bar.sliderPosition(), expected);
+    EXPECT_EQ(bar.value(), expected);
+    // Between the arrows the bar shows as one set to that place.
+    QScrollBar reference(c.orientation);
+    reference.resize(bar.size());
+    reference.setRange(bar.minimum(), bar.maximum());
+    reference.setPageStep(bar.pageStep());
+    reference.setValue(expected);
+    const QRect groove = rectOf(QStyle::SC_ScrollBarGroove);
+    auto shown = [&](QScrollBar& b) { return b.grab().toImage().copy(groove).convertToFormat(QImage::Format_RGB32); };
+    EXPECT_EQ(shown(bar), shown(reference));
+    // The first cell drawn is the first one left in view.
+    recordDrawing();
+    paint();
+    const std::vector<CanvasRecord> texts = textRecords();
+    const auto first =
+        std::find_if(texts.begin(), texts.end(), [](const CanvasRecord& r) { return r.text.rfind("r", 0) == 0; });
+    ASSERT_NE(first, texts.end());
+    EXPECT_EQ(first->text, vertical ? "r" + std::to_string(expected + 1) + "c0" : "r1c" + std::to_string(expected));
+  }
 }
 
 TEST_F(IconTabTest, AnUnchangedPositionRepaintsNothing) {
