@@ -311,8 +311,9 @@ void TForm4::Button3Click() {
   const std::optional<FileDialogResult> chosen = currentUiServices().openFileDialog(request);
   if (!chosen) return;
   Feld->setIndex(kFeldAusDatei);
-  // The path keeps the system's bytes: it is opened as it is stored.
-  entry("Datei")->setText(chosen->path);
+  // The field and the setting behind it hold Windows-1252 text; the new
+  // project turns it back into the system's bytes when it reads the file.
+  entry("Datei")->setText(cp1252::fromUtf8(chosen->path));
 }
 
 std::vector<std::string> installedFontFamilies() {

@@ -11,6 +11,7 @@
 
 #include "controls/table/table_model.h"
 #include "model/editor_state.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/file_io.h"
 #include "platform/core/string_list.h"
 #include "platform/core/ui_services.h"
@@ -86,10 +87,11 @@ void AddExportProjects(TableModel& list) {
   Tabdefinition* tab = list.GetTabelle(-1, false);
   if (!paths || paths->empty() || tab == nullptr) return;
   if (tab->Rows == 0) list.InsertRow(-1, nullptr, 1, -1, -1);
-  // Each path fills the new-record row, which the list renews below it.
+  // Each path fills the new-record row, which the list renews below it. The
+  // list holds Windows-1252 text, the paths are the system's bytes.
   for (const std::string& path : *paths) {
     const int row = tab->Rows - 1;
-    list.SetCell(static_cast<unsigned>(row), 0, path);
+    list.SetCell(static_cast<unsigned>(row), 0, cp1252::fromUtf8(path));
     if (!list.NeuerDatensatz) list.InsertRow(-1, nullptr, 1, -1, -1);
   }
 }
@@ -165,7 +167,7 @@ void ExportPlugin::Export(int index, TableModel& list, const std::function<bool(
     nodes.reserve(static_cast<std::size_t>(rowCount));
     loaded.reserve(static_cast<std::size_t>(rowCount));
     for (int row = 0; row < rowCount; ++row) {
-      const std::string path = list.GetCell(0, row, -1);
+      const std::string path = cp1252::toUtf8(list.GetCell(0, row, -1));
       if (path.empty()) continue;
       ExportProjekt node{};
       if (list.GetCell(1, row, -1) == "1") {

@@ -3,8 +3,11 @@
 // with a terminal strip and a first sheet, the usual potentials, a
 // placeholder group, the title block chosen in the settings and the four
 // built-in pens.
+#include <string>
+
 #include "model/editor_state.h"
 #include "model/undo_history.h"
+#include "platform/core/cp1252.h"
 
 namespace kd {
 
@@ -88,7 +91,9 @@ void EditorState::NewProject() {
   if (settings.block.titleBlockSource == 1) {
     CreateDefaultTitleBlock(&owner->titleBlock);
   } else if (settings.block.titleBlockSource == 2 && loadTitleBlockFile) {
-    loadTitleBlockFile(settings.string(SettingsString::TitleBlockFile).c_str(), &owner->titleBlock);
+    // The setting is Windows-1252 text, the path the system's bytes.
+    const std::string path = cp1252::toUtf8(settings.string(SettingsString::TitleBlockFile));
+    loadTitleBlockFile(path.c_str(), &owner->titleBlock);
   }
 
   // 8, 9: path, caption, state and the first sheet's history.

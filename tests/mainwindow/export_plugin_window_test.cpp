@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTest>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "controls/input/taste.h"
 #include "controls/table/icon_tab.h"
 #include "geometry/geometry_test_support.h"
 #include "lists/export_plugin_binding.h"
@@ -19,6 +22,8 @@
 #include "mainwindow/shell/main_window.h"
 #include "model/project_records.h"
 #include "platform/core/dynamic_library.h"
+#include "platform/qt/qt_text.h"
+#include "support/real_click.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_ui_services.h"
 
@@ -126,6 +131,37 @@ TEST_F(ExportPluginWindowTest, TheExportReadsTheRunningNumbersOfEverySheet) {
   EXPECT_EQ(steer.function<int (*)()>("kd_test_export_index")(), 0);
   EXPECT_EQ(first->counter, 1);
   EXPECT_EQ(second->counter, 2);
+}
+
+// Regression: a project added with "Hinzufügen" went into the list, which
+// holds Windows-1252 text, as the system's bytes: "Prüf €.kdr" showed as
+// "PrÃ¼f â‚¬.kdr". The list shows the path as written, and the export still
+// reads the file under the system's name.
+TEST_F(ExportPluginWindowTest, AProjectAddedWithUmlautAndEuroIsShownAsWrittenAndRead) {
+  const std::string project = folder() + "Prüf €.kdr";
+  ASSERT_TRUE(window.editor().SaveProjectFile(project.c_str()));
+  install("A\rtail");
+  window.LoadExportPlugin(folder());
+  QAction* exportMenu = window.findItem(QStringLiteral("Export1"));
+  ASSERT_NE(exportMenu, nullptr);
+  ui.scriptFileDialog(FileDialogResult{folder() + "ziel.txt", 1});
+  const std::size_t messages = ui.messages().size();
+  window.setDialogRunner([&](QDialog& dialog) {
+    auto* list = dynamic_cast<TPExport*>(&dialog);
+    if (list == nullptr) return 0;
+    list->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(list));
+    ui.scriptFilesDialog(std::vector<std::string>{project});
+    EXPECT_EQ(test::clickCentre(list->Plus), list->Plus);
+    QApplication::processEvents();
+    EXPECT_EQ(toUtf8(fromCp1252(list->Liste->GetCell(0, 1))), project);
+    EXPECT_EQ(test::clickCentre(list->Start), list->Start);
+    return list->result();
+  });
+  exportMenu->menu()->actions().front()->trigger();
+  ASSERT_EQ(steer.function<int (*)()>("kd_test_project_count")(), 2);
+  EXPECT_NE(steer.function<Projektdefinition* (*)(int)>("kd_test_project")(1), nullptr);
+  EXPECT_EQ(ui.messages().size(), messages);
 }
 
 TEST_F(ExportPluginWindowTest, WithoutAPluginTheExportMenuStaysHidden) {

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/windows/small_windows.h"
 #include "mainwindow/windows/startup_window.h"
+#include "platform/core/cp1252.h"
+#include "platform/qt/qt_text.h"
 #include "support/real_click.h"
 #include "support/real_input.h"
 #include "support/scripted_ui_services.h"
@@ -203,20 +206,38 @@ TEST_F(OptionsDialogWindowTest, ColourRepaintsOnceAndCancelLeavesEverythingAsItW
   EXPECT_EQ(window.renderCount(), renders + 1);
 }
 
+// Regression: a file chosen with "Suchen" went into "Datei" as the system's
+// bytes, so "/daten/Rähmen €.kff" showed as "/daten/RÃ¤hmen â‚¬.kff", and a
+// new project looked for the file under the field's Windows-1252 bytes. The
+// field shows the path as written, the setting keeps it as Windows-1252 text
+// and a new project reads the file chosen.
 TEST_F(OptionsDialogWindowTest, SuchenChoosesATitleBlockFile) {
-  settings().block.titleBlockSource = 0;
-  ui.scriptFileDialog(FileDialogResult{"/daten/rahmen.kff", 1});
-  script = [&](TForm4& form) {
-    form.Button3Click();
-    EXPECT_EQ(*form.Feld->getIndexString(), "Schriftfeld aus Datei");
-    EXPECT_EQ(form.entry("Datei")->text(), "/daten/rahmen.kff");
-    form.accept();
-  };
-  triggerOption();
-  ASSERT_EQ(ui.fileDialogs().size(), 1u);
-  EXPECT_EQ(ui.fileDialogs()[0].filter, "Schriftfelddatei|*.kff");
-  EXPECT_EQ(settings().block.titleBlockSource, kFeldAusDatei);
-  EXPECT_EQ(settings().string(SettingsString::TitleBlockFile), "/daten/rahmen.kff");
+  for (const std::string file : {"/daten/rahmen.kff", "/daten/Rähmen €.kff"}) {
+    SCOPED_TRACE(file);
+    settings().block.titleBlockSource = 0;
+    ui.scriptFileDialog(FileDialogResult{file, 1});
+    script = [&](TForm4& form) {
+      form.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+      QTabBar* tabs = form.PageControl1->tabBar();
+      ASSERT_EQ(test::clickAt(tabs, tabs->tabRect(1).center()), tabs);
+      EXPECT_EQ(test::clickCentre(form.Button3), form.Button3);
+      EXPECT_EQ(*form.Feld->getIndexString(), "Schriftfeld aus Datei");
+      EXPECT_EQ(toUtf8(fromCp1252(form.entry("Datei")->text())), file);
+      EXPECT_EQ(test::clickCentre(form.Button1), form.Button1);
+    };
+    triggerOption();
+    EXPECT_EQ(ui.fileDialogs().back().filter, "Schriftfelddatei|*.kff");
+    EXPECT_EQ(settings().block.titleBlockSource, kFeldAusDatei);
+    EXPECT_EQ(settings().string(SettingsString::TitleBlockFile), cp1252::fromUtf8(file));
+    std::string read;
+    window.editor().loadTitleBlockFile = [&read](const char* path, std::unique_ptr<Schriftfelddefinition>*) {
+      read = path;
+      return false;
+    };
+    window.editor().NewProject();
+    EXPECT_EQ(read, file);
+  }
 }
 
 TEST_F(OptionsDialogWindowTest, FontListFromTheFamiliesWithTheStoredFontSelected) {

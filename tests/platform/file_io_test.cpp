@@ -78,6 +78,37 @@ TEST(FileErrorTexts, ReasonsAreGermanAndMessagesNameTheFile) {
   EXPECT_EQ(fileErrorMessage("Nicht angelegt", "/a/plan.kdr", ""), "Nicht angelegt\nDatei: /a/plan.kdr");
 }
 
+// Regression: a path whose bytes were not UTF-8 ("Bück'up €" in Windows-1252)
+// made the whole message unreadable as UTF-8, and the message box then showed
+// "geÃ¶ffnet". The message stays UTF-8: such a path is read as Windows-1252;
+// a UTF-8 path, the replacement character included, is taken as it is.
+TEST(FileErrorTexts, MessagesStayUtf8WhateverThePathsBytes) {
+  const struct {
+    const char* path;
+    const char* shown;
+  } rows[] = {
+      {"/a/B\xC3\xBC"
+       "ck'up \xE2\x82\xAC.dbs",
+       "/a/B\xC3\xBC"
+       "ck'up \xE2\x82\xAC.dbs"},
+      {"/a/B\xFC"
+       "ck'up \x80.dbs",
+       "/a/B\xC3\xBC"
+       "ck'up \xE2\x82\xAC.dbs"},
+      {"/a/\xEF\xBF\xBD.dbs", "/a/\xEF\xBF\xBD.dbs"},
+      {"/a/\xC3", "/a/\xC3\x83"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(fileErrorMessage("Die Datei konnte nicht ge\xC3\xB6"
+                               "ffnet werden",
+                               row.path, "Keine Berechtigung"),
+              std::string("Die Datei konnte nicht ge\xC3\xB6"
+                          "ffnet werden\nDatei: ") +
+                  row.shown + "\nGrund: Keine Berechtigung")
+        << row.path;
+  }
+}
+
 // Each failing path gives its own reason, for writing, for reading, and when
 // a writer that gives no reason of its own asks the system why.
 TEST_F(FileIo, FailingPathsGiveTheirOwnReasons) {

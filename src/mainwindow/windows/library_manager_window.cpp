@@ -18,6 +18,7 @@
 #include "controls/input/taste.h"
 #include "controls/table/icon_tab.h"
 #include "library/library_database.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/file_io.h"
 #include "platform/core/ui_services.h"
 
@@ -117,7 +118,7 @@ TBiblio::TBiblio(LibraryDatabase& library, LoadErrorSink* errors, QWidget* paren
   // The shipped standard library is offered, so that its symbols can be
   // taken into the library again.
   if (const std::string shipped = programFolder() + kStandardLibraryFileName; fileExists(shipped)) {
-    In1->setValue(shipped, false);
+    showFile(shipped);
   }
   Button6 = button(TabSheet3, "Button6", "Durchsuchen");
   Def1 = marker(TabSheet3, "Def1", "Gruppen synchronisieren");
@@ -236,9 +237,21 @@ void TBiblio::Button6Click() {
   request.filter = "Datenbank Backup|*.dbs|Projektdatei|*.kdr";
   request.filterIndex = 1;
   const std::optional<FileDialogResult> chosen = currentUiServices().openFileDialog(request);
-  // The path keeps the system's bytes: it is opened as it is stored.
-  if (chosen) In1->setValue(chosen->path, false);
+  if (chosen) showFile(chosen->path);
   Fort->setValue(0);
+}
+
+void TBiblio::showFile(const std::string& path) {
+  m_shownPath = path;
+  m_shownText = cp1252::fromUtf8(path);
+  In1->setValue(m_shownText, false);
+}
+
+std::string TBiblio::filePath() const {
+  // The field holds Windows-1252 text, the file system wants its own bytes.
+  // A shown path that 1252 cannot spell stays as chosen until the user
+  // types over it.
+  return In1->text() == m_shownText ? m_shownPath : cp1252::toUtf8(In1->text());
 }
 
 void TBiblio::Button7Click() {
@@ -256,7 +269,7 @@ void TBiblio::Button7Click() {
     m_counters = SyncCounters{};
     const auto mainId = static_cast<std::uint64_t>(reinterpret_cast<std::intptr_t>(Kat->getIndexZeiger()));
     BarSyncProgress progress(*Fort);
-    SynchronizeLibrary(m_library, m_errors, In1->text(), &progress, flags, mainId != 0 ? mainId : kStandardEntriesKey,
+    SynchronizeLibrary(m_library, m_errors, filePath(), &progress, flags, mainId != 0 ? mainId : kStandardEntriesKey,
                        m_counters);
     currentUiServices().messageBox(SyncSummary(m_counters), "Summe", MB_OK);
   }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 #include <vector>
 
 #include "library/library_backup.h"
@@ -105,9 +106,17 @@ class TBiblio final : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Shows a path (the system's bytes) in `In1`.
+  void showFile(const std::string& path);
+  // The file `In1` names, as the system's bytes.
+  std::string filePath() const;
+
   LibraryDatabase& m_library;
   LoadErrorSink* m_errors;
   LibraryManagerState m_state;
+  // The path last put into `In1` and the text it was shown as.
+  std::string m_shownPath;
+  std::string m_shownText;
   SyncCounters m_counters;
 };
 

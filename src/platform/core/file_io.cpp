@@ -8,10 +8,28 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "platform/core/cp1252.h"
 
 namespace kd {
 
 namespace {
+
+// A path as message text. The system's names are UTF-8; a name whose bytes
+// are not (written by an older system, or handed over as Windows-1252) is
+// read as Windows-1252, so that the message stays UTF-8 and the German words
+// around the path still show right.
+std::string pathAsText(const std::string& path) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  for (std::size_t pos = 0; pos < path.size();) {
+    const std::size_t start = pos;
+    if (cp1252::decodeUtf8(path, pos) == 0xFFFD && std::string_view(path).substr(start, pos - start) != kReplacement) {
+      return cp1252::toUtf8(path);
+    }
+  }
+  return path;
+}
 
 struct ErrorText {
   int number;
@@ -62,7 +80,7 @@ std::string lastSystemErrorText() {
 }
 
 std::string fileErrorMessage(const std::string& text, const std::string& path, const std::string& reason) {
-  std::string message = text + "\nDatei: " + path;
+  std::string message = text + "\nDatei: " + pathAsText(path);
   if (!reason.empty()) message += "\nGrund: " + reason;
   return message;
 }

@@ -21,8 +21,9 @@ enum class FileSeek { Begin = 0, Current = 1, End = 2 };
 std::string systemErrorText(int errorNumber);
 // The reason of the last system error (errno), as systemErrorText.
 std::string lastSystemErrorText();
-// The message of a failed file operation: what failed, then the file and
-// the system's reason (when known) on lines of their own.
+// The message of a failed file operation (UTF-8): what failed, then the
+// file and the system's reason (when known) on lines of their own. A path
+// whose bytes are not UTF-8 is shown read as Windows-1252.
 std::string fileErrorMessage(const std::string& text, const std::string& path, const std::string& reason);
 // Why a file cannot be written at `path`, asked of the system after a writer
 // that gives no reason of its own failed (a folder in its place, a missing

@@ -36,6 +36,8 @@
 #include "model/graph_data.h"
 #include "model/record_list.h"
 #include "model/text_field.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_ui_services.h"
 #include "support/scripted_ui_services.h"
 #include "window_library_fixture.h"
 
@@ -423,6 +425,82 @@ TEST_F(LibraryManagerWindowTest, EveryButtonIsShownAndWorksWithTheMouse) {
   EXPECT_EQ(rows.find("Relais"), std::string::npos) << rows;
   EXPECT_EQ(rows.find("Schalter"), std::string::npos) << rows;
 }
+
+// Types `text` into the shown `field` as a person does: a click into it, the
+// old text removed with Backspace, then one key per character, each with the
+// character it types (as a keyboard with "ü" and "€" gives them).
+void typeInto(TIn& field, const QString& text) {
+  pressWhereShown(field);
+  QWindow* window = field.window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  QTest::keyClick(window, Qt::Key_End);
+  for (std::size_t count = field.text().size(); count > 0; --count) QTest::keyClick(window, Qt::Key_Backspace);
+  for (const QChar character : text) {
+    QTest::sendKeyEvent(QTest::Click, window, static_cast<Qt::Key>(character.toUpper().unicode()), QString(character),
+                        Qt::NoModifier);
+  }
+  QApplication::processEvents();
+}
+
+struct SyncFileCase {
+  const char* name;
+  bool typed;    // typed into In1, else chosen through "Durchsuchen"
+  bool present;  // the backup exists
+};
+
+class LibraryManagerSyncFileTest : public LibraryManagerWindowTest,
+                                   public ::testing::WithParamInterface<SyncFileCase> {};
+
+// Regression: In1 showed a chosen "Bück'up €.dbs" as "BÃ¼ck'up â‚¬.dbs", a
+// typed one was looked for under its Windows-1252 bytes and not found, and
+// the failure message then read "geÃ¶ffnet". The field shows the path as
+// written, "Start" finds the file either way, and a missing file is named
+// right in a message that reads right.
+TEST_P(LibraryManagerSyncFileTest, APathWithUmlautAndEuroIsShownAndOpened) {
+  const SyncFileCase& c = GetParam();
+  const std::string file = path(c.present ? "Bück'up €.dbs" : "fehlt ü €.dbs");  // the system's bytes
+  const QString written = QString::fromUtf8(file.c_str());
+  if (c.present) writeSecondLibraryBackup(ui, file);
+  ASSERT_FALSE(HasFatalFailure());
+  openManager([&](TBiblio& biblio) -> int {
+    biblio.show();
+    QApplication::processEvents();
+    showPage(biblio, 2);
+    if (c.typed) {
+      typeInto(*biblio.In1, written);
+    } else {
+      ui.scriptFileDialog(FileDialogResult{file, 1});
+      pressWhereShown(*biblio.Button6);
+    }
+    EXPECT_EQ(toUtf8(fromCp1252(biblio.In1->text())), file);
+    pressWhereShown(*biblio.Def2);  // no questions
+    pressWhereShown(*biblio.Def3);
+    const std::size_t messages = ui.messages().size();
+    pressWhereShown(*biblio.Button7);
+    // The summary alone, or the failure and then the summary.
+    if (ui.messages().size() != messages + (c.present ? 1 : 2)) {
+      ADD_FAILURE() << "messages: " << ui.messages().size() - messages;
+      return QDialog::Rejected;
+    }
+    EXPECT_EQ(ui.messages().back().caption, "Summe");
+    if (c.present) {
+      EXPECT_NE(ui.messages().back().text.find("\n1 neues Symbol und\n1 neues Bauteil\n"), std::string::npos)
+          << ui.messages().back().text;
+    } else {
+      const test::RecordedMessageBox& failure = ui.messages()[messages];
+      EXPECT_EQ(failure.caption, "Fehler beim öffnen des Projekts");
+      // As the message box reads it.
+      EXPECT_EQ(toUtf8(fromUtf8OrCp1252(failure.text)), "Die Datei konnte nicht geöffnet werden\nDatei: " + file +
+                                                            "\nGrund: Datei oder Verzeichnis nicht gefunden");
+    }
+    return QDialog::Rejected;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LibraryManagerSyncFileTest,
+                         ::testing::Values(SyncFileCase{"Chosen", false, true}, SyncFileCase{"Typed", true, true},
+                                           SyncFileCase{"TypedMissing", true, false}),
+                         [](const ::testing::TestParamInfo<SyncFileCase>& info) { return info.param.name; });
 
 // Regression: the new-group prompt's check mark, "Hauptgruppe: " and the
 // selected group's name, was 120 pixels wide and read "Hauptgruppe: Meine (".
