@@ -115,6 +115,12 @@ void ListCache::clear(const Anlagendefinition* installation) {
   }
 }
 
+void ListCache::outdate(std::uint8_t kind) {
+  for (ListCacheNode* node = m_head; node != nullptr; node = node->next) {
+    if (node->kind == kind) node->data.changeStamp = -1;
+  }
+}
+
 ListCacheNode* ListCache::findOrAdd(Anlagendefinition* installation, std::uint8_t kind, std::int32_t keyA,
                                     std::int32_t keyB) {
   ListCacheNode** link = &m_head;

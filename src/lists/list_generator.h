@@ -25,17 +25,6 @@ namespace kd {
 class EditorState;
 struct Klemmendefinition;
 
-// The list kinds.
-struct ListenArt {
-  enum : std::uint8_t {
-    SheetIndex = 1,
-    ObjectList = 2,
-    TerminalPlan = 3,
-    FuseList = 4,
-    PartsList = 5,
-  };
-};
-
 // One column of the terminal plan in its new form.
 struct ListenSpalte {
   std::uint8_t alignment = 0;              // 0 left, 1 centred, 2 right
@@ -121,6 +110,7 @@ class ListCache : public GeneratedListCache {
   ListCache& operator=(const ListCache&) = delete;
 
   void clear(const Anlagendefinition* installation) override;
+  void outdate(std::uint8_t kind) override;
   // The node of the combination, appended when there is none (null when it
   // cannot be allocated).
   ListCacheNode* findOrAdd(Anlagendefinition* installation, std::uint8_t kind, std::int32_t keyA, std::int32_t keyB);

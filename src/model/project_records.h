@@ -291,6 +291,17 @@ struct Anlagendefinition : AnlagendefinitionStored {
   }
 };
 
+// The kinds of the generated lists.
+struct ListenArt {
+  enum : std::uint8_t {
+    SheetIndex = 1,
+    ObjectList = 2,
+    TerminalPlan = 3,
+    FuseList = 4,
+    PartsList = 5,
+  };
+};
+
 // The generated lists a project caches per installation. The list generator
 // derives from it; the model only owns it.
 class GeneratedListCache {
@@ -298,6 +309,10 @@ class GeneratedListCache {
   virtual ~GeneratedListCache() = default;
   // Frees the cached lists of one installation, or all with null.
   virtual void clear(const Anlagendefinition* /*installation*/) {}
+  // Marks every cached list of `kind` (2 to 5, the lists that follow the
+  // undo history) out of date, so that its next use builds it anew. For
+  // changes that make no undo step; the lists stay where they are.
+  virtual void outdate(std::uint8_t /*kind*/) {}
 };
 
 // The drawings of the three contact kinds in the contact mirror, built on

@@ -3,15 +3,26 @@
 // one renderer with the program's list hooks); "Auto+" adds follow-on sheets
 // with tabs when the sheet is shown, none while the renumbering dialog is
 // visible and no tabs when printing; a terminal plan whose bridges do not
-// match reports it once after the repaint, not from inside it.
+// match reports it once after the repaint, not from inside it; a terminal
+// plan shows the strip's new levels and title as soon as its properties
+// dialog is closed with OK.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "controls/input/auswahl.h"
+#include "controls/input/in_field.h"
+#include "controls/input/t_baum.h"
+#include "controls/input/taste.h"
+#include "dialogs/objekt_eigenschaften.h"
+#include "dialogs/property_frame.h"
 #include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/shell/sheet_tab_bar.h"
@@ -29,6 +40,7 @@
 #include "render/render_context.h"
 #include "render/sheet_renderer.h"
 #include "sheet_window_support.h"
+#include "support/real_input.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -107,6 +119,26 @@ class ListTablesWindowTest : public ::testing::Test {
     window.TabChange();
     window.PaintBox1Paint(nullptr);
     ASSERT_EQ(editor().currentSheet, sheet);
+  }
+
+  // Clicks the tab of `sheet` where it is seen.
+  void clickTab(const Blattdefinition* sheet) {
+    const int tab = editor().FindBlattTab(sheet->objectId, installation->objectId);
+    ASSERT_GE(tab, 0);
+    ASSERT_TRUE(test::clickAt(*window.Tab, window.Tab->tabRect(tab).center()));
+    ASSERT_EQ(editor().currentSheet, sheet);
+  }
+
+  // The texts the window's renderer draws for the current sheet.
+  std::vector<std::string> drawnTexts() {
+    RecordingCanvas recording(CanvasRole::Other, 96, DeviceSize{3000, 3000}, window.textMetrics());
+    RenderContext context;
+    InitRenderContext(&context, &recording, editor().currentSheet, installation, editor().project.get());
+    context.scale = 1.0F;
+    window.renderer().RenderSheet(&context);
+    std::vector<std::string> texts;
+    for (const CanvasRecord& record : recording.recordsOf(CanvasOp::TextOut)) texts.push_back(record.text);
+    return texts;
   }
 
   // True when a pixel of the view within `reach` of (x, y) is black.
@@ -295,6 +327,87 @@ TEST_F(ListTablesWindowTest, UnmatchedBridgeIsReportedOnceAfterTheRepaint) {
   window.PaintBox1Paint(nullptr);
   QApplication::processEvents();
   EXPECT_EQ(reported(), 1);
+}
+
+// The strip's properties change without an undo step. Wrong: the terminal
+// plan, built before, was built anew only after some other edit, and went
+// on showing one level and the old title. Right: the plan's tab shows each
+// change at once.
+TEST_F(ListTablesWindowTest, TerminalPlanShowsTheStripsNewPropertiesAtOnce) {
+  Klemmendefinition* strip = installation->terminalStrips;
+  ASSERT_NE(strip, nullptr);
+  ASSERT_EQ(std::string(strip->designation.view()), "X1");
+  Blattdefinition* circuit = installation->sheets;
+  Blattdefinition* plan = listSheet(installation, SheetKind::Klemmenplan, 5 * 256, false, strip->key);
+  ASSERT_NE(plan, nullptr);
+  test::showSheetWindow(window);
+  clickTab(plan);
+  // True when the sheet draws these texts one after the other (some texts
+  // are drawn letter by letter, so a single letter alone says little).
+  const auto drawn = [this](const std::vector<std::string>& run) {
+    const std::vector<std::string> texts = drawnTexts();
+    return std::search(texts.begin(), texts.end(), run.begin(), run.end()) != texts.end();
+  };
+
+  // The strip's node under "Anlage 1" > "Klemmleisten", opened with a click on its box.
+  TBaum& tree = *window.PListe;
+  TreeElement* branch = tree.GetZweigByName("Klemmleisten");
+  ASSERT_NE(branch, nullptr);
+  ASSERT_TRUE(test::clickAt(tree, QPoint(tree.posX(branch) + 2, tree.posY(branch) + 5)));
+  TreeElement* node = tree.GetZweigByName("Klemme 1");
+  ASSERT_NE(node, nullptr);
+  QTRY_VERIFY(tree.posY(node) > tree.posY(branch));
+
+  // The level letters stand side by side over the bridge column, the title in the first cell.
+  struct Case {
+    const char* field;
+    const char* entered;  // a line of the drop-down, or a typed text
+    std::vector<std::string> added;
+    std::vector<std::string> gone;
+  };
+  const Case cases[] = {{"K_Ebenen", "2 (A,B)", {"A", "B"}, {}}, {"K_Titel", "X5", {"X5"}, {"X1"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    // The plan as shown before.
+    ASSERT_EQ(editor().currentSheet, plan);
+    ASSERT_FALSE(drawn(c.added));
+    ASSERT_TRUE(c.gone.empty() || drawn(c.gone));
+    clickTab(circuit);
+    window.setDialogRunner([&](QDialog& dialog) {
+      auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+      if (properties == nullptr) return 0;
+      PropertyFrame* frame = properties->frame(FrameSlot::KLeiste1);
+      if (frame == nullptr || frame->isHidden()) return 0;
+      return test::execWith(dialog, [&] {
+        if (TAuswahl* choice = frame->choice(c.field)) {
+          ASSERT_TRUE(test::click(*choice));
+          QListWidget* list = TAuswahl::sharedList();
+          ASSERT_TRUE(list != nullptr && list->isVisible());
+          const QList<QListWidgetItem*> found = list->findItems(QString::fromLatin1(c.entered), Qt::MatchExactly);
+          ASSERT_EQ(found.size(), 1);
+          ASSERT_TRUE(test::clickListLine(*list, list->row(found.front())));
+        } else {
+          TIn* field = frame->in(c.field);
+          ASSERT_NE(field, nullptr);
+          ASSERT_TRUE(test::click(*field));
+          test::keyTo(*field, Qt::Key_End);
+          for (std::size_t count = field->text().size(); count > 0; --count) test::keyTo(*field, Qt::Key_Backspace);
+          test::typeTo(*field, c.entered);
+        }
+        test::click(*properties->Button1);
+      });
+    });
+    ASSERT_TRUE(test::clickAt(tree, QPoint(tree.posX(node) + 8, tree.posY(node) + 5), Qt::RightButton));
+    QMenu* menu = window.popupMenu(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* item = test::actionWithText(menu->actions(), QStringLiteral("Eigenschaften"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(test::clickAt(*menu, menu->actionGeometry(item).center()));
+
+    clickTab(plan);
+    EXPECT_TRUE(drawn(c.added));
+    EXPECT_TRUE(c.gone.empty() || !drawn(c.gone));
+  }
 }
 
 }  // namespace

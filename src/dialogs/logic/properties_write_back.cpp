@@ -1,9 +1,12 @@
 // The properties dialog's write-back as one step (see properties_write_back.h).
 #include "dialogs/logic/properties_write_back.h"
 
+#include <vector>
+
 #include "dialogs/dialog_host.h"
 #include "dialogs/logic/properties_dispatch.h"
 #include "model/editor_state.h"
+#include "model/project_records.h"
 #include "model/undo_change_set.h"
 #include "model/undo_history.h"
 
@@ -39,12 +42,41 @@ class RecorderGuard {
   bool m_enabled = true;
 };
 
+// The generated lists that show data of a record of `kind`: a terminal
+// strip its title and levels in the terminal plans and its title in the
+// parts lists' designations, a busbar its names in the terminal plans, a
+// project component its texts in the parts lists, a sheet (number, place)
+// and an installation (short form) the locations and titles of every list.
+// Wire types, potentials, pens and pictures are in none.
+std::vector<std::uint8_t> listsShowing(std::uint8_t kind) {
+  switch (kind) {
+    case SelectionKinds::TerminalStrip:
+      return {ListenArt::TerminalPlan, ListenArt::PartsList};
+    case SelectionKinds::Busbar:
+      return {ListenArt::TerminalPlan};
+    case SelectionKinds::Component:
+      return {ListenArt::PartsList};
+    case SelectionKinds::CurrentSheet:
+    case SelectionKinds::Sheet:
+    case SelectionKinds::Installation:
+      return {ListenArt::ObjectList, ListenArt::TerminalPlan, ListenArt::FuseList, ListenArt::PartsList};
+    default:
+      return {};
+  }
+}
+
 // What a kind leaves behind beyond its own write-back.
 void afterWriteBack(EditorState& state, DialogHost& host, std::uint8_t kind, ObjectOrigin origin, void* object,
                     RecorderPolicy policy, const WriteBackResult& result) {
   TUndo* undo = state.undoHistory.get();
   if (policy == RecorderPolicy::Direct && undo != nullptr) undo->MarkModified();
   if (!result.changed) return;
+  // A suspended change makes no undo step, and the lists built from the
+  // undo history's change stamp would go on showing the old data.
+  Projektdefinition* project = state.project.get();
+  if (policy == RecorderPolicy::Suspended && project != nullptr && project->listCache != nullptr) {
+    for (const std::uint8_t list : listsShowing(kind)) project->listCache->outdate(list);
+  }
   if (kind == SelectionKinds::SymbolDefinition) {
     if (origin == ObjectOrigin::Library) {
       host.setLibraryChanged(kind, object);

@@ -4,8 +4,9 @@
 // mark the project modified), the recorder returns to the state it was
 // found in however the write-back ends, and what the kind leaves behind
 // follows in the same step: the library's or the installation's mark of a
-// changed definition, the project's modified mark, the renumbering of the
-// current installation's terminals, the repaint.
+// changed definition, the project's modified mark, the generated lists
+// that show a record changed without an undo step marked out of date, the
+// renumbering of the current installation's terminals, the repaint.
 //
 // Plain C++ without widgets: the dialog driver (dialogs/
 // object_properties_driver.cpp) hands over the frame's write-back; tests

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "lists/list_generator.h"
 #include "model/editor_state.h"
+#include "model/project_records.h"
 #include "model/text_field.h"
 #include "model/undo_history.h"
 
@@ -31,14 +31,6 @@ void setTextField(std::unique_ptr<TextField>& field, const std::string& text) {
 
 std::string fieldText(const std::unique_ptr<TextField>& field) {
   return field && field->hasText() ? std::string(field->c_str()) : std::string();
-}
-
-void outdateTerminalPlans(Projektdefinition& project) {
-  auto* cache = dynamic_cast<ListCache*>(project.listCache.get());
-  if (cache == nullptr) return;
-  for (ListCacheNode* node = cache->first(); node != nullptr; node = node->next) {
-    if (node->kind == ListenArt::TerminalPlan) node->data.changeStamp = -1;
-  }
 }
 
 }  // namespace
@@ -96,7 +88,7 @@ void ApplyProjectProperties(EditorState& state, const ProjectProperties& answers
   const std::int32_t planMode = answers.oldTerminalPlan ? 0 : 1;
   if (planMode != project->terminalPlanMode) {
     project->terminalPlanMode = planMode;
-    outdateTerminalPlans(*project);
+    if (project->listCache != nullptr) project->listCache->outdate(ListenArt::TerminalPlan);
     changed = true;
   }
   if (fontChanged) {
