@@ -2,8 +2,10 @@
 #include "lists/text_table.h"
 
 #include <bit>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/file_io.h"
 
 namespace kd {
 
@@ -19,9 +21,12 @@ TextTableRows ReadTextTable(const std::string& path, std::uint32_t columnMask, s
   TextTableRows table;
   table.columnCount = std::popcount(columnMask);
   if (table.columnCount == 0) return table;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return table;
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  // Through the program's own file reading: a named pipe or a device chosen
+  // in place of a table file is refused instead of waiting for a writer or
+  // reading without end.
+  std::vector<std::uint8_t> content;
+  if (!readWholeFile(path, content)) return table;
+  const std::string bytes(content.begin(), content.end());
 
   std::string cell;
   int column = 0;

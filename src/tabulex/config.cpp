@@ -92,7 +92,7 @@ std::string parentFolder(std::string folder) {
 void Engine::loadConfig() {
   std::string folder;
   std::string password = kDefaultFallbackPassword;
-  FileHandle file(::open((hostFolder + "Tabulex.ini").c_str(), O_RDONLY | O_CLOEXEC));
+  FileHandle file(openRegularFile((hostFolder + "Tabulex.ini").c_str(), O_RDONLY));
   struct stat info {};
   if (!file.isOpen()) {
     lastError = kNoDatabasePath;
@@ -133,8 +133,8 @@ void Engine::loadConfig() {
   if (!makeFolderPath(databaseFolder)) {
     m_folderProblem = "Der Datenbankordner \"" + databaseFolder + "\" konnte nicht angelegt werden.";
   } else if (logEnabled) {
-    logFile.reset(::open((parentFolder(databaseFolder) + "ServerLog.txt").c_str(),
-                         O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+    logFile.reset(
+        openRegularFile((parentFolder(databaseFolder) + "ServerLog.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600));
   }
 }
 

@@ -144,7 +144,7 @@ bool readWords(int descriptor, uint32_t* words, std::size_t count) {
 IndexLoad loadIndexFiles(StatementContext& ctx, OpenTable& table) {
   table.index.clear();
   std::string base = ctx.engine.databaseFolder + table.name;
-  FileHandle description(::open((base + ".idx").c_str(), O_RDONLY | O_CLOEXEC));
+  FileHandle description(openRegularFile((base + ".idx").c_str(), O_RDONLY));
   if (!description.isOpen()) return errno == ENOENT ? IndexLoad::kAbsent : IndexLoad::kFailed;
   uint32_t head[5];
   if (!readWords(description.get(), head, 5) || static_cast<int32_t>(head[0]) < 0 || head[0] != head[1] ||
@@ -162,7 +162,7 @@ IndexLoad loadIndexFiles(StatementContext& ctx, OpenTable& table) {
     }
     info.entries.push_back({static_cast<int32_t>(entry[0]), entry[1], entry[3]});
   }
-  info.dataFile.reset(::open((base + ".ida").c_str(), O_RDWR | O_CLOEXEC));
+  info.dataFile.reset(openRegularFile((base + ".ida").c_str(), O_RDWR));
   if (!info.dataFile.isOpen() || ::flock(info.dataFile.get(), LOCK_EX | LOCK_NB) != 0) return IndexLoad::kFailed;
   table.index = std::move(info);
   return IndexLoad::kLoaded;
@@ -212,7 +212,7 @@ bool dropTable(StatementContext& ctx, const std::string& name) {
   OpenTable* cached = ctx.engine.tables.find(name);
   FileHandle own;
   if (cached == nullptr || !cached->isOpen()) {
-    own.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    own.reset(openRegularFile(path.c_str(), O_RDWR));
     if (!own.isOpen()) return ctx.fail(errno == ENOENT ? kTableMissing : kTableNotOpened);
     if (::flock(own.get(), LOCK_EX | LOCK_NB) != 0) return failTableNotOpened(ctx, path, true, errno);
   }

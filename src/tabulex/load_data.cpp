@@ -77,7 +77,7 @@ bool loadDataInfile(StatementContext& ctx, const std::string& fileName, const st
   if (fileName.empty() || tableName.empty()) return ctx.fail(kProgramError);
   OpenTable* table = ctx.engine.tables.open(ctx, tableName);
   if (table == nullptr) return false;
-  FileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+  FileHandle file(openRegularFile(fileName.c_str(), O_RDONLY));
   if (!file.isOpen()) {
     // Appended piece by piece: GCC 12 takes the inlined copy of a concatenated temporary for an
     // out-of-bounds write (-Warray-bounds) in some inlining contexts, and clang 14 crashes on a string

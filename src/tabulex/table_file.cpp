@@ -192,7 +192,7 @@ bool readHeaderFrom(StatementContext& ctx, OpenTable& table, FileHandle file);
 bool readTableHeader(StatementContext& ctx, OpenTable& table) {
   std::string path = tablePath(ctx.engine.databaseFolder, table.name, ".tfi");
   FileHandle file;
-  if (path.size() <= kMaxTablePath) file.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (path.size() <= kMaxTablePath) file.reset(openRegularFile(path.c_str(), O_RDWR));
   if (!file.isOpen() && (path.size() > kMaxTablePath || errno == ENOENT)) {
     return ctx.fail(kTableMissing, "Tabelle: " + table.name + " existiert nicht");
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <unistd.h>
+#include "support/named_pipe.h"
 #include "support/scratch_folder.h"
 
 namespace kd {
@@ -77,6 +78,18 @@ TEST_F(TextTableTest, NothingToReadGivesNoRows) {
   TextTableRows table = ReadTextTable(write("a\nb\n"), 1, 0);
   ASSERT_EQ(table.rowCount, 2);
   FreeTableRows(table);
+  EXPECT_EQ(table.rowCount, 0);
+  EXPECT_TRUE(table.rows.empty());
+}
+
+// Regression: a named pipe chosen as a table file (placeholder lists, table
+// elements, the Step7 import) kept the window waiting for a writer for good.
+// It is refused at once like a file that cannot be read: no rows.
+TEST(TextTable, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  const test::ScratchFolder scratch("kd_text_table_pipe");
+  const test::NamedPipe pipe((scratch / "tabelle.txt").string(), "a\tb\n");
+  ASSERT_TRUE(pipe.made());
+  const TextTableRows table = ReadTextTable(pipe.path(), 3, 0);
   EXPECT_EQ(table.rowCount, 0);
   EXPECT_TRUE(table.rows.empty());
 }

@@ -33,6 +33,8 @@
 #include "model/undo_history.h"
 #include "platform/core/file_io.h"
 #include "sheet_window_support.h"
+#include "support/failing_paths.h"
+#include "support/named_pipe.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -369,6 +371,44 @@ TEST_F(FileCommandsTest, AFileThatYieldsNoProjectOpenedFromTheMenuLeavesANewProj
   EXPECT_EQ(ui.messages().size(), afterOpen);
   EXPECT_TRUE(std::filesystem::exists(copy));
   EXPECT_EQ(editor().projectPath, copy);
+}
+
+// Regression: a named pipe called "*.kdr" chosen in "Projekt öffnen" froze
+// the window for good (the open waited for a writer), and /dev/zero was
+// taken for a file with a wrong header. What is no regular file is refused
+// at once, like a folder or a missing file: the message names the file and
+// the system's reason, and the open project stays as it was.
+TEST_F(FileCommandsTest, OddPathsOpenedFromTheMenuAreRefusedAndKeepTheOpenProject) {
+  const test::NamedPipe pipe(folder + "rohr.kdr");
+  ASSERT_TRUE(pipe.made());
+  std::filesystem::create_directory(folder + "ordner.kdr");
+  const test::FailingPath cases[] = {
+      {"named pipe", pipe.path(), "Kein solches Ger\xC3\xA4t"},
+      {"device", "/dev/zero", "Kein solches Ger\xC3\xA4t"},
+      {"folder", folder + "ordner.kdr", "Ist ein Verzeichnis"},
+      {"missing file", folder + "fehlt.kdr", "Datei oder Verzeichnis nicht gefunden"},
+  };
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ui.scriptFileDialog(FileDialogResult{target, 1});
+  test::clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Projekt \u00F6ffnen"));
+  ASSERT_TRUE(opened());
+  Projektdefinition* const before = editor().project.get();
+  const QString caption = window.windowTitle();
+  for (const test::FailingPath& failing : cases) {
+    SCOPED_TRACE(failing.name);
+    ui.scriptFileDialog(FileDialogResult{failing.path, 1});
+    const std::size_t shown = ui.messages().size();
+    test::clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Projekt \u00F6ffnen"));
+    ASSERT_EQ(ui.messages().size(), shown + 1);
+    EXPECT_EQ(ui.messages().back().caption,
+              "Fehler beim \xC3\xB6"
+              "ffnen des Projekts");
+    EXPECT_TRUE(test::namesFileAndReason(ui.messages().back().text, failing));
+    EXPECT_EQ(editor().project.get(), before);
+    EXPECT_TRUE(opened());
+    EXPECT_EQ(window.windowTitle(), caption);
+  }
 }
 
 // Regression: "Bitmapexport" into a folder that does not exist said only

@@ -11,6 +11,8 @@
 #include "platform/core/dynamic_library.h"
 #include "platform/core/memory_stream.h"
 #include "support/failing_paths.h"
+#include "support/named_pipe.h"
+#include "support/scratch_folder.h"
 
 namespace kd {
 namespace {
@@ -160,6 +162,53 @@ TEST_F(FileIo, TemporaryFileReplacesTheTargetOnlyOnCommit) {
   EXPECT_EQ(fileCount(), 1u);
 }
 
+// Regression: a named pipe named like a project file hung the program for
+// good in the open (a pipe opened for reading waits for a writer), and
+// /dev/zero read as a file never ends. Only regular files open now; the rest
+// fails at once with the system's reason, a folder with its own as before.
+TEST_F(FileIo, OnlyRegularFilesOpenAndNothingWaitsForAWriter) {
+  const test::NamedPipe pipe(m_folder + "rohr.kdr", "KDR6");
+  ASSERT_TRUE(pipe.made());
+  std::filesystem::create_directory(m_folder + "ordner.kdr");
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"named pipe", pipe.path(), "Kein solches Ger\xC3\xA4t"},
+      {"device", "/dev/zero", "Kein solches Ger\xC3\xA4t"},
+      {"folder", m_folder + "ordner.kdr", "Ist ein Verzeichnis"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const FileAccess access : {FileAccess::Read, FileAccess::ReadWrite}) {
+      FileHandle file;
+      EXPECT_FALSE(file.open(c.path, access));
+      EXPECT_EQ(file.errorText(), c.reason);
+    }
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(readWholeFile(c.path, bytes, &error));
+    EXPECT_EQ(error, c.reason);
+  }
+  FileHandle created;
+  EXPECT_FALSE(created.create(pipe.path()));
+  EXPECT_EQ(created.errorText(), "Kein solches Ger\xC3\xA4t");
+
+  // A regular file is read and written the blocking way, as ever.
+  ASSERT_TRUE(writeFileThroughTemp(m_folder + "da.kdr", "KDR6", 4, 0644));
+  FileHandle regular;
+  ASSERT_TRUE(regular.open(m_folder + "da.kdr", FileAccess::ReadWrite));
+  EXPECT_EQ(::fcntl(regular.descriptor(), F_GETFL) & O_NONBLOCK, 0);
+  // Saving onto the pipe's name puts the file in its place; nothing goes
+  // into the pipe.
+  ASSERT_TRUE(writeFileThroughTemp(pipe.path(), "KDR6", 4, 0644));
+  struct stat info {};
+  ASSERT_EQ(::stat(pipe.path().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+}
+
 TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
   const std::string folder = programFolder();
   ASSERT_FALSE(folder.empty());
@@ -182,6 +231,14 @@ TEST(DynamicLibrary, LoadsByFullPathAndLooksUpFunctions) {
   EXPECT_FALSE(missing.load(programFolder() + "libnothing.so"));
   EXPECT_NE(missing.errorText().find("libnothing.so"), std::string::npos);
   EXPECT_EQ(missing.symbol("x"), nullptr);
+
+  // Regression: the loader waited in the open of a named pipe for a writer.
+  const test::ScratchFolder scratch("kd_dynamic_library");
+  const test::NamedPipe pipe((scratch / "libpipe.so").string());
+  ASSERT_TRUE(pipe.made());
+  DynamicLibrary piped;
+  EXPECT_FALSE(piped.load(pipe.path()));
+  EXPECT_EQ(piped.errorText(), "Kein solches Ger\xC3\xA4t");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // LOAD DATA: records from TAB-separated text files.
 #include <gtest/gtest.h>
 
+#include "support/named_pipe.h"
 #include "tabulex_test_support.h"
 
 namespace tabulex::test {
@@ -35,6 +36,16 @@ TEST_F(LoadData, ExtraFieldIs8MissingFileIs16AndEmptyFileIs7) {
             "ffnen\n/gibt/es/nicht.txt");
   EXPECT_FALSE(load(""));
   EXPECT_EQ(error(), kFileSystem);
+}
+
+// Regression: a named pipe as the file waited in the open for a writer for good. It is refused at once, as a
+// file that cannot be read.
+TEST_F(LoadData, NamedPipeIsRefusedWithoutWaitingAs16) {
+  const kd::test::NamedPipe pipe(folder.path() + "rohr.txt", "1\teins\ta\r\n");
+  ASSERT_TRUE(pipe.made());
+  EXPECT_FALSE(run("LOAD DATA LOCAL INFILE \"" + pipe.path() + "\" INTO TABLE L"));
+  EXPECT_EQ(error(), kFileNotReadable);
+  EXPECT_TRUE(query("SELECT n FROM L").empty());
 }
 
 TEST_F(LoadData, LargeFileWithRecordsAcrossChunkBordersLoadsCompletelyAndIsNotLogged) {

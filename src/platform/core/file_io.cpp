@@ -66,6 +66,35 @@ constexpr ErrorText kErrorTexts[] = {
     {0, "Unbekannter Fehler"},
 };
 
+// Opens `path` only when it names a regular file; otherwise -1 with errno
+// saying why. The open itself never waits: a named pipe opened for reading
+// would wait for a writer (and one opened for writing for a reader) before
+// the program could look at what it got, and a pipe, socket or device such
+// as /dev/zero is no file of the program's anyway: its reads wait or never
+// end. A folder keeps its own reason; anything else is refused as the system
+// refuses a socket. A regular file is then read and written blocking, as
+// before.
+int openRegularFile(const std::string& path, int flags, unsigned permissions) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(permissions));
+  if (fd < 0) return -1;
+  struct stat info {};
+  int refusal = 0;
+  if (::fstat(fd, &info) != 0) {
+    refusal = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    refusal = EISDIR;
+  } else if (!S_ISREG(info.st_mode)) {
+    refusal = ENXIO;
+  } else {
+    const int statusFlags = ::fcntl(fd, F_GETFL);
+    if (statusFlags < 0 || ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) refusal = errno;
+  }
+  if (refusal == 0) return fd;
+  ::close(fd);
+  errno = refusal;
+  return -1;
+}
+
 }  // namespace
 
 std::string systemErrorText(int errorNumber) {
@@ -118,13 +147,13 @@ bool FileHandle::fail() {
 bool FileHandle::open(const std::string& path, FileAccess access) {
   close();
   int flags = access == FileAccess::Read ? O_RDONLY : access == FileAccess::Write ? O_WRONLY : O_RDWR;
-  m_fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  m_fd = openRegularFile(path, flags, 0);
   return m_fd >= 0 || fail();
 }
 
 bool FileHandle::create(const std::string& path, unsigned permissions) {
   close();
-  m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, permissions);
+  m_fd = openRegularFile(path, O_RDWR | O_CREAT | O_TRUNC, permissions);
   return m_fd >= 0 || fail();
 }
 

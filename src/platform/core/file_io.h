@@ -40,9 +40,12 @@ class FileHandle {
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
 
-  // Opens an existing file.
+  // Opens an existing regular file. Anything else fails without waiting: a
+  // folder with the reason EISDIR, a named pipe, socket or device (whose
+  // reads would wait for a writer or never end) with ENXIO.
   bool open(const std::string& path, FileAccess access);
-  // Creates the file, or truncates an existing one, for reading and writing.
+  // Creates the file, or truncates an existing regular one, for reading and
+  // writing; refuses what open() refuses.
   bool create(const std::string& path, unsigned permissions = 0644);
   void close();
 
