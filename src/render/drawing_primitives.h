@@ -67,4 +67,10 @@ void DrawDashedPolyline(Canvas* canvas, std::uint8_t style, float scale, int cou
 // the same pattern. A box of zero width or height draws nothing.
 void DrawDashedEllipse(Canvas* canvas, std::uint8_t style, float scale, const DeviceRect& box);
 
+// The largest font size in points, 1 to 999, at which the canvas font's "A"
+// stays below `pixels` in height (1 when even size 1 reaches it): the size
+// of the current-path band's numbers. Tries sizes on the canvas font, which
+// keeps the last size tried.
+int LargestFontSizeBelow(Canvas& canvas, int pixels);
+
 }  // namespace kd

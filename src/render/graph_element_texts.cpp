@@ -295,6 +295,28 @@ const RgbImage* pictureImage(const Bilddefinition* picture) {
   return image != nullptr && !image->isEmpty() ? image : nullptr;
 }
 
+// The placeholder word of a picture without a picture is written in the font
+// the sheet starts its graphics with, not in whatever the element drawn
+// before it left on the canvas (a selected text's colour, a text box's
+// size): the project's face, black, plain and upright, at the size of the
+// current-path numbers; "Logo" at its own size.
+void usePlaceholderFont(ElementCall& call, bool logo) {
+  Canvas& canvas = *call.canvas;
+  Font& font = canvas.font();
+  const EditorState* editor = call.services->editor;
+  if (editor != nullptr && !editor->projectFontName.empty()) font.setName(editor->projectFontName);
+  font.setColor(kBlack);
+  font.setStyle(0);
+  font.setEscapement(0);
+  const float scale = call.context->scale;
+  if (logo) {
+    font.setSize(fontSizeOf(16.0 * scale));
+  } else if (const Anlagendefinition* installation = call.context->anlage; installation != nullptr) {
+    font.setSize(
+        LargestFontSizeBelow(canvas, truncToInt(installation->currentPathHeight * static_cast<double>(scale))));
+  }
+}
+
 // Draws the picture, or on screen the hatched placeholder. True when the
 // frame must be drawn.
 bool drawPicture(ElementCall& call, const GraphElement& element, const DeviceRect& box) {
@@ -312,10 +334,12 @@ bool drawPicture(ElementCall& call, const GraphElement& element, const DeviceRec
   }
   if (call.context->onScreen == 0) return false;
   const char* word = logo ? "Logo" : "Bild";
-  if (logo) canvas.font().setSize(fontSizeOf(16.0 * call.context->scale));
+  const Font former = canvas.font();
+  usePlaceholderFont(call, logo);
   const int x = (box.right - box.left) / 2 + box.left - canvas.textWidth(word) / 2;
   const int y = (box.bottom - box.top) / 2 + box.top - canvas.textHeight("A") / 2;
   canvas.textRect(box, x, y, word);
+  canvas.font().assign(former);
   canvas.brush().setColor(kGrey);
   canvas.brush().setStyle(BrushStyle::DiagCross);
   return true;

@@ -353,4 +353,23 @@ void DrawRotatedText(const TextReference& reference, Canvas* dc, const char* tex
   dc->font().assign(former);
 }
 
+int LargestFontSizeBelow(Canvas& canvas, int pixels) {
+  // The first size from 1 up whose "A" reaches the height, less one; 999
+  // when none below 1000 does. Heights never shrink as the size grows, so
+  // the first such size is found by halving: a few fonts instead of one per
+  // size (hundreds at a zoom far beyond the fit zoom, each a new font).
+  int low = 1;
+  int high = 1000;  // stands for "none below 1000"
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    canvas.font().setSize(middle);
+    if (canvas.textHeight("A") >= pixels) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low == 1 ? 1 : low - 1;
+}
+
 }  // namespace kd

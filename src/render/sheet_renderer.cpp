@@ -444,21 +444,7 @@ void SheetRenderer::drawPathBand(RenderContext& ctx, RenderPass& pass) {
     if (passes && stops) size = known;
   }
   if (size == 0) {
-    // The first size from 1 up whose "A" reaches the band, less one; 999 when
-    // none below 1000 does. Heights never shrink as the size grows, so the
-    // first such size is found by halving: a few fonts instead of one per
-    // size (hundreds at a zoom far beyond the fit zoom, each a new font).
-    int low = 1;
-    int high = 1000;  // stands for "none below 1000"
-    while (low < high) {
-      const int middle = low + (high - low) / 2;
-      if (heightAt(middle) >= bandPixels) {
-        high = middle;
-      } else {
-        low = middle + 1;
-      }
-    }
-    size = low == 1 ? 1 : low - 1;
+    size = LargestFontSizeBelow(canvas, bandPixels);
     wanted.size = size;
     m_bandFontSize = wanted;
   }

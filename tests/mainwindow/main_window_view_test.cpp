@@ -25,11 +25,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/input/auswahl.h"
 #include "controls/input/t_baum.h"
 #include "dialogs/print_dialog.h"
+#include "geometry/geometry_test_support.h"
 #include "lists/export_plugin.h"
 #include "lists/project_export_window.h"
 #include "mainwindow/editor/sheet_editor.h"
@@ -38,6 +40,7 @@
 #include "model/graph_data.h"
 #include "model/project_records.h"
 #include "platform/core/dynamic_library.h"
+#include "platform/core/string_list.h"
 #include "platform/qt/back_image_widget.h"
 #include "platform/qt/qt_text_metrics.h"
 #include "platform/qt/recording_canvas.h"
@@ -692,6 +695,68 @@ TEST_F(MainWindowView, AFittedTextStaysInItsBoxAndIsFoundWhereItShows) {
     QTest::mouseMove(window.PaintBox1, last);
     QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, last);
     EXPECT_EQ(node->selected, 1);
+  }
+}
+
+// A picture without a picture file shows its placeholder word "Bild" in a
+// hatched box. Wrong: the word took whatever font the element drawn before
+// it left: red after a selected text (the picture itself unselected), the
+// colour of a coloured text, the size of a text box. Right: the box looks
+// the same whatever element comes before it, without a pixel of the
+// selection colour.
+TEST_F(MainWindowView, APicturePlaceholderLooksTheSameWhateverIsDrawnBeforeIt) {
+  startWithProject();
+  switchGridOff();
+  Blattdefinition& sheet = *window.editor().currentSheet;
+  GraphListNode* before = test::addGraphic(sheet, test::makeElement(ElementKind::Text, {{0, 0}, {0, 0}}), false);
+  GraphElement picture = test::makeElement(ElementKind::Bild, {{1400, 1000}, {1800, 1300}});
+  picture.picture.frame = 1;
+  test::addGraphic(sheet, std::move(picture), false);
+  const QRect box = QRect(pixelOf(1400, 1000), pixelOf(1800, 1300)).adjusted(2, 2, -2, -2);
+  const auto shownBox = [&] {
+    moveTo(400, 1800);  // the mouse off both
+    window.PaintBox1Paint(nullptr);
+    return window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32).copy(box);
+  };
+  // The picture drawn first of all: what its box shows.
+  before->element.reset();
+  const QImage alone = shownBox();
+  ASSERT_GT(countInk(alone, Ink::Black), 0);  // the word
+
+  enum class Before { Text, SelectedText, GreenText, TextBox };
+  const std::pair<const char*, Before> cases[] = {
+      {"a text", Before::Text},
+      {"a text selected by a click", Before::SelectedText},
+      {"a green text", Before::GreenText},
+      {"a text box", Before::TextBox},
+  };
+  for (const auto& [name, kind] : cases) {
+    SCOPED_TRACE(name);
+    GraphElement element = kind == Before::TextBox
+                               ? test::makeElement(ElementKind::Textbox, {{400, 1000}, {1000, 1300}})
+                               : test::makeText({400, 1000}, {1000, 1100}, 0);
+    if (kind == Before::TextBox) {
+      element.textBox.fontSize = 4;
+      element.lines = std::make_unique<StringList>();
+      element.lines->add("Hinweis");
+    } else {
+      static constexpr char kText[] = "Text";
+      element.ownText = std::make_unique<char[]>(sizeof kText);
+      std::memcpy(element.ownText.get(), kText, sizeof kText);
+      element.text.fixedSize = 10;
+      if (kind == Before::GreenText) element.text.colour = 0x00A000;
+    }
+    before->element = std::make_unique<GraphElement>(std::move(element));
+    before->selected = 0;
+    if (kind == Before::SelectedText) {
+      click(600, 1050);
+      ASSERT_EQ(before->selected, 1);
+    }
+    const QImage shown = shownBox();
+    EXPECT_EQ(countInk(shown, Ink::Red), 0);
+    EXPECT_EQ(countInk(shown, Ink::Blue), 0);
+    EXPECT_EQ(shown, alone);
+    click(400, 1800);  // nothing there: the selection goes
   }
 }
 

@@ -4,15 +4,20 @@
 // middle of a drag shows its outline at once, and an undo or a zoom in the
 // middle of a band leaves no rectangle behind; terminal points brought into
 // a wire with the key A held go into the wire, also after saving and reading
-// back.
+// back; the preview of a dragged wire label stands where the label lands,
+// and a dragged or resized table shows its preview as the other elements do.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QRect>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +28,8 @@
 #include "mainwindow/editor/sheet_editor.h"
 #include "mainwindow/shell/main_window.h"
 #include "model/project_records.h"
+#include "model/record_factories.h"
+#include "model/text_field.h"
 #include "platform/qt/back_image_widget.h"
 #include "sheet_window_support.h"
 #include "support/scratch_folder.h"
@@ -440,6 +447,179 @@ TEST(TerminalIntoWireWindow, TerminalsBroughtIntoAWireWithAHeldGoIntoIt) {
       EXPECT_EQ((ModelPoint{terminals[index]->x, terminals[index]->y}), row.terminals[index]);
     }
   }
+}
+
+// The bounding box of the pixels in which two pictures of the view differ,
+// within `area` (the whole view when empty); empty when none differs.
+QRect changedBox(const QImage& a, const QImage& b, QRect area = {}) {
+  const QImage first = a.convertToFormat(QImage::Format_RGB32);
+  const QImage second = b.convertToFormat(QImage::Format_RGB32);
+  if (area.isEmpty()) area = first.rect();
+  area &= first.rect();
+  QRect box;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (first.pixel(x, y) != second.pixel(x, y)) box |= QRect(x, y, 1, 1);
+    }
+  }
+  return box;
+}
+
+// The real window on a new project's sheet, driven with the mouse as the
+// window system gives it; previews are what the view shows over its image.
+class SheetPreviewWindow {
+ public:
+  SheetPreviewWindow() {
+    EditorState& state = window.editor();
+    state.settings.applyDefaults();
+    state.NewProject();
+    installGeometryHooks(state, window.textMetrics(), {});
+    sheet = state.currentSheet;
+  }
+
+  QPoint pixelOf(std::int32_t x, std::int32_t y) const { return test::sheetPixel(window, x, y); }
+  QPoint inWindow(QPoint view) const {
+    return window.windowHandle()->mapFromGlobal(window.PaintBox1->mapToGlobal(view));
+  }
+  void press(QPoint at) {
+    // A move to where the mouse already is does not reach the view: from next door.
+    QTest::mouseMove(window.windowHandle(), inWindow(at + QPoint(1, 1)));
+    QTest::mouseMove(window.windowHandle(), inWindow(at));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, inWindow(at));
+  }
+  void moveTo(QPoint at) { QTest::mouseMove(window.windowHandle(), inWindow(at)); }
+  void release(QPoint at) {
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, inWindow(at));
+    QApplication::processEvents();
+  }
+  void click(QPoint at) {
+    press(at);
+    release(at);
+  }
+  QImage sheetImage() const { return window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32); }
+  // What lies over the sheet image just now: the drag preview.
+  QRect previewBox(QRect area = {}) const { return changedBox(window.PaintBox1->composedImage(), sheetImage(), area); }
+
+  Form1 window;
+  Blattdefinition* sheet = nullptr;
+};
+
+// "W12" dragged on a wire. Wrong: a horizontal label was previewed one text
+// height below the place where it landed at the release. Right: the preview
+// covers the very pixels the label is drawn in afterwards, for horizontal
+// and upright labels on vertical and horizontal wires.
+TEST(SheetPreviewWindowTest, ADraggedWireLabelIsPreviewedWhereItLands) {
+  struct Case {
+    const char* name;
+    bool uprightLabel;
+    bool verticalWire;
+  };
+  const Case cases[] = {
+      {"horizontal label, vertical wire", false, true},
+      {"horizontal label, horizontal wire", false, false},
+      {"upright label, vertical wire", true, true},
+      {"upright label, horizontal wire", true, false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    SheetPreviewWindow f;
+    Verbindungsdefinition* wire = f.window.editor().NewVerbindung(&f.sheet->connections, true, nullptr);
+    const ModelPoint from{1000, 600};
+    const ModelPoint to = row.verticalWire ? ModelPoint{1000, 1400} : ModelPoint{1800, 600};
+    for (const ModelPoint& at : {from, to}) {
+      auto* point = appendToList(wire->routePoints, new Verbindungspunkt);
+      point->x = at.x;
+      point->y = at.y;
+    }
+    wire->routeState = RouteState::RoutedByHand;
+    Bezeichnungsdefinition* label = NewBezeichnung(&wire->label);
+    SetTextField(&label->text, "W12", &label->textLength, false);
+    label->upright = row.uprightLabel ? 1 : 0;
+    label->anchorX = (from.x + to.x) / 2;
+    label->anchorY = (from.y + to.y) / 2;
+    label->dx = row.verticalWire ? 30 : 0;
+    label->dy = row.verticalWire ? 0 : -30;
+    test::showSheetWindow(f.window);
+    // Zoomed in about the label, so that its text stands several lines high.
+    const QPoint middle = f.pixelOf(label->anchorX, label->anchorY);
+    f.window.SetZoomAndScroll(middle.x(), middle.y(), f.window.Zoom * 4, true);
+
+    // Where the label shows: what its text adds to the view.
+    const auto labelBox = [&f, label] {
+      const QImage with = f.sheetImage();
+      label->text[0] = '\0';
+      f.window.PaintBox1Paint(nullptr);
+      const QImage without = f.sheetImage();
+      label->text[0] = 'W';
+      f.window.PaintBox1Paint(nullptr);
+      return changedBox(with, without);
+    };
+    const QRect before = labelBox();
+    ASSERT_FALSE(before.isEmpty());
+    const QPoint grab = before.center();
+    f.press(grab);
+    ASSERT_EQ(f.window.editor().selection.kind, HoverKinds::Label);
+    const QPoint target = grab + QPoint(90, 70);
+    f.moveTo(grab + QPoint(45, 35));
+    f.moveTo(target);
+    ASSERT_TRUE(f.window.sheetEditor().editorState().Dragging);
+    const QRect preview = f.previewBox();
+    f.release(target);
+    ASSERT_NE(label->dx, row.verticalWire ? 30 : 0);
+    f.moveTo(f.pixelOf(200, 200));  // no hover outline over the label
+    EXPECT_EQ(preview, labelBox());
+  }
+}
+
+// A table alone on the sheet, moved by its inside and resized by its
+// bottom-right corner. Wrong: nothing showed while the mouse moved, as if
+// the table stayed behind. Right: the table is drawn where the mouse takes
+// it, as every other element is.
+TEST(SheetPreviewWindowTest, ADraggedOrResizedTableIsPreviewed) {
+  SheetPreviewWindow f;
+  GraphElement table = test::makeElement(ElementKind::Tabelle, {{600, 600}, {1200, 800}});
+  table.table.columns = 2;
+  table.table.rows = 2;
+  table.table.autoWidth = 1;
+  table.tableData = std::make_unique<TableData>();
+  static constexpr char kCells[] = "A1\0B1\0A2\0B2";
+  table.tableData->cells.length = sizeof(kCells) - 1;
+  table.tableData->cells.text = std::make_unique<char[]>(sizeof(kCells));
+  std::memcpy(table.tableData->cells.text.get(), kCells, sizeof(kCells));
+  GraphListNode* node = test::addGraphic(*f.sheet, std::move(table), false);
+  f.window.Raster->setIndex(6);  // a 10 mm grid
+  test::showSheetWindow(f.window);
+  const GraphElement& shown = *node->element;
+  const auto tableBox = [&f, &shown] { return QRect(f.pixelOf(shown.x1, shown.y1), f.pixelOf(shown.x2, shown.y2)); };
+
+  // Moved 800 units down by a press inside, clear of where it stands.
+  const QPoint inside = f.pixelOf(700, 650);
+  f.press(inside);
+  const QPoint down = f.pixelOf(700, 1450);
+  f.moveTo((inside + down) / 2);
+  f.moveTo(down);
+  ASSERT_TRUE(f.window.sheetEditor().editorState().Dragging);
+  const QRect moved = f.previewBox();
+  f.release(down);
+  ASSERT_EQ(shown.y1, 1400);
+  EXPECT_EQ(moved, tableBox());
+
+  // Its bottom-right corner taken 400 units further right and down: the
+  // preview reaches beyond the table as it stands, to where it ends then.
+  const QRect standing = tableBox();
+  const QPoint corner = standing.bottomRight();
+  f.press(corner);
+  ASSERT_GE(f.window.sheetEditor().editorState().graphHit.handleIndex, 0);
+  const QPoint further = f.pixelOf(shown.x2 + 400, shown.y2 + 400);
+  f.moveTo((corner + further) / 2);
+  f.moveTo(further);
+  ASSERT_TRUE(f.window.sheetEditor().editorState().Dragging);
+  const QRect beyond(standing.right() + 3, standing.top(), f.window.PaintBox1->width(), f.window.PaintBox1->height());
+  const QRect grown = f.previewBox(beyond);
+  f.release(further);
+  ASSERT_EQ(shown.x2, 1600);
+  EXPECT_FALSE(grown.isEmpty());
+  EXPECT_EQ(grown.bottomRight(), tableBox().bottomRight());
 }
 
 }  // namespace

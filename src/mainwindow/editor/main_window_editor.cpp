@@ -234,6 +234,7 @@ class Form1::ViewSurface final : public SheetViewSurface {
   }
   bool treeDragActive() const override { return m_window.m_sheetDrop && m_window.m_sheetDrop->dragState().DragActive; }
   DeviceSize viewSize() const override { return DeviceSize{m_window.PaintBox1->width(), m_window.PaintBox1->height()}; }
+  const ElementDrawServices* drawServices() const override { return &m_window.m_drawServices; }
 
  private:
   Form1& m_window;

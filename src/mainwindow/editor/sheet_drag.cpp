@@ -325,7 +325,11 @@ RenderContext previewContext(SheetEditor& editor) {
   return context;
 }
 
+// The window's own drawing services where it lends them, so that a preview
+// measures its texts as the sheet does and draws list tables; else a set of
+// the editor's own.
 ElementDrawServices elementServices(SheetEditor& editor) {
+  if (const ElementDrawServices* window = editor.surface().drawServices(); window != nullptr) return *window;
   ElementDrawServices services;
   services.textReference.display = &editor.surface().textMetrics();
   services.editor = &editor.model();
@@ -466,8 +470,7 @@ void DragMode::previewLabels(const EditorEvent& event, ModelPoint delta) {
   canvas.font().setColor(kPreviewBlue);
   canvas.brush().setStyle(BrushStyle::Clear);
   const RenderContext context = previewContext(editor);
-  TextReference reference;
-  reference.display = &editor.surface().textMetrics();
+  const TextReference reference = elementServices(editor).textReference;
   const ModelPoint dragged = draggedOffset(handle);
   const bool ownerSelected = handle.ownerSelected != nullptr && *handle.ownerSelected != 0;
   for (const DraggedLabel& label : labelsToMove(model)) {
@@ -480,7 +483,11 @@ void DragMode::previewLabels(const EditorEvent& event, ModelPoint delta) {
     if (label.kind == kLabelKindConnection) y -= label.upright ? kUprightLabelRaise : kHorizontalLabelRaise;
     const DevicePoint at =
         toDevice(context, static_cast<double>(label.anchorX) + offset.x + delta.x, static_cast<double>(y));
-    DrawRotatedText(reference, &canvas, label.text.c_str(), kTextDesignation, label.upright ? 900 : 0, alignment, 0, 0,
+    // Placed as the sheet draws it: a horizontal connection label stands on
+    // its point, every other label hangs from it.
+    const bool standing = label.kind == kLabelKindConnection && !label.upright;
+    const std::uint8_t flags = kTextDesignation | (standing ? kTextBottom : 0);
+    DrawRotatedText(reference, &canvas, label.text.c_str(), flags, label.upright ? 900 : 0, alignment, 0, 0,
                     labelSize(model.currentInstallation, label.kind), at.y, at.x, 0, context.scale);
   }
   const std::int32_t anchorX = handle.anchorX != nullptr ? *handle.anchorX : 0;

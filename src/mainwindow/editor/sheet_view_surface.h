@@ -18,6 +18,7 @@ namespace kd {
 
 class Canvas;
 class TextMetrics;
+struct ElementDrawServices;
 
 // The check buttons the editor reads or sets.
 enum class SurfaceButton : std::uint8_t {
@@ -86,6 +87,9 @@ class SheetViewSurface {
   virtual bool treeDragActive() const { return false; }
   // The sheet view's size in pixels (the wheel zooms only inside it).
   virtual DeviceSize viewSize() const { return DeviceSize{0x7FFFFFFF, 0x7FFFFFFF}; }
+  // The services the window draws its sheet with, for previews that must
+  // look like it (null: the editor makes its own, without list tables).
+  virtual const ElementDrawServices* drawServices() const { return nullptr; }
 };
 
 }  // namespace kd
