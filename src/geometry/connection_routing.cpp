@@ -17,6 +17,11 @@ constexpr std::int64_t kTerminalOffset = 8;
 constexpr std::int64_t kStepSideways = 10;  // sideways part of an offset step
 constexpr std::int64_t kNearEndLimit = 50;  // a junction near a target's end stays at most this far inside
 
+struct Offset64 {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+};
+
 std::int64_t towards(std::int64_t from, std::int64_t to) {
   return from < to ? 1 : (from > to ? -1 : 0);
 }
@@ -86,12 +91,10 @@ ModelPoint keptJunctionEnd(const std::vector<Verbindungspunkt*>& route, std::uin
   return horizontal ? ModelPoint{clampToInt32(moved), endPoint.y} : ModelPoint{endPoint.x, clampToInt32(moved)};
 }
 
-// Moves the start of a kept route onto the resolved start, keeping the
-// first segment axis-parallel after a move (state 5).
-void followKeptStart(const Verbindungsdefinition& connection, std::vector<Verbindungspunkt*>& route,
-                     const RouteEnds& ends) {
-  Verbindungspunkt& n0 = *route[0];
-  Verbindungspunkt& n1 = *route[1];
+// How far the start of a kept route moves: from its first point N0 to the
+// resolved start, kept 8 away from a terminal-like start towards N1's side.
+Offset64 keptStartShift(const Verbindungsdefinition& connection, const Verbindungspunkt& n0, const Verbindungspunkt& n1,
+                        const RouteEnds& ends) {
   const bool startStep = (connection.flags & kRouteStartOffsetStep) != 0;
   std::int64_t sx = ends.start.x, sy = ends.start.y;
   if (ends.startTerminalLike) {
@@ -101,7 +104,17 @@ void followKeptStart(const Verbindungsdefinition& connection, std::vector<Verbin
       sx += towards(sx, n1.x) * kTerminalOffset;
     }
   }
-  const std::int64_t dx = sx - n0.x, dy = sy - n0.y;
+  return {sx - n0.x, sy - n0.y};
+}
+
+// Moves the start of a kept route onto the resolved start, keeping the
+// first segment axis-parallel after a move (state 5).
+void followKeptStart(const Verbindungsdefinition& connection, std::vector<Verbindungspunkt*>& route,
+                     const RouteEnds& ends) {
+  Verbindungspunkt& n0 = *route[0];
+  Verbindungspunkt& n1 = *route[1];
+  const bool startStep = (connection.flags & kRouteStartOffsetStep) != 0;
+  const auto [dx, dy] = keptStartShift(connection, n0, n1, ends);
   if (connection.routeState == RouteState::HandRouteMoved && connection.end1Kind != EndKind::BusbarPoint) {
     const std::size_t follower = startStep && route.size() >= 3 ? 2 : 1;
     Verbindungspunkt& point = *route[follower];
@@ -116,34 +129,107 @@ void followKeptStart(const Verbindungsdefinition& connection, std::vector<Verbin
   if (startStep) movePoint(n1, dx, dy);
 }
 
+// Where the end of a kept route goes before a terminal-like end's offset:
+// the resolved end, except that a busbar end keeps the last point's x (and
+// a busbar point that follows the wire takes it) and a junction end is
+// placed on its target again.
+Offset64 keptEndPoint(Blattdefinition& sheet, Verbindungsdefinition& connection,
+                      const std::vector<Verbindungspunkt*>& route, const RouteEnds& ends) {
+  const Verbindungspunkt& last = *route.back();
+  if (connection.end2Kind == EndKind::BusbarPoint) {
+    if (connection.end2Number == 1 && ends.endBusbar != nullptr) ends.endBusbar->x = last.x;
+    return {last.x, ends.end.y};
+  }
+  if (connection.end2Kind == EndKind::Junction) {
+    // A target of a single point gives no place to attach to: the end stays
+    // where it is.
+    const Verbindungsdefinition* target = EditorState::FindVerbindung(&sheet, connection.end2Target);
+    if (target != nullptr && target->routePoints != nullptr && target->routePoints->next != nullptr) {
+      const ModelPoint placed = keptJunctionEnd(route, connection.routeState, *target);
+      return {placed.x, placed.y};
+    }
+    return {last.x, last.y};
+  }
+  return {ends.end.x, ends.end.y};
+}
+
+// A kept route of one segment whose ends are fixed points. On longer routes
+// the point next to a moved end follows it; here that point is the other
+// end, which would leave its pin. So each end follows its own end only, and
+// when the two no longer line up as they did, two corners halfway between
+// them keep every piece axis-parallel. A busbar end is no fixed point (the
+// segment slides along the bar), so such segments follow as longer routes.
+bool followKeptSegment(Blattdefinition& sheet, Verbindungsdefinition& connection,
+                       const std::vector<Verbindungspunkt*>& route, const RouteEnds& ends) {
+  if (route.size() != 2 || connection.routeState == RouteState::HandRouteDrawn) return false;
+  if (connection.end1Kind == EndKind::BusbarPoint || connection.end2Kind == EndKind::BusbarPoint) return false;
+  Verbindungspunkt& first = *route[0];
+  Verbindungspunkt& last = *route[1];
+  // An offset step at an end makes the segment slanted by 10 across.
+  const bool steps = (connection.flags & (kRouteStartOffsetStep | kRouteEndOffsetStep)) != 0;
+  const std::int64_t apartX = std::llabs(static_cast<std::int64_t>(first.x) - last.x);
+  const std::int64_t apartY = std::llabs(static_cast<std::int64_t>(first.y) - last.y);
+  const bool vertical = apartX == 0 || (steps && apartX == kStepSideways);
+  const bool horizontal = apartY == 0 || (steps && apartY == kStepSideways);
+  // A slanted segment has no point that follows an end: it keeps the rule.
+  if (!vertical && !horizontal) return false;
+  const std::int64_t across = vertical ? apartX : apartY;
+
+  const auto [dx, dy] = keptStartShift(connection, first, last, ends);
+  movePoint(first, dx, dy);
+  auto [ex, ey] = keptEndPoint(sheet, connection, route, ends);
+  if (ends.endTerminalLike) {
+    if (vertical) {
+      ey += towards(ey, first.y) * kTerminalOffset;
+    } else {
+      ex += towards(ex, first.x) * kTerminalOffset;
+    }
+  }
+  setPoint(last, ex, ey);
+
+  const std::int64_t acrossNow = vertical ? std::llabs(static_cast<std::int64_t>(first.x) - last.x)
+                                          : std::llabs(static_cast<std::int64_t>(first.y) - last.y);
+  if (acrossNow != across) {
+    auto* leave = new Verbindungspunkt;
+    auto* arrive = new Verbindungspunkt;
+    if (vertical) {
+      const std::int64_t middle = (static_cast<std::int64_t>(first.y) + last.y) / 2;
+      setPoint(*leave, first.x, middle);
+      setPoint(*arrive, last.x, middle);
+    } else {
+      const std::int64_t middle = (static_cast<std::int64_t>(first.x) + last.x) / 2;
+      setPoint(*leave, middle, first.y);
+      setPoint(*arrive, middle, last.y);
+    }
+    first.next = leave;
+    leave->next = arrive;
+    arrive->next = &last;
+  }
+  return true;
+}
+
+void finishKeptRoute(Verbindungsdefinition& connection) {
+  connection.routeState = RouteState::RoutedByHand;
+  connection.flags &= static_cast<std::uint16_t>(~kRouteMovedBySpreading);
+}
+
 // Brings a hand route (state 2, 5 or 6) up to date with its ends; state 2
 // afterwards. A route of fewer than two points is left alone.
 void followKeptRoute(Blattdefinition& sheet, Verbindungsdefinition& connection, const RouteEnds& ends) {
   std::vector<Verbindungspunkt*> route;
   for (Verbindungspunkt* node = connection.routePoints; node != nullptr; node = node->next) route.push_back(node);
   if (route.size() < 2) return;
+  if (followKeptSegment(sheet, connection, route, ends)) {
+    finishKeptRoute(connection);
+    return;
+  }
   followKeptStart(connection, route, ends);
 
   const std::uint8_t state = connection.routeState;
   const bool endStep = (connection.flags & kRouteEndOffsetStep) != 0;
   Verbindungspunkt& last = *route.back();
   Verbindungspunkt& beforeLast = *route[route.size() - 2];
-  std::int64_t ex = ends.end.x, ey = ends.end.y;
-  if (connection.end2Kind == EndKind::BusbarPoint) {
-    ex = last.x;
-    if (connection.end2Number == 1 && ends.endBusbar != nullptr) ends.endBusbar->x = last.x;
-  } else if (connection.end2Kind == EndKind::Junction) {
-    // A target of a single point gives no place to attach to: the end stays
-    // where it is.
-    ex = last.x;
-    ey = last.y;
-    const Verbindungsdefinition* target = EditorState::FindVerbindung(&sheet, connection.end2Target);
-    if (target != nullptr && target->routePoints != nullptr && target->routePoints->next != nullptr) {
-      const ModelPoint placed = keptJunctionEnd(route, state, *target);
-      ex = placed.x;
-      ey = placed.y;
-    }
-  }
+  auto [ex, ey] = keptEndPoint(sheet, connection, route, ends);
 
   Verbindungspunkt* before = &beforeLast;  // the point before the end once the end is written
   Verbindungspunkt* endNode = &last;
@@ -181,8 +267,7 @@ void followKeptRoute(Blattdefinition& sheet, Verbindungsdefinition& connection, 
   }
   if (endStep && state == RouteState::HandRouteMoved) movePoint(beforeLast, ex - last.x, ey - last.y);
   setPoint(*endNode, ex, ey);
-  connection.routeState = RouteState::RoutedByHand;
-  connection.flags &= static_cast<std::uint16_t>(~kRouteMovedBySpreading);
+  finishKeptRoute(connection);
 }
 
 bool isKeptRouteState(std::uint8_t routeState) {

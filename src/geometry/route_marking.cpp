@@ -14,7 +14,7 @@ constexpr std::int64_t kTerminalHalfSize = 8;
 
 void invalidate(EditorState& state, Verbindungsdefinition& connection) {
   if (state.undoHistory != nullptr) {
-    state.undoHistory->InvalidateRoute(&connection.routeState);
+    state.undoHistory->InvalidateRoute(connection);
   } else if (connection.routeState == RouteState::RoutedAutomatically) {
     connection.routeState = RouteState::RouteAnew;
   } else if (connection.routeState == RouteState::RoutedByHand) {

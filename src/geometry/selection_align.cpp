@@ -122,7 +122,7 @@ void moveItem(EditorState& state, Blattdefinition& sheet, AlignItem& item, bool 
   if (item.object != nullptr) {
     const ObjectId id = item.object->objectId;
     for (Verbindungsdefinition* connection = sheet.connections; connection != nullptr; connection = connection->next) {
-      if (namesObject(*connection, id)) undo.InvalidateRoute(&connection->routeState);
+      if (namesObject(*connection, id)) undo.InvalidateRoute(*connection);
     }
   }
 }

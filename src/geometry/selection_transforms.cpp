@@ -54,7 +54,7 @@ FrameLimits frameLimits(const EditorState& state) {
 
 void invalidateWhere(EditorState& state, Blattdefinition& sheet, auto matches) {
   for (Verbindungsdefinition* connection = sheet.connections; connection != nullptr; connection = connection->next) {
-    if (matches(*connection)) state.undoHistory->InvalidateRoute(&connection->routeState);
+    if (matches(*connection)) state.undoHistory->InvalidateRoute(*connection);
   }
 }
 

@@ -409,7 +409,7 @@ class EditorState {
   void undoConnection(Verbindungsdefinition* connection, bool remove);
   void undoSheetObject(Blattobjekt* object, bool remove);
   void undoGraphNode(GraphListNode* node, bool remove);
-  void undoShift(const UndoShiftRecord& shift, bool remove);
+  void undoShift(UndoShiftRecord& shift, bool remove);
   void undoLinkTarget(const UndoLinkTargetRecord& record, bool remove);
   void undoTerminalAssignment(const UndoTerminalAssignmentRecord& record, bool remove);
   Anlagendefinition* installationOfCurrentSheet() const;

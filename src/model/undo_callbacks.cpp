@@ -7,7 +7,10 @@
 // list goes through UndoObjectCallback with the deletion functions' remove-
 // only mode, and objects the history owns are freed through the same free
 // paths the deletions use, so that nothing else keeps pointing at them.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include "model/editor_state.h"
 #include "model/graph_data.h"
@@ -174,7 +177,7 @@ void EditorState::UndoObjectCallback(std::uint8_t objectKind, void* object, bool
       undoGraphNode(static_cast<GraphListNode*>(object), remove);
       return;
     case UndoObjectKind::Shift:
-      undoShift(*static_cast<const UndoShiftRecord*>(object), remove);
+      undoShift(*static_cast<UndoShiftRecord*>(object), remove);
       return;
     case UndoObjectKind::LinkTarget:
       undoLinkTarget(*static_cast<const UndoLinkTargetRecord*>(object), remove);
@@ -340,11 +343,48 @@ void restoreMovedPoints(Verbindungsdefinition& connection, const std::vector<Und
   }
 }
 
+// Swaps the connection's route with the one a whole-route record holds. The
+// route's nodes are reused from its head, nodes the record holds come back
+// first when more are needed, and left-over nodes go to the record.
+void swapWholeRoute(Verbindungsdefinition& connection, UndoShiftRecord& record) {
+  std::vector<UndoRoutePoint> current;
+  for (const Verbindungspunkt* point = connection.routePoints; point != nullptr; point = point->next) {
+    current.push_back({point->x, point->y});
+  }
+  Verbindungspunkt** link = &connection.routePoints;
+  std::size_t taken = 0;
+  for (const UndoRoutePoint& point : record.route) {
+    if (*link == nullptr) {
+      *link = taken < record.spare.size() ? record.spare[taken++].release() : new Verbindungspunkt;
+      (*link)->next = nullptr;
+    }
+    (*link)->x = point.x;
+    (*link)->y = point.y;
+    link = &(*link)->next;
+  }
+  record.spare.erase(record.spare.begin(), record.spare.begin() + static_cast<std::ptrdiff_t>(taken));
+  std::vector<UndoHeldRouteNode> leftOver;
+  for (Verbindungspunkt* node = *link; node != nullptr;) {
+    Verbindungspunkt* next = node->next;
+    node->next = nullptr;
+    leftOver.emplace_back(node);
+    node = next;
+  }
+  *link = nullptr;
+  record.spare.insert(record.spare.begin(), std::make_move_iterator(leftOver.begin()),
+                      std::make_move_iterator(leftOver.end()));
+  record.route = std::move(current);
+}
+
 }  // namespace
 
-void EditorState::undoShift(const UndoShiftRecord& shift, bool remove) {
+void EditorState::undoShift(UndoShiftRecord& shift, bool remove) {
   Verbindungsdefinition* connection = shift.connection;
   if (connection == nullptr) return;
+  if (shift.wholeRoute) {
+    swapWholeRoute(*connection, shift);
+    return;
+  }
   if (connection->routeState == RouteState::RoutedByHand || connection->routeState == RouteState::HandRouteMoved) {
     const std::int32_t sign = remove ? -1 : 1;
     if (!shift.moves.empty()) {

@@ -148,6 +148,10 @@ class TUndo {
   // Hand and automatic routes become "to be routed": 1 -> 0, 2 -> 5; other
   // states are left alone. Undo and redo both leave the new state.
   std::uint8_t InvalidateRoute(std::uint8_t* field, UndoNotify notify = UndoNotify::None);
+  // The same for the route of `connection` when one of its ends moves. A
+  // hand route of one segment is kept whole with the step besides: following
+  // the moved end may give it corners, and undo gives back the segment.
+  std::uint8_t InvalidateRoute(Verbindungsdefinition& connection, UndoNotify notify = UndoNotify::None);
   // A char array of `size` bytes; at most size - 1 characters are stored
   // and the field stays terminated. A null text counts as empty.
   std::uint8_t SetFixedText(char* field, const char* text, std::size_t size, UndoNotify notify = UndoNotify::None);

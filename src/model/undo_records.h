@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/object_id.h"
@@ -25,6 +26,7 @@ struct MemoryRange {
 struct Blattobjekt;
 struct IdListendefinition;
 struct Verbindungsdefinition;
+struct Verbindungspunkt;
 
 // Kind of one recorded change. The values are fixed: they are what the
 // field callback receives and they group the entries for undo and freeing.
@@ -122,16 +124,39 @@ struct UndoRoutePointMove {
   std::int32_t afterY = 0;
 };
 
+// One route point as a whole-route record keeps it, sheet units (0.1 mm).
+struct UndoRoutePoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+// Frees a route point node that a record holds outside its route.
+struct UndoRouteNodeDeleter {
+  void operator()(Verbindungspunkt* node) const;
+};
+using UndoHeldRouteNode = std::unique_ptr<Verbindungspunkt, UndoRouteNodeDeleter>;
+
 // One drag of a route segment (change kind 30). With `moves`, undo and redo
 // put those points back and forth; replaying the negated offset cannot
 // restore every drag (next to segments of no length the points the offset
 // moves depend on the route it meets). Without them the offset is replayed.
+//
+// The same kind keeps a hand route of one segment whose end is about to
+// move (`wholeRoute`, no offset): following the moved end may give the
+// segment corners, which undo must take away again. `route` holds the
+// points on the other side of the step; undo and redo swap them with the
+// route's own. The nodes the route does not need meanwhile wait in `spare`,
+// in order, so that every swap finds the same nodes again (later steps may
+// have recorded changes to them).
 struct UndoShiftRecord {
   std::int32_t bendNumber = 0;
   std::int32_t dx = 0;                          // horizontal offset, sheet units (0.1 mm)
   std::int32_t dy = 0;                          // vertical offset
   Verbindungsdefinition* connection = nullptr;  // not owned
   std::vector<UndoRoutePointMove> moves;
+  bool wholeRoute = false;
+  std::vector<UndoRoutePoint> route;
+  std::vector<UndoHeldRouteNode> spare;
 };
 
 // Re-targeting of a cross-reference marker (change kind 36). The marker is

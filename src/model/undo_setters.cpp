@@ -390,7 +390,12 @@ void TUndo::RecordShift(Verbindungsdefinition* connection, std::int32_t bendNumb
   if (connection == nullptr || (dx == 0 && dy == 0)) return;
   if (!beginChange()) return;
   UndoEntry* entry = appendEntry(UndoChangeKind::Shift, nullptr, 0, UndoNotify::None);
-  entry->record = UndoShiftRecord{bendNumber, dx, dy, connection, {}};
+  UndoShiftRecord record;
+  record.bendNumber = bendNumber;
+  record.dx = dx;
+  record.dy = dy;
+  record.connection = connection;
+  entry->record = std::move(record);
   entry->target = &std::get<UndoShiftRecord>(entry->record);
 }
 
@@ -398,7 +403,11 @@ void TUndo::RecordShift(Verbindungsdefinition* connection, std::int32_t bendNumb
                         const std::vector<VerbindungspunktStored>& before) {
   if (connection == nullptr || (dx == 0 && dy == 0)) return;
   if (!beginChange()) return;
-  UndoShiftRecord record{bendNumber, dx, dy, connection, {}};
+  UndoShiftRecord record;
+  record.bendNumber = bendNumber;
+  record.dx = dx;
+  record.dy = dy;
+  record.connection = connection;
   std::uint32_t index = 0;
   for (const Verbindungspunkt* point = connection->routePoints; point != nullptr && index < before.size();
        point = point->next, ++index) {
@@ -408,6 +417,27 @@ void TUndo::RecordShift(Verbindungsdefinition* connection, std::int32_t bendNumb
   UndoEntry* entry = appendEntry(UndoChangeKind::Shift, nullptr, 0, UndoNotify::None);
   entry->record = std::move(record);
   entry->target = &std::get<UndoShiftRecord>(entry->record);
+}
+
+void UndoRouteNodeDeleter::operator()(Verbindungspunkt* node) const {
+  delete node;
+}
+
+std::uint8_t TUndo::InvalidateRoute(Verbindungsdefinition& connection, UndoNotify notify) {
+  const Verbindungspunkt* first = connection.routePoints;
+  const bool oneSegment = first != nullptr && first->next != nullptr && first->next->next == nullptr;
+  if (connection.routeState == RouteState::RoutedByHand && oneSegment && beginChange()) {
+    UndoShiftRecord record;
+    record.connection = &connection;
+    record.wholeRoute = true;
+    for (const Verbindungspunkt* point = first; point != nullptr; point = point->next) {
+      record.route.push_back({point->x, point->y});
+    }
+    UndoEntry* entry = appendEntry(UndoChangeKind::Shift, nullptr, 0, UndoNotify::None);
+    entry->record = std::move(record);
+    entry->target = &std::get<UndoShiftRecord>(entry->record);
+  }
+  return InvalidateRoute(&connection.routeState, notify);
 }
 
 std::vector<VerbindungspunktStored> routeCoordinates(const Verbindungsdefinition& connection) {

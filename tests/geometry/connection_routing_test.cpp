@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "geometry_test_support.h"
@@ -508,6 +509,64 @@ TEST_F(ConnectionRouting, KeptRouteStopsEightShortOfATerminal) {
   setRoute(*connection, {{0, 0}, {150, 0}, {150, 60}});
   RouteConnection(state, *sheet, *connection);
   EXPECT_EQ(routeOf(*connection), (Points{{0, 0}, {150, 0}, {150, 72}}));
+}
+
+// A hand route of one segment whose end moved: the other end stays where it
+// is (terminal-like ends 8 short along the wire, offset steps included), and
+// when the ends no longer line up the wire turns twice halfway.
+TEST_F(ConnectionRouting, MovedEndOfAOneSegmentRouteLeavesTheOtherEndWhereItIs) {
+  struct Row {
+    const char* name;
+    std::uint8_t startKind, endKind;
+    ModelPoint start, end;
+    std::uint16_t flags;
+    Points route;
+    Points expected;
+  };
+  const Row rows[] = {
+      {"terminal end moved sideways",
+       EndKind::CrossReference,
+       EndKind::TerminalPoint,
+       {0, 0},
+       {30, 100},
+       0,
+       {{0, 0}, {0, 92}},
+       {{0, 0}, {0, 46}, {30, 46}, {30, 92}}},
+      {"terminal start moved sideways",
+       EndKind::TerminalPoint,
+       EndKind::CrossReference,
+       {30, 0},
+       {0, 100},
+       0,
+       {{0, 8}, {0, 100}},
+       {{30, 8}, {30, 54}, {0, 54}, {0, 100}}},
+      {"end with an offset step moved along the wire",
+       EndKind::CrossReference,
+       EndKind::CrossReference,
+       {0, 0},
+       {10, 150},
+       kRouteEndOffsetStep,
+       {{0, 0}, {10, 100}},
+       {{0, 0}, {10, 150}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    freeList(sheet->connections);
+    freeList(sheet->sheetObjects);
+    for (auto [id, kind, at] : {std::tuple{1, row.startKind, row.start}, std::tuple{2, row.endKind, row.end}}) {
+      if (kind == EndKind::TerminalPoint) {
+        addObject(id, SheetObjectType::TerminalPoint, at.x, at.y);
+      } else {
+        addMarker(id, at.x, at.y, 900);
+      }
+    }
+    Verbindungsdefinition* connection = addConnection(row.startKind, 1, row.endKind, 2, RouteState::HandRouteMoved);
+    connection->flags = row.flags;
+    setRoute(*connection, row.route);
+    RouteConnection(state, *sheet, *connection);
+    EXPECT_EQ(routeOf(*connection), row.expected);
+    EXPECT_EQ(connection->routeState, RouteState::RoutedByHand);
+  }
 }
 
 // A hand route onto another connection is placed again on the target: level

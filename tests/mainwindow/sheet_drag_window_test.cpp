@@ -5,7 +5,9 @@
 // middle of a band leaves no rectangle behind; terminal points brought into
 // a wire with the key A held go into the wire, also after saving and reading
 // back; the preview of a dragged wire label stands where the label lands,
-// and a dragged or resized table shows its preview as the other elements do.
+// and a dragged or resized table shows its preview as the other elements do;
+// a symbol dragged at one end of a hand route of one segment leaves the
+// other end on its pin, and undo gives back the straight segment.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -620,6 +623,162 @@ TEST(SheetPreviewWindowTest, ADraggedOrResizedTableIsPreviewed) {
   ASSERT_EQ(shown.x2, 1600);
   EXPECT_FALSE(grown.isEmpty());
   EXPECT_EQ(grown.bottomRight(), tableBox().bottomRight());
+}
+
+// Two symbols wired pin to pin by a hand route of one straight segment:
+// upright from the bottom pin of a symbol at (1000, 400) to the top pin of
+// one at (1000, 1200), or level from the right pin of a symbol at
+// (600, 800) to the left pin of one at (1400, 800).
+class HandSegmentBetweenSymbols {
+ public:
+  explicit HandSegmentBetweenSymbols(bool upright) {
+    EditorState& state = window.editor();
+    state.settings.applyDefaults();
+    state.NewProject();
+    installGeometryHooks(state, window.textMetrics(), {});
+    auto drawing = std::make_unique<GraphDaten>();
+    drawing->elements.push_back(SymbolBox(60, 60));
+    drawing->elements.push_back(SymbolPin(-100, -60, 1));
+    drawing->elements.push_back(SymbolPin(100, 60, 2));
+    for (auto [x, towards, number] : {std::tuple{-100, -60, 3}, std::tuple{100, 60, 4}}) {
+      GraphElement pin = SymbolPin(0, 0, number);
+      pin.x1 = x;
+      pin.x2 = towards;
+      drawing->elements.push_back(std::move(pin));
+    }
+    Symboldefinition* definition = state.NewSymbol(&state.project->symbols, "Taster", true, -1, -1, std::move(drawing));
+    sheet = state.currentSheet;
+    const ModelPoint at[2] = {upright ? ModelPoint{1000, 400} : ModelPoint{600, 800},
+                              upright ? ModelPoint{1000, 1200} : ModelPoint{1400, 800}};
+    for (int index = 0; index < 2; ++index) {
+      symbols[index] = state.NewPlacedSymbol(state.project.get(), sheet, true, definition->objectId);
+      symbols[index]->x = at[index].x;
+      symbols[index]->y = at[index].y;
+      state.updatePlacedSymbolBox(symbols[index]);
+    }
+    wire = state.NewVerbindung(&sheet->connections, true, nullptr);
+    wire->end1Kind = EndKind::Pin;
+    wire->end1Target = symbols[0]->objectId;
+    wire->end1Number = upright ? 2 : 4;
+    wire->end2Kind = EndKind::Pin;
+    wire->end2Target = symbols[1]->objectId;
+    wire->end2Number = upright ? 1 : 3;
+    for (const ModelPoint& point : {pinOf(0), pinOf(1)}) {
+      auto* node = appendToList(wire->routePoints, new Verbindungspunkt);
+      node->x = point.x;
+      node->y = point.y;
+    }
+    wire->routeState = RouteState::RoutedByHand;
+  }
+
+  // Where the wire meets symbol 0 (its start) or symbol 1 (its end).
+  ModelPoint pinOf(int index) const {
+    const bool upright = wire == nullptr ? symbols[0]->x == symbols[1]->x : wire->end1Number == 2;
+    const SymbolListendefinition& placed = *symbols[index];
+    if (upright) return {placed.x, placed.y + (index == 0 ? 100 : -100)};
+    return {placed.x + (index == 0 ? 100 : -100), placed.y};
+  }
+
+  std::vector<ModelPoint> route() const {
+    std::vector<ModelPoint> points;
+    for (const Verbindungspunkt* node = wire->routePoints; node != nullptr; node = node->next) {
+      points.push_back({node->x, node->y});
+    }
+    return points;
+  }
+
+  QPoint pixelOf(ModelPoint at) const { return test::sheetPixel(window, at.x, at.y); }
+
+  // True when something other than bare sheet shows within a pixel of `at`.
+  bool drawnNear(ModelPoint at) const {
+    const QImage image = window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb sheetColour = image.pixel(pixelOf({1700, 400}));
+    const QPoint centre = pixelOf(at);
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (image.pixel(centre + QPoint(dx, dy)) != sheetColour) return true;
+      }
+    }
+    return false;
+  }
+
+  Form1 window;
+  Blattdefinition* sheet = nullptr;
+  SymbolListendefinition* symbols[2] = {nullptr, nullptr};
+  Verbindungsdefinition* wire = nullptr;
+};
+
+// A symbol at one end of a hand route of one straight segment dragged a grid
+// step. Wrong: the point that follows a moved end to keep its segment
+// axis-parallel is here the other end, so the wire moved sideways off the
+// pin that stayed (or, dragging the start, the start stayed beside its
+// pin). Right: both ends stay on their pins; when they no longer line up the
+// wire turns twice halfway, and a move along the wire just stretches it.
+// Undo gives back the straight segment, redo the turned one.
+TEST(HandSegmentDragWindow, BothEndsStayOnTheirPinsWhenASymbolAtOneEndMoves) {
+  struct Case {
+    const char* name;
+    bool upright;
+    int moved;  // 0: the symbol at the start, 1: the one at the end
+    ModelPoint by;
+    std::size_t points;  // in the route afterwards
+  };
+  const Case cases[] = {
+      {"upright wire, start moved sideways", true, 0, {100, 0}, 4},
+      {"upright wire, end moved sideways", true, 1, {-100, 0}, 4},
+      {"level wire, start moved down", false, 0, {0, 100}, 4},
+      {"level wire, end moved up", false, 1, {0, -100}, 4},
+      {"upright wire, start moved along it", true, 0, {0, -100}, 2},
+      {"level wire, end moved along it", false, 1, {100, 0}, 2},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    HandSegmentBetweenSymbols f(row.upright);
+    f.window.Raster->setIndex(6);  // a 10 mm grid
+    test::showSheetWindow(f.window);
+    ASSERT_EQ(f.window.editor().currentSheet, f.sheet);
+    const std::vector<ModelPoint> straight = f.route();
+    SymbolListendefinition& moved = *f.symbols[row.moved];
+    const ModelPoint from{moved.x - 60, moved.y - 30};  // on the box's left side
+    const ModelPoint to{from.x + row.by.x, from.y + row.by.y};
+    QTest::mouseMove(f.window.PaintBox1, f.pixelOf(from));
+    ASSERT_EQ(f.window.editor().hover.object, &moved);
+    QTest::mousePress(f.window.PaintBox1, Qt::LeftButton, Qt::NoModifier, f.pixelOf(from));
+    for (const QPoint& at : {(f.pixelOf(from) + f.pixelOf(to)) / 2, f.pixelOf(to)}) {
+      QMouseEvent move(QEvent::MouseMove, at, f.window.PaintBox1->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(f.window.PaintBox1, &move);
+    }
+    QTest::mouseRelease(f.window.PaintBox1, Qt::LeftButton, Qt::NoModifier, f.pixelOf(to));
+    QApplication::processEvents();
+    f.window.PaintBox1Paint(nullptr);
+    ASSERT_EQ((ModelPoint{moved.x, moved.y}), (ModelPoint{from.x + 60 + row.by.x, from.y + 30 + row.by.y}));
+
+    const std::vector<ModelPoint> route = f.route();
+    ASSERT_GE(route.size(), 2U);
+    EXPECT_EQ(route.size(), row.points);
+    EXPECT_EQ(route.front(), f.pinOf(0));
+    EXPECT_EQ(route.back(), f.pinOf(1));
+    for (std::size_t index = 1; index < route.size(); ++index) {
+      EXPECT_TRUE(route[index - 1].x == route[index].x || route[index - 1].y == route[index].y) << index;
+    }
+    EXPECT_EQ(f.wire->routeState, RouteState::RoutedByHand);
+    // The view shows the wire leaving both pins as before: the one that
+    // stayed and the moved one.
+    for (int end = 0; end < 2; ++end) {
+      const ModelPoint pin = f.pinOf(end);
+      const std::int32_t inwards = end == 0 ? 30 : -30;
+      const ModelPoint beside = row.upright ? ModelPoint{pin.x, pin.y + inwards} : ModelPoint{pin.x + inwards, pin.y};
+      EXPECT_TRUE(f.drawnNear(beside)) << "end " << end;
+    }
+
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    f.window.PaintBox1Paint(nullptr);
+    EXPECT_EQ(f.route(), straight);
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_W, Qt::ControlModifier);
+    f.window.PaintBox1Paint(nullptr);
+    EXPECT_EQ(f.route(), route);
+  }
 }
 
 }  // namespace

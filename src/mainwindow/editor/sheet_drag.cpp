@@ -883,7 +883,7 @@ void DragMode::commitResize() {
     for (Verbindungsdefinition* connection = sheet->connections; connection != nullptr; connection = connection->next) {
       const bool atPin = (connection->end1Kind == EndKind::Pin && connection->end1Target == placed->objectId) ||
                          (connection->end2Kind == EndKind::Pin && connection->end2Target == placed->objectId);
-      if (atPin) undo.InvalidateRoute(&connection->routeState);
+      if (atPin) undo.InvalidateRoute(*connection);
     }
   }
   for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
