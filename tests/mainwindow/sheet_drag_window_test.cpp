@@ -41,6 +41,31 @@
 namespace kd {
 namespace {
 
+// The mouse on the sheet view as the window system gives it to the window;
+// a move carries the buttons held since the last press.
+class ViewMouse {
+ public:
+  explicit ViewMouse(Form1& window) : m_window(window) {}
+
+  QPoint inWindow(QPoint view) const {
+    return m_window.windowHandle()->mapFromGlobal(m_window.PaintBox1->mapToGlobal(view));
+  }
+  void press(QPoint at) const {
+    // A move to where the mouse already is does not reach the view: from next door.
+    QTest::mouseMove(m_window.windowHandle(), inWindow(at + QPoint(1, 1)));
+    QTest::mouseMove(m_window.windowHandle(), inWindow(at));
+    QTest::mousePress(m_window.windowHandle(), Qt::LeftButton, {}, inWindow(at));
+  }
+  void moveTo(QPoint at) const { QTest::mouseMove(m_window.windowHandle(), inWindow(at)); }
+  void release(QPoint at) const {
+    QTest::mouseRelease(m_window.windowHandle(), Qt::LeftButton, {}, inWindow(at));
+    QApplication::processEvents();
+  }
+
+ private:
+  Form1& m_window;
+};
+
 class SheetDragWindowTest : public ::testing::Test {
  protected:
   SheetDragWindowTest() {
@@ -62,22 +87,11 @@ class SheetDragWindowTest : public ::testing::Test {
   // The pixels of a small square about `centre` in the shown view.
   QImage around(const QImage& image, QPoint centre) const { return image.copy(centre.x() - 3, centre.y() - 3, 7, 7); }
 
-  // The mouse and the keys as the window system gives them to the window;
-  // a move carries the buttons held since the last press.
-  QPoint inWindow(QPoint view) const {
-    return window.windowHandle()->mapFromGlobal(window.PaintBox1->mapToGlobal(view));
-  }
-  void press(QPoint at) {
-    // A move to where the mouse already is does not reach the view: from next door.
-    QTest::mouseMove(window.windowHandle(), inWindow(at + QPoint(1, 1)));
-    QTest::mouseMove(window.windowHandle(), inWindow(at));
-    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, inWindow(at));
-  }
-  void moveTo(QPoint at) { QTest::mouseMove(window.windowHandle(), inWindow(at)); }
-  void release(QPoint at) {
-    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, inWindow(at));
-    QApplication::processEvents();
-  }
+  // The mouse and the keys as the window system gives them to the window.
+  QPoint inWindow(QPoint view) const { return mouse.inWindow(view); }
+  void press(QPoint at) { mouse.press(at); }
+  void moveTo(QPoint at) { mouse.moveTo(at); }
+  void release(QPoint at) { mouse.release(at); }
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(window.windowHandle(), key, modifiers);
     QApplication::processEvents();
@@ -101,6 +115,7 @@ class SheetDragWindowTest : public ::testing::Test {
   }
 
   Form1 window;
+  ViewMouse mouse{window};
   SymbolListendefinition* placed = nullptr;
 };
 
@@ -481,20 +496,10 @@ class SheetPreviewWindow {
   }
 
   QPoint pixelOf(std::int32_t x, std::int32_t y) const { return test::sheetPixel(window, x, y); }
-  QPoint inWindow(QPoint view) const {
-    return window.windowHandle()->mapFromGlobal(window.PaintBox1->mapToGlobal(view));
-  }
-  void press(QPoint at) {
-    // A move to where the mouse already is does not reach the view: from next door.
-    QTest::mouseMove(window.windowHandle(), inWindow(at + QPoint(1, 1)));
-    QTest::mouseMove(window.windowHandle(), inWindow(at));
-    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, inWindow(at));
-  }
-  void moveTo(QPoint at) { QTest::mouseMove(window.windowHandle(), inWindow(at)); }
-  void release(QPoint at) {
-    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, inWindow(at));
-    QApplication::processEvents();
-  }
+  QPoint inWindow(QPoint view) const { return mouse.inWindow(view); }
+  void press(QPoint at) { mouse.press(at); }
+  void moveTo(QPoint at) { mouse.moveTo(at); }
+  void release(QPoint at) { mouse.release(at); }
   void click(QPoint at) {
     press(at);
     release(at);
@@ -504,6 +509,7 @@ class SheetPreviewWindow {
   QRect previewBox(QRect area = {}) const { return changedBox(window.PaintBox1->composedImage(), sheetImage(), area); }
 
   Form1 window;
+  ViewMouse mouse{window};
   Blattdefinition* sheet = nullptr;
 };
 
