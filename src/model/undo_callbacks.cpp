@@ -7,9 +7,9 @@
 // list goes through UndoObjectCallback with the deletion functions' remove-
 // only mode, and objects the history owns are freed through the same free
 // paths the deletions use, so that nothing else keeps pointing at them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 #include "model/editor_state.h"
@@ -343,37 +343,51 @@ void restoreMovedPoints(Verbindungsdefinition& connection, const std::vector<Und
   }
 }
 
-// Swaps the connection's route with the one a whole-route record holds. The
-// route's nodes are reused from its head, nodes the record holds come back
-// first when more are needed, and left-over nodes go to the record.
+// Swaps the connection's route with the one a whole-route record holds: the
+// route becomes the record's nodes, in order, with the record's points, and
+// the record takes the nodes and points the route had. Nodes the route gives
+// up are kept in the record; those it takes back come from there.
 void swapWholeRoute(Verbindungsdefinition& connection, UndoShiftRecord& record) {
-  std::vector<UndoRoutePoint> current;
-  for (const Verbindungspunkt* point = connection.routePoints; point != nullptr; point = point->next) {
-    current.push_back({point->x, point->y});
+  std::vector<Verbindungspunkt*> nodes;
+  std::vector<UndoRoutePoint> points;
+  for (Verbindungspunkt* node = connection.routePoints; node != nullptr; node = node->next) {
+    nodes.push_back(node);
+    points.push_back({node->x, node->y});
+  }
+  const auto held = [](const std::vector<Verbindungspunkt*>& list, const Verbindungspunkt* node) {
+    return std::find(list.begin(), list.end(), node) != list.end();
+  };
+  // The record's nodes that the route lacks come out of the spare ones; one
+  // that is in neither (routing gave it up since) is made anew.
+  for (Verbindungspunkt*& node : record.nodes) {
+    if (held(nodes, node)) continue;
+    const auto spare = std::find_if(record.spare.begin(), record.spare.end(),
+                                    [node](const UndoHeldRouteNode& kept) { return kept.get() == node; });
+    if (spare != record.spare.end()) {
+      spare->release();
+      record.spare.erase(spare);
+    } else {
+      node = new Verbindungspunkt;
+    }
+  }
+  // The route's nodes that the record lacks become spare ones.
+  for (Verbindungspunkt* node : nodes) {
+    if (!held(record.nodes, node)) {
+      node->next = nullptr;
+      record.spare.emplace_back(node);
+    }
   }
   Verbindungspunkt** link = &connection.routePoints;
-  std::size_t taken = 0;
-  for (const UndoRoutePoint& point : record.route) {
-    if (*link == nullptr) {
-      *link = taken < record.spare.size() ? record.spare[taken++].release() : new Verbindungspunkt;
-      (*link)->next = nullptr;
-    }
-    (*link)->x = point.x;
-    (*link)->y = point.y;
-    link = &(*link)->next;
-  }
-  record.spare.erase(record.spare.begin(), record.spare.begin() + static_cast<std::ptrdiff_t>(taken));
-  std::vector<UndoHeldRouteNode> leftOver;
-  for (Verbindungspunkt* node = *link; node != nullptr;) {
-    Verbindungspunkt* next = node->next;
-    node->next = nullptr;
-    leftOver.emplace_back(node);
-    node = next;
+  for (std::size_t index = 0; index < record.nodes.size(); ++index) {
+    Verbindungspunkt* node = record.nodes[index];
+    node->x = record.route[index].x;
+    node->y = record.route[index].y;
+    *link = node;
+    link = &node->next;
   }
   *link = nullptr;
-  record.spare.insert(record.spare.begin(), std::make_move_iterator(leftOver.begin()),
-                      std::make_move_iterator(leftOver.end()));
-  record.route = std::move(current);
+  record.nodes = std::move(nodes);
+  record.route = std::move(points);
 }
 
 }  // namespace

@@ -143,11 +143,11 @@ using UndoHeldRouteNode = std::unique_ptr<Verbindungspunkt, UndoRouteNodeDeleter
 //
 // The same kind keeps a hand route of one segment whose end is about to
 // move (`wholeRoute`, no offset): following the moved end may give the
-// segment corners, which undo must take away again. `route` holds the
-// points on the other side of the step; undo and redo swap them with the
-// route's own. The nodes the route does not need meanwhile wait in `spare`,
-// in order, so that every swap finds the same nodes again (later steps may
-// have recorded changes to them).
+// segment corners, which undo must take away again. `nodes` and `route`
+// hold the route's nodes and their points on the other side of the step;
+// undo and redo swap them with the route's own. The nodes keep who they are
+// (other entries of the step record changes to them), and those the route
+// does not hold meanwhile wait, owned, in `spare`.
 struct UndoShiftRecord {
   std::int32_t bendNumber = 0;
   std::int32_t dx = 0;                          // horizontal offset, sheet units (0.1 mm)
@@ -155,7 +155,8 @@ struct UndoShiftRecord {
   Verbindungsdefinition* connection = nullptr;  // not owned
   std::vector<UndoRoutePointMove> moves;
   bool wholeRoute = false;
-  std::vector<UndoRoutePoint> route;
+  std::vector<Verbindungspunkt*> nodes;  // in route order, not owned
+  std::vector<UndoRoutePoint> route;     // one point per node
   std::vector<UndoHeldRouteNode> spare;
 };
 

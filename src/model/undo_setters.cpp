@@ -424,13 +424,18 @@ void UndoRouteNodeDeleter::operator()(Verbindungspunkt* node) const {
 }
 
 std::uint8_t TUndo::InvalidateRoute(Verbindungsdefinition& connection, UndoNotify notify) {
-  const Verbindungspunkt* first = connection.routePoints;
+  Verbindungspunkt* first = connection.routePoints;
   const bool oneSegment = first != nullptr && first->next != nullptr && first->next->next == nullptr;
-  if (connection.routeState == RouteState::RoutedByHand && oneSegment && beginChange()) {
+  // Also a route the step has already shifted (state 5, its points recorded
+  // one by one): undo gives those points back to the same two nodes.
+  const bool kept =
+      connection.routeState == RouteState::RoutedByHand || connection.routeState == RouteState::HandRouteMoved;
+  if (kept && oneSegment && beginChange()) {
     UndoShiftRecord record;
     record.connection = &connection;
     record.wholeRoute = true;
-    for (const Verbindungspunkt* point = first; point != nullptr; point = point->next) {
+    for (Verbindungspunkt* point = first; point != nullptr; point = point->next) {
+      record.nodes.push_back(point);
       record.route.push_back({point->x, point->y});
     }
     UndoEntry* entry = appendEntry(UndoChangeKind::Shift, nullptr, 0, UndoNotify::None);

@@ -787,5 +787,61 @@ TEST(HandSegmentDragWindow, BothEndsStayOnTheirPinsWhenASymbolAtOneEndMoves) {
   }
 }
 
+// The wire selected together with the symbol at its end (a click on the
+// symbol, Ctrl+click on the wire), moved by the arrow key or by the mouse.
+// Wrong: the move shifted the route's two points step by step before the
+// end followed, so undo gave those points back but kept the corners the
+// move had added, and the wire ran slanted into its pin, also after saving.
+// Right: undo gives back the straight segment, redo the cornered route.
+TEST(HandSegmentDragWindow, UndoStraightensTheSegmentAlsoWhenTheWireWasMovedWithTheSymbol) {
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "arrow key" : "mouse drag");
+    HandSegmentBetweenSymbols f(true);
+    f.window.Raster->setIndex(6);  // a 10 mm grid
+    test::showSheetWindow(f.window);
+    const std::vector<ModelPoint> straight = f.route();
+    SymbolListendefinition& moved = *f.symbols[1];
+    const ModelPoint onSymbol{moved.x - 60, moved.y - 30};
+    QTest::mouseMove(f.window.PaintBox1, f.pixelOf(onSymbol));
+    QTest::mouseClick(f.window.PaintBox1, Qt::LeftButton, Qt::NoModifier, f.pixelOf(onSymbol));
+    const ModelPoint onWire{1000, 800};
+    QTest::mouseMove(f.window.PaintBox1, f.pixelOf(onWire));
+    QTest::mouseClick(f.window.PaintBox1, Qt::LeftButton, Qt::ControlModifier, f.pixelOf(onWire));
+    QApplication::processEvents();
+    ASSERT_NE(moved.selected, 0);
+    ASSERT_NE(f.wire->selected, 0);
+    if (byKey) {
+      QTest::keyClick(f.window.windowHandle(), Qt::Key_Right);
+    } else {
+      const ModelPoint to{onSymbol.x + 100, onSymbol.y};
+      QTest::mouseMove(f.window.PaintBox1, f.pixelOf(onSymbol));
+      QTest::mousePress(f.window.PaintBox1, Qt::LeftButton, Qt::NoModifier, f.pixelOf(onSymbol));
+      for (const QPoint& at : {(f.pixelOf(onSymbol) + f.pixelOf(to)) / 2, f.pixelOf(to)}) {
+        QMouseEvent move(QEvent::MouseMove, at, f.window.PaintBox1->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(f.window.PaintBox1, &move);
+      }
+      QTest::mouseRelease(f.window.PaintBox1, Qt::LeftButton, Qt::NoModifier, f.pixelOf(to));
+    }
+    QApplication::processEvents();
+    f.window.PaintBox1Paint(nullptr);
+    ASSERT_EQ(moved.x, 1100);
+    const std::vector<ModelPoint> cornered = f.route();
+    ASSERT_GE(cornered.size(), 2U);
+    EXPECT_EQ(cornered.front(), f.pinOf(0));
+    EXPECT_EQ(cornered.back(), f.pinOf(1));
+
+    for (int round = 0; round < 2; ++round) {
+      QTest::keyClick(f.window.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+      f.window.PaintBox1Paint(nullptr);
+      EXPECT_EQ(moved.x, 1000);
+      EXPECT_EQ(f.route(), straight) << "undo " << round;
+      QTest::keyClick(f.window.windowHandle(), Qt::Key_W, Qt::ControlModifier);
+      f.window.PaintBox1Paint(nullptr);
+      EXPECT_EQ(f.route(), cornered) << "redo " << round;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kd
