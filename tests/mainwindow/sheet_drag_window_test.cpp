@@ -695,6 +695,19 @@ class HandSegmentBetweenSymbols {
 
   QPoint pixelOf(ModelPoint at) const { return test::sheetPixel(window, at.x, at.y); }
 
+  // A left-button drag in the sheet view, from where the mouse rests to
+  // `to`, over a point halfway.
+  void drag(ModelPoint from, ModelPoint to) {
+    QTest::mousePress(window.PaintBox1, Qt::LeftButton, Qt::NoModifier, pixelOf(from));
+    for (const QPoint& at : {(pixelOf(from) + pixelOf(to)) / 2, pixelOf(to)}) {
+      QMouseEvent move(QEvent::MouseMove, at, window.PaintBox1->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(window.PaintBox1, &move);
+    }
+    QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, Qt::NoModifier, pixelOf(to));
+    QApplication::processEvents();
+  }
+
   // True when something other than bare sheet shows within a pixel of `at`.
   bool drawnNear(ModelPoint at) const {
     const QImage image = window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32);
@@ -749,14 +762,7 @@ TEST(HandSegmentDragWindow, BothEndsStayOnTheirPinsWhenASymbolAtOneEndMoves) {
     const ModelPoint to{from.x + row.by.x, from.y + row.by.y};
     QTest::mouseMove(f.window.PaintBox1, f.pixelOf(from));
     ASSERT_EQ(f.window.editor().hover.object, &moved);
-    QTest::mousePress(f.window.PaintBox1, Qt::LeftButton, Qt::NoModifier, f.pixelOf(from));
-    for (const QPoint& at : {(f.pixelOf(from) + f.pixelOf(to)) / 2, f.pixelOf(to)}) {
-      QMouseEvent move(QEvent::MouseMove, at, f.window.PaintBox1->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                       Qt::NoModifier);
-      QApplication::sendEvent(f.window.PaintBox1, &move);
-    }
-    QTest::mouseRelease(f.window.PaintBox1, Qt::LeftButton, Qt::NoModifier, f.pixelOf(to));
-    QApplication::processEvents();
+    f.drag(from, to);
     f.window.PaintBox1Paint(nullptr);
     ASSERT_EQ((ModelPoint{moved.x, moved.y}), (ModelPoint{from.x + 60 + row.by.x, from.y + 30 + row.by.y}));
 
@@ -813,15 +819,8 @@ TEST(HandSegmentDragWindow, UndoStraightensTheSegmentAlsoWhenTheWireWasMovedWith
     if (byKey) {
       QTest::keyClick(f.window.windowHandle(), Qt::Key_Right);
     } else {
-      const ModelPoint to{onSymbol.x + 100, onSymbol.y};
       QTest::mouseMove(f.window.PaintBox1, f.pixelOf(onSymbol));
-      QTest::mousePress(f.window.PaintBox1, Qt::LeftButton, Qt::NoModifier, f.pixelOf(onSymbol));
-      for (const QPoint& at : {(f.pixelOf(onSymbol) + f.pixelOf(to)) / 2, f.pixelOf(to)}) {
-        QMouseEvent move(QEvent::MouseMove, at, f.window.PaintBox1->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(f.window.PaintBox1, &move);
-      }
-      QTest::mouseRelease(f.window.PaintBox1, Qt::LeftButton, Qt::NoModifier, f.pixelOf(to));
+      f.drag(onSymbol, {onSymbol.x + 100, onSymbol.y});
     }
     QApplication::processEvents();
     f.window.PaintBox1Paint(nullptr);
