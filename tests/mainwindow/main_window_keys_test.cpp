@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -19,6 +20,7 @@
 
 #include "controls/input/auswahl.h"
 #include "controls/input/t_baum.h"
+#include "controls/input/t_suchfeld.h"
 #include "geometry/geometry_hooks.h"
 #include "mainwindow/editor/sheet_editor.h"
 #include "mainwindow/shell/main_window.h"
@@ -195,6 +197,43 @@ TEST_F(MainWindowKeysTest, ArrowsWithTheGridChoiceFocusedMoveTheSelectionOnly) {
   key(Qt::Key_Down, Qt::ShiftModifier);
   EXPECT_EQ(symbols[0]->y, 801);
   EXPECT_EQ(window.Raster->getIndex(), 4);
+}
+
+// Wrong: the arrows and Ctrl+A typed in the trees' search field also moved
+// the sheet's selected symbol (a step each) and selected the whole sheet,
+// out of sight. Right: they move the field's caret and select its text; the
+// sheet stays as it was, and once the sheet has the focus again they are the
+// sheet's.
+TEST_F(MainWindowKeysTest, ArrowsAndCtrlAInTheSearchFieldAreTheFieldsOnly) {
+  showWindow();
+  window.editor().MarkSelection(1, true, symbols[0]);
+  const std::uint32_t start = step();
+  QWidget* field = test::clickCentre(window.Suchfeld1);
+  auto* edit = qobject_cast<QLineEdit*>(field);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  // Letters the tree does not hold are marked as unmatched and replaced by
+  // the next; the tree shows the sheet's installation.
+  for (const char letter : {'A', 'n', 'l'}) QTest::keyClick(window.windowHandle(), letter);
+  const QString typed = edit->text();
+  ASSERT_GE(typed.size(), 2);
+  edit->deselect();
+  for (const Qt::Key arrow : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) key(arrow);
+  EXPECT_EQ(edit->cursorPosition(), typed.size() - 1);
+  key(Qt::Key_Left);
+  EXPECT_EQ(edit->cursorPosition(), typed.size() - 2);
+  key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(edit->selectedText(), typed);
+  EXPECT_EQ(symbols[0]->x, 1000);
+  EXPECT_EQ(symbols[0]->y, 800);
+  EXPECT_EQ(step(), start);
+  EXPECT_EQ(window.editor().selection.placedSymbols, 1);
+  EXPECT_EQ(window.editor().selection.connections, 0);
+
+  window.PaintBox1->setFocus();
+  key(Qt::Key_Right);
+  EXPECT_NE(symbols[0]->x, 1000);
+  EXPECT_EQ(step(), start + 1);
 }
 
 // Wrong: a choice of the tool bar took every key from the shortcuts, so

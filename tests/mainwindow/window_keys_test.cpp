@@ -109,9 +109,9 @@ TEST_F(WindowKeysTest, DelDeletesOnceUnlessATreeOrTextFieldHasTheFocus) {
   EXPECT_EQ(f.state.undoHistory->currentStep(), start + 1);
 }
 
-// The arrows move the selection wherever the focus is; the grid choice
-// alone does not see them.
-TEST_F(WindowKeysTest, ArrowsMoveTheSelectionAndPassOnExceptToTheGridChoice) {
+// The arrows move the selection wherever the focus is but in a text field;
+// the grid choice alone does not see them.
+TEST_F(WindowKeysTest, ArrowsMoveTheSelectionAndPassOnExceptToTheGridChoiceOrAField) {
   f.state.MarkSelection(1, true, f.symbol);
   f.surface.grid = 4;
   EXPECT_TRUE(keys.FormKeyDown(keyEvent(EditorKeys::Left), KeyFocus::Raster));
@@ -119,6 +119,15 @@ TEST_F(WindowKeysTest, ArrowsMoveTheSelectionAndPassOnExceptToTheGridChoice) {
   EXPECT_FALSE(keys.FormKeyDown(keyEvent(EditorKeys::Right, false, true), KeyFocus::Tree));
   EXPECT_EQ(f.symbol->x, 251);
   EXPECT_TRUE(f.s().NoSnap);
+  // A field that takes text keeps its arrows and Ctrl+A: nothing moves or
+  // joins the selection.
+  const int marked = f.state.selection.placedSymbols;
+  for (const std::int32_t arrow : {EditorKeys::Left, EditorKeys::Up}) {
+    EXPECT_FALSE(keys.FormKeyDown(keyEvent(arrow), KeyFocus::TextInput));
+  }
+  EXPECT_FALSE(keys.FormKeyDown(keyEvent('A', true), KeyFocus::TextInput));
+  EXPECT_EQ(f.symbol->x, 251);
+  EXPECT_EQ(f.state.selection.placedSymbols, marked);
   // Every key ends with the snapping flag.
   keys.FormKeyDown(keyEvent(EditorKeys::Delete), KeyFocus::Tree);
   EXPECT_FALSE(f.s().NoSnap);

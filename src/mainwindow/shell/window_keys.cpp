@@ -15,6 +15,14 @@ std::uint8_t NextDropOrientation(std::uint8_t orientation) {
   }
 }
 
+namespace {
+
+bool isArrow(std::int32_t key) {
+  return key == EditorKeys::Left || key == EditorKeys::Right || key == EditorKeys::Up || key == EditorKeys::Down;
+}
+
+}  // namespace
+
 bool WindowKeys::FormKeyDown(const EditorEvent& event, KeyFocus focus) {
   const std::int32_t key = event.key;
   bool consumed = false;
@@ -27,11 +35,16 @@ bool WindowKeys::FormKeyDown(const EditorEvent& event, KeyFocus focus) {
   } else if (key == EditorKeys::Delete && focus != KeyFocus::Tree && focus != KeyFocus::TextInput) {
     m_editor.DeleteExecute();
     consumed = true;
-  } else if ((key == EditorKeys::Left || key == EditorKeys::Right || key == EditorKeys::Up ||
-              key == EditorKeys::Down) &&
-             focus == KeyFocus::Raster) {
+  } else if (isArrow(key) && focus == KeyFocus::Raster) {
     // The selection moves; the grid choice stays.
     consumed = true;
+  }
+  // A field that takes text moves its caret and selects its own text with
+  // these: the sheet's selection must not move or grow behind the user's
+  // back while they type.
+  if (focus == KeyFocus::TextInput && (isArrow(key) || (key == 'A' && event.ctrl))) {
+    m_editor.editorState().NoSnap = event.shift;
+    return consumed;
   }
   // The editor's own keys, and `NoSnap` after every key.
   m_editor.keyDown(event);

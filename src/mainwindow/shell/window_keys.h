@@ -24,7 +24,7 @@ enum class KeyFocus : std::uint8_t {
   Other,      // the sheet view, a button, nothing
   Raster,     // the grid choice: the arrows must not change it
   Tree,       // one of the three trees: Del is its own
-  TextInput,  // a field that takes text: Space and Del are its own
+  TextInput,  // a field that takes text: Space, Del, the arrows and Ctrl+A are its own
 };
 
 // What the keys reach beyond the sheet editor. Each may be left empty.
