@@ -161,7 +161,7 @@ bool HitTestLabel(const LabelMeasure& measure, const char* text, int anchorX, st
   long long width = 0;
   const std::size_t lastFeed = all.rfind('\n');
   if (lastFeed != std::string_view::npos && lastFeed + 1 < all.size()) {
-    canvas.font().setHeight(static_cast<int>(static_cast<long long>(labelHeight) * 2 / 3));
+    canvas.font().setHeight(twoThirdsFontSize(labelHeight));
     const DeviceSize last = canvas.textExtent(all.substr(lastFeed + 1));
     canvas.font().setHeight(labelHeight);
     if (!upright) {

@@ -32,7 +32,19 @@ inline int fontSizeOf(double value) {
   if (std::isnan(value)) return 0;
   if (value >= kMaxFontSize) return kMaxFontSize;
   if (value <= -kMaxFontSize) return -kMaxFontSize;
+  // A font size of 0 asks for the device's default font (8 points): a text
+  // too small for a pixel at a small zoom stays at one.
+  if (value > 0 && value < 1) return 1;
+  if (value < 0 && value > -1) return -1;
   return static_cast<int>(value);
+}
+
+// Two thirds of a font height, for the later lines of a designation: never
+// 0, which would draw them in the default font, larger than the first.
+inline int twoThirdsFontSize(long long height) {
+  const long long smaller = height * 2 / 3;
+  if (smaller == 0 && height != 0) return height < 0 ? -1 : 1;
+  return static_cast<int>(smaller);
 }
 
 // A model value (coordinate, offset, length) as a real, to start a sum with:

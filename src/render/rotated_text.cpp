@@ -190,8 +190,7 @@ Layout layoutLines(const TextReference& textReference, const char* text, std::ui
       if (layout.fitted && boxWidth > 0)
         line.width = std::min(line.width, truncToInt(static_cast<double>(boxWidth) * scale));
     }
-    if ((flags & kTextDesignation) != 0 && index == 0)
-      reference.setHeight(static_cast<int>(reference.height() * 2LL / 3));
+    if ((flags & kTextDesignation) != 0 && index == 0) reference.setHeight(twoThirdsFontSize(reference.height()));
   }
   return layout;
 }
@@ -296,7 +295,7 @@ void writeLines(Canvas& dc, const Layout& layout, const Placement& at, int boxHe
     }
     if (designation && line.number == 1 && lineCount > 1) {
       Font smaller = dc.font();
-      smaller.setHeight(smaller.height() * 2 / 3);
+      smaller.setHeight(twoThirdsFontSize(smaller.height()));
       dc.font().assign(smaller);
       if (at.angle == 0) {
         startY = at.y + cellHeight - cellHeight * 2.0 / 3.0;

@@ -136,6 +136,24 @@ TEST_F(RotatedText, DesignationPutsTheSmallerSecondLineUnderTheFirstsCentre) {
             (std::vector<Glyph>{{100, 41, "A", -13}, {107, 41, "B", -13}, {103, 55, "C", -8}, {106, 55, "D", -8}}));
 }
 
+// Wrong: at a small zoom the first line's font came to -1 pixel (or below
+// one, truncated to 0) and the second's to 0, which a device takes for its
+// default font: the later lines showed larger than the whole drawing.
+// Right: no line is ever asked for the default font; each stays a pixel.
+TEST_F(RotatedText, DesignationAtATinyScaleNeverAsksForTheDefaultFont) {
+  for (const float scale : {0.05F, 0.02F}) {
+    SCOPED_TRACE(scale);
+    canvas.clearRecords();
+    DrawRotatedText(reference, &canvas, "AB\nCD", kTextDesignation, 0, kAlignLeft, 0, 0, 10, 50, 100, 0, scale);
+    const std::vector<Glyph> drawn = glyphs();
+    ASSERT_EQ(drawnText(), "ABCD");
+    for (const Glyph& glyph : drawn) {
+      EXPECT_LT(glyph.fontHeight, 0) << glyph;
+      EXPECT_GE(glyph.fontHeight, drawn.front().fontHeight) << glyph;
+    }
+  }
+}
+
 TEST_F(RotatedText, DesignationAtNinetyDegreesFollowsTheFirstLineLoweredByTwoSevenths) {
   // The second line starts where the first ends (13 pixels up) and 2/7 of
   // the 16-pixel cell (4 pixels) lower in text terms, which is to the right.
