@@ -281,6 +281,10 @@ class EditorWindowObserver : public SettingsObserver, public LoadErrorSink {
   // sender, after a project was created or read); the save-as dialog (1 saved,
   // 2 cancelled); open an editing tab on a title block or a symbol definition.
   virtual void TabChange() {}
+  // The shown sheet is about to leave the view with its tab (closed, its
+  // sheet deleted, its project freed): what the mouse started on it (an
+  // element, a wire, a drag) ends while the sheet still exists.
+  virtual void LeavingShownSheet() {}
   virtual int SaveProjectAs(bool /*asTemplate*/) { return 2; }
   virtual void EditSchriftfeld(Schriftfelddefinition* /*titleBlock*/) {}
   // `origin` and `startedFrom` as Bearbeitungsdefinition keeps them; a null

@@ -27,6 +27,7 @@ bool EditorState::CloseSheetTabs(int index) {
   for (int tab = first; tab < end; ++tab) {
     const Ansichtsdefinition* view = Tab->TabView(tab);
     if (view == PreviousView) PreviousView = nullptr;
+    if (view == shownView && view != nullptr && window != nullptr) window->LeavingShownSheet();
     if (view == shownView) shownView = nullptr;
     if (view == selected) selected = nullptr;
   }

@@ -22,6 +22,7 @@
 #include "geometry/geometry_hooks.h"
 #include "mainwindow/editor/sheet_editor.h"
 #include "mainwindow/shell/main_window.h"
+#include "mainwindow/shell/sheet_tab_bar.h"
 #include "model/graph_data.h"
 #include "model/project_records.h"
 #include "model/stored_record.h"
@@ -31,8 +32,10 @@
 #include "platform/qt/back_image_widget.h"
 #include "sheet_window_support.h"
 #include "support/grid_cells.h"
+#include "support/real_click.h"
 #include "support/real_input.h"
 #include "support/scripted_object_dialog.h"
+#include "support/scripted_ui_services.h"
 #include "support/sheet_editor_driver.h"
 
 namespace kd {
@@ -131,6 +134,58 @@ TEST_F(SheetViewInputTest, ADoubleClickArrivesBeforeItsPress) {
   QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, at);
   EXPECT_FALSE(s.MouseIsDown);
   EXPECT_EQ(dialogsRun, 1);
+}
+
+// Wrong: a rectangle begun with clicks on one sheet lived on when that
+// sheet's tab closed (or the project was replaced): the next clicks on the
+// sheet shown then finished it there, with the other sheet's corners.
+// Right: what was begun ends with its sheet; the tool stays chosen.
+TEST_F(SheetViewInputTest, AnElementBegunOnASheetEndsWhenTheSheetGoes) {
+  test::ScriptedUiServices ui;
+  showWindow();
+  EditorState& state = window.editor();
+  Blattdefinition* first = state.currentSheet;
+  const auto elements = [](const Blattdefinition* sheet) {
+    int count = 0;
+    for (const GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
+      if (node->element != nullptr) ++count;
+    }
+    return count;
+  };
+  const auto clickCorners = [this](std::initializer_list<ModelPoint> corners) {
+    for (const ModelPoint& corner : corners) {
+      QTest::mouseMove(window.PaintBox1, pixelOf(corner.x, corner.y));
+      QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, pixelOf(corner.x, corner.y));
+    }
+  };
+  const SheetEditorState& s = window.sheetEditor().editorState();
+  test::clickToolButton(window, "ToolButton2");  // "Neues Blatt"
+  ASSERT_EQ(window.Tab->count(), 2);
+  ASSERT_NE(state.currentSheet, first);
+  test::clickToolButton(window, "Rechteck");
+  clickCorners({{200, 200}, {700, 200}});
+  ASSERT_EQ(s.ClickCount, 2);
+
+  // The middle button closes the new sheet's tab where it shows.
+  ASSERT_NE(test::clickAt(window.Tab, window.Tab->tabRect(1).center(), Qt::MiddleButton), nullptr);
+  ASSERT_EQ(window.Tab->count(), 1);
+  ASSERT_EQ(state.currentSheet, first);
+  EXPECT_EQ(s.ClickCount, 0);
+  clickCorners({{700, 500}, {200, 500}});
+  EXPECT_EQ(elements(first), 0);
+  clickCorners({{200, 700}, {700, 700}});
+  EXPECT_EQ(elements(first), 1);
+
+  // A new project in place of one with a rectangle begun: "Nein" to saving.
+  clickCorners({{1000, 200}, {1500, 200}});
+  ASSERT_EQ(s.ClickCount, 2);
+  ui.scriptAnswer(IDNO);
+  test::clickToolButton(window, "ToolButton4");  // "Neues Projekt"
+  ASSERT_NE(state.currentSheet, nullptr);
+  ASSERT_NE(state.currentSheet, first);
+  EXPECT_EQ(s.ClickCount, 0);
+  clickCorners({{1500, 500}, {1000, 500}});
+  EXPECT_EQ(elements(state.currentSheet), 0);
 }
 
 TEST_F(SheetViewInputTest, WithoutASheetPressAndMoveChangeNothing) {
