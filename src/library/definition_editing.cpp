@@ -187,6 +187,12 @@ BoundingBox CopySymbolToSheet(const Symboldefinition& symbol, Blattdefinition& e
         box.widen(elementPointX(*copy, point), elementPointY(*copy, point));
       }
       takeTextAndNumbers(*copy, drawing->textBlock, editing);
+      // A title position without a text of its own in the block carries the
+      // definition's default title, which taking the edit over writes back
+      // from it: left empty, any edit would erase the designation.
+      if (copy->kind == ElementKind::Titelposition && copy->text.textNumber == 0) {
+        setOwnText(*copy, std::string(fixedText(symbol.defaultTitle)).c_str());
+      }
       // A group member needs its group element before it in the same run.
       if (copy->kind == ElementKind::Gruppenauswahl) {
         inGroup = true;

@@ -349,6 +349,43 @@ TEST_F(EditTakeOverTest, OriginAndLabelPositionsOfATakenOverDrawing) {
   }
 }
 
+// Wrong: a symbol whose title position has no text of its own in the text
+// block (as the standard library's have: the designation lives only in the
+// definition) lost its designation to any edit: the empty title position
+// was written back as the default title, and new instances came without
+// "-P1". Right: the edit carries the designation on its title position and
+// gives it back; a numbered title text is taken as before.
+TEST_F(EditTakeOverTest, AnEditKeepsTheDesignationOfATitlePositionWithoutText) {
+  struct Case {
+    const char* name;
+    std::int32_t titleNumber;
+    const char* expected;
+  };
+  test::showSheetWindow(*window);
+  for (const Case& test : {Case{"Leuchte", 0, "-P%C"}, Case{"Relais", 1, "-K"}}) {
+    Symboldefinition* symbol = projectSymbol(test.name);
+    CopyFixedText("-P%C", symbol->defaultTitle);
+    symbol->drawing->elements.front().text.textNumber = test.titleNumber;
+    if (test.titleNumber == 0) symbol->drawing->textBlock.clear();
+    window->EditSymbol(symbol, 1, nullptr);
+    test::clickToolButton(*window, "Linie");
+    drag(200, 300, 400, 300);
+    clickTakeOver();
+    ASSERT_EQ(shown()->editing, nullptr) << test.name;
+    EXPECT_EQ(fixedText(symbol->defaultTitle), std::string(test.expected)) << test.name;
+    // A second edit shows and keeps it as well.
+    window->EditSymbol(symbol, 1, nullptr);
+    const GraphElement* title = nullptr;
+    for (const GraphListNode* node = editor().currentSheet->graphics; node != nullptr; node = node->next) {
+      if (node->element != nullptr && node->element->kind == ElementKind::Titelposition) title = node->element.get();
+    }
+    ASSERT_NE(title, nullptr) << test.name;
+    ASSERT_NE(title->ownText, nullptr) << test.name;
+    EXPECT_STREQ(title->ownText.get(), test.expected) << test.name;
+    trigger(window->action("Button9"));
+  }
+}
+
 TEST_F(EditTakeOverTest, TextsAreRenumberedWithTheAltTextsAndPinsThatNameThem) {
   // No: the definition's own list; Yes: the copy in the edit record, which
   // the new definition takes while the old one keeps its numbers.
