@@ -249,7 +249,25 @@ TEST_F(ObjectCommandsTest, NewBusbarFromTheMenuMarksModifiedWithoutAStep) {
   EXPECT_GT(stamp(), before);
   EXPECT_EQ(step(), stepBefore);
 
-  port.scriptResult(kDialogCancel);
+  // Wrong: the next new busbar came with the marks and pen of the one shown
+  // before (and its feed mark). Right: a new one starts from the defaults.
+  {
+    test::ScriptedFrame& frame = port.global().scriptedFrame(kFrameSchiene);
+    for (const char* mark : {"SKlemm", "SSchleife", "SEnde"}) frame.setChecked(mark, true);
+    frame.setControlVisible("SEinsp", true);
+    frame.entries("SListe").AddDaten("Standard", 0, false);
+    frame.entries("SListe").AddDaten("Stift 5", 5, false);
+    frame.entries("SListe").SetIndex(1);
+  }
+  port.scriptRun([](ScriptedDialog& dialog) {
+    test::ScriptedFrame& frame = dialog.scriptedFrame(kFrameSchiene);
+    EXPECT_EQ(frame.text("SMS_Name"), "Schiene 2");
+    EXPECT_TRUE(frame.checked("SQuer"));
+    for (const char* mark : {"SKlemm", "SSchleife", "SPfeile", "SEnde"}) EXPECT_FALSE(frame.checked(mark)) << mark;
+    EXPECT_FALSE(frame.shown.at("SEinsp"));
+    EXPECT_EQ(frame.entries("SListe").GetIndex(), 0);
+    return kDialogCancel;
+  });
   commands.NeueSammelschine1Click();
   EXPECT_EQ(listLength(installation->busbars), 1);
 }

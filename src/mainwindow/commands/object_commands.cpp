@@ -310,6 +310,11 @@ void ObjectCommands::runBusbarDialog(ObjectDialog& dialog, BusbarRequest request
     frame->setText("SMS_Name", "Schiene " + decimalText(number));
     frame->setText("SMS_Titel", "L" + decimalText(number));
     frame->setChecked("SQuer", true);
+    // The menu's dialog keeps its frame from the busbar shown last: a new
+    // busbar starts from the defaults, with the standard pen and no feed.
+    for (const char* mark : {"SKlemm", "SSchleife", "SPfeile", "SEnde"}) frame->setChecked(mark, false);
+    frame->setControlVisible("SEinsp", false);
+    setChoiceIndex(*frame, "SListe", 0);
   }
   if (dialog.showModal() == kDialogOk) {
     Schienendefinition* busbar = edited;
