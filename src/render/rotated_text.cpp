@@ -204,7 +204,17 @@ void writeLine(Canvas& dc, const std::string& text, int left, int top, int width
     dc.textOut(left, top, text);
     return;
   }
-  const int surplus = width - extent;
+  // The characters advance by their own extents, whose sum may differ from
+  // the whole line's (each is rounded; at a few pixels by much): the
+  // surplus is what puts the last one's end at `width`.
+  std::vector<int> glyphWidths;
+  glyphWidths.reserve(text.size());
+  long long advances = 0;
+  for (const char character : text) {
+    glyphWidths.push_back(dc.textExtent(std::string(1, character)).cx);
+    advances += glyphWidths.back();
+  }
+  const int surplus = clampToInt(static_cast<long long>(width) - advances);
   const int gaps = std::max(static_cast<int>(text.size()) - 1, 1);
   const int perGap = surplus / gaps;
   // The remainder is spread one pixel per gap, more room or less: a line
@@ -215,9 +225,10 @@ void writeLine(Canvas& dc, const std::string& text, int left, int top, int width
   int offset = 0;
   // Upright lines go to the canvas whole, which may draw them in one go.
   std::vector<SpacedCharacter> upright;
-  for (const char character : text) {
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    const char character = text[index];
     const std::string glyph(1, character);
-    const int glyphWidth = dc.textExtent(glyph).cx;
+    const int glyphWidth = glyphWidths[index];
     if (angle != 0) {
       dc.textOut(left + truncToInt(std::cos(radians) * offset), top - truncToInt(std::sin(radians) * offset), glyph);
     } else if (left + offset + glyphWidth >= 0 && left + offset < 20000) {

@@ -95,6 +95,41 @@ TEST_F(RotatedText, FitModeKeepsATextTooLongForItsBoxInsideTheBox) {
   }
 }
 
+// Metrics whose single characters measure a pixel wider than their share of
+// a whole line, as rounded glyph extents of a small screen font do.
+class RoundedGlyphMetrics final : public TextMetrics {
+ public:
+  int pixelsPerInch() const override { return 96; }
+  FontCell fontCell(const Font& font) const override { return m_fixed.fontCell(font); }
+  DeviceSize textExtent(const Font& font, std::string_view utf8Text) const override {
+    DeviceSize size = m_fixed.textExtent(font, utf8Text);
+    if (utf8Text.size() == 1) ++size.cx;
+    return size;
+  }
+
+ private:
+  FixedTextMetrics m_fixed;
+};
+
+// Wrong: the spacing of a line was worked out from the whole line's extent
+// while the characters advanced by their own, wider extents: a text fitted
+// into its box ended past the box's edge. Right: the last character ends
+// within the box.
+TEST_F(RotatedText, FitModeKeepsRoundedGlyphsInsideTheBox) {
+  RoundedGlyphMetrics rounded;
+  RecordingCanvas device(CanvasRole::Printer, 96, DeviceSize{1000, 1000}, rounded);
+  const char* text = "ABCDEFGHIJKLMNOP";
+  DrawRotatedText(reference, &device, text, 0, 0, kAlignLeft, 33, 56, 0, 20, 100, 0, 1.0F);
+  const int boxRight = 100 + 56;
+  std::string drawn;
+  for (const CanvasRecord& record : device.recordsOf(CanvasOp::TextOut)) {
+    drawn += record.text;
+    const int glyphWidth = rounded.textExtent(record.font, record.text).cx;
+    EXPECT_LE(record.points.at(0).x + glyphWidth, boxRight) << record.text;
+  }
+  EXPECT_EQ(drawn, text);
+}
+
 TEST_F(RotatedText, AlignsInTheBox) {
   struct Case {
     std::uint8_t alignment;
