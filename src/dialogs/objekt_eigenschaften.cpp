@@ -40,7 +40,8 @@ TObjekt_Eigenschaften::TObjekt_Eigenschaften(EditorState& editor, DialogHost& ho
   Button2 = new QPushButton(QStringLiteral("Abbruch"), this);
   Button2->setObjectName(QStringLiteral("Button2"));
   Button2->setGeometry(40, kFrameSlotHeight + kButtonGap, 96, 25);
-  Button2->setAutoDefault(false);
+  // Enter on a focused "Abbruch" presses it, not the default OK.
+  Button2->setAutoDefault(true);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { done(kModalCancel); });
   for (int position = 0; position < kFrameSlotCount; ++position) {

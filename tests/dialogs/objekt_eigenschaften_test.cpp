@@ -121,6 +121,34 @@ TEST_F(ObjektEigenschaften, EscapeInATextFieldCancelsTheDialog) {
   EXPECT_EQ(first->value.c_str(), before);
 }
 
+// Wrong: Enter with the focus on "Abbruch" pressed the default button OK
+// and wrote the typed value back. Right: Enter presses the focused button:
+// on "Abbruch" it cancels, on "OK" it applies.
+TEST_F(ObjektEigenschaften, EnterPressesTheFocusedButton) {
+  struct Case {
+    bool onCancel;
+    int result;
+  };
+  for (const Case& test : {Case{true, kModalCancel}, Case{false, kModalOk}}) {
+    const std::string before = first->value.c_str();
+    int result = -1;
+    dialog().setRunner([&](TObjekt_Eigenschaften& open) {
+      return result = test::execWith(open, [&] {
+               test::typeTo(open, "neu");
+               (test.onCancel ? open.Button2 : open.Button1)->setFocus(Qt::TabFocusReason);
+               test::keyTo(open, Qt::Key_Return);
+             });
+    });
+    edit(1, first);
+    EXPECT_EQ(result, test.result) << test.onCancel;
+    if (test.onCancel) {
+      EXPECT_EQ(first->value.c_str(), before);
+    } else {
+      EXPECT_NE(first->value.c_str(), before);
+    }
+  }
+}
+
 TEST_F(ObjektEigenschaften, ColourDialogGoesThroughTheUiServices) {
   ui.scriptColour(RGB(10, 20, 30));
   ui.scriptColour(std::nullopt);
