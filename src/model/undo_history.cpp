@@ -82,6 +82,12 @@ void TUndo::SelectHistory(const Blattdefinition* document, bool notCounted) {
   setAction(m_redoAction, history->step < history->stepLimit);
 }
 
+void TUndo::SelectNoHistory() {
+  m_current = nullptr;
+  setAction(m_undoAction, false);
+  setAction(m_redoAction, false);
+}
+
 bool TUndo::IsModified(const Blattdefinition* document) const {
   if (document != nullptr) {
     const UndoHistory* history = findHistory(document);

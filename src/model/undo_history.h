@@ -104,6 +104,10 @@ class TUndo {
   bool SetSuspended(bool suspended);  // returns the flag
   bool SetEnabled(bool enabled);      // returns the flag
   void SelectHistory(const Blattdefinition* document, bool notCounted);
+  // No sheet shown: no history is current, and undo and redo are off (a
+  // step replayed then would reach no sheet, while its records stay linked
+  // in the sheet it belongs to).
+  void SelectNoHistory();
   bool IsModified(const Blattdefinition* document) const;
   std::uint32_t GetChangeStamp() const { return m_changeStamp; }
   void MarkModified();

@@ -16,6 +16,7 @@
 
 #include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
+#include "controls/input/t_baum.h"
 #include "controls/table/icon_tab.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/property_frame.h"
@@ -186,6 +187,61 @@ TEST_F(SheetViewInputTest, AnElementBegunOnASheetEndsWhenTheSheetGoes) {
   EXPECT_EQ(s.ClickCount, 0);
   clickCorners({{1500, 500}, {1000, 500}});
   EXPECT_EQ(elements(state.currentSheet), 0);
+}
+
+// Wrong: with the last tab closed the closed sheet's history stayed
+// current and undo stayed on: undo then took the step back without
+// touching the sheet (no sheet was shown), and the next line drawn on the
+// reopened sheet freed the "undone" line still linked in it (a crash).
+// Right: without a tab, undo and redo are off and change nothing; the
+// reopened sheet has its line and its history.
+TEST_F(SheetViewInputTest, UndoWithNoTabOpenIsOffAndTheReopenedSheetKeepsItsLine) {
+  showWindow();
+  EditorState& state = window.editor();
+  Blattdefinition* sheet = state.currentSheet;
+  const auto elements = [sheet] {
+    int count = 0;
+    for (const GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
+      if (node->element != nullptr) ++count;
+    }
+    return count;
+  };
+  test::clickToolButton(window, "Linie");
+  test::dragOnView(window, pixelOf(200, 200), pixelOf(700, 200));
+  ASSERT_EQ(elements(), 1);
+  ASSERT_TRUE(window.action("Rueckgaengig")->isEnabled());
+
+  ASSERT_NE(test::clickAt(window.Tab, window.Tab->tabRect(0).center(), Qt::MiddleButton), nullptr);
+  ASSERT_EQ(window.Tab->count(), 0);
+  EXPECT_FALSE(window.action("Rueckgaengig")->isEnabled());
+  EXPECT_FALSE(window.action("Redo")->isEnabled());
+  window.activateWindow();
+  QTest::keyClick(window.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+
+  // The sheet again, from its node in the project tree.
+  window.PageControl1->setCurrentIndex(0);
+  TreeElement* node = window.PListe->GetZweig(sheet->objectId, nullptr);
+  ASSERT_NE(node, nullptr);
+  for (TreeElement* open = node->parent; open != nullptr; open = open->parent) open->open = true;
+  window.PListe->SetScroller();
+  QApplication::processEvents();
+  const QPoint nodeAt(window.PListe->posX(node) + 8, window.PListe->posY(node) + 5);
+  ASSERT_EQ(QApplication::widgetAt(window.PListe->mapToGlobal(nodeAt)), window.PListe);
+  // The first click gives the tree the focus and marks the node.
+  QTest::mouseMove(window.PListe, nodeAt);
+  QTest::mouseClick(window.PListe, Qt::LeftButton, {}, nodeAt);
+  ASSERT_EQ(window.PListe->GetMarkiert(), node);
+  QTest::mouseDClick(window.PListe, Qt::LeftButton, {}, nodeAt);
+  QApplication::processEvents();
+  ASSERT_EQ(state.currentSheet, sheet);
+  EXPECT_EQ(elements(), 1);
+  EXPECT_TRUE(window.action("Rueckgaengig")->isEnabled());
+  test::clickToolButton(window, "Linie");
+  test::dragOnView(window, pixelOf(200, 400), pixelOf(700, 400));
+  EXPECT_EQ(elements(), 2);
+  window.PaintBox1->setFocus();
+  QTest::keyClick(window.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(elements(), 1);
 }
 
 TEST_F(SheetViewInputTest, WithoutASheetPressAndMoveChangeNothing) {

@@ -97,8 +97,9 @@ void SheetTabCommands::TabChange() {
   }
   if (tabs == nullptr || tabs->TabCount() == 0 || tabs->SelectedTab() < 0) {
     // No tab left: the window's own element buffer, and the layout follows
-    // the missing sheet.
+    // the missing sheet; no sheet's history answers undo and redo.
     if (editingTabs.showDrawing) editingTabs.showDrawing();
+    if (state.undoHistory != nullptr) state.undoHistory->SelectNoHistory();
     m_view.FormResize();
   } else if (Ansichtsdefinition* view = tabs->TabView(tabs->SelectedTab())) {
     state.NoteShownView(view);
@@ -108,6 +109,7 @@ void SheetTabCommands::TabChange() {
     state.currentInstallation = nullptr;
     state.currentSheet = nullptr;
     state.RecountSelection(nullptr);
+    if (state.undoHistory != nullptr) state.undoHistory->SelectNoHistory();
   }
   if (state.updateSelectionBounds) state.updateSelectionBounds();
   m_view.repaintSheet();
