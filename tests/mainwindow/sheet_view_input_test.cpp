@@ -75,6 +75,15 @@ class SheetViewInputTest : public ::testing::Test {
     return QPoint(at.x, at.y);
   }
 
+  // The graphic elements of a sheet (its list ends with an empty node).
+  static int elementCount(const Blattdefinition* sheet) {
+    int count = 0;
+    for (const GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
+      if (node->element != nullptr) ++count;
+    }
+    return count;
+  }
+
   Form1 window;
   Blattobjekt* point = nullptr;
   int dialogsRun = 0;
@@ -146,13 +155,6 @@ TEST_F(SheetViewInputTest, AnElementBegunOnASheetEndsWhenTheSheetGoes) {
   showWindow();
   EditorState& state = window.editor();
   Blattdefinition* first = state.currentSheet;
-  const auto elements = [](const Blattdefinition* sheet) {
-    int count = 0;
-    for (const GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
-      if (node->element != nullptr) ++count;
-    }
-    return count;
-  };
   const auto clickCorners = [this](std::initializer_list<ModelPoint> corners) {
     for (const ModelPoint& corner : corners) {
       QTest::mouseMove(window.PaintBox1, pixelOf(corner.x, corner.y));
@@ -173,9 +175,9 @@ TEST_F(SheetViewInputTest, AnElementBegunOnASheetEndsWhenTheSheetGoes) {
   ASSERT_EQ(state.currentSheet, first);
   EXPECT_EQ(s.ClickCount, 0);
   clickCorners({{700, 500}, {200, 500}});
-  EXPECT_EQ(elements(first), 0);
+  EXPECT_EQ(elementCount(first), 0);
   clickCorners({{200, 700}, {700, 700}});
-  EXPECT_EQ(elements(first), 1);
+  EXPECT_EQ(elementCount(first), 1);
 
   // A new project in place of one with a rectangle begun: "Nein" to saving.
   clickCorners({{1000, 200}, {1500, 200}});
@@ -186,7 +188,7 @@ TEST_F(SheetViewInputTest, AnElementBegunOnASheetEndsWhenTheSheetGoes) {
   ASSERT_NE(state.currentSheet, first);
   EXPECT_EQ(s.ClickCount, 0);
   clickCorners({{1500, 500}, {1000, 500}});
-  EXPECT_EQ(elements(state.currentSheet), 0);
+  EXPECT_EQ(elementCount(state.currentSheet), 0);
 }
 
 // Wrong: with the last tab closed the closed sheet's history stayed
@@ -199,13 +201,7 @@ TEST_F(SheetViewInputTest, UndoWithNoTabOpenIsOffAndTheReopenedSheetKeepsItsLine
   showWindow();
   EditorState& state = window.editor();
   Blattdefinition* sheet = state.currentSheet;
-  const auto elements = [sheet] {
-    int count = 0;
-    for (const GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
-      if (node->element != nullptr) ++count;
-    }
-    return count;
-  };
+  const auto elements = [sheet] { return elementCount(sheet); };
   test::clickToolButton(window, "Linie");
   test::dragOnView(window, pixelOf(200, 200), pixelOf(700, 200));
   ASSERT_EQ(elements(), 1);

@@ -39,8 +39,8 @@ bool WindowKeys::FormKeyDown(const EditorEvent& event, KeyFocus focus) {
     // The selection moves; the grid choice stays.
     consumed = true;
   }
-  // A field that takes text moves its caret and selects its own text with
-  // these: the sheet's selection must not move or grow behind the user's
+  // In a field that takes text these are the field's (its caret, its
+  // text): the sheet's selection must not move or grow behind the user's
   // back while they type.
   if (focus == KeyFocus::TextInput && (isArrow(key) || (key == 'A' && event.ctrl))) {
     m_editor.editorState().NoSnap = event.shift;
