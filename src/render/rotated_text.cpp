@@ -324,6 +324,23 @@ void writeLines(Canvas& dc, const Layout& layout, const Placement& at, int boxHe
   }
 }
 
+// Whether no glyph of the text can reach the canvas's drawable part. A view zoomed in shows a small part of the
+// sheet, yet every text of it came here: measuring each one on the device at a size it never had and laying out
+// its glyphs was most of such a repaint. Everything writeLines places lies within this reach of the anchor,
+// whichever way it turns: the lines' widths are known from the display, a glyph's cell is below three font
+// heights, and the box and the designation's second line shift a line by less than the box and the widest line.
+bool liesOffCanvas(const Canvas& dc, const Layout& layout, int x, int y, int drawHeight, double boxWidth,
+                   double boxHeight) {
+  double widest = 0;
+  for (const TextLine& line : layout.lines) widest = std::max(widest, std::abs(static_cast<double>(line.width)));
+  const double cell = 3.0 * std::max(drawHeight, 1);
+  const double across = std::abs(boxWidth) + 2 * widest + cell;
+  const double down = std::abs(boxHeight) + (static_cast<double>(layout.lines.size()) + 1) * cell;
+  const double reach = across + down + 2;
+  const DeviceRect clip = dc.clipRect();
+  return x + reach < clip.left || x - reach > clip.right || y + reach < clip.top || y - reach > clip.bottom;
+}
+
 }  // namespace
 
 void DrawRotatedText(const TextReference& reference, Canvas* dc, const char* text, std::uint8_t flags, int angle,
@@ -337,6 +354,10 @@ void DrawRotatedText(const TextReference& reference, Canvas* dc, const char* tex
   const int drawHeight = fontSize != 0
                              ? fontSizeOf(std::abs(static_cast<double>(fontSize)) * 254.0 * (1.0 / 96) * scale)
                              : fontSizeOf(static_cast<double>(layout.lastReferenceHeight) * 254 / dpi * scale);
+  if (liesOffCanvas(*dc, layout, x, y, drawHeight, boxWidth * static_cast<double>(scale),
+                    boxHeight * static_cast<double>(scale))) {
+    return;
+  }
   const Font former = dc->font();
   Font font = baseFont(reference.screenFont, angle);
   font.setHeight(-std::max(drawHeight, 1));

@@ -255,9 +255,51 @@ TEST_F(RotatedText, UnturnedGlyphsOutsideTheDeviceRangeAreNotSent) {
   DrawRotatedText(reference, &canvas, "ABCD", kTextTop, 0, kAlignLeft, 0, 0, 10, 0, -14, 0, 0.5F);
   // Glyphs at -14, -7 (right edge -1), 0 and 7: the first two stay unsent.
   EXPECT_EQ(drawnText(), "CD");
-  canvas.clearRecords();
-  DrawRotatedText(reference, &canvas, "ABCD", kTextTop, 0, kAlignLeft, 0, 0, 10, 0, 19990, 0, 0.5F);
-  EXPECT_EQ(drawnText(), "AB");
+  // A surface reaching past the device range: the glyphs beyond it stay unsent.
+  RecordingCanvas wide(CanvasRole::Printer, 96, DeviceSize{30000, 1000}, metrics);
+  DrawRotatedText(reference, &wide, "ABCD", kTextTop, 0, kAlignLeft, 0, 0, 10, 0, 19990, 0, 0.5F);
+  std::string sent;
+  for (const CanvasRecord& record : wide.recordsOf(CanvasOp::TextOut)) sent += record.text;
+  EXPECT_EQ(sent, "AB");
+}
+
+// A text whose glyphs cannot reach the drawable part is neither measured on the device nor drawn; one that
+// reaches in from outside (its anchor off the canvas) is drawn, however it is aligned or turned.
+TEST_F(RotatedText, OnlyTextsThatCanReachTheDrawablePartAreDrawn) {
+  struct Case {
+    const char* name;
+    int angle;
+    std::uint8_t alignment;
+    int boxWidth;  // tenths of a millimetre; 0.5 pixels each here
+    int x;
+    int y;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"just left of the canvas, running in", 0, kAlignLeft, 0, -30, 500, true},
+      {"far left", 0, kAlignLeft, 0, -5000, 500, false},
+      {"far right", 0, kAlignLeft, 0, 6000, 500, false},
+      {"far above", 0, kAlignLeft, 0, 500, -4000, false},
+      {"right-aligned in a box reaching in from the left", 0, kAlignRight, 2000, -900, 500, true},
+      {"turned up from below the canvas", 900, kAlignLeft, 0, 500, 1030, true},
+      {"turned down from above the canvas", 2700, kAlignLeft, 0, 500, -30, true},
+      {"turned, far below", 900, kAlignLeft, 0, 500, 7000, false},
+  };
+  canvas.setClipRect(DeviceRect{0, 0, 1000, 1000});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.clearRecords();
+    DrawRotatedText(reference, &canvas, "ABCDEFGHIJ", kTextTop, c.angle, c.alignment, 0, c.boxWidth, 10, c.y, c.x, 0,
+                    0.5F);
+    const std::vector<Glyph> drawn = glyphs();
+    EXPECT_EQ(!drawn.empty(), c.drawn);
+    // What is drawn shows: some glyph starts on the canvas or within a cell of its edge.
+    if (c.drawn) {
+      EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const Glyph& glyph) {
+        return glyph.x > -20 && glyph.x < 1000 && glyph.y > -20 && glyph.y < 1000;
+      }));
+    }
+  }
 }
 
 std::vector<std::pair<DevicePoint, DevicePoint>> lines(const RecordingCanvas& canvas) {
