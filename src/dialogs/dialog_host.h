@@ -152,7 +152,7 @@ class DialogHost {
   // result code (0, rejected, when it cannot be shown).
   virtual int runToolDialog(QDialog& /*dialog*/) { return 0; }
   // The main window's grid choice `Raster`, whose list the options dialog
-  // shows; null without one.
+  // shows; null without one, or while it holds the symbol editor's steps.
   virtual TAuswahl* gridChoice() { return nullptr; }
   // Renders the current sheet anew and shows it (`PaintBox1Paint` with no sender).
   virtual void repaintSheet() {}

@@ -175,6 +175,39 @@ TEST_F(OptionsDialogWindowTest, TheShownDialogTakesTheMouseAndEscape) {
   EXPECT_EQ(settings().block.gridIndex, 3);
 }
 
+// While a symbol is edited the main window's grid list holds two more steps. Wrong: the dialog showed that list,
+// so the stored "5,0mm" showed as "2,5mm" and a chosen "5,0mm" was stored as its position there, "10,0mm" at the
+// next start ("14,0mm" as no grid at all). Right: the start grids as always, stored where the options keep them.
+TEST_F(OptionsDialogWindowTest, StartGridIsRightWhileASymbolIsEdited) {
+  settings().block.gridIndex = 4;
+  window.setDialogRunner([&](QDialog& dialog) {
+    auto* form = dynamic_cast<TForm4*>(&dialog);
+    if (form == nullptr) return 0;
+    ++shown;
+    return test::execWith(dialog, [&] { script(*form); });
+  });
+  for (QAction* item : window.items()) {
+    if (item->property("handler").toByteArray() == "NeuesObjekt1Click") item->trigger();
+  }
+  ASSERT_EQ(window.EditMode, 1);
+  ASSERT_EQ(window.Raster->getCount(), 10);
+  script = [&](TForm4& form) {
+    EXPECT_EQ(*form.Raster->getString(form.Raster->getIndex()), "5,0mm");
+    ASSERT_TRUE(test::click(*form.Raster));
+    QListWidget* list = TAuswahl::sharedList();
+    ASSERT_TRUE(list != nullptr && list->isVisible());
+    ASSERT_EQ(list->count(), 8);
+    ASSERT_EQ(list->item(7)->text().toStdString(), "14,0mm");
+    ASSERT_TRUE(test::clickListLine(*list, 7));
+    test::click(*form.Button1);
+  };
+  triggerOption();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(settings().block.gridIndex, 7);
+  // The symbol editor keeps its own list and choice.
+  EXPECT_EQ(window.Raster->getCount(), 10);
+}
+
 TEST_F(OptionsDialogWindowTest, ColourRepaintsOnceAndCancelLeavesEverythingAsItWas) {
   const COLORREF background = settings().block.sheetBackground;
   const COLORREF grid = settings().block.gridColour;

@@ -320,6 +320,9 @@ int MainWindowDialogHost::runToolDialog(QDialog& dialog) {
 }
 
 TAuswahl* MainWindowDialogHost::gridChoice() {
+  // While a symbol is edited the list also holds the editor's fine steps ("0,2mm", "0,5mm"): its positions are no
+  // start grids, and the options dialog shows its own list of them.
+  if (m_window.EditMode == 1) return nullptr;
   return m_window.Raster;
 }
 
