@@ -62,6 +62,16 @@ class OptionsDialogWindowTest : public ::testing::Test {
     ADD_FAILURE() << "no item runs Option1Click";
   }
 
+  // The dialog shown modally, as the program shows it, while the script works it with real events.
+  void showDialogsModally() {
+    window.setDialogRunner([this](QDialog& dialog) {
+      auto* form = dynamic_cast<TForm4*>(&dialog);
+      if (form == nullptr) return 0;
+      ++shown;
+      return test::execWith(dialog, [&] { script(*form); });
+    });
+  }
+
   test::ScriptedUiServices ui;
   Form1 window;
   int shown = 0;
@@ -137,12 +147,7 @@ TEST_F(OptionsDialogWindowTest, FilledFromTheSettingsAndWrittenBackOnOk) {
 // click on a line chooses it; Escape first closes an open list, then cancels.
 TEST_F(OptionsDialogWindowTest, TheShownDialogTakesTheMouseAndEscape) {
   settings().block.gridIndex = 1;
-  window.setDialogRunner([&](QDialog& dialog) {
-    auto* form = dynamic_cast<TForm4*>(&dialog);
-    if (form == nullptr) return 0;
-    ++shown;
-    return test::execWith(dialog, [&] { script(*form); });
-  });
+  showDialogsModally();
   script = [&](TForm4& form) {
     ASSERT_TRUE(test::click(*form.Raster));
     QListWidget* list = TAuswahl::sharedList();
@@ -180,12 +185,7 @@ TEST_F(OptionsDialogWindowTest, TheShownDialogTakesTheMouseAndEscape) {
 // next start ("14,0mm" as no grid at all). Right: the start grids as always, stored where the options keep them.
 TEST_F(OptionsDialogWindowTest, StartGridIsRightWhileASymbolIsEdited) {
   settings().block.gridIndex = 4;
-  window.setDialogRunner([&](QDialog& dialog) {
-    auto* form = dynamic_cast<TForm4*>(&dialog);
-    if (form == nullptr) return 0;
-    ++shown;
-    return test::execWith(dialog, [&] { script(*form); });
-  });
+  showDialogsModally();
   for (QAction* item : window.items()) {
     if (item->property("handler").toByteArray() == "NeuesObjekt1Click") item->trigger();
   }
