@@ -135,5 +135,49 @@ TEST(SymbolFrameWindowTest, NumberFieldsRefuseLettersTypedOrPasted) {
   }
 }
 
+// "Name" and "Index" of a placed symbol take at most 19 characters, typed or pasted; a name beyond that was taken
+// whole and cut silently to what the record holds when it was written back.
+TEST(SymbolFrameWindowTest, NameAndIndexTakeAtMostNineteenCharacters) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const std::string digits = "123456789012345678901234";
+  for (const bool pasted : {false, true}) {
+    SCOPED_TRACE(pasted ? "pasted" : "typed");
+    PlacedSymbolWindow shownWindow;
+    Form1& window = shownWindow.window;
+    shownWindow.placed->indexCorrection = 1;  // "Index" is open for input only with "Korrektur"
+    ASSERT_NE(shownWindow.properties, nullptr);
+    std::string name;
+    std::string index;
+    window.setDialogRunner([&](QDialog& dialog) {
+      auto* shownDialog = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+      if (shownDialog == nullptr) return 0;
+      PropertyFrame* frame = shownDialog->frame(FrameSlot::Symbol1);
+      if (frame == nullptr || frame->isHidden()) return 0;
+      return test::execWith(dialog, [&] {
+        const auto enter = [&](const char* control, const std::string& text, std::string& kept) {
+          TIn* field = frame->in(control);
+          ASSERT_TRUE(test::click(*field));
+          test::keyTo(*field, Qt::Key_End);
+          for (std::size_t count = field->text().size(); count > 0; --count) test::keyTo(*field, Qt::Key_Backspace);
+          if (pasted) {
+            QApplication::clipboard()->setText(QString::fromStdString(text));
+            test::keyTo(*field, Qt::Key_V, Qt::ControlModifier);
+          } else {
+            test::typeTo(*field, text);
+          }
+          kept = field->text();
+        };
+        enter("LO_Name", letters, name);
+        enter("LO_Counter", digits, index);
+        test::click(*shownDialog->Button1);
+      });
+    });
+    shownWindow.properties->trigger();
+    EXPECT_EQ(name, letters.substr(0, 19));
+    EXPECT_EQ(index, digits.substr(0, 19));
+    EXPECT_EQ(std::string(shownWindow.placed->name), letters.substr(0, 19));
+  }
+}
+
 }  // namespace
 }  // namespace kd

@@ -503,7 +503,7 @@ FrameDefinition SymbolFrameDefinition() {
   frame.slot = FrameSlot::Symbol1;
   using K = ControlKind;
   frame.controls = {
-      {K::In, "LO_Name", "Name", 8, 8, 280, 21, 0},
+      {K::In, "LO_Name", "Name", 8, 8, 280, 21, 0, 0, -1, "", 19},
       {K::In, "LO_Titel", "Titel", 8, 32, 280, 21, 1},
       {K::In, "LO_XTitel", "X", 8, 56, 136, 21, 2, 0, 1},
       {K::In, "LO_YTitel", "Y", 152, 56, 136, 21, 3, 0, 1},
@@ -527,7 +527,7 @@ FrameDefinition SymbolFrameDefinition() {
       // Number fields refuse letters as they are typed: the write-back reads
       // them as decimal numbers, where "12ab" would silently become 0.
       {K::In, "LO_RekY", "Rackposition", 8, 66, 264, 21, 2, 0, 0, "LO_Schalter2"},
-      {K::In, "LO_Counter", "Index", 8, 90, 160, 21, 3, 0, 0, "LO_Schalter2"},
+      {K::In, "LO_Counter", "Index", 8, 90, 160, 21, 3, 0, 0, "LO_Schalter2", 19},
       {K::Marker, "LO_Indexkorrektur", "Korrektur", 176, 90, 96, 21, 4, 0, -1, "LO_Schalter2"},
       {K::In, "LO_Funktion", "Funktion", 8, 114, 264, 21, 5, 0, -1, "LO_Schalter2"},
       {K::Label, "LO_BauteilLabel", "Bauteil", 8, 140, 60, 17, 0, 0, -1, "LO_Schalter2"},
