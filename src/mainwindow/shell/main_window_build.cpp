@@ -28,6 +28,7 @@
 #include "mainwindow/shell/sheet_tab_bar.h"
 #include "mainwindow/shell/splitter_bar.h"
 #include "mainwindow/shell/tool_images.h"
+#include "mainwindow/shell/window_keys.h"
 #include "platform/qt/back_image_widget.h"
 #include "platform/qt/qt_text.h"
 
@@ -344,6 +345,13 @@ void Form1::buildCentralArea() {
           [this](const QPoint& at) { m_popupMenus[2]->popup(Tab->mapToGlobal(at)); });
   Tab->onChange = [this] { TabChange(); };
   Tab->onMiddleClick = [this](int index) { m_editor->CloseTabOfSheet(index); };
+  // A field being typed into (the component panel's) is left first, so that its change reaches the edit of the
+  // tab it belongs to before another tab becomes current; the keys then go to the sheet.
+  Tab->onPress = [this] {
+    if (keyFocus() != KeyFocus::TextInput) return;
+    if (QWidget* field = focusWidget()) field->clearFocus();
+    if (PaintBox1->isVisible()) PaintBox1->setFocus(Qt::MouseFocusReason);
+  };
   SymTab = new QTabBar(client);
   SymTab->setObjectName(QStringLiteral("SymTab"));
   SymTab->setDocumentMode(true);

@@ -65,6 +65,7 @@ void SheetTabBar::SetTabCaption(int index, std::string caption) {
 }
 
 void SheetTabBar::mousePressEvent(QMouseEvent* event) {
+  if (onPress) onPress();
   if (event->button() == Qt::MiddleButton) {
     const int index = tabAt(event->position().toPoint());
     if (index >= 0 && onMiddleClick) onMiddleClick(index);

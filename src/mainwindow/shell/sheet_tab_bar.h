@@ -35,6 +35,9 @@ class SheetTabBar final : public QTabBar, public SheetTabs {
   std::function<void()> onChange;
   // A middle click on a tab, with its index.
   std::function<void(int)> onMiddleClick;
+  // A press on the bar, before it acts on it (the bar takes no focus, so a field being typed into is still
+  // focused and would be left only after its tab was gone).
+  std::function<void()> onPress;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -22,6 +22,7 @@
 #include "library/library_database.h"
 #include "mainwindow/editor/sheet_drop.h"
 #include "mainwindow/shell/main_window.h"
+#include "mainwindow/shell/sheet_tab_bar.h"
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
 #include "model/graph_data.h"
@@ -32,6 +33,8 @@
 #include "model/undo_history.h"
 #include "platform/qt/back_image_widget.h"
 #include "platform/qt/qt_text.h"
+#include "support/real_click.h"
+#include "support/real_input.h"
 #include "window_library_fixture.h"
 
 namespace kd {
@@ -265,6 +268,38 @@ TEST_F(ComponentEditorTest, TypedTextsAreWrittenThroughTheEditSheetsUndoHistory)
   trigger(window->action("Redo"));
   EXPECT_STREQ(copy->name, "Motor 2");
   EXPECT_EQ(panelControl<TIn>("BName")->text(), "Motor 2");
+}
+
+// A value being typed into the panel when another sheet tab is clicked. Wrong: the tab bar took no focus, so the
+// field was left only after the component's tab was gone and its change was thrown away (and the focus went on to
+// the grid choice, where the next digit typed chose another grid). Right: the field is left first, its change goes
+// into the working copy, and the keys go to the sheet.
+TEST_F(ComponentEditorTest, AValueBeingTypedIsKeptWhenAnotherSheetTabIsClicked) {
+  Bauteildefinition* component = projectComponent();
+  editFromProjectTree(*component);
+  Bauteildefinition* copy = workingCopy();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(tabs().TabCount(), 2);
+  const int componentTab = tabs().SelectedTab();
+  const int otherTab = 1 - componentTab;
+  TIn* height = panelControl<TIn>("BHoehe");
+  ASSERT_TRUE(test::click(*height));
+  test::keyTo(*height, Qt::Key_End);
+  for (std::size_t count = height->text().size(); count > 0; --count) test::keyTo(*height, Qt::Key_Backspace);
+  test::typeTo(*height, "66");
+  ASSERT_TRUE(height->hasFocus());
+
+  QTabBar* bar = window->Tab;
+  ASSERT_EQ(test::clickAt(bar, bar->tabRect(otherTab).center()), bar);
+  QApplication::processEvents();
+  EXPECT_EQ(tabs().SelectedTab(), otherTab);
+  EXPECT_EQ(copy->height, 66);
+  EXPECT_EQ(QApplication::focusWidget(), window->PaintBox1);
+
+  ASSERT_EQ(test::clickAt(bar, bar->tabRect(componentTab).center()), bar);
+  QApplication::processEvents();
+  EXPECT_EQ(workingCopy(), copy);
+  EXPECT_EQ(panelControl<TIn>("BHoehe")->text(), "66");
 }
 
 // Wrong: a project component renamed in its editor and taken over kept its
