@@ -209,6 +209,8 @@ void TIconTab::focusInEvent(QFocusEvent* event) {
 
 void TIconTab::focusOutEvent(QFocusEvent* event) {
   BackImageWidget::focusOutEvent(event);
+  // The editor's menu takes the focus while it is shown; its command acts on the open editor (see runEditMenu).
+  if (m_inEditMenu) return;
   if (!m_focused) return;
   m_focused = false;
   EvKillFocus();
@@ -278,6 +280,17 @@ void TIconTab::EvActivate() {
   }
   invalidate();
   ShiftDown = false;
+}
+
+void TIconTab::runEditMenu() {
+  m_inEditMenu = true;
+  editContextMenu(*Editor, Editor->hasSelection() ? 31u : 20u);
+  m_inEditMenu = false;
+  // The focus went elsewhere meanwhile (the menu closed by a click outside the table): the editor closes now.
+  if (m_focused && !hasFocus()) {
+    m_focused = false;
+    EvKillFocus();
+  }
 }
 
 void TIconTab::EvKillFocus() {

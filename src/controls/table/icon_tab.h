@@ -337,6 +337,9 @@ class TIconTab : public BackImageWidget,
   void EvGroesse();
   void EvActivate();
   void EvKillFocus();
+  // The open text editor's clipboard menu, its command on the editor; the editor closes afterwards when the focus
+  // went elsewhere meanwhile.
+  void runEditMenu();
   void EvDoppelK();
   // First shown row of table number table (-1: the current one).
   int GetTopRow(int table);
@@ -615,6 +618,7 @@ class TIconTab : public BackImageWidget,
   Canvas* m_active = nullptr;  // the canvas of the pass running now
   bool m_dirty = true;
   bool m_focused = false;
+  bool m_inEditMenu = false;  // the open editor's menu is shown
 
   bool m_splitCursor = false;
   Tabdefinition* m_widthDragTab = nullptr;

@@ -105,7 +105,7 @@ void TIconTab::EvButton(QMouseEvent& event) {
         clickData(*tab, x, y, press, left, click);
       if (!press && !left && (ClickRow >= tab->FixedRows || tab->Anzeige == A_Vektor)) {
         if (EditorOpen && Editor && Editor->inputArt() == InputText)
-          editContextMenu(*Editor, Editor->hasSelection() ? 31u : 20u);
+          runEditMenu();
         else
           showDataMenu(screen);
       }

@@ -798,5 +798,34 @@ TEST_F(IconTabEditorStepsTest, ARightReleaseInTheTextEditorShowsTheEditMenu) {
   EXPECT_EQ(editor.calls.back(), "editCommand");
 }
 
+// The edit menu as the program shows it, a real pop-up menu, its item chosen with the mouse. Wrong: the menu took
+// the focus from the table, which closed the editor, so the chosen command acted on nothing. Right: the editor stays
+// open behind its menu and the command reaches it; afterwards the editor stays open while the table has the focus
+// (on this test platform the menu's window took the activation away when it closed).
+TEST_F(IconTabEditorStepsTest, TheEditMenuKeepsTheEditorOpenForItsCommand) {
+  editable(3);
+  RecordingEditor& editor = install();
+  focusTab();
+  click(60, 27);
+  ASSERT_TRUE(tab.EditorOpen);
+  editor.selection = true;
+  editor.calls.clear();
+  bool chosen = false;
+  QTimer::singleShot(0, [&chosen] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* item : menu->actions()) {
+      if (item->text() != QStringLiteral("Kopieren")) continue;
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+      chosen = true;
+    }
+  });
+  click(60, 27, Qt::RightButton);
+  ASSERT_TRUE(chosen);
+  ASSERT_FALSE(editor.calls.empty());
+  EXPECT_EQ(editor.calls.front(), "editCommand");
+  EXPECT_EQ(tab.EditorOpen, tab.hasFocus());
+}
+
 }  // namespace
 }  // namespace kd::test
