@@ -49,6 +49,38 @@ struct PlacedSymbolWindow {
   QAction* properties = nullptr;
 };
 
+// The properties dialog of the placed symbol shown modally, as the program shows it, while `script` works its
+// frame with real events; then the sheet menu's "Eigenschaften" runs it.
+void workProperties(PlacedSymbolWindow& shownWindow, const std::function<void(PropertyFrame&)>& script) {
+  shownWindow.window.setDialogRunner([&](QDialog& dialog) {
+    auto* shownDialog = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    if (shownDialog == nullptr) return 0;
+    PropertyFrame* frame = shownDialog->frame(FrameSlot::Symbol1);
+    if (frame == nullptr || frame->isHidden()) return 0;
+    return test::execWith(dialog, [&] {
+      script(*frame);
+      test::click(*shownDialog->Button1);
+    });
+  });
+  ASSERT_NE(shownWindow.properties, nullptr);
+  shownWindow.properties->trigger();
+}
+
+// Clicks into the field, empties it with Backspace and enters `text`, typed or pasted with Ctrl+V; what the field
+// shows then.
+std::string replaceText(TIn& field, const std::string& text, bool pasted) {
+  EXPECT_TRUE(test::click(field));
+  test::keyTo(field, Qt::Key_End);
+  for (std::size_t count = field.text().size(); count > 0; --count) test::keyTo(field, Qt::Key_Backspace);
+  if (pasted) {
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    test::keyTo(field, Qt::Key_V, Qt::ControlModifier);
+  } else {
+    test::typeTo(field, text);
+  }
+  return field.text();
+}
+
 TEST(SymbolFrameWindowTest, PropertiesOfAPlacedSymbolEditItsNameInOneStep) {
   PlacedSymbolWindow shownWindow;
   Form1& window = shownWindow.window;
@@ -100,35 +132,13 @@ TEST(SymbolFrameWindowTest, NumberFieldsRefuseLettersTypedOrPasted) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.field) + (pasted ? " pasted " : " typed ") + c.entered);
       PlacedSymbolWindow shownWindow;
-      Form1& window = shownWindow.window;
       SymbolListendefinition* placed = shownWindow.placed;
       placed->rackPosition = 3;
       placed->counter = 4;
       placed->indexCorrection = 1;  // "Index" is open for input only with "Korrektur"
-      QAction* properties = shownWindow.properties;
-      ASSERT_NE(properties, nullptr);
       std::string shown;
-      window.setDialogRunner([&](QDialog& dialog) {
-        auto* shownDialog = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
-        if (shownDialog == nullptr) return 0;
-        PropertyFrame* frame = shownDialog->frame(FrameSlot::Symbol1);
-        if (frame == nullptr || frame->isHidden()) return 0;
-        return test::execWith(dialog, [&] {
-          TIn* field = frame->in(c.field);
-          ASSERT_TRUE(test::click(*field));
-          test::keyTo(*field, Qt::Key_End);
-          for (std::size_t count = field->text().size(); count > 0; --count) test::keyTo(*field, Qt::Key_Backspace);
-          if (pasted) {
-            QApplication::clipboard()->setText(QString::fromStdString(c.entered));
-            test::keyTo(*field, Qt::Key_V, Qt::ControlModifier);
-          } else {
-            test::typeTo(*field, c.entered);
-          }
-          shown = field->text();
-          test::click(*shownDialog->Button1);
-        });
-      });
-      properties->trigger();
+      workProperties(shownWindow,
+                     [&](PropertyFrame& frame) { shown = replaceText(*frame.in(c.field), c.entered, pasted); });
       EXPECT_EQ(shown, c.kept);
       EXPECT_DOUBLE_EQ(c.stored(*placed), c.expected);
     }
@@ -143,36 +153,13 @@ TEST(SymbolFrameWindowTest, NameAndIndexTakeAtMostNineteenCharacters) {
   for (const bool pasted : {false, true}) {
     SCOPED_TRACE(pasted ? "pasted" : "typed");
     PlacedSymbolWindow shownWindow;
-    Form1& window = shownWindow.window;
     shownWindow.placed->indexCorrection = 1;  // "Index" is open for input only with "Korrektur"
-    ASSERT_NE(shownWindow.properties, nullptr);
     std::string name;
     std::string index;
-    window.setDialogRunner([&](QDialog& dialog) {
-      auto* shownDialog = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
-      if (shownDialog == nullptr) return 0;
-      PropertyFrame* frame = shownDialog->frame(FrameSlot::Symbol1);
-      if (frame == nullptr || frame->isHidden()) return 0;
-      return test::execWith(dialog, [&] {
-        const auto enter = [&](const char* control, const std::string& text, std::string& kept) {
-          TIn* field = frame->in(control);
-          ASSERT_TRUE(test::click(*field));
-          test::keyTo(*field, Qt::Key_End);
-          for (std::size_t count = field->text().size(); count > 0; --count) test::keyTo(*field, Qt::Key_Backspace);
-          if (pasted) {
-            QApplication::clipboard()->setText(QString::fromStdString(text));
-            test::keyTo(*field, Qt::Key_V, Qt::ControlModifier);
-          } else {
-            test::typeTo(*field, text);
-          }
-          kept = field->text();
-        };
-        enter("LO_Name", letters, name);
-        enter("LO_Counter", digits, index);
-        test::click(*shownDialog->Button1);
-      });
+    workProperties(shownWindow, [&](PropertyFrame& frame) {
+      name = replaceText(*frame.in("LO_Name"), letters, pasted);
+      index = replaceText(*frame.in("LO_Counter"), digits, pasted);
     });
-    shownWindow.properties->trigger();
     EXPECT_EQ(name, letters.substr(0, 19));
     EXPECT_EQ(index, digits.substr(0, 19));
     EXPECT_EQ(std::string(shownWindow.placed->name), letters.substr(0, 19));
