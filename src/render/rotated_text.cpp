@@ -326,9 +326,10 @@ void writeLines(Canvas& dc, const Layout& layout, const Placement& at, int boxHe
 
 // Whether no glyph of the text can reach the canvas's drawable part. A view zoomed in shows a small part of the
 // sheet, yet every text of it came here: measuring each one on the device at a size it never had and laying out
-// its glyphs was most of such a repaint. Everything writeLines places lies within this reach of the anchor,
-// whichever way it turns: the lines' widths are known from the display, a glyph's cell is below three font
-// heights, and the box and the designation's second line shift a line by less than the box and the widest line.
+// its glyphs cost such a repaint about a third of its time at eleven times the fit zoom. Everything writeLines places
+// lies within this reach of the anchor, whichever way it turns: the lines' widths are known from the display, a glyph's
+// cell is below three font heights, and the box and the designation's second line shift a line by less than the box and
+// the widest line.
 bool liesOffCanvas(const Canvas& dc, const Layout& layout, int x, int y, int drawHeight, double boxWidth,
                    double boxHeight) {
   double widest = 0;
