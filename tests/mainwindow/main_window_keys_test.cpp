@@ -31,6 +31,7 @@
 #include "model/text_field.h"
 #include "platform/qt/back_image_widget.h"
 #include "support/real_click.h"
+#include "support/real_input.h"
 #include "support/scripted_ui_services.h"
 #include "support/symbol_elements.h"
 
@@ -146,15 +147,34 @@ TEST_F(MainWindowKeysTest, DelDeletesOnceAndUndoRedoReplayTheStep) {
   }
 }
 
-// With a tree focused Del is the tree's: the sheet keeps its selection.
-TEST_F(MainWindowKeysTest, DelInAFocusedTreeLeavesTheSheetAlone) {
+// Wrong: with a tree focused Del always went to the tree, so symbols
+// selected on the sheet stayed and the tree asked to delete its marked
+// element for good. Right: a selection on the sheet takes Del first, as one
+// undoable step; the tree's delete question comes only with nothing selected.
+TEST_F(MainWindowKeysTest, DelWithATreeFocusedDeletesTheSheetSelectionFirst) {
+  test::ScriptedUiServices ui;
   showWindow();
-  selectAll();
-  window.PListe->setFocus();
-  window.PListe->SetMarkiert(window.PListe->GetWurzel());
+  TreeElement* node = window.PListe->GetZweig(sheet->objectId, nullptr);
+  ASSERT_NE(node, nullptr);
+  ASSERT_TRUE(test::clickAt(*window.PListe, QPoint(window.PListe->posX(node) + 8, window.PListe->posY(node) + 5)));
+  ASSERT_EQ(QApplication::focusWidget(), window.PListe);
+  ASSERT_EQ(window.PListe->GetMarkiert(), node);
+
+  ui.scriptAnswer(IDNO);
   key(Qt::Key_Delete);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages().back().caption, "Sicher");
   EXPECT_EQ(sheet->placedSymbols, symbols[0]);
-  EXPECT_EQ(sheet->connections, wire);
+
+  key(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(window.action("Delete")->isEnabled());
+  ASSERT_EQ(QApplication::focusWidget(), window.PListe);
+  const std::uint32_t start = step();
+  key(Qt::Key_Delete);
+  EXPECT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(step(), start + 1);
+  EXPECT_EQ(sheet->placedSymbols, nullptr);
+  EXPECT_EQ(sheet->connections, nullptr);
 }
 
 // Wrong: after a dialog closed with no window manager to hand the

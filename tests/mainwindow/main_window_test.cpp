@@ -302,7 +302,9 @@ TEST_F(MainWindowTest, CtrlWRedoes) {
   EXPECT_EQ(redone, 1);
 }
 
-TEST_F(MainWindowTest, DelInATreeGoesToTheTreeAlone) {
+// Del in a tree is the action's while it is enabled (its shortcut comes
+// before any control) and the tree's own delete key otherwise.
+TEST_F(MainWindowTest, DelInATreeGoesToTheActionFirst) {
   int actionDeletes = 0;
   int treeDeletes = 0;
   window.bindings().bind("DeleteExecute", [&](const CommandSender&) { ++actionDeletes; });
@@ -310,17 +312,17 @@ TEST_F(MainWindowTest, DelInATreeGoesToTheTreeAlone) {
     ++treeDeletes;
     EXPECT_NE(sender.detail, nullptr);
   });
-  window.SetCommandEnabled(EditorCommand::Delete, true);
   showWindow();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   window.PListe->SetMarkiert(window.PListe->GetWurzel());
   window.PListe->setFocus();
-  QTest::keyClick(window.PListe, Qt::Key_Delete);
+  window.SetCommandEnabled(EditorCommand::Delete, false);
+  QTest::keyClick(window.windowHandle(), Qt::Key_Delete);
   EXPECT_EQ(treeDeletes, 1);
   EXPECT_EQ(actionDeletes, 0);
-  window.PListe->clearFocus();
-  QTest::keyClick(&window, Qt::Key_Delete);
+  window.SetCommandEnabled(EditorCommand::Delete, true);
+  QTest::keyClick(window.windowHandle(), Qt::Key_Delete);
   EXPECT_EQ(treeDeletes, 1);
   EXPECT_EQ(actionDeletes, 1);
 }

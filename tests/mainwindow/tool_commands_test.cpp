@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTest>
 #include <cstring>
 #include <functional>
 
@@ -27,6 +28,7 @@
 #include "model/record_list.h"
 #include "model/stored_record.h"
 #include "model/undo_history.h"
+#include "sheet_window_support.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -217,6 +219,25 @@ TEST_F(ToolCommandsTest, TextGeneratorIsShownNotModalWithTitleChecked) {
   EXPECT_EQ(shown, 0);
   window.toolCommands().Titel->Button5Click();
   EXPECT_FALSE(window.toolCommands().Titel->isVisible());
+}
+
+// Wrong: the tool window chosen again while the main window was active came
+// up behind the keys, which kept going to the main window. Right: it is
+// shown active, the first time and every time it is chosen.
+TEST_F(ToolCommandsTest, TextGeneratorChosenFromTheMenuIsTheActiveWindow) {
+  test::showSheetWindow(window);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    test::clickMenuItem(window, QStringLiteral("Tools"), QStringLiteral("Textgenerator"));
+    TTitel* generator = window.toolCommands().Titel;
+    ASSERT_NE(generator, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(generator));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(generator->isVisible());
+  }
 }
 
 TEST_F(ToolCommandsTest, BusbarAssistant) {

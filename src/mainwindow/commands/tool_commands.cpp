@@ -95,6 +95,8 @@ void ToolCommands::showTextGenerator() {
   if (!Titel->isVisible()) CentreOnWindow(*Titel, &m_window);
   Titel->show();
   Titel->raise();
+  // Shown, it takes the keys, also when it was open behind the main window.
+  Titel->activateWindow();
 }
 
 // --- busbar assistant ---

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -423,15 +422,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == centralWidget() && event->type() == QEvent::Resize) {
     FormResize();
     return false;
-  }
-  // While a tree has the focus, Del is the tree's own key (its delete
-  // event), not the window's action: claim it before the shortcut fires.
-  if (event->type() == QEvent::ShortcutOverride && (watched == PListe || watched == BListe || watched == TeilListe)) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
-      event->accept();
-      return true;
-    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -33,6 +33,9 @@ bool WindowKeys::FormKeyDown(const EditorEvent& event, KeyFocus focus) {
   } else if (key == EditorKeys::Space && focus != KeyFocus::TextInput) {
     consumed = space();
   } else if (key == EditorKeys::Delete && focus != KeyFocus::Tree && focus != KeyFocus::TextInput) {
+    // A selection on the sheet enables the action, whose shortcut takes Del
+    // before any control, a tree too; a tree sees Del only with nothing
+    // selected, and then it is the tree's delete key.
     m_editor.DeleteExecute();
     consumed = true;
   } else if (isArrow(key) && focus == KeyFocus::Raster) {
