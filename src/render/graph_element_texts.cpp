@@ -72,14 +72,18 @@ std::string resolveText(const ElementCall& call, const GraphElement& element) {
   return {};
 }
 
-// Step 6: a text whose box lies wholly outside the canvas is not drawn.
-bool isOffCanvas(const Canvas& canvas, DevicePoint first, DevicePoint third) {
-  if (first.x < 0) return third.x < 0;
-  if (first.y < 0) return third.y < 0;
+// A text whose turned box lies wholly beyond one edge of the canvas is not
+// drawn. All four corners count: a turned box's far end can reach back over
+// an edge its anchor and opposite corner lie beyond (at the bottom of a view,
+// at a band edge of a picture). A text of a fixed size can reach past its
+// box, so it is left to the text drawing's own reach.
+bool isOffCanvas(const Canvas& canvas, const std::array<DevicePoint, 4>& corners, bool fixedSize) {
+  if (fixedSize) return false;
   const DeviceRect clip = canvas.clipRect();
-  if (clip.right < first.x) return clip.right < third.x;
-  if (clip.bottom < first.y) return clip.bottom < third.y;
-  return false;
+  auto all = [&corners](auto beyond) { return std::all_of(corners.begin(), corners.end(), beyond); };
+  return all([](DevicePoint p) { return p.x < 0; }) || all([](DevicePoint p) { return p.y < 0; }) ||
+         all([&clip](DevicePoint p) { return clip.right < p.x; }) ||
+         all([&clip](DevicePoint p) { return clip.bottom < p.y; });
 }
 
 void textFrame(ElementCall& call, const std::array<DevicePoint, 4>& corners) {
@@ -127,7 +131,7 @@ void drawTextElement(ElementCall& call, const GraphElement& element) {
   if (sheet != nullptr && sheet->kind != SheetKind::SymbolEditing && sheet->kind != SheetKind::TitleBlockEditing) {
     text = GetSymStr(text.c_str(), call.source.drawing, call.context, false, call.services->undo);
   }
-  if (isOffCanvas(canvas, corners[0], corners[2])) return;
+  if (isOffCanvas(canvas, corners, element.text.fixedSize != 0)) return;
   if (text.empty() || element.x2 == element.x1) return;
   const int width = truncToInt(std::abs(wide(element.x2) - element.x1) * call.scaleFactor);
   const int height = truncToInt((wide(element.y2) - element.y1) * call.scaleFactor);

@@ -249,15 +249,35 @@ TEST_F(GraphElements, FreeTextDrawsItsOwnTextInItsColour) {
   EXPECT_EQ(ops(CanvasOp::TextOut).at(0).font.color(), 0x00AA00U);
 }
 
+// A text is dropped when its turned box lies wholly beyond an edge of the
+// canvas (a text of a fixed size, which can reach past its box, only when the
+// text itself cannot reach the canvas); one whose far end turns back over
+// the edge is drawn.
 TEST_F(GraphElements, TextOutsideTheCanvasIsDropped) {
-  GraphElement element = textElement(-300, 100, -100, 150);
-  setOwnText(element, "Hallo");
-  draw(element);
-  EXPECT_EQ(drawnText(), "");
-  GraphElement below = textElement(100, 1200, 300, 1250);
-  setOwnText(below, "Hallo");
-  draw(below);
-  EXPECT_EQ(drawnText(), "");
+  struct Case {
+    const char* name;
+    int x1, y1, x2, y2;
+    std::int32_t angle;  // tenths of a degree
+    std::int32_t fixedSize;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"left, fitted to its box", -300, 100, -100, 150, 0, 0, false},
+      {"below, fitted to its box", 100, 1200, 300, 1250, 0, 0, false},
+      {"below, turned back over the edge", 100, 1260, 500, 1310, 450, 0, true},
+      {"far below, fixed size", 100, 3000, 300, 3050, 0, 10, false},
+      {"below, fixed size, reaching past its box over the edge", 100, 1010, 120, 1030, 450, 10, true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    canvas->clearRecords();
+    GraphElement element = textElement(test.x1, test.y1, test.x2, test.y2);
+    element.text.angle = test.angle;
+    element.text.fixedSize = test.fixedSize;
+    setOwnText(element, "Hallo Welt");
+    draw(element);
+    EXPECT_EQ(drawnText(), test.drawn ? "Hallo Welt" : "");
+  }
 }
 
 TEST_F(GraphElements, TextOfAZeroWidthBoxIsNotDrawn) {

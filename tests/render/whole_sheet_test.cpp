@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -605,10 +606,31 @@ long long firstDifference(const std::vector<std::uint8_t>& a, const std::vector<
 // memory of one band (a few hundred rows of the 2806 x 1984 picture), each
 // band a render of the whole sheet kept to its rows. Its files are those of
 // the whole picture drawn at once, byte for byte, in both formats, although
-// the band edges cut through the wires, the symbol, the text box's lines and
-// the title block's texts.
+// the band edges cut through the wires, the symbol, the text box's lines,
+// the title block's texts and a turned text whose right end reaches up into
+// a band its anchor and far corner lie below (once dropped from that band).
 TEST(WholeSheetPicture, ExportedBandByBandGivesTheBytesOfTheWholePicture) {
   SheetFixture sheet;
+  {
+    const PictureSize size = pictureSizeFor(*sheet.anlage, sheet.sheet->isPortrait(), kScreenPixelsPerInch);
+    // The export's band: 4 MiB of picture rows.
+    const int bandRows = static_cast<int>((std::size_t{4} << 20) / (static_cast<std::size_t>(size.width) * 4));
+    const double edge = 2.0 * bandRows / size.scale;  // the second band edge, in sheet units
+    GraphElement* turned = sheet.editor.NewGraphElement(ElementKind::Text, nullptr, 0);
+    ASSERT_NE(turned, nullptr);
+    // 40 wide, 20 high, turned by 30 degrees, the text at a fixed size
+    // reaching far past the box: the box's right corners rise by 20 and 3,
+    // the anchor lies 10 below the edge, the text's end far above it.
+    turned->x1 = 80;
+    turned->y1 = static_cast<std::int32_t>(edge) + 10;
+    turned->x2 = 120;
+    turned->y2 = turned->y1 + 20;
+    turned->text.angle = 300;  // tenths of a degree
+    turned->text.fixedSize = 14;
+    turned->text.colour = 0;
+    turned->ownText.reset(new char[20]);
+    std::strcpy(turned->ownText.get(), "Schraeg 30 Grad");
+  }
   QImage whole = sheet.renderPicture().image;
   // The files declare the resolution the picture has: five times the screen's.
   const int dotsPerInch = kScreenPixelsPerInch * 5;
