@@ -6,11 +6,13 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,14 +90,55 @@ bool QtPrintDevice::beginTemporaryFile() {
   return true;
 }
 
-void QtPrintDevice::endTemporaryFile(bool keep) {
-  if (m_temporaryFile.isEmpty()) return;
+namespace {
+
+// Why a PDF file that ought to be complete is not: empty when it ends with
+// its end-of-file mark. The PDF writer drops failed writes without telling;
+// a byte appended now meets the same refusal and gives its reason.
+std::string unfinishedPdfReason(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  if (descriptor < 0) return lastSystemErrorText();
+  struct stat status {};
+  std::string tail(64, '\0');
+  ssize_t got = 0;
+  if (::fstat(descriptor, &status) == 0 && status.st_size > 0) {
+    const off_t from = std::max<off_t>(0, status.st_size - static_cast<off_t>(tail.size()));
+    got = ::pread(descriptor, tail.data(), tail.size(), from);
+  }
+  tail.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+  while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r' || tail.back() == ' ')) tail.pop_back();
+  std::string reason;
+  if (tail.size() < 5 || tail.compare(tail.size() - 5, 5, "%%EOF") != 0) {
+    if (::write(descriptor, "\n", 1) == 1) {
+      (void)::ftruncate(descriptor, status.st_size);
+      reason = systemErrorText(EIO);
+    } else {
+      reason = lastSystemErrorText();
+    }
+  }
+  ::close(descriptor);
+  return reason;
+}
+
+}  // namespace
+
+bool QtPrintDevice::endTemporaryFile(bool keep) {
+  if (m_temporaryFile.isEmpty()) return true;
   m_printer.setOutputFileName(m_file);
   const std::string temporary = m_temporaryFile.toStdString();
-  if (!keep || ::rename(temporary.c_str(), m_place.toStdString().c_str()) != 0) ::unlink(temporary.c_str());
+  bool written = true;
+  if (keep) {
+    m_failure = unfinishedPdfReason(temporary);
+    if (m_failure.empty() && ::rename(temporary.c_str(), m_place.toStdString().c_str()) != 0) {
+      m_failure = lastSystemErrorText();
+    }
+    written = m_failure.empty();
+  }
+  if (!keep || !written) ::unlink(temporary.c_str());
   m_file.clear();
   m_place.clear();
   m_temporaryFile.clear();
+  return written;
 }
 
 bool QtPrintDevice::beginDoc() {
@@ -136,11 +179,13 @@ void QtPrintDevice::discardDoc() {
   m_canvas->endDoc();
 }
 
-void QtPrintDevice::endJob() {
+bool QtPrintDevice::endJob() {
   m_endPending = false;
+  m_failure.clear();
   m_canvas->endDoc();
-  endTemporaryFile(m_hasPages);
+  const bool written = endTemporaryFile(m_hasPages);
   m_hasPages = false;
+  return written;
 }
 
 int QtPrintDevice::copies() const {
@@ -455,7 +500,13 @@ PrintOutcome printSheets(EditorState& editor, SheetRenderer& renderer, PrintDevi
     }
   }
   job.finish();
-  device.endJob();
+  if (!device.endJob()) {
+    // The pages are lost (a full disk): the job did not print, and says so.
+    currentUiServices().messageBox(
+        fileErrorMessage("Die PDF-Datei konnte nicht geschrieben werden!", device.outputFile(), device.failureReason()),
+        "Fehler!", MB_OK);
+    return PrintOutcome::PrinterError;
+  }
   if (job.pages() == 0) {
     currentUiServices().messageBox(kNothingPrintedText, kNotice, MB_OK);
     return PrintOutcome::NothingToPrint;

@@ -67,8 +67,11 @@ class PrintDevice {
   // Ends a document in which no page was drawn. It leaves no output: nothing
   // goes to the printer, and a file gets no page of it.
   virtual void discardDoc() { endDoc(); }
-  // Called once when the job is over, whatever its outcome.
-  virtual void endJob() {}
+  // Called once when the job is over, whatever its outcome. False when what
+  // the job gave the printer did not arrive whole (a file that could not be
+  // written to its end); failureReason says why.
+  virtual bool endJob() { return true; }
+  virtual std::string failureReason() const { return {}; }
   // The copies the job itself has to make: 1 where the printer makes the
   // copies the printer set-up asked for.
   virtual int copies() const { return 1; }
@@ -103,7 +106,8 @@ class QtPrintDevice final : public PrintDevice {
   void newPage() override;
   void endDoc() override;
   void discardDoc() override;
-  void endJob() override;
+  bool endJob() override;
+  std::string failureReason() const override { return m_failure; }
   int copies() const override;
   bool collateCopies() const override;
   bool lastPageFirst() const override;
@@ -116,8 +120,9 @@ class QtPrintDevice final : public PrintDevice {
   // write; false when that file cannot be written.
   bool beginTemporaryFile();
   // Points the printer back at its file; the temporary file becomes that
-  // file when `keep`, else it is removed.
-  void endTemporaryFile(bool keep);
+  // file when `keep` and it was written to its end, else it is removed.
+  // False when a kept file was not written whole or not moved into place.
+  bool endTemporaryFile(bool keep);
 
   QPrinter& m_printer;
   bool m_endPending = false;
@@ -126,6 +131,7 @@ class QtPrintDevice final : public PrintDevice {
   QString m_file;           // the file the job writes, while it writes a temporary one
   QString m_place;          // where that file lies, behind a link
   QString m_temporaryFile;  // where the pages go meanwhile
+  std::string m_failure;    // why the last job's file was not written
   std::unique_ptr<class PrinterCanvas> m_canvas;
 };
 
@@ -135,7 +141,7 @@ enum class PrintOutcome {
   NothingToPrint,
   Refused,       // a condition of the mode failed (no open tab, never printed)
   Cancelled,     // the paper-size question was cancelled
-  PrinterError,  // no resolution, or the printer could not be opened
+  PrinterError,  // no resolution, the printer could not be opened, or its file not written
 };
 
 // Prints the sheets `options` choose on `device` (`Drucken1Click` after the

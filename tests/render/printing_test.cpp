@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "model/editor_observers.h"
 #include "model/editor_state.h"
@@ -699,6 +702,49 @@ TEST_F(PrintingTest, PdfFileThatCannotBeWrittenIsNamedWithTheReason) {
     EXPECT_EQ(scripted.messages()[0].text.rfind("Der Drucker konnte nicht geöffnet werden!\n", 0), 0U);
     EXPECT_TRUE(test::namesFileAndReason(scripted.messages()[0].text, failing));
   }
+}
+
+// Regression: a PDF file that ran out of room (a full disk) was moved into
+// place cut off, the job said nothing and set the last-print date. Now the
+// cut file is dropped, an older file stays as it was, and the message names
+// the file and the system's reason.
+TEST_F(PrintingTest, PdfFileCutOffByAFullDiskIsReportedAndNotKept) {
+  addSheet(first, 256);
+  addSheet(first, 512);
+  const test::ScratchFolder folder;
+  const std::string path = (folder.path() / "druck.pdf").string();
+  std::ofstream(path, std::ios::binary) << "aelterer Druck";
+  const auto printedBefore = editor.project->printedDate;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(path));
+  QtPrintDevice pdf(printer);
+  test::ScriptedUiServices scripted;
+  PrintOutcome outcome = PrintOutcome::Printed;
+  {
+    // No file of this process may grow past 1 KiB: the disk is full.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    outcome = printSheets(editor, *renderer, pdf, PrintJobOptions{});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, savedSignal);
+  }
+  EXPECT_EQ(outcome, PrintOutcome::PrinterError);
+  ASSERT_EQ(scripted.messages().size(), 1U);
+  EXPECT_EQ(scripted.messages()[0].text,
+            "Die PDF-Datei konnte nicht geschrieben werden!\nDatei: " + path + "\nGrund: Die Datei ist zu groß");
+  EXPECT_EQ(scripted.messages()[0].caption, "Fehler!");
+  EXPECT_EQ(fileContent(QString::fromStdString(path)), "aelterer Druck");
+  EXPECT_EQ(QDir(QString::fromStdString(folder.path().string())).entryList(QDir::Files), QStringList{"druck.pdf"});
+  EXPECT_EQ(editor.project->printedDate, printedBefore);
+
+  // With room again the same device writes the whole file.
+  EXPECT_EQ(printSheets(editor, *renderer, pdf, PrintJobOptions{}), PrintOutcome::Printed);
+  EXPECT_EQ(fileContent(QString::fromStdString(path)).rfind("%PDF", 0), 0U);
 }
 
 }  // namespace

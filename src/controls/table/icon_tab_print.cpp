@@ -33,7 +33,7 @@ class SystemPrintDevice final : public PrintDevice {
   bool beginDoc() override { return m_device.beginDoc(); }
   void newPage() override { m_device.newPage(); }
   void endDoc() override { m_device.endDoc(); }
-  void endJob() override { m_device.endJob(); }
+  bool endJob() override { return m_device.endJob(); }
   DeviceCaps caps() override { return m_device.caps(); }
 
  private:
