@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -21,6 +22,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +32,7 @@
 #include <unistd.h>
 #include "controls/input/t_baum.h"
 #include "mainwindow/shell/main_window.h"
+#include "mainwindow/shell/sheet_tab_bar.h"
 #include "model/undo_history.h"
 #include "platform/core/file_io.h"
 #include "sheet_window_support.h"
@@ -493,6 +496,55 @@ TEST_F(FileCommandsTest, RecentItemsFollowOpensAndANewProjectShowsTheFormerOneAg
   // Its item opens it again.
   first->trigger();
   EXPECT_EQ(editor().projectPath, target);
+}
+
+// Wrong: an '&' in a recent project's path or in a sheet's name was taken
+// for the mark of a shortcut letter: the menu item and the tab showed the
+// text without it and the next letter underlined, and that letter opened the
+// project or chose the tab. Right: both show the text as it stands, and the
+// letter does nothing.
+TEST_F(FileCommandsTest, AmpersandsInARecentPathAndASheetNameAreNoShortcuts) {
+  const std::string path = folder + "Motor &Xy.kdr";
+  {
+    EditorState maker;
+    maker.settings.applyDefaults();
+    maker.NewProject();
+    Projektdefinition* project = maker.project.get();
+    Blattdefinition* second = maker.NewBlatt(project, project->installations, false, true, SheetKind::Schaltplan);
+    std::snprintf(second->name, sizeof second->name, "%s", "Blatt &Zwei");
+    for (Blattdefinition* sheet = project->installations->sheets; sheet != nullptr; sheet = sheet->next) {
+      sheet->flags |= SheetFlag::HasTab;
+    }
+    ASSERT_TRUE(maker.SaveProjectFile(path.c_str()));
+  }
+  test::showSheetWindow(window);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  editor().LoadProjectFile(path.c_str(), false, nullptr);
+  ASSERT_EQ(editor().projectPath, path);
+  SheetTabBar& tabs = *window.Tab;
+  ASSERT_EQ(tabs.TabCount(), 2);
+  EXPECT_EQ(tabs.TabCaption(1).find("Blatt &Zwei"), tabs.TabCaption(1).size() - 11);
+  tabs.setCurrentIndex(0);
+  EXPECT_TRUE(QKeySequence::mnemonic(tabs.tabText(1)).isEmpty());
+  QTest::keyClick(window.windowHandle(), Qt::Key_Z, Qt::AltModifier);
+  EXPECT_EQ(tabs.currentIndex(), 0);
+
+  // Another project: the first one's item comes back, and its letter in the
+  // open menu does not open it.
+  files().Projekt1Click();
+  QAction* item = window.findItem(QStringLiteral("Open1"));
+  ASSERT_TRUE(item->isVisible());
+  EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty());
+  QMenuBar* bar = window.menuBar();
+  QAction* datei = test::actionWithText(bar->actions(), QStringLiteral("Datei"));
+  ASSERT_NE(datei, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(datei).center());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(datei->menu()));
+  QTest::keyClick(datei->menu()->windowHandle(), Qt::Key_X);
+  QApplication::processEvents();
+  EXPECT_TRUE(editor().projectPath.empty());
+  if (datei->menu()->isVisible()) QTest::keyClick(datei->menu()->windowHandle(), Qt::Key_Escape);
 }
 
 // --- sheet files ---

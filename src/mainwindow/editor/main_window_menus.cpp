@@ -50,7 +50,7 @@ void Form1::wireContextMenus() {
 }
 
 QAction* Form1::runtimeItem(QMenu* menu, const MenuItemValues& values, const char* handler, bool checkable) {
-  auto* item = new QAction(fromCp1252(values.caption), menu);
+  auto* item = new QAction(asCaption(fromCp1252(values.caption)), menu);
   item->setProperty("handler", QByteArray(handler));
   item->setProperty("tag", values.tag);
   item->setCheckable(checkable);
@@ -92,7 +92,7 @@ void Form1::PopupMenu1Popup() {
         continue;
       }
       QAction* item = m_pageItems[index];
-      item->setText(fromCp1252(values.pages[index].caption));
+      item->setText(asCaption(fromCp1252(values.pages[index].caption)));
       item->setProperty("tag", values.pages[index].tag);
       item->setChecked(values.pages[index].checked);
       item->setVisible(true);

@@ -217,7 +217,7 @@ void Form1::triggerItem(QAction* item) {
   const QByteArray handler = item->property("handler").toByteArray();
   if (handler.isEmpty()) return;
   const std::string name = item->objectName().toStdString();
-  const std::string caption = toUtf8(item->text());
+  const std::string caption = toUtf8(fromCaption(item->text()));
   const QByteArray command = item->property("command").toByteArray();
   CommandSender sender{name, item->property("tag").toInt(), caption};
   sender.command = std::string_view(command.constData(), static_cast<std::size_t>(command.size()));
@@ -355,7 +355,7 @@ void Form1::showRecentFiles(const StringList& recentFiles) {
     if (item == nullptr) continue;
     const bool present = static_cast<std::size_t>(index) < recentFiles.count() && !recentFiles[index].empty();
     // Paths are the system's bytes (UTF-8).
-    item->setText(present ? fromUtf8(recentFiles[index]) : QStringLiteral("Frei"));
+    item->setText(present ? asCaption(fromUtf8(recentFiles[index])) : QStringLiteral("Frei"));
     item->setVisible(present);
   }
 }

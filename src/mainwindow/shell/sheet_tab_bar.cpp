@@ -26,14 +26,14 @@ Ansichtsdefinition* SheetTabBar::TabView(int index) const {
 
 std::string SheetTabBar::TabCaption(int index) const {
   if (index < 0 || index >= TabCount()) return {};
-  return toCp1252(tabText(index));
+  return toCp1252(fromCaption(tabText(index)));
 }
 
 int SheetTabBar::InsertTab(int position, std::string caption, std::unique_ptr<Ansichtsdefinition> view) {
   const int at = std::clamp(position, 0, TabCount());
   m_views.insert(m_views.begin() + at, std::move(view));
   m_selecting = true;
-  const int index = insertTab(at, fromCp1252(caption));
+  const int index = insertTab(at, asCaption(fromCp1252(caption)));
   m_selecting = false;
   return index;
 }
@@ -61,7 +61,7 @@ std::unique_ptr<Ansichtsdefinition> SheetTabBar::TakeTab(int index) {
 }
 
 void SheetTabBar::SetTabCaption(int index, std::string caption) {
-  if (index >= 0 && index < TabCount()) setTabText(index, fromCp1252(caption));
+  if (index >= 0 && index < TabCount()) setTabText(index, asCaption(fromCp1252(caption)));
 }
 
 void SheetTabBar::mousePressEvent(QMouseEvent* event) {

@@ -19,4 +19,14 @@ inline std::string toUtf8(const QString& text) {
   return text.toStdString();
 }
 
+// Menu items and tabs take '&' as the mark of a shortcut letter: a name or a
+// path shown there has its '&'s doubled, so that it shows as it stands, and
+// read back from there they are made single again.
+inline QString asCaption(QString text) {
+  return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+inline QString fromCaption(QString caption) {
+  return caption.replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
 }  // namespace kd
