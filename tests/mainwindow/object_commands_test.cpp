@@ -749,6 +749,31 @@ TEST(PlaceDialog, CentresOnThePointOrTheMainWindowInsideTheScreen) {
   }
 }
 
+// A dialog centred on the main window keeps its whole frame (title bar and
+// borders included) on the screen, also when the main window hangs over its
+// edges.
+TEST(PlaceDialog, CentredOnTheMainWindowTheWholeFrameStaysOnTheScreen) {
+  struct Case {
+    const char* name;
+    ScreenRect owner;
+    ScreenPoint expected;
+  };
+  const ScreenRect screen{0, 0, 1920, 1200};
+  const int frameWidth = 500;  // a 492 x 380 dialog with 4-pixel borders and a 28-pixel title bar
+  const int frameHeight = 412;
+  const Case cases[] = {
+      {"inside: centred", {100, 100, 1100, 800}, {400, 294}},
+      {"past the right and bottom edges", {1300, 700, 1100, 800}, {1420, 788}},
+      {"past the left and top edges", {-900, -700, 1100, 800}, {0, 0}},
+  };
+  for (const Case& test : cases) {
+    const ScreenPoint place = CentreOnOwner(screen, test.owner, frameWidth, frameHeight);
+    EXPECT_EQ(place.x, test.expected.x) << test.name;
+    EXPECT_EQ(place.y, test.expected.y) << test.name;
+    EXPECT_LE(place.y + frameHeight, screen.height) << test.name;
+  }
+}
+
 // "Platzhaltergruppe": Cancel leaves no group behind; OK lists the group
 // (with itself as the node's data) under the placeholder-group folder.
 TEST_F(ObjectCommandsTest, NewPlaceholderGroupListedOnOkAndGoneOnCancel) {

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSize>
 #include <QWidget>
 #include <algorithm>
 
@@ -42,6 +43,22 @@ ScreenPoint PlaceDialog(int screenWidth, int screenHeight, const ScreenRect& mai
   return place;
 }
 
+ScreenPoint CentreOnOwner(const ScreenRect& area, const ScreenRect& owner, int frameWidth, int frameHeight) {
+  ScreenPoint place{owner.left + owner.width / 2 - frameWidth / 2, owner.top + owner.height / 2 - frameHeight / 2};
+  place.x = std::max(area.left, std::min(place.x, area.left + area.width - frameWidth));
+  place.y = std::max(area.top, std::min(place.y, area.top + area.height - frameHeight));
+  return place;
+}
+
+QSize FramedSize(const QWidget& window, const QWidget* reference) {
+  if (window.isVisible() && window.frameGeometry().size() != window.size()) return window.frameGeometry().size();
+  QSize framed = window.size();
+  if (reference != nullptr && reference->isVisible()) {
+    framed += reference->frameGeometry().size() - reference->size();
+  }
+  return framed;
+}
+
 void PlaceDialog(QWidget& control, const QWidget* mainWindow, int x, int y) {
   // The first screen, as the arithmetic folds every point onto it.
   const QList<QScreen*> screens = QGuiApplication::screens();
@@ -51,7 +68,7 @@ void PlaceDialog(QWidget& control, const QWidget* mainWindow, int x, int y) {
     const QRect frame = mainWindow->frameGeometry();
     window = ScreenRect{frame.left(), frame.top(), frame.width(), frame.height()};
   }
-  const QSize size = control.frameSize();
+  const QSize size = FramedSize(control, mainWindow);
   const ScreenPoint place = PlaceDialog(screen.width(), screen.height(), window, size.width(), size.height(), x, y);
   control.move(place.x, place.y);
 }

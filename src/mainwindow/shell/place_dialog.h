@@ -6,6 +6,7 @@
 // and moves the dialog. Used by the object commands and the dialog host.
 #pragma once
 
+class QSize;
 class QWidget;
 
 namespace kd {
@@ -30,6 +31,15 @@ struct ScreenPoint {
 // fold onto it.
 ScreenPoint PlaceDialog(int screenWidth, int screenHeight, const ScreenRect& mainWindow, int controlWidth,
                         int controlHeight, int x, int y);
+
+// The top-left corner of a window whose frame is `frameWidth` x `frameHeight`
+// centred on `owner` and kept inside `area` (both frames, screen pixels).
+ScreenPoint CentreOnOwner(const ScreenRect& area, const ScreenRect& owner, int frameWidth, int frameHeight);
+
+// The size a top-level window takes on the screen, its frame included. A
+// window not shown yet has no frame from the window system: it is given the
+// frame `reference` has (the main window, framed by the same system).
+QSize FramedSize(const QWidget& window, const QWidget* reference);
 
 // Moves `control` (a top-level dialog) to where PlaceDialog puts it on the
 // first screen: centred on the main window when x or y is -1.

@@ -18,6 +18,7 @@
 #include "controls/input/taste.h"
 #include "geometry/selection_transforms.h"
 #include "lists/list_generator.h"
+#include "mainwindow/shell/place_dialog.h"
 #include "mainwindow/windows/project_properties.h"
 #include "model/editor_state.h"
 #include "model/text_field.h"
@@ -52,12 +53,15 @@ QString dateTimeText(double value) {
 
 void CentreOnWindow(QWidget& form, const QWidget* mainWindow) {
   const QScreen* screen = mainWindow != nullptr ? mainWindow->screen() : QGuiApplication::primaryScreen();
-  QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
-  QRect owner = mainWindow != nullptr ? mainWindow->frameGeometry() : area;
-  QPoint topLeft = owner.center() - QPoint(form.width() / 2, form.height() / 2);
-  topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - form.width())));
-  topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - form.height())));
-  form.move(topLeft);
+  const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+  const QRect owner = mainWindow != nullptr ? mainWindow->frameGeometry() : area;
+  // Kept on the screen with its title bar and borders, which a dialog shown
+  // for the first time does not have yet.
+  const QSize framed = FramedSize(form, mainWindow);
+  const ScreenPoint place = CentreOnOwner(ScreenRect{area.left(), area.top(), area.width(), area.height()},
+                                          ScreenRect{owner.left(), owner.top(), owner.width(), owner.height()},
+                                          framed.width(), framed.height());
+  form.move(place.x, place.y);
 }
 
 std::vector<std::string> LatinFontFamilies() {
