@@ -43,8 +43,11 @@ void TIconTab::EvButton(QMouseEvent& event) {
     if (!press) return;
     setFocus(Qt::MouseFocusReason);
   }
-  // An open drop-down list takes the mouse for itself.
+  // An open drop-down list takes the mouse for itself. A double click ends
+  // with its release here too: left standing, it would fire at the next
+  // release on a row, a single click.
   if (Editor && Editor->listOpen()) {
+    if (!press) DoubleClicked = false;
     if (!left) {
       Editor->showList();
     } else if (!press) {

@@ -645,7 +645,7 @@ class RecordingEditor final : public CellEditor {
     if (static_cast<unsigned char>(character) >= 32) log(std::string("char ") + character);
   }
   void DelSelect(bool) override { log("DelSelect"); }
-  bool listOpen() const override { return false; }
+  bool listOpen() const override { return listIsOpen; }
   bool listVisible() const override { return false; }
   void Draw_Liste() override { log("Draw_Liste"); }
   void showList() override {}
@@ -657,6 +657,7 @@ class RecordingEditor final : public CellEditor {
   void editCommand(EditCommand, bool) override { log("editCommand"); }
 
   InputArt art = InputText;
+  bool listIsOpen = false;
   bool isChanged = false;
   bool selection = false;
   bool lineAbove = false;
@@ -683,6 +684,29 @@ class IconTabEditorStepsTest : public IconTabInputTest {
     return editor;
   }
 };
+
+// Wrong: a double click that went to an open drop-down list left its mark,
+// and a single click on a row later fired the table's double-click event
+// (in the contact mirror: the window hid and waited for a symbol to pick).
+// Right: the release of the double click ends it, there as anywhere.
+TEST_F(IconTabEditorStepsTest, ADoubleClickOnAnOpenDropDownListIsNotFiredByALaterClick) {
+  editable(3);
+  RecordingEditor& editor = install();
+  focusTab();
+  editor.listIsOpen = true;
+  const QPoint point = at(60, 18 * 2 + 9);
+  QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, point);
+  QTest::mousePress(&tab, Qt::LeftButton, Qt::NoModifier, point);
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(point), QPointF(tab.mapToGlobal(point)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&tab, &doubleClick);
+  QTest::mouseRelease(&tab, Qt::LeftButton, Qt::NoModifier, point);
+  settle();
+  editor.listIsOpen = false;
+  click(20, 18 * 3 + 9);
+  EXPECT_EQ(tab.GetTabelle(0, false)->SelRow, 3);
+  EXPECT_EQ(doubleClicks, 0);
+}
 
 TEST_F(IconTabEditorStepsTest, AClickOpensTheEditorInAnEditableCellAndClosesItElsewhere) {
   editable(3);
