@@ -2,8 +2,10 @@
 // view surface.
 #include <gtest/gtest.h>
 
+#include "geometry/geometry_hooks.h"
 #include "mainwindow/editor/sheet_editor.h"
 #include "model/catalogue_records.h"
+#include "model/graph_data.h"
 #include "model/undo_history.h"
 #include "support/sheet_editor_driver.h"
 
@@ -121,6 +123,32 @@ TEST_F(SheetKeys, CtrlDigitTogglesOptionBitsOfTheSelectedSymbolsInOneStep) {
   f.state.Undo();
   f.state.Undo();
   EXPECT_EQ(f.second->options & 4U, 0U);
+}
+
+// Wrong: an option switched by Ctrl and a digit showed or hid a part of the
+// symbol, but the selection's frame kept its old size. Right: the frame
+// follows, as it does for the option chosen from the sheet's menu.
+TEST_F(SheetKeys, CtrlDigitFitsTheSelectionFrameToTheSymbolsNewBox) {
+  installGeometryHooks(f.state, f.surface.metrics, [] { return 0; });
+  // A line above the symbol, shown only with option 3 on.
+  GraphElement line;
+  line.kind = ElementKind::Linie;
+  line.x1 = 0;
+  line.y1 = -300;
+  line.x2 = 0;
+  line.y2 = -100;
+  line.valueMask = 4U;
+  line.orMask = 0U;
+  f.definition->drawing->elements.push_back(std::move(line));
+  f.state.MarkSelection(1, true, f.symbol);
+  f.state.updateSelectionBounds();
+  ASSERT_TRUE(f.state.selection.boundsValid);
+  ASSERT_GT(f.state.selection.minY, 150);
+  drive.keyDown('3', Modifiers{false, true});
+  ASSERT_EQ(f.symbol->options, 4U);
+  EXPECT_LE(f.state.selection.minY, 0);  // the line's top at 300 - 300
+  drive.keyDown('3', Modifiers{false, true});
+  EXPECT_GT(f.state.selection.minY, 150);  // the symbol's own parts again
 }
 
 TEST_F(SheetKeys, CtrlDigitSetsTerminalLevelsWithinTheStripsLevels) {

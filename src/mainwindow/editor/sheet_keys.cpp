@@ -112,6 +112,9 @@ void SheetEditor::ctrlDigit(int digit) {
       }
       changes.commit();
     }
+    // A switched option can show or hide parts of the symbols: the frame
+    // around the selection follows their boxes.
+    if (m_state.updateSelectionBounds) m_state.updateSelectionBounds();
     m_surface.repaint();
     return;
   }
