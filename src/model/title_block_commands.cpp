@@ -198,7 +198,11 @@ EditorState::TitleBlockChoices EditorState::EditableTitleBlocks() const {
 void EditorState::Schriftfeldbearbeiten1Click(const ChooseTitleBlockDialog& runDialog) {
   if (project == nullptr) return;
   const TitleBlockChoices choices = EditableTitleBlocks();
-  if (choices.entries.empty()) return;
+  // Nothing to choose from: the edit says that the project has no title block.
+  if (choices.entries.empty()) {
+    if (window != nullptr) window->EditSchriftfeld(nullptr);
+    return;
+  }
   int chosen = choices.preselected;
   // The project's title block alone is edited without a question.
   const bool ask = choices.entries.size() >= 2 || choices.entries.front().installation != nullptr;

@@ -330,6 +330,20 @@ TEST_F(MainWindowTitleBlocksTest, SettingsOfATitleBlockEditTabInOneUndoStep) {
   EXPECT_EQ(ui.unusedAnswers(), 0u);
 }
 
+// Wrong: "Schriftfeld bearbeiten" in a project without any title block (its
+// file was missing) did nothing at all. Right: it says why.
+TEST_F(MainWindowTitleBlocksTest, EditingWithoutAnyTitleBlockSaysSo) {
+  editor().NewProject();
+  editor().FreeSchriftfeld(&editor().project->titleBlock);
+  test::showSheetWindow(window);
+  const int tabs = editor().Tab->TabCount();
+  test::clickMenuItem(window, QStringLiteral("Tools"), QStringLiteral("Schriftfeld bearbeiten"));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages().back().text, "Das Projekt enthält kein Schriftfeld zum Bearbeiten!");
+  EXPECT_EQ(ui.messages().back().caption, "Geht nicht!");
+  EXPECT_EQ(editor().Tab->TabCount(), tabs);
+}
+
 // The title block's height changed through the edit bar's settings button
 // in the shown window grows the edit sheet, and the view fits it again; Ctrl+Z
 // and Ctrl+W show the sheet as the view fitted it before and after.

@@ -368,14 +368,16 @@ TEST_F(TitleBlockCommandsTest, InstallationWithoutTitleBlockIsAssignedWhileASymb
 
 TEST_F(TitleBlockCommandsTest, OnlyTheProjectsTitleBlockIsEditedWithoutAQuestion) {
   int asked = 0;
+  Schriftfelddefinition* own = editor.project->titleBlock.get();
   editor.Schriftfeldbearbeiten1Click([&](const EditorState::TitleBlockChoices&) { return ++asked, 0; });
   EXPECT_EQ(asked, 0);
-  EXPECT_EQ(window.edited, std::vector<Schriftfelddefinition*>{editor.project->titleBlock.get()});
+  EXPECT_EQ(window.edited, std::vector<Schriftfelddefinition*>{own});
 
-  editor.FreeSchriftfeld(&editor.project->titleBlock);  // nothing to edit
+  // Nothing to edit: no question, and the edit is asked for none (it says so).
+  editor.FreeSchriftfeld(&editor.project->titleBlock);
   editor.Schriftfeldbearbeiten1Click([&](const EditorState::TitleBlockChoices&) { return ++asked, 0; });
   EXPECT_EQ(asked, 0);
-  EXPECT_EQ(window.edited.size(), 1u);
+  EXPECT_EQ(window.edited, (std::vector<Schriftfelddefinition*>{own, nullptr}));
 }
 
 TEST_F(TitleBlockCommandsTest, ChoiceListsTheProjectAndInstallationsWithTheirOwn) {
