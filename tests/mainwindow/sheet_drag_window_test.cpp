@@ -119,6 +119,38 @@ class SheetDragWindowTest : public ::testing::Test {
   SymbolListendefinition* placed = nullptr;
 };
 
+// Wrong: Ctrl+Z while a wire was being drawn undid the step that put its
+// start pin there and left the wire hanging on the empty place; its end
+// click then made a wire that was never shown or saved. Right: the undo
+// ends the wire first, as Esc does, and then undoes the step.
+TEST_F(SheetDragWindowTest, UndoWhileAWireIsDrawnEndsTheWireFirst) {
+  EditorState& state = window.editor();
+  state.FindSymbol(state.project->symbols, 0, 4242)->drawing->elements.push_back(SymbolPin(-150, -100, 1));
+  state.updatePlacedSymbolBox(placed);
+  showWindow();
+  const std::int32_t startX = placed->x;
+  const QPoint body = pixelOf(placed->x - 100, placed->y);
+  moveTo(body);
+  ASSERT_EQ(state.hover.object, placed);
+  press(body);
+  release(body);
+  key(Qt::Key_Right);  // one undoable step: the symbol moves
+  ASSERT_GT(placed->x, startX);
+  const QPoint pin = pixelOf(placed->x, placed->y - 150);
+  moveTo(pin);
+  press(pin);
+  release(pin);
+  moveTo(pin + QPoint(60, 40));
+  ASSERT_NE(window.sheetEditor().editorState().DrawnConnection, nullptr);
+
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window.sheetEditor().editorState().DrawnConnection, nullptr);
+  EXPECT_EQ(window.sheetEditor().editorState().ConnectState, 0);
+  EXPECT_EQ(placed->x, startX);
+  EXPECT_EQ(state.currentSheet->connections, nullptr);
+  EXPECT_TRUE(window.action("Redo")->isEnabled());
+}
+
 TEST_F(SheetDragWindowTest, AMouseDragMovesTheSymbolAndTheViewShowsItThere) {
   showWindow();
   const QPoint grab = pixelOf(placed->x - 100, placed->y);  // on the box's left side

@@ -48,16 +48,21 @@ std::vector<std::string_view> EditCommands::commandNames() const {
 }
 
 void EditCommands::bindCommands(CommandBindings& bindings) {
-  // An undo or redo in the middle of a drag ends the drag first: its preview
-  // and draft refer to records and places the step may change or take away,
-  // and its release would add the drag on top of the step.
-  bindPlain(bindings, "RueckgaengigExecute", [this] {
-    if (m_editor.editorState().Dragging) m_editor.cancelTool();
+  // An undo or redo in the middle of a drag or of a wire being drawn ends it
+  // first: its preview, draft or wire refer to records and places the step
+  // may change or take away, and its last click would add it on top of the
+  // step (a wire from a pin the step took away is never shown or saved).
+  const auto endWhatTheMouseBegan = [this] {
+    const SheetEditorState& editing = m_editor.editorState();
+    if (editing.Dragging || editing.ConnectState != 0 || editing.DrawnConnection != nullptr) m_editor.cancelTool();
+  };
+  bindPlain(bindings, "RueckgaengigExecute", [this, endWhatTheMouseBegan] {
+    endWhatTheMouseBegan();
     m_state.Undo();
     if (m_afterUndo) m_afterUndo();
   });
-  bindPlain(bindings, "RedoExecute", [this] {
-    if (m_editor.editorState().Dragging) m_editor.cancelTool();
+  bindPlain(bindings, "RedoExecute", [this, endWhatTheMouseBegan] {
+    endWhatTheMouseBegan();
     m_state.Redo();
     if (m_afterUndo) m_afterUndo();
   });
