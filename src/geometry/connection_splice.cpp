@@ -7,7 +7,9 @@
 
 #include "geometry/connection_maintenance.h"
 #include "geometry/element_transform.h"
+#include "model/record_factories.h"
 #include "model/record_list.h"
+#include "model/text_field.h"
 #include "model/undo_history.h"
 #include "platform/core/ui_services.h"
 
@@ -273,6 +275,14 @@ void spliceOne(EditorState& state, Verbindungsdefinition& split, Verbindungspunk
     point->y = target.y;
   }
   second->routeState = pointCount(second->routePoints) < 3 ? RouteState::RouteAnew : RouteState::HandRouteMoved;
+  // The wire's label goes with the part from its start, as it stays on an
+  // automatic route's (which keeps its start); the wire itself goes.
+  if (split.label != nullptr) {
+    Bezeichnungsdefinition* label = NewBezeichnung(&second->label);
+    static_cast<BezeichnungsdefinitionStored&>(*label) = *split.label;
+    const char* text = split.label->text != nullptr ? split.label->text.get() : "";
+    SetTextField(&label->text, text, &label->textLength, false);
+  }
   for (Verbindungsdefinition* branch = sheet->connections; branch != nullptr; branch = branch->next) {
     if (branch->end2Kind == EndKind::Junction && branch->end2Target == split.objectId) {
       undo.SetIdPair(&branch->end2Target, UndoNotify::None, second->objectId);

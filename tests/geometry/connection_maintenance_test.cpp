@@ -7,6 +7,8 @@
 
 #include "connection_end.h"
 #include "geometry_test_support.h"
+#include "model/record_factories.h"
+#include "model/text_field.h"
 #include "model/undo_history.h"
 #include "support/scripted_ui_services.h"
 
@@ -247,6 +249,13 @@ TEST_F(ConnectionMaintenance, SplicingIntoAHandRouteReplacesItByTwoWiresKeepingT
   SymbolListendefinition* placed = addUpright(1, 100, 150);
   const End start{EndKind::Pin, 90, 1}, end{EndKind::Pin, 91, 1};
   Verbindungsdefinition* wire = addConnection(500, start, end, kHand, {{0, 0}, {100, 0}, {100, 300}, {200, 300}});
+  // Its label goes with the part from its start (as an automatic route's
+  // does, which keeps its start); once it was lost with the wire.
+  Bezeichnungsdefinition* label = NewBezeichnung(&wire->label);
+  label->dx = 12;
+  label->shiftMin = -999999;
+  label->shiftMax = 999999;
+  SetTextField(&label->text, "L1-A", &label->textLength, false);
   Verbindungsdefinition* branch =
       addConnection(501, {EndKind::Pin, 92, 1}, {EndKind::Junction, 500, 0}, kAuto, {{300, 50}, {100, 50}});
   undoGroup([&] { EXPECT_TRUE(InsertSymbolIntoConnections(state, nullptr, placed, nullptr, 150, 100, 1)); });
@@ -254,6 +263,11 @@ TEST_F(ConnectionMaintenance, SplicingIntoAHandRouteReplacesItByTwoWiresKeepingT
   ASSERT_EQ(list.size(), 3u);  // branch, second part, first part
   Verbindungsdefinition* lower = list[2];
   Verbindungsdefinition* upper = list[1];
+  ASSERT_NE(upper->label, nullptr);
+  EXPECT_STREQ(upper->label->text.get(), "L1-A");
+  EXPECT_EQ(upper->label->textLength, 4);
+  EXPECT_EQ(upper->label->dx, 12);
+  EXPECT_EQ(lower->label, nullptr);
   EXPECT_EQ(startOf(*lower), (End{EndKind::Pin, 1, 2}));
   EXPECT_EQ(endOf(*lower), end);
   EXPECT_EQ(routeOf(*lower), (Points{{100, 150}, {100, 300}, {200, 300}}));
@@ -267,6 +281,8 @@ TEST_F(ConnectionMaintenance, SplicingIntoAHandRouteReplacesItByTwoWiresKeepingT
   state.Undo();
   EXPECT_EQ(connectionsOf(*sheet), (std::vector<Verbindungsdefinition*>{wire, branch}));
   EXPECT_EQ(endOf(*branch), (End{EndKind::Junction, 500, 0}));
+  ASSERT_EQ(wire->label.get(), label);
+  EXPECT_STREQ(label->text.get(), "L1-A");
 }
 
 TEST_F(ConnectionMaintenance, TerminalPointSpliceMovesBranchesByWhereTheyMeetTheWire) {
