@@ -43,6 +43,15 @@ class IconTabInputTest : public IconTabTest {
     QTest::mouseRelease(&tab, button, Qt::NoModifier, at(x, y));
     settle();
   }
+  // A double click as Qt delivers it, up to the second press: a click, then
+  // the second press with its double-click event.
+  void doubleClickPressed(QPoint point) {
+    QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mousePress(&tab, Qt::LeftButton, Qt::NoModifier, point);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(point), QPointF(tab.mapToGlobal(point)),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&tab, &doubleClick);
+  }
   void move(int x, int y, Qt::MouseButtons held = Qt::NoButton) {
     QMouseEvent event(QEvent::MouseMove, QPointF(at(x, y)), QPointF(tab.mapToGlobal(at(x, y))), Qt::NoButton, held,
                       Qt::NoModifier);
@@ -223,13 +232,8 @@ TEST_F(IconTabInputTest, AClickSelectsAcrossStackedTables) {
 TEST_F(IconTabInputTest, ADoubleClickFiresOnTheRelease) {
   fillNumbered(5);
   focusTab();
-  // As Qt delivers a double click: the second press comes with a double-click event.
   const QPoint point = at(20, 18 * 2 + 9);
-  QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, point);
-  QTest::mousePress(&tab, Qt::LeftButton, Qt::NoModifier, point);
-  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(point), QPointF(tab.mapToGlobal(point)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&tab, &doubleClick);
+  doubleClickPressed(point);
   EXPECT_EQ(doubleClicks, 0);
   QTest::mouseRelease(&tab, Qt::LeftButton, Qt::NoModifier, point);
   settle();
@@ -695,11 +699,7 @@ TEST_F(IconTabEditorStepsTest, ADoubleClickOnAnOpenDropDownListIsNotFiredByALate
   focusTab();
   editor.listIsOpen = true;
   const QPoint point = at(60, 18 * 2 + 9);
-  QTest::mouseClick(&tab, Qt::LeftButton, Qt::NoModifier, point);
-  QTest::mousePress(&tab, Qt::LeftButton, Qt::NoModifier, point);
-  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(point), QPointF(tab.mapToGlobal(point)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&tab, &doubleClick);
+  doubleClickPressed(point);
   QTest::mouseRelease(&tab, Qt::LeftButton, Qt::NoModifier, point);
   settle();
   editor.listIsOpen = false;
