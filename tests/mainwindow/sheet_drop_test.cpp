@@ -525,6 +525,27 @@ TEST_F(SheetDropTest, TheTreeSelectionLoadsLibraryDataOnce) {
   EXPECT_NE(static_cast<std::uint32_t>(component->favourite) & 0x80000000u, 0u);
 }
 
+// Wrong: a library symbol marked without its selection event (found by the
+// search field, reached with the arrows) was dragged before its drawing was
+// read: it was placed invisible, and its empty copy stayed in the project for
+// every later drop. Right: the drag reads the drawing first, once.
+TEST_F(SheetDropTest, ALibrarySymbolMarkedWithoutSelectingItIsPlacedWithItsDrawing) {
+  auto stored = drawing(40, 60, 0);
+  host.storedDrawing = stored.get();
+  Symboldefinition* library = librarySymbol(900, 1.0, nullptr);
+  mark(symbolTree, library, 900);
+  EXPECT_TRUE(dragTo(DragTree::BListe, 1600, 1300));
+  drop.PaintBox1DragOver(DragTree::BListe, 1650, 1300, DragPhase::Move);
+  EXPECT_EQ(host.symbolLoads, 1);
+  EXPECT_GT(surface.preview.records().size(), 0u);
+  dropAt(DragTree::BListe, 1650, 1300);
+  Symboldefinition* own = last(project->symbols);
+  EXPECT_EQ(own->objectId, 900u);
+  ASSERT_NE(own->drawing, nullptr);
+  EXPECT_EQ(own->drawing->elements.size(), stored->elements.size());
+  EXPECT_EQ(host.symbolLoads, 1);
+}
+
 // A library symbol whose stored drawing is damaged: accepted without a
 // preview and placed without a drawing, its box that of nothing.
 TEST_F(SheetDropTest, ADamagedLibrarySymbolIsPlacedWithoutADrawing) {

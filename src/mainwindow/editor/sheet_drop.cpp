@@ -94,6 +94,14 @@ void SheetDrop::resolve(DragTree source, const TreeElement& node) {
   };
   if ((source == DragTree::BListe && node.data != nullptr) || under(ProjectBranch::Objektkatalog)) {
     m_drag.DragSymbol = projectTree ? findById(project->symbols, node.id) : librarySymbol(node.id);
+    // A library node marked without its selection (the search field, the
+    // arrows) has not read its drawing yet: placed so, the symbol and its
+    // copy in the project would have none.
+    Symboldefinition* symbol = m_drag.DragSymbol;
+    if (!projectTree && symbol != nullptr && !symbol->drawing && m_loadTried != symbol) {
+      m_loadTried = symbol;
+      m_host.loadLibrarySymbol(symbol);
+    }
   } else if ((source == DragTree::TeilListe && node.data != nullptr) || under(ProjectBranch::Bauteile)) {
     m_drag.DragBauteil = projectTree ? findById(project->components, node.id) : libraryComponent(node.id);
     if (m_drag.DragBauteil != nullptr) m_drag.DragPage = m_drag.DragBauteil->symbolPage;
