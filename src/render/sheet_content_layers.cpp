@@ -117,11 +117,15 @@ void SheetContentLayerSet::layOutBusbarPoints(RenderContext& ctx, RenderPass& pa
       if (object->y != before) rerouteWiresOn(*ctx.sheet, object->objectId);
     }
     updateReferences(ctx, *object);
-    // On circuit diagrams a movable busbar runs to 80 before the right margin.
-    if (ctx.sheet->kind == SheetKind::Schaltplan && (positioning & 2) == 0 &&
-        EditorState::FindSchiene(ctx.anlage, object->busbar.busbarId) != nullptr)
-      object->busbar.length = clampToInt(static_cast<long long>(pass.paperWidth) - pass.marginRight - 80 - object->x);
+    fitBusbarLength(ctx, pass, *object);
   }
+}
+
+// On circuit diagrams a movable busbar runs to 80 before the right margin.
+void SheetContentLayerSet::fitBusbarLength(const RenderContext& ctx, const RenderPass& pass, Blattobjekt& point) {
+  if (ctx.sheet->kind == SheetKind::Schaltplan && (point.busbar.positioning & 2) == 0 &&
+      EditorState::FindSchiene(ctx.anlage, point.busbar.busbarId) != nullptr)
+    point.busbar.length = clampToInt(static_cast<long long>(pass.paperWidth) - pass.marginRight - 80 - point.x);
 }
 
 void SheetContentLayerSet::updateReferences(const RenderContext& ctx, Blattobjekt& point) {
@@ -477,6 +481,12 @@ std::string referenceText(std::int32_t number, std::int32_t path) {
 }  // namespace
 
 void SheetContentLayerSet::drawCircuitObjects(RenderContext& ctx, RenderPass& pass) {
+  // Routing may have moved a busbar's start to its feed wire since the
+  // points were laid out: the length follows, before it is drawn or another
+  // sheet's reference reads where the busbar ends.
+  for (Blattobjekt* object = ctx.sheet->sheetObjects; object != nullptr; object = object->next) {
+    if (object->type == SheetObjectType::BusbarPoint) fitBusbarLength(ctx, pass, *object);
+  }
   Canvas& canvas = *ctx.canvas;
   canvas.brush().setStyle(BrushStyle::Clear);
   canvas.font().setColor(kBlack);

@@ -73,6 +73,7 @@ class SheetContentLayerSet : public SheetContentLayers {
 
  private:
   void updateReferences(const RenderContext& ctx, Blattobjekt& point);
+  static void fitBusbarLength(const RenderContext& ctx, const RenderPass& pass, Blattobjekt& point);
   const Symboldefinition* definitionOf(const RenderContext& ctx, const SymbolListendefinition& placed) const;
   void drawSymbolTexts(RenderContext& ctx, SymbolListendefinition& placed);
   std::string titleOf(const RenderContext& ctx, SymbolListendefinition& placed);

@@ -450,6 +450,9 @@ class BusbarDrawing : public SheetContentLayersTest {
     point = addPointWithId(sheet, 11);
     point->x = 100;
     point->y = 300;
+    // Its length as the paper gives it: to 80 before the right margin.
+    pass.paperWidth = 1230;
+    pass.marginRight = 50;
     point->busbar.length = 1000;
     sheet->objectId = 5;  // the busbar is fed on another sheet
   }

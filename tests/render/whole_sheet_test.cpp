@@ -328,6 +328,22 @@ TEST_F(WholeSheet, EveryWireIsRoutedAndEveryObjectPlaced) {
   EXPECT_EQ(sheet.picture.image.size(), QSize(5612 * kWidth / 2970, 3968 * kHeight / 2100));
 }
 
+// Wrong: the busbar's length was worked out before the wires were routed;
+// a wire ending on the busbar's feed end moves the busbar's start to it, so
+// the busbar ran on past the frame, and another sheet's reference to it was
+// worked out from the wrong end. Right: its end stays 80 before the right
+// margin however its start moved.
+TEST(WholeSheetBusbar, ABusbarStartMovedByItsFeedWireStillEndsBeforeTheMargin) {
+  SheetFixture sheet;
+  sheet.busbarPoint->x = 100;
+  Verbindungsdefinition* feed = sheet.connect(EndKind::TerminalPoint, sheet.secondTerminal->objectId, 0,
+                                              EndKind::BusbarPoint, sheet.busbarPoint->objectId, 1);
+  sheet.renderOnScreen();
+  ASSERT_EQ(feed->routeState, RouteState::RoutedAutomatically);
+  EXPECT_NE(sheet.busbarPoint->x, 100);
+  EXPECT_EQ(sheet.busbarPoint->x + sheet.busbarPoint->busbar.length, kWidth - 50 - 80);
+}
+
 TEST_F(WholeSheet, FrameAndPathBandLieWhereTheInstallationPutsThem) {
   for (const Rendered* rendered : devices()) {
     SCOPED_TRACE(rendered->device);
