@@ -184,8 +184,9 @@ TEST_F(SheetViewInputTest, AnElementBegunOnASheetEndsWhenTheSheetGoes) {
   ASSERT_EQ(s.ClickCount, 2);
   ui.scriptAnswer(IDNO);
   test::clickToolButton(window, "ToolButton4");  // "Neues Projekt"
+  // The new project's sheet (which may lie where the freed one lay): empty.
   ASSERT_NE(state.currentSheet, nullptr);
-  ASSERT_NE(state.currentSheet, first);
+  ASSERT_EQ(elementCount(state.currentSheet), 0);
   EXPECT_EQ(s.ClickCount, 0);
   clickCorners({{1500, 500}, {1000, 500}});
   EXPECT_EQ(elementCount(state.currentSheet), 0);
