@@ -335,9 +335,9 @@ void PropertyFrame::pushControl(const std::string&, const ControlState& state, B
       pushGrid(*static_cast<TIconTab*>(widget), state.grid, bound);
       break;
     case ControlKind::Picture: {
-      if (bound.shownPicture == state.picture.get()) break;
+      if (bound.shownPicture == state.picture) break;
       auto* label = static_cast<QLabel*>(widget);
-      bound.shownPicture = state.picture.get();
+      bound.shownPicture = state.picture;
       if (state.picture == nullptr || state.picture->isEmpty()) {
         label->clear();
       } else {

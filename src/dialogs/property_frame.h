@@ -16,6 +16,7 @@
 
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -80,7 +81,9 @@ class PropertyFrame : public QWidget {
     std::vector<ChoiceEntries::Entry> shownEntries;  // what the widget lists now
     bool gridShown = false;                          // the grid's table was built
     std::uint32_t gridGeneration = 0;                // the grid generation it shows
-    const RgbImage* shownPicture = nullptr;          // the picture it shows
+    // The picture it shows, held: compared by address, a freed one's place
+    // could be the next picture's.
+    std::shared_ptr<const RgbImage> shownPicture;
   };
   static void pushGrid(TIconTab& table, const CellGrid& grid, Bound& bound);
   static void pullRecordTable(TIconTab& table, CellGrid& grid, Bound& bound);

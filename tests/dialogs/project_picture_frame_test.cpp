@@ -109,6 +109,33 @@ TEST_F(ProjectPictureFrame, ALongNameIsCutWithoutAnUndoStep) {
   EXPECT_EQ(jpeg().jpegBytes(), kept);
 }
 
+// Wrong: once a picture had been shown, the dialog of another picture of the
+// same size showed the first one's image (the preview was compared with the
+// freed one by its address, which the next one could take). Right: each
+// picture's dialog shows its own.
+TEST_F(ProjectPictureFrame, EachPictureShowsItsOwnImage) {
+  Bilddefinition* light = editor.NewBild(editor.project.get(), "Hell");
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(encodeJpeg(plainImage(8, 4, 0xF0), 90, bytes));
+  light->picture = JpegPicture::fromJpeg(std::move(bytes));
+  const auto shownGrey = [](PropertyFrame& frame) {
+    const QImage shown = frame.label("Image1")->pixmap().toImage();
+    return shown.isNull() ? -1 : qGray(shown.pixel(shown.width() / 2, shown.height() / 2));
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    int dark = -1;
+    int bright = -1;
+    dialog().setRunner(script([&](PropertyFrame& frame) { dark = shownGrey(frame); }, false));
+    open();
+    dialog().setRunner(script([&](PropertyFrame& frame) { bright = shownGrey(frame); }, false));
+    edit(SelectionKinds::ProjectPicture, light);
+    EXPECT_GE(dark, 0);
+    EXPECT_LT(dark, 0x60);
+    EXPECT_GT(bright, 0xD0);
+  }
+}
+
 TEST_F(ProjectPictureFrame, LoadFillsAnEmptyNameAndOnlyOkTakesTheImage) {
   const std::string path = jpegFile("bilder/Plan.jpg");
   ui.scriptFileDialog(FileDialogResult{path, 1});
