@@ -9,12 +9,18 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QPainter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "platform/qt/qt_text.h"
+#include "support/scratch_folder.h"
 
 namespace kd {
 namespace {
@@ -53,6 +59,56 @@ TEST(QtPrinters, ListsTheSystemsPrintersThenThePdfFileTarget) {
   printers.setIndex(static_cast<int>(pdf));
   EXPECT_EQ(printers.index(), static_cast<int>(pdf));
   EXPECT_EQ(printer->outputFileName().toStdString(), "/tmp/blaetter.pdf");
+}
+
+// Pages of text enough to pass the PDF writer's buffers; the bytes written.
+QByteArray writePages(QPrinter& printer, const std::string& path) {
+  printer.setOutputFileName(QString::fromStdString(path));
+  QPainter painter;
+  if (!painter.begin(&printer)) return {};
+  for (int page = 0; page < 10; ++page) {
+    for (int line = 0; line < 300; ++line)
+      painter.drawText(40 + line, 40 + 3 * line, QStringLiteral("Zeile %1").arg(line));
+    if (page < 9) printer.newPage();
+  }
+  painter.end();
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Wrong: after a PDF file ran out of room (a full disk), every later PDF the
+// program printed came out empty, also with room again (Qt's PDF writer
+// keeps a failed write). Right: forgetting the file gives the next job a new
+// printer set up as the old one, which writes whole files.
+TEST(QtPrinters, AfterAFileThatRanOutOfRoomTheNextPdfIsWhole) {
+  const test::ScratchFolder folder;
+  QtPrinters printers;
+  printers.setIndex(static_cast<int>(printers.names().size()) - 1);
+  QPrinter* printer = printers.printer();
+  ASSERT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
+  printer->setPageOrientation(QPageLayout::Landscape);
+  printer->setCopyCount(2);
+  {
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 20000;  // a full disk for this process
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QByteArray cut = writePages(*printer, (folder.path() / "voll.pdf").string());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, savedSignal);
+    ASSERT_FALSE(cut.trimmed().endsWith("%%EOF"));
+  }
+  printers.forgetOutputFile();
+  QPrinter* next = printers.printer();
+  EXPECT_TRUE(next->outputFileName().isEmpty());
+  EXPECT_EQ(next->outputFormat(), QPrinter::PdfFormat);
+  EXPECT_EQ(next->pageLayout().orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(next->copyCount(), 2);
+  const QByteArray whole = writePages(*next, (folder.path() / "platz.pdf").string());
+  EXPECT_TRUE(whole.startsWith("%PDF"));
+  EXPECT_TRUE(whole.trimmed().endsWith("%%EOF"));
 }
 
 // Wrong: the printer set-up's confirm button read "Drucken" although it only

@@ -62,13 +62,15 @@ void WindowCommands::Drucken1Click() {
   // The chosen printer stays the program's printer for later jobs.
   m_window.printers().setIndex(definition->printer);
   if (printer->outputFormat() == QPrinter::PdfFormat && !choosePdfFile(*printer, m_printForm->setupFile())) return;
-  QtPrintDevice device(*printer);
-  const PrintOutcome outcome = printSheets(m_window.editor(), m_window.renderer(), device, definition->job);
-  // A PDF file that could not be written (a missing or read-only folder) is not kept for the next job, which
-  // would otherwise fail at the same file without asking.
-  if (outcome == PrintOutcome::PrinterError && printer->outputFormat() == QPrinter::PdfFormat) {
-    m_window.printers().forgetOutputFile();
+  const bool pdf = printer->outputFormat() == QPrinter::PdfFormat;
+  PrintOutcome outcome = PrintOutcome::Printed;
+  {
+    QtPrintDevice device(*printer);
+    outcome = printSheets(m_window.editor(), m_window.renderer(), device, definition->job);
   }
+  // A PDF file that could not be written (a missing or read-only folder, a full disk) is not kept for the next
+  // job, which would otherwise fail at the same file without asking.
+  if (outcome == PrintOutcome::PrinterError && pdf) m_window.printers().forgetOutputFile();
 }
 
 void WindowCommands::Option1Click() {

@@ -59,7 +59,23 @@ void QtPrinters::setIndex(int index) {
 
 void QtPrinters::forgetOutputFile() {
   m_pdfFile.clear();
-  if (made().outputFormat() == QPrinter::PdfFormat) made().setOutputFileName(QString());
+  const QPrinter& old = made();
+  if (old.outputFormat() != QPrinter::PdfFormat) return;
+  // Qt's PDF writer keeps a failed write for good: every later file it
+  // writes stays empty. The next job gets a new printer, set up as this one.
+  auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  fresh->setOutputFormat(QPrinter::PdfFormat);
+  fresh->setResolution(old.resolution());
+  fresh->setPageLayout(old.pageLayout());
+  fresh->setFullPage(old.fullPage());
+  fresh->setCopyCount(old.copyCount());
+  fresh->setCollateCopies(old.collateCopies());
+  fresh->setPageOrder(old.pageOrder());
+  fresh->setColorMode(old.colorMode());
+  fresh->setDuplex(old.duplex());
+  fresh->setDocName(old.docName());
+  fresh->setCreator(old.creator());
+  m_printer = std::move(fresh);
 }
 
 bool QtPrinters::runSetup(QWidget* parent) {

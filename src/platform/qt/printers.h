@@ -41,7 +41,8 @@ class Printers {
   // The printer object the print job draws on; null when there is none.
   virtual QPrinter* printer() = 0;
   // Forgets the file the PDF target writes (one that could not be written):
-  // the next job asks for a file again.
+  // the next job asks for a file again, on a new printer object with the
+  // same set-up. The printer() of before must no longer be in use.
   virtual void forgetOutputFile() {}
 };
 
