@@ -137,6 +137,11 @@ void TSSpiegel::Button1Click(bool ok) {
   done(ok ? QDialog::Accepted : QDialog::Rejected);
 }
 
+bool TSSpiegel::showsGoneObject() const {
+  if (m_state.mode == kSpiegelComponents) return !SpiegelListAlive(m_editor, m_state.list);
+  return m_state.mirror != nullptr && !SpiegelMirrorAlive(m_editor, m_state.mirror);
+}
+
 void TSSpiegel::FormClose() {
   m_state.target.reset();
   m_dragged = nullptr;

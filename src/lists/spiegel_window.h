@@ -66,6 +66,9 @@ class TSSpiegel final : public QDialog {
   void ListeDragOver(QWidget* source, DragState state, bool& accept);
   void ListeDragDrop(QWidget* source);
 
+  // The contact mirror or the component list shown has left the project (deleted, or freed with its sheet).
+  bool showsGoneObject() const;
+
   SpiegelState& state() { return m_state; }
   std::uint8_t mode() const { return m_state.mode; }
   // The row a pick was started for (`Tag`).

@@ -394,6 +394,90 @@ TEST(ContactMirrorExample, TheMotorStartersMirrorIsHoveredAndOpensOnADoubleClick
             "er");
 }
 
+// Clicks the item with the text in the menu once the menu shows; its submenu, if any.
+QMenu* clickIn(QMenu* menu, const QString& text) {
+  for (int wait = 0; wait < 200 && !menu->isVisible(); ++wait) QTest::qWait(10);
+  EXPECT_TRUE(menu->isVisible()) << text.toStdString();
+  for (QAction* item : menu->actions()) {
+    if (item->text() != text) continue;
+    const QPoint at = menu->actionGeometry(item).center();
+    EXPECT_EQ(QApplication::widgetAt(menu->mapToGlobal(at)), menu);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    return item->menu();
+  }
+  ADD_FAILURE() << text.toStdString();
+  return nullptr;
+}
+
+// Wrong: the window came up without the keys, which stayed with the main
+// window; when what it showed went (the placed symbol deleted with Entf in
+// the main window, the mirror freed with a new project) it went on showing
+// the old rows, and its OK did nothing without a word. Right: it opens
+// active and closes as with "Abbruch" when its object goes; an undo brings
+// the symbol back with its list.
+TEST(ContactMirrorExample, TheWindowOpensActiveAndClosesWhenWhatItShowsGoes) {
+  test::ScriptedUiServices ui;
+  Form1 window;
+  Blattobjekt* mirror = showExampleMirror(window);
+  ASSERT_NE(mirror, nullptr);
+  EditorState& state = window.editor();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  // A placed symbol's component list, from the sheet's menu.
+  SymbolListendefinition* placed = state.currentSheet->placedSymbols;
+  ASSERT_NE(placed, nullptr);
+  AddIdListEntry(&placed->idLinks, 0x4242);
+  const QPoint atSymbol = test::sheetPixel(window, placed->x + (placed->bounds[0] + placed->bounds[2]) / 2,
+                                           placed->y + (placed->bounds[1] + placed->bounds[3]) / 2);
+  QTest::mouseMove(window.PaintBox1, atSymbol);
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, atSymbol);
+  ASSERT_EQ(state.selection.object, placed);
+  QTest::mouseClick(window.PaintBox1, Qt::RightButton, {}, atSymbol);
+  QMenu* lists = clickIn(window.popupMenu(1), QStringLiteral("Bauteilliste"));
+  ASSERT_NE(lists, nullptr);
+  clickIn(lists, QStringLiteral("Bearbeiten"));
+  TSSpiegel* listWindow = window.contactMirrorCommands().SSpiegel;
+  ASSERT_NE(listWindow, nullptr);
+  ASSERT_TRUE(listWindow->isVisible());
+  EXPECT_EQ(listWindow->mode(), kSpiegelComponents);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(listWindow));
+
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(window.windowHandle(), Qt::Key_Delete);
+  QApplication::processEvents();
+  ASSERT_NE(state.currentSheet->placedSymbols, placed);
+  EXPECT_FALSE(listWindow->isVisible());
+  QTest::keyClick(window.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+  QApplication::processEvents();
+  bool back = false;
+  for (const SymbolListendefinition* symbol = state.currentSheet->placedSymbols; symbol != nullptr;
+       symbol = symbol->next) {
+    back = back || symbol == placed;
+  }
+  ASSERT_TRUE(back);
+  ASSERT_NE(placed->idLinks, nullptr);
+  EXPECT_EQ(placed->idLinks->id, 0x4242);
+
+  // The contact mirror, and a new project.
+  const QPoint atMirror = test::sheetPixel(window, mirror->x, state.currentSheet->contactMirrorY + 60);
+  QTest::mouseMove(window.PaintBox1, atMirror - QPoint(40, 40));
+  QTest::mouseMove(window.PaintBox1, atMirror);
+  QTest::mouseDClick(window.PaintBox1, Qt::LeftButton, {}, atMirror);
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, atMirror);
+  ASSERT_TRUE(listWindow->isVisible());
+  EXPECT_EQ(listWindow->state().mirror, mirror);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(listWindow));
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ui.scriptAnswer(IDNO);  // the changed project is not saved
+  test::clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Neu"), QStringLiteral("Projekt"));
+  QApplication::processEvents();
+  EXPECT_EQ(ui.unusedAnswers(), 0u);
+  EXPECT_FALSE(listWindow->isVisible());
+}
+
 // Regression: the contacts of the standard library preset no kind when they
 // were picked, so a row made by a pick was dropped at OK; a row made in the
 // new-record row showed "Keine Angaben" as its number, and after "Zeile

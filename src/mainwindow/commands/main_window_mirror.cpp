@@ -110,7 +110,15 @@ bool ContactMirrorCommands::ShowKontaktspiegel(Blattobjekt* mirror) {
   window.Fill(mirror, deviceId, sheetId, installationId);
   window.show();
   window.raise();
+  // Shown the keys go to it, as to every window the program opens.
+  window.activateWindow();
   return true;
+}
+
+void ContactMirrorCommands::closeIfGone(bool sheetLeaving) {
+  TSSpiegel* window = SSpiegel;
+  if (window == nullptr || !window->isVisible() || window->isModal()) return;
+  if (sheetLeaving || window->showsGoneObject()) window->Button1Click(false);
 }
 
 void ContactMirrorCommands::ShowBauteilliste(IdListendefinition** list) {
@@ -133,6 +141,7 @@ void ContactMirrorCommands::ShowBauteilliste(IdListendefinition** list) {
   } else {
     window.show();
     window.raise();
+    window.activateWindow();
   }
 }
 

@@ -220,6 +220,11 @@ class ContactMirrorCommands final : public WindowFeature {
   // The window in component-list mode (null: the selection's list); modal
   // while the properties dialog is shown.
   void ShowBauteilliste(IdListendefinition** list);
+  // The window, shown beside the main window, closes as with "Abbruch" when
+  // what it shows has gone (deleted, or freed with its sheet or project) or,
+  // with `sheetLeaving`, when the sheet it was opened on leaves the view: its
+  // edit has nowhere to go, and OK would drop it without a word.
+  void closeIfGone(bool sheetLeaving);
   // "Bauteilliste" / "Bearbeiten" and "Loeschen".
   void Bauteilliste1Click();
   void Loeschen1Click();

@@ -29,6 +29,7 @@
 #include "mainwindow/commands/edit_tabs.h"
 #include "mainwindow/commands/object_commands.h"
 #include "mainwindow/commands/tree_deletion.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/editor/sheet_drop.h"
 #include "mainwindow/editor/sheet_editor.h"
 #include "mainwindow/editor/sheet_menus.h"
@@ -295,6 +296,7 @@ void Form1::PopupMenu3Popup() {
 
 void Form1::leavingSheet() {
   if (m_sheetEditor) m_sheetEditor->leaveSheet();
+  contactMirrorCommands().closeIfGone(true);
 }
 
 void Form1::setViewScroll(int x, int y) {

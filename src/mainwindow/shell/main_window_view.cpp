@@ -14,6 +14,7 @@
 #include "controls/input/auswahl.h"
 #include "controls/input/t_suchfeld.h"
 #include "geometry/object_outline.h"
+#include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/shell/sheet_tab_bar.h"
 #include "mainwindow/shell/splitter_bar.h"
@@ -169,6 +170,9 @@ void Form1::VerChange() {
 
 void Form1::PaintBox1Paint(QObject* sender) {
   if (sender == nullptr && !m_renderer->isRendering()) {
+    // Every change to the sheet ends in this repaint: a contact mirror or component list window whose object went
+    // with it (deleted, an undone creation) closes.
+    contactMirrorCommands().closeIfGone(false);
     m_resizeRender->stop();
     EditorState& state = *m_editor;
     RenderContext context = ViewContext;
