@@ -10,6 +10,9 @@
 #include <QTest>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/input/in_field.h"
 #include "controls/input/marker.h"
@@ -221,22 +224,27 @@ TEST_F(ToolCommandsTest, TextGeneratorIsShownNotModalWithTitleChecked) {
   EXPECT_FALSE(window.toolCommands().Titel->isVisible());
 }
 
-// Wrong: the tool window chosen again while the main window was active came
-// up behind the keys, which kept going to the main window. Right: it is
+// Wrong: the tool window chosen (again) while the main window was active
+// came up behind the keys, which kept going to the main window. Right: it is
 // shown active, the first time and every time it is chosen.
-TEST_F(ToolCommandsTest, TextGeneratorChosenFromTheMenuIsTheActiveWindow) {
+TEST_F(ToolCommandsTest, ToolWindowsChosenFromTheMenuAreTheActiveWindow) {
   test::showSheetWindow(window);
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    test::clickMenuItem(window, QStringLiteral("Tools"), QStringLiteral("Textgenerator"));
-    TTitel* generator = window.toolCommands().Titel;
-    ASSERT_NE(generator, nullptr);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(generator));
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ASSERT_TRUE(generator->isVisible());
+  const std::vector<std::pair<QString, std::function<QWidget*()>>> windows = {
+      {QStringLiteral("Textgenerator"), [this] { return window.toolCommands().Titel; }},
+      {QStringLiteral("Ausrichtung"), [this] { return window.smallWindows().Ausrichtung; }},
+  };
+  for (const auto& [caption, shown] : windows) {
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(caption.toStdString() + " " + std::to_string(round));
+      window.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+      test::clickMenuItem(window, QStringLiteral("Tools"), caption);
+      QWidget* tool = shown();
+      ASSERT_NE(tool, nullptr);
+      ASSERT_TRUE(tool->isVisible());
+      EXPECT_TRUE(QTest::qWaitForWindowActive(tool));
+    }
+    shown()->hide();
   }
 }
 

@@ -90,6 +90,7 @@ void WindowCommands::AusrichtenVertikal1Click() {
   if (form == nullptr) return;
   form->show();
   form->raise();
+  form->activateWindow();
 }
 
 void WindowCommands::Eigenschaften4Click() {
