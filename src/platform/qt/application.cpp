@@ -7,6 +7,7 @@
 
 #include "platform/core/ui_services.h"
 #include "platform/qt/menu_bar_keys.h"
+#include "platform/qt/modal_above_tool_windows.h"
 #include "platform/qt/qt_text_metrics.h"
 
 namespace kd {
@@ -58,6 +59,7 @@ KordalaApplication::KordalaApplication(int& argc, char** argv) : QApplication(ar
   formFont.setPixelSize(11);
   setFont(formFont);
   installMenuBarKeys(*this);
+  installModalAboveToolWindows(*this);
 }
 
 bool KordalaApplication::notify(QObject* receiver, QEvent* event) {

@@ -31,8 +31,9 @@ bool installGermanQtTexts(QCoreApplication& application);
 
 class KordalaApplication final : public QApplication {
  public:
-  // Also installs the German texts (installGermanQtTexts) and the menu
-  // bars' keys (installMenuBarKeys).
+  // Also installs the German texts (installGermanQtTexts), the menu bars'
+  // keys (installMenuBarKeys) and the modal windows' place above the tool
+  // windows (installModalAboveToolWindows).
   KordalaApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
