@@ -638,6 +638,29 @@ TEST_F(MainWindowView, AnElementGivenUpByChoosingAnotherToolLeavesNoPreview) {
   EXPECT_EQ(window.editor().undoHistory->currentStep(), 0u);  // nothing was made
 }
 
+// Wrong: a symbol selected before a drawing tool's first click stayed red
+// while the new element followed the mouse, though that click had cleared
+// the selection. Right: its marks go at that click.
+TEST_F(MainWindowView, TheFirstClickOfADrawingToolTakesTheSelectionsMarksAway) {
+  startWithProject();
+  placeWiredPair();
+  const QPoint onBox = boxEdge(upper);
+  QTest::mouseMove(window.PaintBox1, onBox);
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, onBox);
+  moveTo(420, 1800);
+  ASSERT_GT(countAround(view(), onBox, 1, Ink::Red), 0);
+  const std::uint32_t before = window.editor().undoHistory->currentStep();
+  test::clickToolButton(window, "Linie");
+  click(upper->x + 600, 1800);
+  moveTo(upper->x + 900, 1900);
+  const QImage shown = view();
+  EXPECT_EQ(countAround(shown, onBox, 1, Ink::Red), 0);
+  EXPECT_GT(countAround(shown, onBox, 1, Ink::Black), 0);
+  EXPECT_EQ(window.editor().selection.object, nullptr);
+  click(upper->x + 900, 1900);  // the line is made
+  EXPECT_EQ(window.editor().undoHistory->currentStep(), before + 1);
+}
+
 // Regression: a free text of font size 0 (fit into its box) too long for
 // its box was held at the smallest font and then drawn wider than the box,
 // two thirds wider here; a click on its part outside the box found nothing.

@@ -128,7 +128,11 @@ void ConstructionMode::constructionClick(const EditorEvent& event, ModelPoint sn
   EditorState& model = m_editor.model();
   const int clicks = ConstructionClicks(s.ToolMode);
   if (clicks == 0 || s.ClickCount >= clicks) return;
-  if (m_editor.selectedCount() > 0) model.MarkSelection(0, false, nullptr);
+  if (m_editor.selectedCount() > 0) {
+    model.MarkSelection(0, false, nullptr);
+    // The marks go with the next repaint; the moves that follow only draw the preview over the last picture.
+    m_editor.surface().repaint();
+  }
   // Without the empty last node of the graphic list nothing can be created.
   if (s.ClickCount == 0 && (model.drawing.node == nullptr || model.drawing.node->element != nullptr)) {
     currentUiServices().beep(0);
