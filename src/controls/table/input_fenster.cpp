@@ -144,7 +144,10 @@ void InputFenster::scrollToColumn() {
       sum += m_control.colWidth(tab, col);
       if (sum > m_control.ClientWidth()) ++count;
     }
-    if (count != 0) position = std::min({fixed ? count + 1 : position + count + 1, Col, m_control.HScrollMax});
+    // With fixed columns the position counts the columns scrolled away behind them: the editor's own column is
+    // the last that may go, or a column wider than the view scrolled itself out of sight.
+    const int last = fixed ? Col - tab.FixedCols : Col;
+    if (count != 0) position = std::min({fixed ? count + 1 : position + count + 1, last, m_control.HScrollMax});
   }
   if (position != m_control.HScrollPos) m_control.Hor_Change(SB_THUMBPOSITION, std::max(position, 0));
 }

@@ -568,6 +568,37 @@ TEST_F(InputFensterTest, TheWheelTakesTheCaretAlongAndAKeyBringsTheEditedRowBack
 
 // Regression: removing the edited table left the open editor pointing into
 // the freed table, and the next key read it. The editor now lets go first.
+// Wrong: with a fixed first column, the editor opened on a cell of a column
+// wider than the view scrolled that very column away: the view showed the
+// fixed column alone, the editor's text nowhere. Right: the column stays the
+// first one shown beside the fixed one, and the typed text lands in it.
+TEST_F(InputFensterTest, AColumnWiderThanTheViewStaysShownBesideTheFixedOne) {
+  fill({{"original Text", "alternativ Text", "noch"}, {"A1", "kurz", "x"}, {"A2", std::string(120, 'y'), "z"}});
+  tab.SetFixedCols(1, -1);
+  tab.SetColWidth(0, 40);
+  tab.SetColWidth(1, 600);
+  tab.SetColWidth(2, 40);
+  tab.SetGroesse(-1, -1, -1);
+  tab.FSetEditCol(0b110);
+  settle();
+  ASSERT_GT(tab.HScrollMax, 0);
+  focusTab();
+  for (const int row : {1, 2}) {
+    SCOPED_TRACE(row);
+    click(60, row * 18 + 9);
+    ASSERT_TRUE(tab.EditorOpen);
+    EXPECT_EQ(editor().col(), 1);
+    EXPECT_EQ(tab.HScrollPos, 0);
+    DeviceRect cell;
+    ASSERT_TRUE(tab.GetZellRect(cell, 1, row, tab.GetTabelle(0, false)));
+    EXPECT_EQ(cell.left, 40);
+    EXPECT_EQ(editor().CellRect.left, 40);  // the editor is cut to the view on the right
+  }
+  type("neu");
+  key(Qt::Key_Return);
+  EXPECT_EQ(tab.GetCell(1, 2, 0), "neu");
+}
+
 TEST_F(InputFensterTest, RemovingTheEditedTableClosesTheEditor) {
   editable(2, 0);
   editable(2, 1);
