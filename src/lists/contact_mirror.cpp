@@ -523,6 +523,12 @@ bool SpiegelMirrorAlive(const EditorState& editor, const Blattobjekt* mirror) {
   return found;
 }
 
+bool SpiegelDeviceAlive(const EditorState& editor, const ObjectRef& device) {
+  const Anlagendefinition* installation = EditorState::FindAnlageById(editor.project.get(), device.installationId);
+  const Blattdefinition* sheet = EditorState::FindBlattById(installation, device.sheetId);
+  return sheet != nullptr && EditorState::FindPlacedSymbol(sheet->placedSymbols, -1, device.objectId) != nullptr;
+}
+
 bool SpiegelListAlive(const EditorState& editor, IdListendefinition* const* list) {
   if (list == nullptr) return false;
   bool found = false;

@@ -158,5 +158,8 @@ void Loeschen1Click(EditorState& editor);
 // mirror on one of its sheets; the owner of a component list).
 bool SpiegelMirrorAlive(const EditorState& editor, const Blattobjekt* mirror);
 bool SpiegelListAlive(const EditorState& editor, IdListendefinition* const* list);
+// Whether the device a new contact mirror is made for is still on its sheet
+// (found by its IDs, as OK finds it).
+bool SpiegelDeviceAlive(const EditorState& editor, const ObjectRef& device);
 
 }  // namespace kd

@@ -139,7 +139,10 @@ void TSSpiegel::Button1Click(bool ok) {
 
 bool TSSpiegel::showsGoneObject() const {
   if (m_state.mode == kSpiegelComponents) return !SpiegelListAlive(m_editor, m_state.list);
-  return m_state.mirror != nullptr && !SpiegelMirrorAlive(m_editor, m_state.mirror);
+  if (m_state.mirror != nullptr) return !SpiegelMirrorAlive(m_editor, m_state.mirror);
+  // A new mirror: its device.
+  const ObjectRef* device = m_state.target.get();
+  return device != nullptr && device->objectId != 0 && !SpiegelDeviceAlive(m_editor, *device);
 }
 
 void TSSpiegel::FormClose() {

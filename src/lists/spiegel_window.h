@@ -66,7 +66,8 @@ class TSSpiegel final : public QDialog {
   void ListeDragOver(QWidget* source, DragState state, bool& accept);
   void ListeDragDrop(QWidget* source);
 
-  // The contact mirror or the component list shown has left the project (deleted, or freed with its sheet).
+  // The contact mirror or the component list shown, or the device a new
+  // mirror is for, has left the project (deleted, or freed with its sheet).
   bool showsGoneObject() const;
 
   SpiegelState& state() { return m_state; }

@@ -285,6 +285,9 @@ class EditorWindowObserver : public SettingsObserver, public LoadErrorSink {
   // sheet deleted, its project freed): what the mouse started on it (an
   // element, a wire, a drag) ends while the sheet still exists.
   virtual void LeavingShownSheet() {}
+  // The current project is about to be freed (another one made or opened):
+  // what a window shows of it goes first.
+  virtual void ProjectFreeing() {}
   virtual int SaveProjectAs(bool /*asTemplate*/) { return 2; }
   virtual void EditSchriftfeld(Schriftfelddefinition* /*titleBlock*/) {}
   // `origin` and `startedFrom` as Bearbeitungsdefinition keeps them; a null

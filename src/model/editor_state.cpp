@@ -120,6 +120,7 @@ void EditorState::FreeProject(std::unique_ptr<Projektdefinition>* slot) {
   const PurgeBatch batch(*this);
   Projektdefinition* owner = slot->get();
   const bool current = isCurrentProject(owner);
+  if (current && window != nullptr) window->ProjectFreeing();
   if (current && shownView != nullptr && window != nullptr) window->LeavingShownSheet();
   // Every step of the current project goes before its records do.
   if (current && undo != nullptr) undo->Clear();

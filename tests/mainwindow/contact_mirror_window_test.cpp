@@ -460,8 +460,28 @@ TEST(ContactMirrorExample, TheWindowOpensActiveAndClosesWhenWhatItShowsGoes) {
   ASSERT_NE(placed->idLinks, nullptr);
   EXPECT_EQ(placed->idLinks->id, 0x4242);
 
-  // The contact mirror, and a new project.
-  const QPoint atMirror = test::sheetPixel(window, mirror->x, state.currentSheet->contactMirrorY + 60);
+  // A new contact mirror for the symbol: the symbol deleted.
+  QTest::mouseMove(window.PaintBox1, atSymbol - QPoint(40, 40));  // the cursor rests there already
+  QTest::mouseMove(window.PaintBox1, atSymbol);
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, atSymbol);
+  ASSERT_EQ(state.selection.object, placed);
+  QTest::mouseClick(window.PaintBox1, Qt::RightButton, {}, atSymbol);
+  clickIn(window.popupMenu(1), QStringLiteral("Kontaktspiegel hinzufügen"));
+  ASSERT_TRUE(listWindow->isVisible());
+  EXPECT_EQ(listWindow->mode(), kSpiegelContacts);
+  EXPECT_EQ(listWindow->state().mirror, nullptr);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(window.windowHandle(), Qt::Key_Delete);
+  QApplication::processEvents();
+  EXPECT_FALSE(listWindow->isVisible());
+  QTest::keyClick(window.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+  QApplication::processEvents();
+
+  // The contact mirror: it stays through a visit to another sheet, with
+  // its edit (a row deleted), which OK writes; then a new project.
+  Blattdefinition* sheet = state.currentSheet;
+  const QPoint atMirror = test::sheetPixel(window, mirror->x, sheet->contactMirrorY + 60);
   QTest::mouseMove(window.PaintBox1, atMirror - QPoint(40, 40));
   QTest::mouseMove(window.PaintBox1, atMirror);
   QTest::mouseDClick(window.PaintBox1, Qt::LeftButton, {}, atMirror);
@@ -469,6 +489,26 @@ TEST(ContactMirrorExample, TheWindowOpensActiveAndClosesWhenWhatItShowsGoes) {
   ASSERT_TRUE(listWindow->isVisible());
   EXPECT_EQ(listWindow->state().mirror, mirror);
   EXPECT_TRUE(QTest::qWaitForWindowActive(listWindow));
+  TIconTab& table = *listWindow->Liste;
+  ASSERT_TRUE(test::clickAt(table, test::cellPoint(table, 2, kSpiegelColNumber)));
+  ASSERT_TRUE(test::click(*listWindow->Button3));  // "Zeile löschen"
+  ASSERT_EQ(window.Tab->TabCount(), 2);
+  for (const int tab : {1, 0}) {
+    ASSERT_TRUE(test::clickAt(*window.Tab, window.Tab->tabRect(tab).center()));
+    QApplication::processEvents();
+    EXPECT_TRUE(listWindow->isVisible()) << tab;
+  }
+  ASSERT_EQ(state.currentSheet, sheet);
+  ASSERT_TRUE(test::click(*listWindow->Button1));
+  int kept = 0;
+  for (const Spiegelkontaktdefinition* row = mirror->contactRows; row != nullptr; row = row->next) ++kept;
+  EXPECT_EQ(kept, 4);
+
+  QTest::mouseMove(window.PaintBox1, atMirror - QPoint(40, 40));
+  QTest::mouseMove(window.PaintBox1, atMirror);
+  QTest::mouseDClick(window.PaintBox1, Qt::LeftButton, {}, atMirror);
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, atMirror);
+  ASSERT_TRUE(listWindow->isVisible());
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   ui.scriptAnswer(IDNO);  // the changed project is not saved

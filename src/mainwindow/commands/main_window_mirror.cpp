@@ -115,10 +115,10 @@ bool ContactMirrorCommands::ShowKontaktspiegel(Blattobjekt* mirror) {
   return true;
 }
 
-void ContactMirrorCommands::closeIfGone(bool sheetLeaving) {
+void ContactMirrorCommands::closeIfGone(bool projectGoing) {
   TSSpiegel* window = SSpiegel;
   if (window == nullptr || !window->isVisible() || window->isModal()) return;
-  if (sheetLeaving || window->showsGoneObject()) window->Button1Click(false);
+  if (projectGoing || window->showsGoneObject()) window->Button1Click(false);
 }
 
 void ContactMirrorCommands::ShowBauteilliste(IdListendefinition** list) {

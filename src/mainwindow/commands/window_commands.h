@@ -221,10 +221,10 @@ class ContactMirrorCommands final : public WindowFeature {
   // while the properties dialog is shown.
   void ShowBauteilliste(IdListendefinition** list);
   // The window, shown beside the main window, closes as with "Abbruch" when
-  // what it shows has gone (deleted, or freed with its sheet or project) or,
-  // with `sheetLeaving`, when the sheet it was opened on leaves the view: its
-  // edit has nowhere to go, and OK would drop it without a word.
-  void closeIfGone(bool sheetLeaving);
+  // what it shows has gone (deleted, or freed with its sheet) or, with
+  // `projectGoing`, when the project is about to be freed: its edit has
+  // nowhere to go, and OK would drop it without a word.
+  void closeIfGone(bool projectGoing);
   // "Bauteilliste" / "Bearbeiten" and "Loeschen".
   void Bauteilliste1Click();
   void Loeschen1Click();

@@ -296,6 +296,9 @@ void Form1::PopupMenu3Popup() {
 
 void Form1::leavingSheet() {
   if (m_sheetEditor) m_sheetEditor->leaveSheet();
+}
+
+void Form1::ProjectFreeing() {
   contactMirrorCommands().closeIfGone(true);
 }
 
