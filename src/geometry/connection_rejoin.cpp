@@ -283,7 +283,13 @@ void renewTerminalNumber(EditorState& state, Blattobjekt& point) {
   if (point.terminal.stripKey == 0 || state.currentSheet == nullptr) return;
   Klemmendefinition* strip =
       EditorState::FindKlemme(state.currentInstallation, static_cast<std::uint32_t>(point.terminal.stripKey));
-  if (strip == nullptr) return;
+  if (strip == nullptr) {
+    // Its strip is not here (another project, another installation): it belongs to none. The key it came with
+    // would name the next strip made here, which would count the terminal as its own without an entry for it:
+    // missing from its numbering and its terminal plan.
+    point.terminal.stripKey = 0;
+    return;
+  }
   point.terminal.number = strip->nextNumber;
   Klemmfolgedefinition* entry = AddKlemmfolge(&strip->entries, point.objectId, state.currentSheet->objectId);
   if (entry != nullptr) {

@@ -139,6 +139,41 @@ TEST_F(ClipboardWindowTest, CtrlCCtrlVAndTheCutItemGoThroughTheSystemClipboard) 
   EXPECT_TRUE(ui.messages().empty());
 }
 
+// Wrong: a terminal pasted into another project kept the key of its strip,
+// which named no strip there; the next strip made in that project took the
+// same key from its own counter, and the terminal showed that strip's
+// designation with a number outside its numbering, missing from its plan.
+// Right: pasted where its strip is missing, it belongs to no strip.
+TEST_F(ClipboardWindowTest, ATerminalPastedWhereItsStripIsMissingBelongsToNoStrip) {
+  showWindow();
+  EditorState& state = window.editor();
+  Klemmendefinition* strip = state.NewKlemme(state.project->installations, "X2", false, false);
+  ASSERT_NE(strip, nullptr);
+  const std::int32_t stripKey = strip->key;
+  Blattobjekt* terminal = state.NewBlattobjekt(state.currentSheet, SheetObjectType::TerminalPoint, true, nullptr);
+  terminal->x = 1400;
+  terminal->y = 800;
+  terminal->terminal.stripKey = stripKey;
+  state.MarkSelection(SelectionKinds::SheetObject, true, terminal);
+  key(Qt::Key_C);
+  ASSERT_TRUE(clipboardHoldsBlock());
+
+  test::clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Neu"), QStringLiteral("Projekt"));
+  ASSERT_NE(state.currentSheet->sheetObjects, terminal);
+  window.PaintBox1->setFocus();
+  key(Qt::Key_V);
+  const Blattobjekt* pasted = state.currentSheet->sheetObjects;
+  while (pasted != nullptr && pasted->type != SheetObjectType::TerminalPoint) pasted = pasted->next;
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->terminal.stripKey, 0);
+  // The strips this project makes from now on have none of its terminals.
+  for (int made = 0; made < 3; ++made) {
+    const Klemmendefinition* later = state.NewKlemme(state.currentInstallation, "X9", false, false);
+    ASSERT_NE(later, nullptr);
+    EXPECT_NE(later->key, pasted->terminal.stripKey);
+  }
+}
+
 TEST_F(ClipboardWindowTest, EinfuegenFollowsTheClipboardsOffer) {
   showWindow();
   window.editor().MarkSelection(1, true, placed);
