@@ -547,10 +547,11 @@ bool tableSource(const RenderContext& context, const GraphElement& element, cons
   const std::uint8_t kind = element.table.tableKind;
   *installation = EditorState::FindAnlageById(context.project, sheet->installationId);
   if (kind == 0) {
-    // Bad sizes an own table may carry (its properties frame stores what
-    // was typed) draw nothing.
-    return element.table.columns > 0 && element.table.columns <= kMaxColumns && element.table.rows > 0 &&
-           element.tableData != nullptr && element.tableData->cells.hasText();
+    // A column count an own table cannot be split into (its properties
+    // frame stores what was typed) draws nothing; a row count below 1 is
+    // drawn as one row.
+    return element.table.columns > 0 && element.table.columns <= kMaxColumns && element.tableData != nullptr &&
+           element.tableData->cells.hasText();
   }
   const ListKeys keys = keysOf(*sheet);
   *list = FindCachedList(context.project, *installation, kind, keys.a, keys.b);

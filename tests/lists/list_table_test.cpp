@@ -227,7 +227,7 @@ TEST_F(ListTableTest, OnPaperColumnsFitTheirTextsAndTheFontFollowsTheDevice) {
   EXPECT_TRUE(hasRun(runs, "B", false));
 }
 
-TEST_F(ListTableTest, BadSizesOfAnOwnTableDrawNothingAndNeverHang) {
+TEST_F(ListTableTest, BadColumnCountsOfAnOwnTableDrawNothingAndBadRowCountsOneRow) {
   Blattdefinition* sheet = addSheet(SheetKind::Schaltplan, 256);
   RecordingCanvas screen(CanvasRole::OffscreenSheet, 96, DeviceSize{1000, 1000}, metrics);
   InitRenderContext(&context, &screen, sheet, installation, editor.project.get());
@@ -242,13 +242,25 @@ TEST_F(ListTableTest, BadSizesOfAnOwnTableDrawNothingAndNeverHang) {
     int columns;
     int rows;
   };
-  for (const Size size : {Size{0, 2}, Size{-3, 2}, Size{5000, 2}, Size{2, 0}, Size{2, -1}}) {
+  for (const Size size : {Size{0, 2}, Size{-3, 2}, Size{5000, 2}}) {
     table.table.columns = size.columns;
     table.table.rows = size.rows;
     DrawListTable(services, context, table, true, sheet, DeviceRect{0, 0, 500, 100});
     EXPECT_TRUE(screen.records().empty()) << size.columns << " x " << size.rows;
     EXPECT_FALSE(LayOutListTable(context, table, sheet, DeviceRect{0, 0, 500, 100}));
   }
+  // "Zeilen" typed as 0 or less shows the table as one row over its box.
+  for (const int rows : {0, -1}) {
+    table.table.columns = 2;
+    table.table.rows = rows;
+    screen.clearRecords();
+    DrawListTable(services, context, table, false, sheet, DeviceRect{0, 0, 500, 100});
+    EXPECT_TRUE(hasRun(textRuns(screen), "A", false)) << rows;
+    const std::optional<ListTableLayout> oneRow = LayOutListTable(context, table, sheet, DeviceRect{0, 0, 500, 100});
+    ASSERT_TRUE(oneRow) << rows;
+    EXPECT_EQ(oneRow->rowsDrawn, 1u) << rows;
+  }
+  screen.clearRecords();
   // A box of no size draws its one row; a huge row count the rows there are.
   table.table.columns = 2;
   table.table.rows = 1;
