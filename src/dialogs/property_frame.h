@@ -83,7 +83,7 @@ class PropertyFrame : public QWidget {
     std::uint32_t gridGeneration = 0;                // the grid generation it shows
     // The picture it shows, held: compared by address, a freed one's place
     // could be the next picture's.
-    std::shared_ptr<const RgbImage> shownPicture;
+    std::shared_ptr<const RgbImage> shownPicture{};
   };
   static void pushGrid(TIconTab& table, const CellGrid& grid, Bound& bound);
   static void pullRecordTable(TIconTab& table, CellGrid& grid, Bound& bound);
