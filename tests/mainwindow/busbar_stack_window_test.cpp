@@ -185,7 +185,10 @@ TEST(BusbarStackWindowTest, WiresFollowAPointTheStackMovesAndUndoGivesTheSheetBa
     EXPECT_EQ(t.listOrder(), order);
     EXPECT_EQ(t.points[2]->y, l3Before);
     EXPECT_EQ(t.wireEndY(), l3Before);
-    EXPECT_EQ(t.shown(), before);
+    // The sheet as drawn: the mouse rests where the step left it and may now
+    // hover a line the undo brought back there.
+    t.shown();
+    EXPECT_EQ(t.window.PaintBox1->backImage(), before);
   }
 }
 

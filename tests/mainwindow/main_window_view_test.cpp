@@ -939,6 +939,67 @@ TEST_F(MainWindowView, APressAfterAWheelZoomActsOnWhatTheZoomPutUnderTheMouse) {
   EXPECT_NE(placed->selected, 0);
 }
 
+// Wrong: a press after Ctrl+Z or Ctrl+W acted on what had been under the
+// resting mouse before the step: a symbol deleted with Entf and brought back
+// under the mouse was not selected by a click there, and a symbol whose drag
+// was undone (it went back, away from the mouse) was selected and moved by a
+// click or drag on the empty paper it had left. Right: undo and redo take the
+// hover again where the mouse rests.
+TEST_F(MainWindowView, APressAfterUndoOrRedoActsOnWhatTheStepPutUnderTheMouse) {
+  startWithProject();
+  SymbolListendefinition* placed = drop(1500, 800);
+  ASSERT_NE(placed, nullptr);
+  click(400, 1800);
+  const auto selectedSymbols = [this] {
+    int count = 0;
+    for (const SymbolListendefinition* symbol = window.editor().currentSheet->placedSymbols; symbol != nullptr;
+         symbol = symbol->next)
+      count += symbol->selected != 0 ? 1 : 0;
+    return count;
+  };
+  const QPoint onBox = boxEdge(placed);
+  QTest::mouseMove(window.PaintBox1, onBox);
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, onBox);
+  ASSERT_EQ(selectedSymbols(), 1);
+  key(Qt::Key_Delete, Qt::NoModifier);
+  ASSERT_EQ(window.editor().currentSheet->placedSymbols, nullptr);
+  key(Qt::Key_Z);
+  ASSERT_NE(window.editor().currentSheet->placedSymbols, nullptr);
+  placed = window.editor().currentSheet->placedSymbols;
+  ASSERT_EQ(boxEdge(placed), onBox);
+  // Deleted with the mouse resting on it, brought back by undo: a click
+  // there selects it.
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, onBox);
+  EXPECT_EQ(placed->selected, 1) << "after undo";
+
+  // Dragged away and undone: the symbol goes back; the mouse rests on the
+  // paper it left, where a click selects nothing and a drag moves nothing.
+  const std::int32_t x = placed->x;
+  const QPoint away = onBox + QPoint(80, 0);
+  drag(onBox, away);
+  ASSERT_GT(placed->x, x);
+  click(400, 1800);
+  QTest::mouseMove(window.PaintBox1, away);
+  ASSERT_TRUE(window.sheetEditor().editorState().HoverMarkShown);
+  key(Qt::Key_Z);
+  ASSERT_EQ(placed->x, x);
+  EXPECT_FALSE(window.sheetEditor().editorState().HoverMarkShown);
+  EXPECT_TRUE(window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32) ==
+              window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32))
+      << "a hover outline is left where the symbol was";
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, away);
+  EXPECT_EQ(selectedSymbols(), 0) << "after undo of the drag";
+  drag(away, away + QPoint(40, 40));
+  EXPECT_EQ(placed->x, x);
+  // Redo brings it under the mouse again: a click there selects it.
+  click(400, 1800);
+  QTest::mouseMove(window.PaintBox1, away);
+  key(Qt::Key_W);
+  ASSERT_GT(placed->x, x);
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, away);
+  EXPECT_EQ(placed->selected, 1) << "after redo";
+}
+
 // Wrong: with a selection larger than the view and the wheel zoomed in to its
 // limit, a lavender strip ran along all four edges of the view: the resize
 // frame, cut to the view and 20 pixels, drew its edge there, but its pen had

@@ -56,14 +56,18 @@ void EditCommands::bindCommands(CommandBindings& bindings) {
     const SheetEditorState& editing = m_editor.editorState();
     if (editing.Dragging || editing.ConnectState != 0 || editing.DrawnConnection != nullptr) m_editor.cancelTool();
   };
+  // The step may put something under the resting mouse or take it away:
+  // the next press acts on what lies there now.
   bindPlain(bindings, "RueckgaengigExecute", [this, endWhatTheMouseBegan] {
     endWhatTheMouseBegan();
     m_state.Undo();
+    m_editor.retakeHover();
     if (m_afterUndo) m_afterUndo();
   });
   bindPlain(bindings, "RedoExecute", [this, endWhatTheMouseBegan] {
     endWhatTheMouseBegan();
     m_state.Redo();
+    m_editor.retakeHover();
     if (m_afterUndo) m_afterUndo();
   });
   bindPlain(bindings, "SpeichernExecute", [this] { m_state.SpeichernExecute(); });
