@@ -174,6 +174,36 @@ TEST_F(ClipboardWindowTest, ATerminalPastedWhereItsStripIsMissingBelongsToNoStri
   }
 }
 
+// Wrong: a click on a terminal selects it and starts a wire from it; Ctrl+C
+// then copied the terminal, but Ctrl+V did nothing at all while that wire
+// followed the mouse. Right: the paste ends the wire first, as Esc does, and
+// pastes in one step.
+TEST_F(ClipboardWindowTest, CtrlVAfterAClickThatStartedAWirePastes) {
+  showWindow();
+  QTRY_VERIFY(window.PaintBox1->width() > 200 && window.Zoom > 0.05F);
+  EditorState& state = window.editor();
+  Blattobjekt* terminal = state.NewBlattobjekt(state.currentSheet, SheetObjectType::TerminalPoint, true, nullptr);
+  terminal->x = 1400;
+  terminal->y = 800;
+  window.PaintBox1Paint(nullptr);
+  const QPoint at = test::sheetPixel(window, terminal->x, terminal->y);
+  QTest::mouseMove(window.PaintBox1, at);
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, at);
+  ASSERT_EQ(terminal->selected, 1);
+  ASSERT_EQ(window.sheetEditor().editorState().ConnectState, 10) << "the click started a wire";
+  QTest::mouseMove(window.PaintBox1, at + QPoint(40, 30));
+  key(Qt::Key_C);
+  ASSERT_TRUE(clipboardHoldsBlock());
+  const std::uint32_t start = step();
+  key(Qt::Key_V);
+  EXPECT_EQ(listLength(state.currentSheet->sheetObjects), 2);
+  EXPECT_EQ(window.sheetEditor().editorState().ConnectState, 0);
+  EXPECT_EQ(state.currentSheet->connections, nullptr) << "the wire begun is gone";
+  EXPECT_EQ(step(), start + 1);
+  key(Qt::Key_Z);
+  EXPECT_EQ(listLength(state.currentSheet->sheetObjects), 1);
+}
+
 TEST_F(ClipboardWindowTest, EinfuegenFollowsTheClipboardsOffer) {
   showWindow();
   window.editor().MarkSelection(1, true, placed);

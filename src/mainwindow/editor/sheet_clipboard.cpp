@@ -336,10 +336,14 @@ void SheetEditor::PasteExecute() {
   Blattdefinition* sheet = state.currentSheet;
   ClipboardPort* clipboard = m_services.clipboard;
   TUndo* undo = state.undoHistory.get();
-  if (sheet == nullptr || clipboard == nullptr || undo == nullptr || m_s.ConnectState == 10) return;
+  if (sheet == nullptr || clipboard == nullptr || undo == nullptr) return;
   const std::optional<std::vector<std::uint8_t>> block = clipboard->readBlock();
   if (!block) return;
-  if (m_s.Dragging) cancelTool();
+  // A drag, or a wire begun by the click that selected what was copied, ends
+  // first, as Esc ends it: the wire's draft is no part of the sheet the
+  // paste adds to, and its next click would go on from a selection the
+  // paste replaced.
+  if (m_s.Dragging || m_s.ConnectState == 10) cancelTool();
   ClipboardContent content = ReadClipboardBlock(*block);
 
   PasteRun run(state, *sheet);
