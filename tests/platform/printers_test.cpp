@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <string>
@@ -115,22 +116,42 @@ TEST(QtPrinters, AfterAFileThatRanOutOfRoomTheNextPdfIsWhole) {
 // keeps the choice (printing starts in the print dialog), so a user pressed
 // it to print and nothing came out. Right: it reads "OK", and cancelling
 // the set-up reports no choice.
-TEST(QtPrinters, TheSetUpIsConfirmedWithOk) {
+//
+// Wrong: its folded-out settings offered a page range ("Seiten von", "bis"),
+// which the print left unused without a word. Right: the range is not shown;
+// the sheets are chosen in the print dialog.
+TEST(QtPrinters, TheSetUpIsConfirmedWithOkAndOffersNoPageRange) {
   QtPrinters printers;
   std::string title;
   std::string confirm;
+  bool foldedOut = false;
+  std::vector<std::string> rangeShown;
   QTimer::singleShot(0, [&] {
     auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (shown == nullptr) return;
     title = shown->windowTitle().toStdString();
     for (QDialogButtonBox* buttons : shown->findChildren<QDialogButtonBox*>()) {
       if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) confirm = ok->text().toStdString();
+      // The button that folds out the settings.
+      for (QAbstractButton* button : buttons->buttons()) {
+        if (button == buttons->button(QDialogButtonBox::Ok) || button == buttons->button(QDialogButtonBox::Cancel))
+          continue;
+        QTest::mouseClick(button, Qt::LeftButton);
+        foldedOut = true;
+      }
+    }
+    QApplication::processEvents();
+    for (QWidget* range : {shown->findChild<QWidget*>(QStringLiteral("printRange")),
+                           shown->findChild<QWidget*>(QStringLiteral("from"))}) {
+      if (range != nullptr && range->isVisibleTo(shown)) rangeShown.push_back(range->objectName().toStdString());
     }
     shown->reject();
   });
   EXPECT_FALSE(printers.runSetup(nullptr));
   EXPECT_EQ(title, "Druckereinstellung");
   EXPECT_EQ(confirm, "OK");
+  EXPECT_TRUE(foldedOut);
+  EXPECT_TRUE(rangeShown.empty()) << rangeShown.front();
 }
 
 }  // namespace

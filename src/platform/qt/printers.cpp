@@ -1,7 +1,9 @@
 #include "platform/qt/printers.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -9,6 +11,21 @@
 #include "platform/qt/qt_text.h"
 
 namespace kd {
+
+namespace {
+
+// Keeps a widget of the platform's dialog hidden: the dialog shows its page
+// range whatever its options say, once again each time its settings fold out.
+class KeepHidden : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ShowToParent) static_cast<QWidget*>(watched)->hide();
+    return false;
+  }
+};
+
+}  // namespace
 
 QtPrinters::QtPrinters() = default;
 
@@ -85,6 +102,13 @@ bool QtPrinters::runSetup(QWidget* parent) {
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  // Which sheets are printed is the print dialog's choice ("Blätter" from,
+  // to); a page range chosen here would be left unused without a word.
+  KeepHidden keepHidden;
+  if (auto* range = dialog.findChild<QGroupBox*>(QStringLiteral("gbPrintRange"))) {
+    range->hide();
+    range->installEventFilter(&keepHidden);
+  }
   // The set-up only chooses the printer and its settings; printing starts
   // in the print dialog. Its confirm button is named so ("Drucken" there).
   for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
