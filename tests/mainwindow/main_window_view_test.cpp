@@ -661,6 +661,49 @@ TEST_F(MainWindowView, TheFirstClickOfADrawingToolTakesTheSelectionsMarksAway) {
   EXPECT_EQ(window.editor().undoHistory->currentStep(), before + 1);
 }
 
+// Wrong: a double click with the line tool on empty paper made a line from
+// the clicked point to the paper's top-left corner: the second press came
+// without a move, and the line's end had not left the corner it starts at.
+// Right: the end starts where the first click was, so the double click gives
+// a line of no length, which is not made; the next line is drawn as always.
+TEST_F(MainWindowView, ADoubleClickWithTheLineToolMakesNoLineToThePapersCorner) {
+  startWithProject();
+  const auto elements = [this] {
+    int count = 0;
+    for (const GraphListNode* node = window.editor().currentSheet->graphics; node != nullptr; node = node->next)
+      count += node->element != nullptr ? 1 : 0;
+    return count;
+  };
+  const int before = elements();
+  const std::uint32_t step = window.editor().undoHistory->currentStep();
+  test::clickToolButton(window, "Linie");
+  const QPoint at = pixelOf(2000, 1500);
+  QTest::mouseMove(window.PaintBox1, at);
+  // As the window system sends a double click: press, release, the double
+  // click in place of the second press, release.
+  QTest::mousePress(window.PaintBox1, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, at);
+  QMouseEvent twice(QEvent::MouseButtonDblClick, at, window.PaintBox1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(window.PaintBox1, &twice);
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  EXPECT_EQ(elements(), before);
+  EXPECT_EQ(window.editor().undoHistory->currentStep(), step);
+  const QPoint corner = pixelOf(60, 60);
+  EXPECT_EQ(countAround(view(), corner, 4, Ink::Red), 0);
+
+  click(2000, 1500);
+  click(2600, 1500);
+  EXPECT_EQ(elements(), before + 1);
+  const GraphElement* line = window.editor().currentSheet->graphics->element.get();
+  for (const GraphListNode* node = window.editor().currentSheet->graphics; node != nullptr; node = node->next)
+    if (node->element != nullptr) line = node->element.get();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->x2 - line->x1, 600);
+  EXPECT_EQ(line->y1, line->y2);
+}
+
 // Regression: a free text of font size 0 (fit into its box) too long for
 // its box was held at the smallest font and then drawn wider than the box,
 // two thirds wider here; a click on its part outside the box found nothing.

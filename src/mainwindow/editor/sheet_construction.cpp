@@ -184,6 +184,13 @@ void ConstructionMode::constructionClick(const EditorEvent& event, ModelPoint sn
   }
   // Any other click keeps the point where the last move left it.
   ++s.ClickCount;
+  if (s.ClickCount < clicks && s.ClickCount <= 3 && tool != Tool::Text) {
+    // The point the moves now lead starts where this click was: a click that
+    // follows without a move (the second press of a double click) puts it
+    // there, not at the paper's corner.
+    setPoint(drawing, s.ClickCount, snapped);
+    s.PreviewPoints[static_cast<std::size_t>(s.ClickCount)] = pixel;
+  }
   if (s.ClickCount >= clicks) s.ClickCount = kElementComplete;
   drawClickFeedback(snapped, pixel);
 }
