@@ -267,7 +267,7 @@ SymbolPropertiesResult ApplySymbolProperties(EditorState& state, Bearbeitungsdef
         }
         if (pen == nullptr) continue;
       } else {
-        pen = state.NewStift(&editing.pens, nullptr, true);
+        pen = state.NewStift(&editing.pens, nullptr, true, HighestPenKeyNamed(port.elements));
       }
       referred.insert(pen->key);
       CopyFixedText(name.c_str(), pen->name);

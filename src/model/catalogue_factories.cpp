@@ -2,6 +2,7 @@
 // catalogue records (symbol definitions, components, terminal strips,
 // busbars, wire types, potentials, pens, pictures, placeholder groups), with
 // the tree nodes and choice-list entries of the current project's records.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -249,11 +250,34 @@ Potentialdefinition* EditorState::NewPotential(Projektdefinition* owner, const c
   return potential;
 }
 
-Stiftdefinition* EditorState::NewStift(Stiftdefinition** headCell, const char* name, bool noList) {
+std::int32_t EditorState::HighestProjectPenKeyNamed() const {
+  if (project == nullptr) return 0;
+  std::int32_t highest = 0;
+  if (project->titleBlock != nullptr) highest = HighestPenKeyNamed(project->titleBlock->elements);
+  for (const Leitungsdefinition* wireType = project->wireTypes; wireType != nullptr; wireType = wireType->next) {
+    highest = std::max(highest, wireType->penKey);
+  }
+  for (const Anlagendefinition* installation = project->installations; installation != nullptr;
+       installation = installation->next) {
+    if (installation->titleBlock != nullptr)
+      highest = std::max(highest, HighestPenKeyNamed(installation->titleBlock->elements));
+    for (const Schienendefinition* busbar = installation->busbars; busbar != nullptr; busbar = busbar->next) {
+      highest = std::max(highest, busbar->penKey);
+    }
+    for (const Blattdefinition* sheet = installation->sheets; sheet != nullptr; sheet = sheet->next) {
+      highest = std::max(highest, HighestPenKeyNamed(sheet->graphics));
+    }
+  }
+  return highest;
+}
+
+Stiftdefinition* EditorState::NewStift(Stiftdefinition** headCell, const char* name, bool noList,
+                                       std::int32_t keyInUse) {
   if (headCell == nullptr) return nullptr;
   auto* pen = new Stiftdefinition;
   pen->width = 2;
   pen->key = nextPenKey(*headCell);
+  if (keyInUse >= pen->key) pen->key = keyInUse + 1;
   const int olderPens = listLength(*headCell);
   appendToList(*headCell, pen);
   CopyFixedText(nameOrDefault(name, "Stift ", kFirstPenKey + olderPens).c_str(), pen->name);

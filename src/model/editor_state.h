@@ -504,7 +504,12 @@ class EditorState {
   Schienendefinition* NewSchiene(Anlagendefinition* installation, const char* name, bool newId);
   Leitungsdefinition* NewLeitung(Projektdefinition* owner, bool tree);
   Potentialdefinition* NewPotential(Projektdefinition* owner, const char* name, bool tree);
-  Stiftdefinition* NewStift(Stiftdefinition** headCell, const char* name, bool noList);
+  // `keyInUse`: the highest pen key the elements drawn with the list still
+  // name (see HighestPenKeyNamed); the new key lies above it as well.
+  Stiftdefinition* NewStift(Stiftdefinition** headCell, const char* name, bool noList, std::int32_t keyInUse = 0);
+  // The highest pen key that the elements of the project's sheets and title
+  // blocks, its wire types and its busbars name, 0 for none.
+  std::int32_t HighestProjectPenKeyNamed() const;
   Bilddefinition* NewBild(Projektdefinition* owner, const char* name);
   // Into the current project (the first form) or the owner's; the tree node
   // only for the current project.

@@ -385,6 +385,12 @@ struct GraphListNode {
   GraphListNode* previous = nullptr;
 };
 
+// The highest pen key the elements of a graphic list name, 0 for none. A
+// pen deleted from its list leaves its key on the elements drawn with it;
+// a new pen given that key would change their look unasked.
+std::int32_t HighestPenKeyNamed(const GraphListNode* first);
+std::int32_t HighestPenKeyNamed(const std::vector<GraphElement>& elements);
+
 // The element array of a drawing or title block as its file bytes (count x
 // 80, pointer slots written as 0), and back: a trailing partial element is
 // ignored.

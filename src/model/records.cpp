@@ -1,5 +1,6 @@
 // Lifetimes of the model records: what each record frees with itself, the
 // pointer slots of the stored layouts, and small per-record helpers.
+#include <algorithm>
 #include <cstring>
 
 #include "model/catalogue_records.h"
@@ -96,6 +97,20 @@ GraphElement GraphElement::clone() const {
     copy.tableData->lastWord = tableData->lastWord;
   }
   return copy;
+}
+
+std::int32_t HighestPenKeyNamed(const GraphListNode* first) {
+  std::int32_t highest = 0;
+  for (const GraphListNode* node = first; node != nullptr; node = node->next) {
+    if (node->element != nullptr) highest = std::max(highest, node->element->penKey);
+  }
+  return highest;
+}
+
+std::int32_t HighestPenKeyNamed(const std::vector<GraphElement>& elements) {
+  std::int32_t highest = 0;
+  for (const GraphElement& element : elements) highest = std::max(highest, element.penKey);
+  return highest;
 }
 
 std::vector<std::uint8_t> encodeElementArray(const std::vector<GraphElement>& elements) {

@@ -30,6 +30,7 @@
 
 #include "controls/input/auswahl.h"
 #include "controls/input/t_baum.h"
+#include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/print_dialog.h"
 #include "geometry/geometry_test_support.h"
 #include "lists/export_plugin.h"
@@ -702,6 +703,43 @@ TEST_F(MainWindowView, ADoubleClickWithTheLineToolMakesNoLineToThePapersCorner) 
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->x2 - line->x1, 600);
   EXPECT_EQ(line->y1, line->y2);
+}
+
+// Wrong: a pen deleted from the project leaves its key on the lines drawn
+// with it (drawn black from then on); "Neuer Stift" gave the next pen that
+// very key, and those lines took the new pen's colour and width unasked.
+// Right: the new pen's key lies above every key the sheets still name.
+TEST_F(MainWindowView, ANewPenTakesNoKeyThatElementsStillName) {
+  startWithProject();
+  EditorState& state = window.editor();
+  Projektdefinition* project = state.project.get();
+  state.NewStift(&project->pens, "Rot", false);
+  const std::int32_t goneKey = state.NewStift(&project->pens, "Blau", false)->key;
+  test::clickToolButton(window, "Linie");
+  click(2000, 1500);
+  click(2600, 1500);
+  test::clickToolButton(window, "Auswahl");
+  GraphElement* line = nullptr;
+  for (GraphListNode* node = state.currentSheet->graphics; node != nullptr; node = node->next)
+    if (node->element != nullptr) line = node->element.get();
+  ASSERT_NE(line, nullptr);
+  line->penKey = goneKey;
+  state.DeleteStift(&project->pens, goneKey);
+
+  bool confirmed = false;
+  window.setDialogRunner([&](QDialog& dialog) {
+    auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    if (properties == nullptr) return 0;
+    return test::execWith(dialog, [&] { confirmed = test::click(*properties->Button1); });
+  });
+  test::clickToolButton(window, "ToolButton7");
+  ASSERT_TRUE(confirmed);
+  const Stiftdefinition* made = project->pens;
+  while (made != nullptr && made->next != nullptr) made = made->next;
+  ASSERT_NE(made, nullptr);
+  EXPECT_GT(made->key, goneKey);
+  EXPECT_EQ(line->penKey, goneKey);
+  EXPECT_EQ(EditorState::FindStift(project->pens, goneKey, -1), nullptr) << "the line stays without a pen";
 }
 
 // Regression: a free text of font size 0 (fit into its box) too long for

@@ -368,12 +368,16 @@ void ObjectCommands::runPenDialog(ObjectDialog& dialog, PenRequest request) {
   dialog.place(DialogPlacement::MainWindowCentre);
   if (dialog.showModal() == kDialogOk) {
     Stiftdefinition** pens = nullptr;
+    std::int32_t keyInUse = 0;
     if (request == PenRequest::EditingBar && editingView != nullptr) {
       if (hooks.editingPens) pens = hooks.editingPens(*editingView->editing);
+      if (m_state.currentSheet != nullptr) keyInUse = HighestPenKeyNamed(m_state.currentSheet->graphics);
     } else if (m_state.project != nullptr) {
       pens = &m_state.project->pens;
+      keyInUse = m_state.HighestProjectPenKeyNamed();
     }
-    Stiftdefinition* pen = pens != nullptr ? m_state.NewStift(pens, frame->text("Stift_Name").c_str(), false) : nullptr;
+    Stiftdefinition* pen =
+        pens != nullptr ? m_state.NewStift(pens, frame->text("Stift_Name").c_str(), false, keyInUse) : nullptr;
     if (pen != nullptr) {
       pen->width = ScaledDecimal(frame->text("Stift_Breite"), 10);
       pen->colour = static_cast<std::int32_t>(frame->color("Panel2"));
