@@ -282,9 +282,22 @@ void PropertyFrame::pushControl(const std::string&, const ControlState& state, B
         field->delListe(-2);
         for (const auto& entry : entries) field->addDaten(entry.name, reinterpret_cast<void*>(entry.data), false);
         bound.shownEntries = entries;
+      } else {
+        field->delDefaults();
       }
-      field->setIndex(state.choice.GetIndex());
-      if (state.choice.GetIndex() >= 0) field->setDefault(state.choice.GetIndex(), state.mixed);
+      const int index = state.choice.GetIndex();
+      field->setIndex(index);
+      if (state.mixed && index >= 0) {
+        // A mixed value shows as an extra default entry repeating the edited
+        // object's one: the entry itself stays in the list, so choosing it
+        // sets that value on all the objects.
+        const auto& entry = entries[static_cast<std::size_t>(index)];
+        if (field->addDaten(entry.name, reinterpret_cast<void*>(entry.data), true) != nullptr) {
+          field->setIndex(field->getCount() - 1);
+        } else {
+          field->setDefault(index, true);
+        }
+      }
       break;
     }
     case ControlKind::Button:
@@ -366,8 +379,10 @@ void PropertyFrame::pullControl(ControlState& state, Bound& bound) const {
     }
     case ControlKind::Choice: {
       auto* field = static_cast<TAuswahl*>(widget);
-      state.choice.SetIndex(field->getIndex());
       state.mixed = field->getDefault();
+      // The default entry stands for the edited object's entry, which stays
+      // the choice while it is shown.
+      if (!state.mixed || field->getIndex() < state.choice.GetCount()) state.choice.SetIndex(field->getIndex());
       break;
     }
     case ControlKind::Combo: {

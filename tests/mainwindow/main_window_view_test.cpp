@@ -32,6 +32,7 @@
 #include "controls/input/t_baum.h"
 #include "dialogs/objekt_eigenschaften.h"
 #include "dialogs/print_dialog.h"
+#include "dialogs/property_frame.h"
 #include "geometry/geometry_test_support.h"
 #include "lists/export_plugin.h"
 #include "lists/project_export_window.h"
@@ -740,6 +741,51 @@ TEST_F(MainWindowView, ANewPenTakesNoKeyThatElementsStillName) {
   EXPECT_GT(made->key, goneKey);
   EXPECT_EQ(line->penKey, goneKey);
   EXPECT_EQ(EditorState::FindStift(project->pens, goneKey, -1), nullptr) << "the line stays without a pen";
+}
+
+// Wrong: with two symbols of different turns selected, the properties'
+// "Drehung" showed the edited symbol's turn as the mixed default by marking
+// its own entry: the list held "{0°}" instead of "0°", so the one turn that
+// could not be given to both was the edited symbol's. Right: the default is
+// an extra entry, and the plain one chosen turns both.
+TEST_F(MainWindowView, AMixedChoiceOffersTheEditedObjectsOwnEntryForAll) {
+  startWithProject();
+  placeWiredPair();
+  lower->transform = 1;  // turned by 90 degrees
+  window.PaintBox1Paint(nullptr);
+  QTest::mouseMove(window.PaintBox1, boxEdge(upper));
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, boxEdge(upper));
+  const QPoint onLower = pixelOf(lower->x + 45, lower->y - 40);
+  QTest::mouseMove(window.PaintBox1, onLower);
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, Qt::ControlModifier, onLower);
+  ASSERT_EQ(upper->selected, 1);
+  ASSERT_EQ(lower->selected, 1) << "the turned symbol's box";
+
+  std::vector<std::string> lines;
+  window.setDialogRunner([&](QDialog& dialog) {
+    auto* properties = dynamic_cast<TObjekt_Eigenschaften*>(&dialog);
+    if (properties == nullptr) return 0;
+    PropertyFrame* frame = properties->frame(FrameSlot::Symbol1);
+    if (frame == nullptr || frame->isHidden()) return 0;
+    return test::execWith(dialog, [&] {
+      TAuswahl* turn = frame->choice("LO_Drehung");
+      ASSERT_NE(turn, nullptr);
+      ASSERT_TRUE(test::click(*turn));
+      QListWidget* list = TAuswahl::sharedList();
+      ASSERT_TRUE(list != nullptr && list->isVisible());
+      for (int line = 0; line < list->count(); ++line) lines.push_back(list->item(line)->text().toStdString());
+      const QList<QListWidgetItem*> plain = list->findItems(QString::fromUtf8("0°"), Qt::MatchExactly);
+      ASSERT_EQ(plain.size(), 1);
+      ASSERT_TRUE(test::clickListLine(*list, list->row(plain.front())));
+      test::click(*properties->Button1);
+    });
+  });
+  QTest::mouseMove(window.PaintBox1, boxEdge(upper));
+  QTest::mouseDClick(window.PaintBox1, Qt::LeftButton, {}, boxEdge(upper));
+  QApplication::processEvents();
+  EXPECT_EQ(lines, (std::vector<std::string>{"0°", "90°", "180°", "270°", "{0°}"}));
+  EXPECT_EQ(upper->transform & 7, 0);
+  EXPECT_EQ(lower->transform & 7, 0) << "the plain entry turns both";
 }
 
 // Regression: a free text of font size 0 (fit into its box) too long for
