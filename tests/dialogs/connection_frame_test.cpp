@@ -256,12 +256,12 @@ TEST_F(ConnectionFrameTest, WireTypeChoiceMixedAndDangling) {
 
   for (Verbindungsdefinition* connection : {a, b, c}) connection->selected = 0;
   editor.selection.connections = 1;
-  a->wireKey = 42;  // matches no wire type
+  a->wireKey = 42;  // matches no wire type: the first is shown, and OK gives it
   ASSERT_TRUE(run(nullptr));
-  EXPECT_EQ(shown_["L_Verbindung"].choice.GetIndex(), -1);
+  EXPECT_EQ(shown_["L_Verbindung"].choice.GetIndex(), 0);
   EXPECT_EQ(shown_["L_Verbindung"].choice.GetCount(), 2);
-  EXPECT_EQ(a->wireKey, 42);
-  EXPECT_EQ(undo().currentStep(), 0u);
+  EXPECT_EQ(a->wireKey, 7);
+  EXPECT_EQ(undo().currentStep(), 1u);
 }
 
 TEST_F(ConnectionFrameTest, CancelChangesNothingButANewWireTypeStays) {

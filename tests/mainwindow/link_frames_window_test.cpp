@@ -76,15 +76,15 @@ TEST_F(LinkFramesWindow, ConnectionPropertiesChangeTheSelectedConnectionInOneSte
   state.selection.object = connection;
   state.selection.connections = 1;
   onFrame(FrameSlot::SVerbindung1, [](PropertyFrame& frame) {
-    EXPECT_EQ(frame.choice("L_Verbindung")->getIndex(), -1);
-    frame.choice("A_Verbindung")->setIndex(0);  // "Automatisch"
+    EXPECT_EQ(frame.choice("L_Verbindung")->getIndex(), 0);  // the first wire type
+    frame.choice("A_Verbindung")->setIndex(0);               // "Automatisch"
     frame.in("L_Ader")->setText("W1");
   });
   const std::uint32_t step = state.undoHistory->currentStep();
   item("Eigenschaften2Click", "Eigenschaften5")->trigger();
   ASSERT_EQ(shown, 1);
   EXPECT_EQ(connection->routeState, RouteState::RouteAnew);
-  EXPECT_EQ(connection->wireKey, wire->key + 100);
+  EXPECT_EQ(connection->wireKey, state.project->wireTypes->key);
   EXPECT_EQ(connection->flags, 0x0021);
   ASSERT_NE(connection->label, nullptr);
   EXPECT_STREQ(connection->label->text.get(), "W1");

@@ -136,7 +136,8 @@ bool fill(FrameContext& context) {
   mode.choice.AddDaten("Manuell", kManualData, false);
   ShowFieldChoice(mode, connection->routeState == RouteState::RoutedByHand ? 1 : 0, common(kRoute));
 
-  // A key that matches no wire type selects nothing, so OK keeps it.
+  // A key that matches no wire type (its type was deleted) shows the first
+  // one, which OK then gives the connection.
   ControlState& wires = frame["L_Verbindung"];
   wires.choice.DelListe(-1);
   int chosen = -1;
@@ -146,6 +147,7 @@ bool fill(FrameContext& context) {
       if (chosen < 0 && wire->key == connection->wireKey) chosen = position;
     }
   }
+  if (chosen < 0 && wires.choice.GetCount() > 0) chosen = 0;
   ShowFieldChoice(wires, chosen, common(kWire));
 
   // The route marks mean something only where the second end joins another connection.
