@@ -162,6 +162,10 @@ void TIconTab::layoutTable(Tabdefinition& tab, int& r, int& q, int& s, bool& row
     q = std::min(q + 1, std::max(0, tab.VisibleCols - 1));  // the vertical bar hides a column
     colFlag = false;
   }
+  // The position counts the columns after the fixed ones that scroll away:
+  // past the one before the last, the table would show its fixed columns
+  // alone, with nothing to click or to type into.
+  q = std::min(q, std::max(0, tab.VisibleCols - 1 - tab.FixedCols));
 }
 
 void TIconTab::layoutIcons(Tabdefinition& tab, int& r, int& s) {

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QListWidget>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 
 #include "controls/table/icon_tab_test_support.h"
@@ -566,8 +567,6 @@ TEST_F(InputFensterTest, TheWheelTakesTheCaretAlongAndAKeyBringsTheEditedRowBack
   }
 }
 
-// Regression: removing the edited table left the open editor pointing into
-// the freed table, and the next key read it. The editor now lets go first.
 // Wrong: with a fixed first column, the editor opened on a cell of a column
 // wider than the view scrolled that very column away: the view showed the
 // fixed column alone, the editor's text nowhere. Right: the column stays the
@@ -599,6 +598,39 @@ TEST_F(InputFensterTest, AColumnWiderThanTheViewStaysShownBesideTheFixedOne) {
   EXPECT_EQ(tab.GetCell(1, 2, 0), "neu");
 }
 
+// Wrong: with a fixed first column and one column wider than the view, the
+// horizontal bar scrolled that column away: the view showed the fixed column
+// alone, a click where the column had been opened nothing, and typed text
+// went into a cell nobody saw. Right: scrolling by whole columns cannot show
+// more of it, so there is no bar, and the column stays beside the fixed one.
+TEST_F(InputFensterTest, TheBarNeverScrollsTheLastColumnAway) {
+  fill({{"original Text", "alternativ Text"}, {"A1", std::string(130, 'y')}, {"A2", ""}});
+  tab.SetFixedCols(1, -1);
+  tab.SetColWidth(0, 40);
+  tab.SetColWidth(1, 900);
+  tab.SetGroesse(-1, -1, -1);
+  tab.FSetEditCol(0b10);
+  settle();
+  EXPECT_EQ(tab.HScrollMax, 0);
+  for (QScrollBar* bar : tab.findChildren<QScrollBar*>()) {
+    if (bar->orientation() != Qt::Horizontal || !bar->isVisible()) continue;
+    // Its right arrow, as a person clicks it.
+    for (int step = 0; step < 3; ++step)
+      QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+  }
+  EXPECT_EQ(tab.HScrollPos, 0);
+  focusTab();
+  click(60, 2 * 18 + 9);
+  ASSERT_TRUE(tab.EditorOpen);
+  EXPECT_EQ(editor().col(), 1);
+  EXPECT_EQ(editor().CellRect.left, 40);
+  type("Q");
+  key(Qt::Key_Return);
+  EXPECT_EQ(tab.GetCell(1, 2, 0), "Q");
+}
+
+// Regression: removing the edited table left the open editor pointing into
+// the freed table, and the next key read it. The editor now lets go first.
 TEST_F(InputFensterTest, RemovingTheEditedTableClosesTheEditor) {
   editable(2, 0);
   editable(2, 1);
