@@ -281,6 +281,9 @@ void SheetDrop::setEditedComponentSymbol() {
   }
   if (component != nullptr) component->symbolId = symbol->objectId;
   if (FillBauteilSymbol) FillBauteilSymbol(component, editing.origin);
+  // The drop makes no undo step, but it is a change of the edit: taken over
+  // alone, it would otherwise be dropped as an unchanged edit.
+  if (state.undoHistory != nullptr) state.undoHistory->SetDocumentModified(true);
 }
 
 void SheetDrop::placeSymbol(ModelPoint at) {

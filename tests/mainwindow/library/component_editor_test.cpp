@@ -406,6 +406,34 @@ TEST_F(ComponentEditorTest, TheKeyListsFollowTheLibrarysGroups) {
   EXPECT_EQ(chosen("BFirma"), "Elektra");
 }
 
+// Wrong: a symbol dragged onto a component's edit sheet, with nothing else
+// changed, was shown in the panel, but the take-over dropped it without a
+// word (the drop makes no undo step, and an unchanged edit takes nothing
+// over). Right: the drop counts as a change of the edit.
+TEST_F(ComponentEditorTest, ASymbolDroppedAloneIsTakenOver) {
+  Bauteildefinition* component = projectComponent();
+  Symboldefinition* other = twoPageSymbol("Luefter");
+  editFromProjectTree(*component);
+  ASSERT_NE(workingCopy(), nullptr);
+  TreeElement* node = window->PListe->GetZweig(other->objectId, nullptr);
+  ASSERT_NE(node, nullptr);
+  window->PageControl1->setCurrentIndex(0);
+  for (TreeElement* parent = node->parent; parent != nullptr; parent = parent->parent) parent->open = true;
+  window->PListe->SetScroller();
+  QApplication::processEvents();
+  const QPoint nodeAt(window->PListe->posX(node) + 8, window->PListe->posY(node) + 5);
+  ASSERT_EQ(QApplication::widgetAt(window->PListe->mapToGlobal(nodeAt)), window->PListe);
+  const QPoint onSheet = window->PaintBox1->rect().center();
+  QTest::mousePress(window->PListe, Qt::LeftButton, {}, nodeAt);
+  QTest::mouseMove(window->PListe, nodeAt + QPoint(6, 0));
+  QTest::mouseMove(window->PaintBox1, onSheet);
+  QTest::mouseRelease(window->PaintBox1, Qt::LeftButton, {}, onSheet);
+  QApplication::processEvents();
+  ASSERT_EQ(symbolLabel(), "Luefter");
+  trigger(window->action("Button8"));
+  EXPECT_EQ(component->symbolId, other->objectId);
+}
+
 TEST_F(ComponentEditorTest, ADroppedSymbolIsShownWithItsPages) {
   trigger(treeItem(QStringLiteral("Neues Bauteil"), window->PListe));
   Bauteildefinition* copy = workingCopy();
