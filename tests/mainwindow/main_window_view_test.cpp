@@ -1127,6 +1127,44 @@ TEST_F(MainWindowView, APressAfterUndoOrRedoActsOnWhatTheStepPutUnderTheMouse) {
   EXPECT_EQ(placed->selected, 1) << "after redo";
 }
 
+// Wrong: at the highest zoom a wheel notch, which zooms no further, dropped
+// the hover's mark but left its outline on the screen, as the view was not
+// drawn anew: the outline stayed when the mouse left the symbol, and from
+// then on showed over empty paper and went over the symbol. Right: a notch
+// that changes nothing leaves the hover as it was.
+TEST_F(MainWindowView, AWheelNotchAtTheHighestZoomLeavesTheHoverAsItWas) {
+  startWithProject();
+  SymbolListendefinition* placed = drop(1500, 800);
+  ASSERT_NE(placed, nullptr);
+  click(400, 1800);
+  const auto outlineShown = [this] {
+    QApplication::processEvents();
+    return window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32) !=
+           window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32);
+  };
+  for (int notch = 0; notch < 16 && window.Zoom < 10.0F; ++notch) {
+    QPoint onBox = boxEdge(placed);
+    QTest::mouseMove(window.PaintBox1, onBox);
+    wheel(onBox, -120);
+  }
+  ASSERT_GE(window.Zoom, 10.0F);
+  const QPoint onBox = boxEdge(placed);
+  ASSERT_TRUE(window.PaintBox1->rect().contains(onBox));
+  QTest::mouseMove(window.PaintBox1, onBox);
+  ASSERT_EQ(window.editor().hover.object, placed);
+  ASSERT_TRUE(window.sheetEditor().editorState().HoverMarkShown);
+  ASSERT_TRUE(outlineShown());
+  const float zoom = window.Zoom;
+  wheel(onBox, -120);
+  ASSERT_FLOAT_EQ(window.Zoom, zoom);
+  const QPoint empty = onBox - QPoint(150, 0);
+  QTest::mouseMove(window.PaintBox1, empty);
+  ASSERT_EQ(window.editor().hover.object, nullptr);
+  EXPECT_FALSE(outlineShown()) << "over empty paper";
+  QTest::mouseMove(window.PaintBox1, onBox);
+  EXPECT_TRUE(outlineShown()) << "over the symbol";
+}
+
 // Wrong: with a selection larger than the view and the wheel zoomed in to its
 // limit, a lavender strip ran along all four edges of the view: the resize
 // frame, cut to the view and 20 pixels, drew its edge there, but its pen had

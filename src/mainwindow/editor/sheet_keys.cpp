@@ -171,16 +171,22 @@ void SheetEditor::wheelStep(const EditorEvent& event, bool up) {
   // the sheet away from the mouse): the hover and its outline go before the view is drawn anew, and a press takes
   // the hover again where it lands. Working it out here at every notch would cost each zoom a hover test and the
   // outline's drawing.
+  const ViewMapping before = m_surface.mapping();
+  const bool reversed = m_state.settings.block.reverseMouseWheel == 1;
+  const bool zoomIn = (!up && !reversed) || (up && reversed);
+  // At the highest zoom a notch in changes nothing, and nothing is drawn
+  // anew: the hover and its outline stay as they are.
+  const bool zooms = !zoomIn || before.zoom < 10.0F;
   const bool previews = m_s.ClickCount != 0 || event.held(kLeftButton | kRightButton);
-  if (!previews) {
+  if (!previews && zooms) {
     clearHover();
+    // The next move shows the hover afresh, also over the same object.
+    if (m_s.LastHoverShown != nullptr) m_surface.showStatusText(1, "Kein Objekt");
+    m_s.LastHoverShown = nullptr;
     m_s.HoverMarkShown = false;
     m_s.HoverStale = true;
   }
-  const ViewMapping before = m_surface.mapping();
   const ModelPoint anchor = modelPosition(m_s.DownX, m_s.DownY);
-  const bool reversed = m_state.settings.block.reverseMouseWheel == 1;
-  const bool zoomIn = (!up && !reversed) || (up && reversed);
   if (zoomIn) {
     if (before.zoom < 10.0F) m_surface.setZoomAndScroll(event.x, event.y, before.zoom * 1.5F);
   } else {
