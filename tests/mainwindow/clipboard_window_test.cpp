@@ -176,8 +176,8 @@ TEST_F(ClipboardWindowTest, ATerminalPastedWhereItsStripIsMissingBelongsToNoStri
 
 // Wrong: a click on a terminal selects it and starts a wire from it; Ctrl+C
 // then copied the terminal, but Ctrl+V did nothing at all while that wire
-// followed the mouse. Right: the paste ends the wire first, as Esc does, and
-// pastes in one step.
+// followed the mouse, and Ctrl+X copied without cutting. Right: paste and
+// cut end the wire first, as Esc does, and act in one step.
 TEST_F(ClipboardWindowTest, CtrlVAfterAClickThatStartedAWirePastes) {
   showWindow();
   QTRY_VERIFY(window.PaintBox1->width() > 200 && window.Zoom > 0.05F);
@@ -202,6 +202,15 @@ TEST_F(ClipboardWindowTest, CtrlVAfterAClickThatStartedAWirePastes) {
   EXPECT_EQ(step(), start + 1);
   key(Qt::Key_Z);
   EXPECT_EQ(listLength(state.currentSheet->sheetObjects), 1);
+
+  // Ctrl+X after such a click cuts: it copied before, and left the terminal.
+  QTest::mouseMove(window.PaintBox1, at);
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, at);
+  ASSERT_EQ(window.sheetEditor().editorState().ConnectState, 10);
+  key(Qt::Key_X);
+  EXPECT_EQ(state.currentSheet->sheetObjects, nullptr);
+  EXPECT_EQ(state.currentSheet->connections, nullptr);
+  EXPECT_EQ(window.sheetEditor().editorState().ConnectState, 0);
 }
 
 TEST_F(ClipboardWindowTest, EinfuegenFollowsTheClipboardsOffer) {

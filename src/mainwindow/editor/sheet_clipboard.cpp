@@ -326,6 +326,10 @@ void SheetEditor::KopierenExecute() {
 }
 
 void SheetEditor::CutExecute() {
+  // A wire begun by the click that selected what is cut ends first, as Esc
+  // ends it: the deletion does nothing while a wire is drawn, and the cut
+  // would only copy.
+  if (m_s.ConnectState == 10 || m_s.Dragging) cancelTool();
   KopierenExecute();
   // DeleteExecute disables cut, copy, delete, group and ungroup.
   DeleteExecute();
