@@ -288,6 +288,10 @@ class EditorWindowObserver : public SettingsObserver, public LoadErrorSink {
   // The current project is about to be freed (another one made or opened):
   // what a window shows of it goes first.
   virtual void ProjectFreeing() {}
+  // The current project is about to be written: what the mouse began on the
+  // shown sheet (a wire being drawn) ends first, so that no half of it is
+  // written.
+  virtual void ProjectSaving() {}
   virtual int SaveProjectAs(bool /*asTemplate*/) { return 2; }
   virtual void EditSchriftfeld(Schriftfelddefinition* /*titleBlock*/) {}
   // `origin` and `startedFrom` as Bearbeitungsdefinition keeps them; a null

@@ -207,6 +207,7 @@ int replaceTarget(SavePlan& plan) {
 }  // namespace
 
 bool EditorState::SaveProjectFile(const char* path) {
+  if (window != nullptr) window->ProjectSaving();
   SavePlan plan;
   int code = prepareSave(path, settings.block.makeBackup != 0, plan);
   if (code == SaveCode::Saved) {

@@ -788,6 +788,33 @@ TEST_F(MainWindowView, AMixedChoiceOffersTheEditedObjectsOwnEntryForAll) {
   EXPECT_EQ(lower->transform & 7, 0) << "the plain entry turns both";
 }
 
+// Wrong: a click on a terminal selects it and begins a wire from it; saved
+// before Esc, the file held that half-drawn wire, with no second end and a
+// state nothing ever routes. Right: saving ends the wire first, as Esc does.
+TEST_F(MainWindowView, SavingWhileAWireIsBegunWritesNoHalfWire) {
+  startWithProject();
+  EditorState& state = window.editor();
+  Blattobjekt* terminal = state.NewBlattobjekt(state.currentSheet, SheetObjectType::TerminalPoint, true, nullptr);
+  terminal->x = 2400;
+  terminal->y = 800;
+  state.undoHistory->MarkModified();
+  state.undoHistory->UpdateSaveAction();
+  window.PaintBox1Paint(nullptr);
+  const int wiresBefore = listLength(state.currentSheet->connections);
+  click(2400, 800);
+  ASSERT_EQ(window.sheetEditor().editorState().ConnectState, 10);
+  moveTo(2700, 900);
+  const std::string path = folder + "gespeichert.kdr";
+  if (state.projectPath.empty()) ui.scriptFileDialog(FileDialogResult{path, 1});
+  test::clickMenuItem(window, QStringLiteral("Datei"), QStringLiteral("Speichern"));
+  QApplication::processEvents();
+  EXPECT_EQ(window.sheetEditor().editorState().ConnectState, 0);
+  EXPECT_EQ(listLength(state.currentSheet->connections), wiresBefore);
+  ASSERT_FALSE(state.projectPath.empty());
+  ASSERT_TRUE(state.LoadProjectFile(state.projectPath.c_str(), false, nullptr));
+  EXPECT_EQ(listLength(state.currentSheet->connections), wiresBefore) << "the file holds no half wire";
+}
+
 // Regression: a free text of font size 0 (fit into its box) too long for
 // its box was held at the smallest font and then drawn wider than the box,
 // two thirds wider here; a click on its part outside the box found nothing.
@@ -1094,8 +1121,12 @@ TEST_F(MainWindowView, APressAfterUndoOrRedoActsOnWhatTheStepPutUnderTheMouse) {
   ASSERT_NE(window.editor().currentSheet->placedSymbols, nullptr);
   placed = window.editor().currentSheet->placedSymbols;
   ASSERT_EQ(boxEdge(placed), onBox);
-  // Deleted with the mouse resting on it, brought back by undo: a click
-  // there selects it.
+  // Deleted with the mouse resting on it, brought back by undo: its outline
+  // shows, and a click there selects it.
+  EXPECT_TRUE(window.sheetEditor().editorState().HoverMarkShown);
+  EXPECT_FALSE(window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32) ==
+               window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32))
+      << "the outline of the symbol under the mouse";
   QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, onBox);
   EXPECT_EQ(placed->selected, 1) << "after undo";
 

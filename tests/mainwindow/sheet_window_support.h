@@ -44,9 +44,11 @@ inline void dragOnView(Form1& window, QPoint from, QPoint to) {
   QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, to);
 }
 
+// The first item with `text` that a person sees (menus also hold hidden
+// items of the same name).
 inline QAction* actionWithText(const QList<QAction*>& actions, const QString& text) {
   for (QAction* action : actions) {
-    if (action->text() == text) return action;
+    if (action->text() == text && action->isVisible()) return action;
   }
   return nullptr;
 }

@@ -320,6 +320,15 @@ void SheetEditor::retakeHover() {
   at.heldButtons = kNoButton;
   clearHover();
   hoverTest(at);
+  // The object hovered before the step may lie there again, moved or brought
+  // back (a deletion undone): its outline is drawn afresh.
+  if (m_state.hover.object != nullptr && m_state.hover.object == m_s.LastHoverShown) {
+    if (m_s.HoverMarkShown) {
+      toggleHoverOutline();
+      m_s.HoverMarkShown = false;
+    }
+    m_s.LastHoverShown = nullptr;
+  }
   showStatusTexts(false);
 }
 

@@ -302,6 +302,10 @@ void Form1::ProjectFreeing() {
   contactMirrorCommands().closeIfGone(true);
 }
 
+void Form1::ProjectSaving() {
+  if (m_sheetEditor) m_sheetEditor->leaveSheet();
+}
+
 void Form1::setViewScroll(int x, int y) {
   ScrollX = x;
   ScrollY = y;

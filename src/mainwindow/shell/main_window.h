@@ -181,6 +181,7 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   void TabChange() override;
   void LeavingShownSheet() override { leavingSheet(); }
   void ProjectFreeing() override;
+  void ProjectSaving() override;
   void ShowProjectPage() override;
   // Open an edit tab (main_window_editing.cpp).
   void EditSchriftfeld(Schriftfelddefinition* titleBlock) override;
