@@ -214,9 +214,29 @@ void TIn::setCursorPos(int position) {
     }
   }
   m_first = std::min(m_first, length());
-  while (m_first < m_cursor &&
-         m_edge + 4 + measure(std::string_view(s).substr(m_first, m_cursor - m_first)) > width() - 4)
-    ++m_first;
+  const auto tooWide = [this, &s](int first) {
+    return m_edge + 4 + measure(std::string_view(s).substr(first, m_cursor - first)) > width() - 4;
+  };
+  if (m_first < m_cursor && tooWide(m_first)) {
+    // The first shown character rises one by one while the text from it to
+    // the cursor is too wide. Measuring the rest of the line at each step
+    // costs the square of its length (a pasted page of text froze the field
+    // for minutes), so the place where the steps stop is searched by halves;
+    // a shorter text is never wider, so it is the same place, and where
+    // joined glyphs make a difference of a pixel the steps are taken back.
+    int low = m_first + 1;
+    int high = m_cursor;
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (tooWide(middle)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    while (low - 1 > m_first && !tooWide(low - 1)) --low;
+    m_first = low;
+  }
   if (m_first != oldFirst) redraw();
   if (hasInputFocus()) m_caretShown = true;
   drawCaret();

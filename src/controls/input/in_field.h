@@ -92,6 +92,8 @@ class TIn final : public InputControl, public EditCommandTarget {
   int selectionStart() const { return m_selStart; }
   int selectionLength() const { return m_selLength; }
   int firstVisible() const { return m_first; }
+  // The width of a text in the field's font, as the caret rule measures it.
+  int measure(std::string_view s);
   // x of the caret while it is shown.
   std::optional<int> caretX() const;
   bool changePending() const { return m_pending; }
@@ -130,7 +132,6 @@ class TIn final : public InputControl, public EditCommandTarget {
   const std::string& shown() const { return m_passwort ? m_mask : m_text; }
   void rebuildMask() { m_mask.assign(m_text.size(), '*'); }
   int length() const { return static_cast<int>(m_text.size()); }
-  int measure(std::string_view s);
   int charUnder(int x);
   void clearSelection();
   void updateEdge();

@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "controls/input/in_field.h"
 #include "platform/qt/qt_text_metrics.h"
@@ -392,6 +395,44 @@ namespace {
 // redraws) was drawn at its new place while the old drawing stayed, so the
 // frames showed two overlapping captions. Left of where the caption now
 // begins the field shows only its face colour.
+// Wrong: a long text pasted into a field without a length limit froze the
+// program: the first shown character rose one by one, the rest of the line
+// measured at each step (10,000 characters 13 s, 70,000 some ten minutes,
+// and again at each End). Right: the caret is placed at once, and where the
+// one-by-one rule places it: the shown part fits, one more character would
+// not. Real text metrics, as the program measures.
+TEST(TInLongTextTest, APastedPageOfTextIsShownAtItsEndAtOnce) {
+  QWidget form;
+  form.resize(300, 40);
+  auto* field = new TIn(&form);
+  field->setCaption("Kürzel");
+  field->setCaptionWidth(60);
+  field->setGeometry(4, 4, 220, 21);
+  form.show();
+  QApplication::processEvents();
+  std::string text;
+  for (int index = 0; index < 20000; ++index) text += index % 9 == 8 ? ' ' : static_cast<char>('a' + index * 7 % 26);
+  QApplication::clipboard()->setText(QString::fromLatin1(text.c_str()));
+  test::focusIn(*field, Qt::MouseFocusReason);
+  QElapsedTimer timer;
+  timer.start();
+  test::keyDown(*field, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_LT(timer.elapsed(), 10000);
+  ASSERT_EQ(field->text(), text);
+  ASSERT_EQ(field->cursorPos(), 20000);
+  const int first = field->firstVisible();
+  ASSERT_GT(first, 0);
+  const int room = field->width() - 4 - field->captionEdge() - 4;
+  EXPECT_LE(field->measure(std::string_view(text).substr(static_cast<std::size_t>(first))), room);
+  EXPECT_GT(field->measure(std::string_view(text).substr(static_cast<std::size_t>(first - 1))), room);
+  timer.restart();
+  test::keyDown(*field, Qt::Key_Home);
+  EXPECT_EQ(field->firstVisible(), 0);
+  test::keyDown(*field, Qt::Key_End);
+  EXPECT_LT(timer.elapsed(), 10000);
+  EXPECT_EQ(field->firstVisible(), first);
+}
+
 TEST(TInCaptionPaintTest, AMovedCaptionIsDrawnOnceAtItsNewPlace) {
   QWidget form;
   form.resize(300, 40);
