@@ -395,6 +395,19 @@ namespace {
 // redraws) was drawn at its new place while the old drawing stayed, so the
 // frames showed two overlapping captions. Left of where the caption now
 // begins the field shows only its face colour.
+// A captioned field 220 pixels wide on a shown form, with the real text
+// metrics the program draws with.
+TIn* shownCaptionedField(QWidget& form, const char* caption, int captionWidth) {
+  form.resize(300, 40);
+  auto* field = new TIn(&form);
+  field->setCaption(caption);
+  field->setCaptionWidth(captionWidth);
+  field->setGeometry(4, 4, 220, 21);
+  form.show();
+  QApplication::processEvents();
+  return field;
+}
+
 // Wrong: a long text pasted into a field without a length limit froze the
 // program: the first shown character rose one by one, the rest of the line
 // measured at each step (10,000 characters 13 s, 70,000 some ten minutes,
@@ -403,13 +416,7 @@ namespace {
 // not. Real text metrics, as the program measures.
 TEST(TInLongTextTest, APastedPageOfTextIsShownAtItsEndAtOnce) {
   QWidget form;
-  form.resize(300, 40);
-  auto* field = new TIn(&form);
-  field->setCaption("Kürzel");
-  field->setCaptionWidth(60);
-  field->setGeometry(4, 4, 220, 21);
-  form.show();
-  QApplication::processEvents();
+  TIn* field = shownCaptionedField(form, "Kürzel", 60);
   std::string text;
   for (int index = 0; index < 20000; ++index) text += index % 9 == 8 ? ' ' : static_cast<char>('a' + index * 7 % 26);
   QApplication::clipboard()->setText(QString::fromLatin1(text.c_str()));
@@ -435,13 +442,7 @@ TEST(TInLongTextTest, APastedPageOfTextIsShownAtItsEndAtOnce) {
 
 TEST(TInCaptionPaintTest, AMovedCaptionIsDrawnOnceAtItsNewPlace) {
   QWidget form;
-  form.resize(300, 40);
-  auto* field = new TIn(&form);
-  field->setCaption("Breite");
-  field->setCaptionWidth(100);
-  field->setGeometry(4, 4, 220, 21);
-  form.show();
-  QApplication::processEvents();
+  TIn* field = shownCaptionedField(form, "Breite", 100);
   const QImage shown = field->grab().toImage();
   const int captionStart = field->captionEdge() - field->captionTextWidth();
   ASSERT_GT(captionStart, 10);

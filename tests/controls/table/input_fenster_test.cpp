@@ -64,6 +64,22 @@ class InputFensterTest : public IconTabTest {
     QTest::keyClicks(&tab, text);
     settle();
   }
+  // A fixed first column 40 wide, then columns of the given widths, all of
+  // them editable.
+  void fixedFirstColumnBeside(std::initializer_list<int> widths) {
+    tab.SetFixedCols(1, -1);
+    tab.SetColWidth(0, 40);
+    unsigned editable = 0;
+    int col = 1;
+    for (const int width : widths) {
+      tab.SetColWidth(col, width);
+      editable |= 1u << col;
+      ++col;
+    }
+    tab.SetGroesse(-1, -1, -1);
+    tab.FSetEditCol(editable);
+    settle();
+  }
   // Ctrl with a letter, as the keyboard sends it: its control character.
   void ctrl(char letter) {
     const auto key = static_cast<Qt::Key>(Qt::Key_A + (letter - 'a'));
@@ -573,13 +589,7 @@ TEST_F(InputFensterTest, TheWheelTakesTheCaretAlongAndAKeyBringsTheEditedRowBack
 // first one shown beside the fixed one, and the typed text lands in it.
 TEST_F(InputFensterTest, AColumnWiderThanTheViewStaysShownBesideTheFixedOne) {
   fill({{"original Text", "alternativ Text", "noch"}, {"A1", "kurz", "x"}, {"A2", std::string(120, 'y'), "z"}});
-  tab.SetFixedCols(1, -1);
-  tab.SetColWidth(0, 40);
-  tab.SetColWidth(1, 600);
-  tab.SetColWidth(2, 40);
-  tab.SetGroesse(-1, -1, -1);
-  tab.FSetEditCol(0b110);
-  settle();
+  fixedFirstColumnBeside({600, 40});
   ASSERT_GT(tab.HScrollMax, 0);
   focusTab();
   for (const int row : {1, 2}) {
@@ -605,12 +615,7 @@ TEST_F(InputFensterTest, AColumnWiderThanTheViewStaysShownBesideTheFixedOne) {
 // more of it, so there is no bar, and the column stays beside the fixed one.
 TEST_F(InputFensterTest, TheBarNeverScrollsTheLastColumnAway) {
   fill({{"original Text", "alternativ Text"}, {"A1", std::string(130, 'y')}, {"A2", ""}});
-  tab.SetFixedCols(1, -1);
-  tab.SetColWidth(0, 40);
-  tab.SetColWidth(1, 900);
-  tab.SetGroesse(-1, -1, -1);
-  tab.FSetEditCol(0b10);
-  settle();
+  fixedFirstColumnBeside({900});
   EXPECT_EQ(tab.HScrollMax, 0);
   for (QScrollBar* bar : tab.findChildren<QScrollBar*>()) {
     if (bar->orientation() != Qt::Horizontal || !bar->isVisible()) continue;
