@@ -1158,6 +1158,37 @@ TEST_F(MainWindowView, APressAfterUndoOrRedoActsOnWhatTheStepPutUnderTheMouse) {
   EXPECT_EQ(placed->selected, 1) << "after redo";
 }
 
+// Wrong: Entf with nothing selected took the outline of the symbol under
+// the resting mouse away while the status still named it; a symbol moved
+// away from the resting mouse with the arrow keys took its outline along.
+// Right: both leave the hover to what lies under the mouse.
+TEST_F(MainWindowView, EntfAndTheArrowKeysLeaveTheHoverToWhatLiesUnderTheMouse) {
+  startWithProject();
+  SymbolListendefinition* placed = drop(1500, 800);
+  ASSERT_NE(placed, nullptr);
+  click(400, 1800);
+  const auto outlineShown = [this] {
+    QApplication::processEvents();
+    return window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32) !=
+           window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QPoint onBox = boxEdge(placed);
+  QTest::mouseMove(window.PaintBox1, onBox);
+  ASSERT_TRUE(outlineShown());
+  key(Qt::Key_Delete, Qt::NoModifier);
+  ASSERT_NE(window.editor().currentSheet->placedSymbols, nullptr) << "nothing was selected";
+  EXPECT_EQ(window.editor().hover.object, placed);
+  EXPECT_TRUE(outlineShown()) << "after Entf";
+
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, onBox);
+  ASSERT_EQ(placed->selected, 1);
+  for (int step = 0; step < 4; ++step) key(Qt::Key_Right, Qt::NoModifier);
+  ASSERT_GT((boxEdge(placed) - onBox).manhattanLength(), 30) << "the symbol went away from the mouse";
+  EXPECT_EQ(window.editor().hover.object, nullptr);
+  EXPECT_FALSE(outlineShown()) << "after the arrow keys";
+  EXPECT_EQ(window.statusPanels[1]->text().toStdString(), "Kein Objekt");
+}
+
 // Wrong: at the highest zoom a wheel notch, which zooms no further, dropped
 // the hover's mark but left its outline on the screen, as the view was not
 // drawn anew: the outline stayed when the mouse left the symbol, and from

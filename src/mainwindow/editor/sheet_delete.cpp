@@ -134,6 +134,9 @@ void SheetEditor::DeleteExecute() {
       state.window->SetCommandEnabled(command, false);
     }
   }
+  // What lies under the resting mouse now is hovered, as a move there would
+  // find it (an object left standing keeps its outline).
+  retakeHover();
 }
 
 }  // namespace kd

@@ -92,6 +92,8 @@ void SheetEditor::arrowKey(std::int32_t key, bool shift) {
   // A move: the connections are made only while A is held.
   AutoConnect(m_state, switches, 0, nullptr, false, nullptr, false);
   changes.commit();
+  // The selection may have moved away from the resting mouse, or under it.
+  retakeHover();
 }
 
 void SheetEditor::ctrlDigit(int digit) {
