@@ -170,6 +170,13 @@ class MainWindowView : public ::testing::Test {
     start(path);
   }
 
+  // Something is drawn over the sheet's own picture (the hover outline).
+  bool outlineShown() {
+    QApplication::processEvents();
+    return window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32) !=
+           window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32);
+  }
+
   // What the screen shows of the sheet view.
   QImage view() {
     QApplication::processEvents();
@@ -1065,9 +1072,7 @@ TEST_F(MainWindowView, APressAfterAWheelZoomActsOnWhatTheZoomPutUnderTheMouse) {
     wheel(onBox, 120, 5);
     ASSERT_FLOAT_EQ(window.Zoom, fit);
     ASSERT_GT((boxEdge(placed) - onBox).manhattanLength(), 100) << "the symbol went away from the mouse";
-    EXPECT_TRUE(window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32) ==
-                window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32))
-        << "a hover outline is left over the view";
+    EXPECT_FALSE(outlineShown()) << "a hover outline is left over the view";
     if (press == Press::Click) {
       QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, onBox);
     } else {
@@ -1124,9 +1129,7 @@ TEST_F(MainWindowView, APressAfterUndoOrRedoActsOnWhatTheStepPutUnderTheMouse) {
   // Deleted with the mouse resting on it, brought back by undo: its outline
   // shows, and a click there selects it.
   EXPECT_TRUE(window.sheetEditor().editorState().HoverMarkShown);
-  EXPECT_FALSE(window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32) ==
-               window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32))
-      << "the outline of the symbol under the mouse";
+  EXPECT_TRUE(outlineShown()) << "the outline of the symbol under the mouse";
   QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, onBox);
   EXPECT_EQ(placed->selected, 1) << "after undo";
 
@@ -1142,9 +1145,7 @@ TEST_F(MainWindowView, APressAfterUndoOrRedoActsOnWhatTheStepPutUnderTheMouse) {
   key(Qt::Key_Z);
   ASSERT_EQ(placed->x, x);
   EXPECT_FALSE(window.sheetEditor().editorState().HoverMarkShown);
-  EXPECT_TRUE(window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32) ==
-              window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32))
-      << "a hover outline is left where the symbol was";
+  EXPECT_FALSE(outlineShown()) << "a hover outline is left where the symbol was";
   QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, away);
   EXPECT_EQ(selectedSymbols(), 0) << "after undo of the drag";
   drag(away, away + QPoint(40, 40));
@@ -1167,11 +1168,6 @@ TEST_F(MainWindowView, EntfAndTheArrowKeysLeaveTheHoverToWhatLiesUnderTheMouse) 
   SymbolListendefinition* placed = drop(1500, 800);
   ASSERT_NE(placed, nullptr);
   click(400, 1800);
-  const auto outlineShown = [this] {
-    QApplication::processEvents();
-    return window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32) !=
-           window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32);
-  };
   const QPoint onBox = boxEdge(placed);
   QTest::mouseMove(window.PaintBox1, onBox);
   ASSERT_TRUE(outlineShown());
@@ -1199,11 +1195,6 @@ TEST_F(MainWindowView, AWheelNotchAtTheHighestZoomLeavesTheHoverAsItWas) {
   SymbolListendefinition* placed = drop(1500, 800);
   ASSERT_NE(placed, nullptr);
   click(400, 1800);
-  const auto outlineShown = [this] {
-    QApplication::processEvents();
-    return window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32) !=
-           window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32);
-  };
   for (int notch = 0; notch < 16 && window.Zoom < 10.0F; ++notch) {
     QPoint onBox = boxEdge(placed);
     QTest::mouseMove(window.PaintBox1, onBox);
