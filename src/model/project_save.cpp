@@ -82,37 +82,6 @@ bool pathExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-// A file counts as write-protected when it has no write permission bit at
-// all (the read-only attribute, which binds even a privileged user) or when
-// this process may not write it.
-bool isWritable(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    errno = EACCES;
-    return false;
-  }
-  return ::access(path.c_str(), W_OK) == 0;
-}
-
-// The file a path names after following symbolic links, also when the last
-// link points at a file that does not exist yet. Paths that are no link, or
-// links that cannot be read, are kept as given.
-std::string followLinks(const std::string& path) {
-  constexpr int kMaxLinkDepth = 40;  // the system's own limit on a loop
-  std::string current = path;
-  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-    struct stat info {};
-    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-    std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
-    const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return current;
-    std::string target(buffer.data(), static_cast<std::size_t>(length));
-    current = target.front() == '/' ? target : folderOf(current) + target;
-  }
-  return current;
-}
-
 // Makes the folder's entries (a rename) durable.
 void syncFolder(const std::string& folder) {
   const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -162,7 +131,7 @@ int prepareSave(const char* path, bool backupsOn, SavePlan& plan) {
   if (path == nullptr || *path == '\0') return SaveCode::NoFileName;
   plan.target = followLinks(path);
   plan.targetExists = pathExists(plan.target);
-  if (plan.targetExists && !isWritable(plan.target)) return plan.fail(SaveCode::NotOverwritable, plan.target);
+  if (plan.targetExists && !isOverwritable(plan.target)) return plan.fail(SaveCode::NotOverwritable, plan.target);
   struct stat info {};
   if (plan.targetExists && ::stat(plan.target.c_str(), &info) == 0) {
     plan.targetPermissions = static_cast<int>(info.st_mode & 07777);
@@ -172,7 +141,7 @@ int prepareSave(const char* path, bool backupsOn, SavePlan& plan) {
     plan.backupPath = projectBackupPath(plan.target);
     if (plan.backupPath == plan.target) {
       plan.backup = false;  // "x.bak" would be its own backup
-    } else if (pathExists(plan.backupPath) && !isWritable(plan.backupPath)) {
+    } else if (pathExists(plan.backupPath) && !isOverwritable(plan.backupPath)) {
       const int answer = currentUiServices().messageBox(
           "Die jetzige Backupdatei kann nicht gelöscht werden!\nSoll ohne ein Backup fortgesetzt werden?", "Achtung",
           MB_YESNOCANCEL);
@@ -192,7 +161,9 @@ int prepareSave(const char* path, bool backupsOn, SavePlan& plan) {
 // Replaces the target with the complete temporary file.
 int replaceTarget(SavePlan& plan) {
   if (plan.targetExists && plan.backup) {
-    if (pathExists(plan.backupPath) && std::remove(plan.backupPath.c_str()) != 0) {
+    // unlink, not remove: a folder that happens to bear the backup's name is
+    // no old backup and is never deleted (remove would take an empty one).
+    if (pathExists(plan.backupPath) && ::unlink(plan.backupPath.c_str()) != 0) {
       return plan.fail(SaveCode::OldBackupNotDeleted, plan.backupPath);
     }
     if (!makeBackup(plan.target, plan.backupPath)) return plan.fail(SaveCode::BackupNotMade, plan.backupPath);

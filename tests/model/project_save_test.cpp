@@ -194,6 +194,20 @@ TEST_F(ProjectSave, WriteProtectedBackupAsksWhetherToGoOnWithout) {
   EXPECT_EQ(files(), (std::set<std::string>{"plan.kdr", "plan.bak"}));
 }
 
+// A folder that bears the backup's name is no old backup: an empty one was
+// deleted to make room for the ".bak", a full one gave a bare error number.
+TEST_F(ProjectSave, AFolderNamedLikeTheBackupIsNeverDeleted) {
+  writeText(path("plan.kdr"), "old");
+  fs::create_directory(path("plan.bak"));
+  EXPECT_FALSE(m_state.SaveProjectFile(path("plan.kdr").c_str()));
+  ASSERT_EQ(m_ui.messages().size(), 1u);
+  EXPECT_EQ(m_ui.messages()[0].text,
+            "Die alte Backup-Datei kann nicht gelöscht werden,\n das Projekt wurde NICHT gespeichert!\nDatei: " +
+                path("plan.bak") + "\nGrund: Ist ein Verzeichnis");
+  EXPECT_TRUE(fs::is_directory(path("plan.bak")));
+  EXPECT_EQ(readText(path("plan.kdr")), "old");
+}
+
 TEST_F(ProjectSave, FailuresBeforeTheRenameLeaveNothingBehind) {
   EXPECT_FALSE(m_state.SaveProjectFile(""));
   expectFailure("Es wurde kein Dateiname angegeben");

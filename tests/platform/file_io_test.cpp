@@ -156,10 +156,44 @@ TEST_F(FileIo, TemporaryFileReplacesTheTargetOnlyOnCommit) {
   MemoryStream stream;
   ASSERT_TRUE(stream.loadFromFile(m_folder + "t.ini"));
   EXPECT_EQ(std::string(stream.bytes().begin(), stream.bytes().end()), "new!");
-  struct stat info {};
-  ASSERT_EQ(::stat((m_folder + "t.ini").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(fileCount(), 1u);
+}
+
+// Exports and the settings write through a temporary file renamed over the
+// target. That rename once replaced a write-protected file without a word,
+// left a private file readable by everyone (the new file's mode won) and
+// turned a link into a plain file beside the file it named.
+TEST_F(FileIo, ReplacingAFileKeepsItsProtectionModeAndLink) {
+  auto mode = [](const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+  };
+  auto text = [](const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(readWholeFile(path, bytes)) << path;
+    return std::string(bytes.begin(), bytes.end());
+  };
+  ASSERT_TRUE(writeFileThroughTemp(m_folder + "schutz.txt", "alt", 3, 0644));
+  ASSERT_EQ(::chmod((m_folder + "schutz.txt").c_str(), 0444), 0);
+  std::string error;
+  EXPECT_FALSE(writeFileThroughTemp(m_folder + "schutz.txt", "neu", 3, 0644, &error));
+  EXPECT_EQ(error, "Keine Berechtigung");
+  EXPECT_EQ(text(m_folder + "schutz.txt"), "alt");
+  EXPECT_EQ(mode(m_folder + "schutz.txt"), 0444u);
+
+  ASSERT_TRUE(writeFileThroughTemp(m_folder + "privat.txt", "alt", 3, 0600));
+  ASSERT_TRUE(writeFileThroughTemp(m_folder + "privat.txt", "neu", 3, 0644));
+  EXPECT_EQ(text(m_folder + "privat.txt"), "neu");
+  EXPECT_EQ(mode(m_folder + "privat.txt"), 0600u);
+
+  ASSERT_TRUE(writeFileThroughTemp(m_folder + "ziel.txt", "alt", 3, 0640));
+  std::filesystem::create_symlink("ziel.txt", m_folder + "link.txt");
+  ASSERT_TRUE(writeFileThroughTemp(m_folder + "link.txt", "neu", 3, 0644));
+  EXPECT_TRUE(std::filesystem::is_symlink(m_folder + "link.txt"));
+  EXPECT_EQ(text(m_folder + "ziel.txt"), "neu");
+  EXPECT_EQ(mode(m_folder + "ziel.txt"), 0640u);
+  EXPECT_EQ(fileCount(), 4u);
 }
 
 // Regression: a named pipe named like a project file hung the program for

@@ -125,6 +125,31 @@ std::string unwritableReason(const std::string& path) {
   return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0 ? std::string() : lastSystemErrorText();
 }
 
+bool isOverwritable(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  return ::access(path.c_str(), W_OK) == 0;
+}
+
+std::string followLinks(const std::string& path) {
+  constexpr int kMaxLinkDepth = 40;  // the system's own limit on a loop
+  std::string current = path;
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return current;
+    std::string target(buffer.data(), static_cast<std::size_t>(length));
+    current = target.front() == '/' ? target : folderOf(current) + target;
+  }
+  return current;
+}
+
 FileHandle::FileHandle(FileHandle&& other) noexcept : m_fd(other.m_fd), m_errorText(std::move(other.m_errorText)) {
   other.m_fd = -1;
 }
@@ -260,8 +285,19 @@ TempFileWriter::~TempFileWriter() {
 
 bool TempFileWriter::begin(const std::string& targetPath, unsigned permissions) {
   abandon();
-  m_targetPath = targetPath;
-  std::string pattern = targetPath + ".XXXXXX";
+  // Exports and settings once went round the user's protection here: the
+  // rename replaced a write-protected file, widened a private file's mode to
+  // the new file's and turned a link into a plain file.
+  m_targetPath = followLinks(targetPath);
+  struct stat existing {};
+  if (::stat(m_targetPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (!isOverwritable(m_targetPath)) {
+      m_errorText = lastSystemErrorText();
+      return false;
+    }
+    permissions = existing.st_mode & 07777;
+  }
+  std::string pattern = m_targetPath + ".XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     m_errorText = lastSystemErrorText();

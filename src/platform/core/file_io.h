@@ -30,6 +30,17 @@ std::string fileErrorMessage(const std::string& text, const std::string& path, c
 // or write-protected folder or file); empty when the system sees no obstacle.
 std::string unwritableReason(const std::string& path);
 
+// Whether an existing file may be replaced: not when it has no write
+// permission bit at all (the read-only attribute, which binds even a
+// privileged user) nor when this process may not write it; errno then says
+// why.
+bool isOverwritable(const std::string& path);
+
+// The file a path names after following symbolic links, also when the last
+// link points at a file that does not exist yet. Paths that are no link, or
+// links that cannot be read, are kept as given.
+std::string followLinks(const std::string& path);
+
 // Owns one open file descriptor; closes it when destroyed.
 class FileHandle {
  public:
@@ -78,7 +89,10 @@ std::string programFolder();
 std::string folderOf(const std::string& path);
 
 // Writes through a temporary file beside the target and renames it over the
-// target on commit(); without commit() the temporary file is removed.
+// target on commit(); without commit() the temporary file is removed. A
+// target that is a symbolic link stays a link (the file it names is
+// replaced); an existing file keeps its permission bits, `permissions` are a
+// new file's, and a write-protected one is refused at begin().
 class TempFileWriter {
  public:
   TempFileWriter() = default;
