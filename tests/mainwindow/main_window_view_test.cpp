@@ -1218,6 +1218,33 @@ TEST_F(MainWindowView, AWheelNotchAtTheHighestZoomLeavesTheHoverAsItWas) {
   EXPECT_TRUE(outlineShown()) << "over the symbol";
 }
 
+// Wrong: every resize event scaled the scroll position to the new fit zoom
+// and cut it to whole pixels, so the zoomed sheet crept up and left by up to
+// a pixel per event: a window corner dragged in and back moved the sheet
+// some 40 pixels. Right: the view comes back to the pixel it left.
+TEST_F(MainWindowView, ResizingTheWindowAndBackLeavesTheZoomedSheetWhereItWas) {
+  startWithProject();
+  const QPoint middle = pixelOf(1500, 1000);
+  QTest::mouseMove(window.PaintBox1, middle);
+  wheel(middle, -120, 2);
+  const QPoint before = pixelOf(1200, 900);
+  ASSERT_TRUE(window.PaintBox1->rect().contains(before));
+  const QSize size = window.size();
+  const float fit = window.editor().fitZoom;
+  for (int step = 1; step <= 40; ++step) {
+    window.resize(size + QSize(step, step));
+    QApplication::processEvents();
+  }
+  ASSERT_NE(window.editor().fitZoom, fit) << "the resize changed no fit zoom";
+  for (int step = 39; step >= 0; --step) {
+    window.resize(size + QSize(step, step));
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(window.size(), size);
+  EXPECT_FLOAT_EQ(window.editor().fitZoom, fit);
+  EXPECT_LE((pixelOf(1200, 900) - before).manhattanLength(), 1);
+}
+
 // Wrong: with a selection larger than the view and the wheel zoomed in to its
 // limit, a lavender strip ran along all four edges of the view: the resize
 // frame, cut to the view and 20 pixels, drew its edge there, but its pen had

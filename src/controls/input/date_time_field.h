@@ -15,6 +15,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -31,6 +33,12 @@ class QDialog;
 namespace kd {
 
 class QtCanvas;
+
+// Where a field's picker window goes, as the top left of its frame: under
+// the field, left as far as needed to end at the screen's right edge, and
+// above the field when its bottom would pass the screen's height. The size
+// is the framed one: a window's height counts its title bar.
+QPoint pickerPosition(QPoint fieldBottomLeft, int fieldHeight, QSize framedSize, QSize screen);
 
 enum class TZeitStyle { zaDatum, zaUhr, zaBeides };
 

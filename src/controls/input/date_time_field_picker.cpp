@@ -66,16 +66,26 @@ void TZeit::SetPartner(TZeit* partner) {
   }
 }
 
+QPoint pickerPosition(QPoint fieldBottomLeft, int fieldHeight, QSize framedSize, QSize screen) {
+  QPoint place = fieldBottomLeft;
+  if (place.x() + framedSize.width() > screen.width()) place.setX(screen.width() - framedSize.width());
+  if (place.y() + framedSize.height() > screen.height()) {
+    place.setY(fieldBottomLeft.y() - framedSize.height() - fieldHeight);
+  }
+  return place;
+}
+
 void TZeit::placePopup(QWidget* window) const {
   window->adjustSize();
-  const QPoint bottomLeft = mapToGlobal(QPoint(0, height()));
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize area = screen != nullptr ? screen->geometry().size() : QSize(1 << 15, 1 << 15);
-  int left = bottomLeft.x();
-  int top = bottomLeft.y();
-  if (left + window->width() > area.width()) left = area.width() - window->width();
-  if (top + window->height() > area.height()) top = bottomLeft.y() - window->height() - height();
-  window->move(left, top);
+  // The picker is not shown yet, so its frame is unknown; the window the
+  // field sits in has the same kind of frame. Counting the client alone put
+  // the calendar's last row below the screen's edge.
+  const QWidget* host = this->window();
+  const QSize frame = host->frameGeometry().size() - host->geometry().size();
+  const QPoint place = pickerPosition(mapToGlobal(QPoint(0, height())), height(), window->size() + frame, area);
+  window->move(place);
 }
 
 void TZeit::TasteClick() {

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <algorithm>
+#include <cmath>
 
 #include "controls/input/auswahl.h"
 #include "controls/input/auswahl_choice_list.h"
@@ -308,10 +309,15 @@ float Form1::SetEditMode(bool force, float zoom) {
   if (changed || force) layoutEditMode(changed);
   const SheetExtent extent = sheetExtentOf(state.currentInstallation, state.currentSheet);
   const float fit = fitZoomFor(state.paintWidth, state.paintHeight, extent);
-  const RescaledView rescaled = rescaleForFitZoom(state.fitZoom, fit, zoom, ScrollX, ScrollY);
+  const bool unmoved = ScrollX == truncToInt(std::round(RescaledScrollX)) &&
+                       ScrollY == truncToInt(std::round(RescaledScrollY));
+  const RescaledView rescaled = rescaleForFitZoom(state.fitZoom, fit, zoom, unmoved ? RescaledScrollX : ScrollX,
+                                                  unmoved ? RescaledScrollY : ScrollY);
   state.fitZoom = fit;
   ScrollX = rescaled.scrollX;
   ScrollY = rescaled.scrollY;
+  RescaledScrollX = rescaled.exactX;
+  RescaledScrollY = rescaled.exactY;
   return rescaled.zoom;
 }
 

@@ -211,6 +211,10 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   int OriginY = 0;
   int ScrollX = 0;
   int ScrollY = 0;
+  // The unrounded scroll position of the last fit-zoom rescale: the next one
+  // starts from it while the view still stands there.
+  double RescaledScrollX = 0.0;
+  double RescaledScrollY = 0.0;
   bool ScrollReady = true;
   float SplitRatio = 0.0F;
   std::uint8_t EditMode = 0;

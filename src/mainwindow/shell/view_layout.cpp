@@ -107,12 +107,17 @@ float fitZoomFor(int paintWidth, int paintHeight, SheetExtent extent) {
   return static_cast<float>(std::max(fit, static_cast<double>(kMinimumFitZoom)));
 }
 
-RescaledView rescaleForFitZoom(float oldFit, float newFit, float zoom, int scrollX, int scrollY) {
-  RescaledView out{zoom, scrollX, scrollY};
+RescaledView rescaleForFitZoom(float oldFit, float newFit, float zoom, double scrollX, double scrollY) {
+  RescaledView out{zoom, truncToInt(std::round(scrollX)), truncToInt(std::round(scrollY)), scrollX, scrollY};
   if (oldFit > 0.0F && newFit != oldFit) {
+    // Cutting every step's scroll to whole pixels crept the sheet up and left
+    // by up to a pixel per resize event: a window dragged smaller and back
+    // showed the sheet 40 pixels off.
     const double factor = static_cast<double>(newFit) / oldFit;
-    out.scrollX = truncToInt(scrollX * factor);
-    out.scrollY = truncToInt(scrollY * factor);
+    out.exactX = scrollX * factor;
+    out.exactY = scrollY * factor;
+    out.scrollX = truncToInt(std::round(out.exactX));
+    out.scrollY = truncToInt(std::round(out.exactY));
     const double scaled = zoom * factor;
     out.zoom =
         scaled < newFit ? newFit : static_cast<float>(std::min(scaled, double{std::numeric_limits<float>::max()}));

@@ -110,10 +110,14 @@ float fitZoomFor(int paintWidth, int paintHeight, SheetExtent extent);
 // new fit zoom) when the old one was positive and differs; else unchanged.
 struct RescaledView {
   float zoom = 0.0F;
-  int scrollX = 0;
+  int scrollX = 0;  // the exact position rounded to the nearest pixel
   int scrollY = 0;
+  double exactX = 0.0;
+  double exactY = 0.0;
 };
-RescaledView rescaleForFitZoom(float oldFit, float newFit, float zoom, int scrollX, int scrollY);
+// The scroll position may be given unrounded (the exact result of the last
+// rescale), so that a resize and its way back return to the same pixel.
+RescaledView rescaleForFitZoom(float oldFit, float newFit, float zoom, double scrollX, double scrollY);
 
 // The zoom and scroll state of the sheet view and the rectangles of the
 // paint box and the two bars as they stand before a zoom request.

@@ -134,6 +134,27 @@ TEST(TZeitPeriod, MonthWindowSetsTheWholeMonthWithoutEndOfDay) {
   EXPECT_EQ(pair.end.GetValue(), date(2024, 12, 31));
 }
 
+// The picker went below a field near the screen's bottom whenever its client
+// area fitted there, and its title bar pushed the calendar's last row off
+// the screen.
+TEST(TZeitPicker, PlacedWithItsFrameOnTheScreen) {
+  const QSize screen(1024, 768);
+  struct Case {
+    QPoint fieldBottomLeft;
+    QSize framed;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      {{500, 300}, {200, 155}, {500, 300}},  // room below
+      {{542, 625}, {200, 155}, {542, 450}},  // the client would fit, the frame does not: above the field
+      {{542, 613}, {200, 155}, {542, 613}},  // ends at the screen's last row
+      {{900, 300}, {200, 155}, {824, 300}},  // at the right edge: moved left
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pickerPosition(c.fieldBottomLeft, 20, c.framed, screen), c.expected) << c.fieldBottomLeft.y();
+  }
+}
+
 TEST(TZeitPicker, DateFieldClosesOnADayClick) {
   TZeit field;
   field.SetValue(date(2024, 3, 5));
