@@ -349,8 +349,10 @@ TEST_F(MainWindowTest, DrawingToolsFormOneExclusiveGroup) {
     EXPECT_TRUE(window.action(name)->isChecked()) << name;
   }
   EXPECT_FALSE(window.action("Link")->isVisible());
-  // The redo button shows the action's hint.
+  // The redo action's hint is "Forwärts"; its tool button has a hint of its own.
   EXPECT_EQ(window.action("Redo")->toolTip(), QStringLiteral("Forwärts"));
+  EXPECT_EQ(window.action("ToolButtonRedo")->toolTip(), QStringLiteral("Wiederherstellen"));
+  EXPECT_EQ(window.action("ToolButtonRedo")->property("proxyOf").toString(), QStringLiteral("Redo"));
   EXPECT_EQ(window.action("ToolButton9")->toolTip(), QStringLiteral("Projekt speichen"));
 }
 

@@ -94,6 +94,12 @@ void InputControl::focusInEvent(QFocusEvent* event) {
 
 void InputControl::focusOutEvent(QFocusEvent* event) {
   BackImageWidget::focusOutEvent(event);
+  // A pop-up (a context menu, a drop-down list) takes the keyboard while it
+  // is open and gives it back when it closes; the control keeps its focus
+  // state, caret and selection meanwhile. Taken as a loss and a new entry,
+  // it dropped the selection and selected the whole text, so a menu's
+  // "Löschen" or "Einfügen" acted on all of it.
+  if (event->reason() == Qt::PopupFocusReason) return;
   if (!m_focused) return;
   m_focused = false;
   lostFocus();

@@ -132,7 +132,7 @@ constexpr std::array kToolBar2{
     ToolSpec{K::Action, "ToolButtonPaste", "", "", 0, 0, "", 0, "Paste"},
     ToolSpec{K::Separator, "ToolButton2b", "", ""},
     ToolSpec{K::Action, "ToolButtonRueckgaengig", "", "", 0, 0, "", 0, "Rueckgaengig"},
-    ToolSpec{K::Action, "ToolButtonRedo", "", "", 0, 0, "", 0, "Redo"},
+    ToolSpec{K::Action, "ToolButtonRedo", "Wiederherstellen", "", 0, 0, "", 0, "Redo"},
     ToolSpec{K::Separator, "ToolButton2c", "", ""},
     ToolSpec{K::Label, "Label1", "Stift", ""},
     ToolSpec{K::Choice, "Stiftliste", "Stiftliste", "", 0, 0, "", 100},

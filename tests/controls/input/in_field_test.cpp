@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -456,6 +459,63 @@ TEST(TInCaptionPaintTest, AMovedCaptionIsDrawnOnceAtItsNewPlace) {
     for (int y = 0; y < shown.height(); ++y) inked = inked || shown.pixel(x, y) != face;
   }
   EXPECT_TRUE(inked);
+}
+
+// The right-click menu is a real pop-up: it takes the keyboard while it is
+// open and gives it back when it closes. The field took that for leaving it
+// and coming back with Tab: the selection went, the whole text was selected
+// again, and "Löschen", "Ausschneiden" and "Einfügen" acted on all of it.
+TEST_F(TInTest, TheRealMenusCommandsActOnTheSelectionTheUserMade) {
+  struct Case {
+    const char* item;
+    bool dragToTheEnd;  // else a click puts the caret after "Dreh"
+    const char* after;
+    const char* clipboardAfter;
+  };
+  const Case cases[] = {
+      {"Löschen", true, "Dreh", "X"},
+      {"Ausschneiden", true, "Dreh", "strommotor"},
+      {"Einfügen", false, "DrehXstrommotor", "X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    QWidget host;
+    host.resize(300, 40);
+    auto* shown = new TIn(&host);
+    shown->setGeometry(5, 5, 290, 24);
+    shown->setText("Drehstrommotor");
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    QApplication::clipboard()->setText("X");
+    const QPoint afterDreh(shown->captionEdge() + 4 + shown->measure("Dreh"), 12);
+    const QPoint end(280, 12);
+    QTest::mousePress(shown, Qt::LeftButton, {}, afterDreh);
+    if (c.dragToTheEnd) QTest::mouseMove(shown, end);
+    QTest::mouseRelease(shown, Qt::LeftButton, {}, c.dragToTheEnd ? end : afterDreh);
+    ASSERT_TRUE(shown->hasInputFocus());
+    ASSERT_EQ(shown->selectionLength(), c.dragToTheEnd ? 10 : 0);
+    bool chosen = false;
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr || !menu->isVisible()) return;
+      picker.stop();
+      for (QAction* action : menu->actions()) {
+        if (action->text() != QString::fromUtf8(c.item) || !action->isEnabled()) continue;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        chosen = true;
+      }
+      if (!chosen) menu->close();
+    });
+    picker.start(10);
+    QTest::mouseClick(shown, Qt::RightButton, {}, end);
+    picker.stop();
+    QApplication::processEvents();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(shown->text(), c.after);
+    EXPECT_EQ(clipboardText().toStdString(), c.clipboardAfter);
+  }
 }
 
 }  // namespace
