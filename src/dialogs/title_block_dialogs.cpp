@@ -61,6 +61,8 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
   In1->setDefault(kNoTitleBlockFileText);
   In1->setEnabled(false);
   Button3 = button(this, "Button3", "Suchen", 182, 96);
+  // First in the focus order, Qt would make it the default that Enter runs.
+  Button3->setAutoDefault(false);
   Button1 = button(this, "Button1", "OK", 100, 150);
   Button2 = button(this, "Button2", "Abbruch", 182, 150);
   connect(Vorgabe, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });

@@ -1,13 +1,14 @@
 // The three title-block dialogs built offscreen: their captions and sizes,
 // the file field of "Neues Schriftfeld" following its radio buttons and
-// "Suchen", the list of "Schriftfeldauswahl", and the values of
-// "Schriftfeldeigenschaften" in and out. Never exec().
+// "Suchen", Enter there, the list of "Schriftfeldauswahl", and the values
+// of "Schriftfeldeigenschaften" in and out. Never exec().
 #include "dialogs/title_block_dialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "controls/input/auswahl.h"
 #include "controls/input/in_field.h"
@@ -82,6 +83,23 @@ TEST_F(TitleBlockDialogsTest, NewTitleBlockFileFieldFollowsTheSourceAndSuchen) {
   EXPECT_TRUE(form.Vorgabe->isChecked());
   EXPECT_FALSE(form.In1->isEnabled());
   EXPECT_TRUE(form.In1->text().empty());
+}
+
+// Enter on a radio button ran "Suchen" and opened a file dialog: Qt made the
+// first button of the focus order the dialog's default. It is no default;
+// Enter completes the dialog with OK.
+TEST_F(TitleBlockDialogsTest, EnterOnTheSourceButtonsIsOkNotSuchen) {
+  TForm10 form;
+  form.FormShow(editor.TitleBlockTargets());
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::mouseClick(form.Vorgabe, Qt::LeftButton, {}, QPoint(8, form.Vorgabe->height() / 2));
+  ASSERT_TRUE(form.Vorgabe->hasFocus());
+  QTest::keyClick(form.Vorgabe, Qt::Key_Return);
+  EXPECT_TRUE(ui.fileDialogs().empty());
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
 TEST_F(TitleBlockDialogsTest, ChoiceListShowsTheEntriesAndAnswersTheChosenOne) {
