@@ -23,8 +23,14 @@ class SymbolFrameTest : public DialogFixture {
     const char names[] = "Aus\0Ein\0";
     definition->drawing->pageNames.assign(names, names + sizeof names - 1);
     Alternativtextdefinition** tail = &definition->drawing->altTexts;
-    for (auto [number, text] : {std::pair{1, "Aus"}, {1, "Ein"}, {3, "x"}}) {
-      *tail = altText(number, text);
+    // Choice 1 gives text 1 "Aus" and text 2 "Ein", choice 3 text 1 "x".
+    struct Row {
+      std::int32_t text;
+      std::int32_t choice;
+      const char* value;
+    };
+    for (const Row row : {Row{1, 1, "Aus"}, Row{2, 1, "Ein"}, Row{1, 3, "x"}}) {
+      *tail = altText(row.text, row.value, row.choice);
       tail = &(*tail)->next;
     }
     third = appendToList(sheet->placedSymbols, new SymbolListendefinition);
@@ -36,9 +42,10 @@ class SymbolFrameTest : public DialogFixture {
     }
   }
 
-  static Alternativtextdefinition* altText(std::int32_t number, const char* text) {
+  static Alternativtextdefinition* altText(std::int32_t number, const char* text, std::int32_t choice = 1) {
     auto* row = new Alternativtextdefinition;
     row->index = number;
+    row->value = choice;
     SetTextField(&row->text, text);
     return row;
   }
@@ -152,8 +159,21 @@ TEST_F(SymbolFrameTest, AlternativeTextsListJoinsNumbersAndOwnListIsRestoredByOn
   EXPECT_EQ(entries[1].name, "'Aus';'Ein'");
   EXPECT_EQ(entries[2].name, "");
   EXPECT_EQ(entries[3].name, "'x'");
+  for (std::size_t entry = 0; entry < entries.size(); ++entry) EXPECT_EQ(entries[entry].data, static_cast<std::intptr_t>(entry));
   EXPECT_TRUE(shown_["LO_Alt"].enabled);
   EXPECT_EQ(shown_["LO_Index"].choice.entries().size(), 2u);
+
+  // The entry shown is the symbol's choice, and the one picked becomes it:
+  // the sheet then draws that choice's texts.
+  first->altText = 3;
+  ASSERT_TRUE(editPlaced(first, [](FrameState& frame) {
+    EXPECT_EQ(frame["LO_Alt"].choice.GetIndex(), 3);
+    frame["LO_Alt"].choice.SetIndex(1);
+  }));
+  EXPECT_EQ(first->altText, 1);
+  EXPECT_STREQ(EditorState::FindAltText(definition->drawing->altTexts, 2, first->altText), "Ein");
+  undo().Undo();
+  EXPECT_EQ(first->altText, 3);
 
   first->altText = 2;
   first->altTexts = altText(0, "eigen");

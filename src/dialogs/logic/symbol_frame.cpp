@@ -138,10 +138,14 @@ void fillAltChoice(ControlState& alt, const Symboldefinition* definition) {
   entries.DelListe(-1);
   entries.AddDaten("Standard", 0, false);
   if (definition == nullptr || !definition->drawing) return;
+  // An entry's number is its choice (the value half of its key, which the
+  // drawing matches with the placed symbol's number), as in the sheet's
+  // menu; grouped by the text number instead, the entries read "'13';'23'"
+  // and chose something other than what they said.
   std::vector<std::string> texts(1);
   for (const Alternativtextdefinition* entry = definition->drawing->altTexts; entry != nullptr; entry = entry->next) {
-    if (entry->index < 0 || entry->index > kMaxAltNumber) continue;
-    const auto number = static_cast<std::size_t>(entry->index);
+    if (entry->value < 0 || entry->value > kMaxAltNumber) continue;
+    const auto number = static_cast<std::size_t>(entry->value);
     if (texts.size() <= number) texts.resize(number + 1);
     std::string& text = texts[number];
     if (!text.empty()) text += ';';
