@@ -1,6 +1,5 @@
 #include "dialogs/options_dialog.h"
 
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -314,16 +313,6 @@ void TForm4::Button3Click() {
   // The field and the setting behind it hold Windows-1252 text; the new
   // project turns it back into the system's bytes when it reads the file.
   entry("Datei")->setText(cp1252::fromUtf8(chosen->path));
-}
-
-std::vector<std::string> installedFontFamilies() {
-  std::vector<std::string> names;
-  for (const QString& family : QFontDatabase::families(QFontDatabase::Latin)) {
-    std::string name = toCp1252(family);
-    if (fromCp1252(name) != family) continue;
-    names.push_back(std::move(name));
-  }
-  return names;
 }
 
 void TForm4::accept() {

@@ -111,10 +111,6 @@ class TForm4 final : public QDialog {
   QLabel* m_gridColourLabel = nullptr;
 };
 
-// The installed font families of the Latin writing system in the system's
-// order, as Windows-1252 names; names that Windows-1252 cannot write are
-// left out.
-std::vector<std::string> installedFontFamilies();
 
 // "Extras" / "Option": fills `form` from the settings (the font list from
 // `fonts` through FontEnumCallback), runs it through the host and, on "OK",

@@ -76,7 +76,7 @@ void WindowCommands::Drucken1Click() {
 void WindowCommands::Option1Click() {
   TForm4* form = m_window.smallWindows().Form4;
   if (form == nullptr) return;
-  kd::Option1Click(m_window.editor(), m_window.dialogHost(), *form, installedFontFamilies());
+  kd::Option1Click(m_window.editor(), m_window.dialogHost(), *form, installedFontFaceNames());
 }
 
 void WindowCommands::Beenden1Click() {
@@ -97,7 +97,7 @@ void WindowCommands::Eigenschaften4Click() {
   TPrjEigen* form = m_window.smallWindows().PrjEigen;
   if (m_window.editor().project == nullptr || form == nullptr) return;
   try {
-    form->load(*m_window.editor().project, LatinFontFamilies());
+    form->load(*m_window.editor().project, installedFontFaceNames());
     CentreOnWindow(*form, &m_window);
     if (m_window.runDialog(*form) != QDialog::Accepted) return;
     form->apply(m_window.editor());

@@ -1,7 +1,6 @@
 #include "mainwindow/windows/small_windows.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,7 +8,6 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 #include "controls/input/auswahl.h"
 #include "controls/input/auswahl_choice_list.h"
@@ -62,15 +60,6 @@ void CentreOnWindow(QWidget& form, const QWidget* mainWindow) {
                                           ScreenRect{owner.left(), owner.top(), owner.width(), owner.height()},
                                           framed.width(), framed.height());
   form.move(place.x, place.y);
-}
-
-std::vector<std::string> LatinFontFamilies() {
-  std::set<std::string> names;
-  for (const QString& family : QFontDatabase::families(QFontDatabase::Latin)) {
-    if (family.startsWith(QLatin1Char('@'))) continue;
-    names.insert(toCp1252(family));
-  }
-  return {names.begin(), names.end()};
 }
 
 // --- TTextchange ---

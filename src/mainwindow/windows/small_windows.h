@@ -37,9 +37,6 @@ struct Projektdefinition;
 
 // Centres a form on the main window, kept inside the screen.
 void CentreOnWindow(QWidget& form, const QWidget* mainWindow);
-// The font faces of the Latin writing system, sorted, each once, without
-// names beginning with "@" (the choice `Schrift` of the project properties).
-std::vector<std::string> LatinFontFamilies();
 
 // The text prompt: callers set `mode` and the text of `Edit1`, show it
 // modally and read `Edit1` (and `Merker`) after OK.

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kd {
 
@@ -28,5 +30,13 @@ inline QString asCaption(QString text) {
 inline QString fromCaption(QString caption) {
   return caption.replace(QLatin1String("&&"), QLatin1String("&"));
 }
+
+// The font faces to offer, each once and sorted, as Windows-1252 names a
+// file can hold: a family that several foundries provide comes from Qt once
+// per foundry with the foundry in brackets ("C059 [urw]"), which is no face
+// name; vertical faces ('@') and names outside the code page are left out.
+std::vector<std::string> fontFaceNames(const QStringList& families);
+// The same of the installed fonts that write Latin.
+std::vector<std::string> installedFontFaceNames();
 
 }  // namespace kd
