@@ -58,6 +58,9 @@ TEST(TextGeneratorFormula, ComposesVariablesAndLiterals) {
       // Lines join without a break; a variable keeps its value across them.
       {{"A@i(3)", "-@i"}, {"A3-3", "A4-4"}},
       {{""}, {"", ""}},
+      // The 32-bit counter goes round after its highest value, without an
+      // overflow the language leaves undefined.
+      {{"@a(2147483646)"}, {"2147483646", "2147483647", "-2147483648"}},
   };
   for (const auto& row : cases) {
     EXPECT_EQ(texts(row.formula, static_cast<int>(row.expected.size())), row.expected) << row.formula[0];

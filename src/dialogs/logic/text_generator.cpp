@@ -262,7 +262,11 @@ std::string ComposeTextgenText(const TextgenFormula& formula) {
 }
 
 void AdvanceTextgenVariables(TextgenFormula& formula) {
-  for (TextgenFormula::Variable& variable : formula.variables) ++variable.value;
+  // Counted as unsigned, so that the highest value goes round to the lowest
+  // as a 32-bit counter does, not into an undefined overflow.
+  for (TextgenFormula::Variable& variable : formula.variables) {
+    variable.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(variable.value) + 1U);
+  }
 }
 
 std::vector<std::size_t> TextgenOrder(const std::vector<TextgenPoint>& points, int dir1, int dir2) {
