@@ -393,6 +393,8 @@ int DefinitionEditing::EditSchriftfeld(Schriftfelddefinition* titleBlock) {
   m_state.currentInstallation = opened.installation;
   auto editing = std::make_unique<Bearbeitungsdefinition>();
   editing->titleBlock = titleBlock;
+  editing->titleBlockFlags = titleBlock->flags;
+  editing->titleBlockHeight = titleBlock->height;
   CopySchriftfeldToSheet(*titleBlock, *opened.installation, *opened.sheet, *editing);
   // The whole edit sheet from its top left corner: zoom 0 opens at the fit zoom.
   showEditTab(opened.tab, std::move(editing), FitView{});
@@ -480,6 +482,16 @@ void DefinitionEditing::Button1Click() {
       // ID 0 would empty the whole list: this one copy goes by its address.
       delete copy;
     }
+  }
+  // Nothing of a cancelled edit reaches the project: the settings put the
+  // measures and the height on the title block itself, and the edit sheet's
+  // undo history, which could take them back, goes with the sheet. Kept,
+  // "Absolut" left the block's relative coordinates read as tenths of a
+  // millimetre on every sheet, with no way back.
+  if (view->sheet != nullptr && view->sheet->kind == SheetKind::TitleBlockEditing &&
+      view->editing->titleBlock != nullptr) {
+    view->editing->titleBlock->flags = view->editing->titleBlockFlags;
+    view->editing->titleBlock->height = view->editing->titleBlockHeight;
   }
   state.CloseSheetTabs(tab);
   state.DeleteAnlage(editingProject, installation);

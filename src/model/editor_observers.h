@@ -214,6 +214,11 @@ struct Bearbeitungsdefinition {
   Stiftdefinition* pens = nullptr;              // the symbol's own pens, copied when opened
   Symboldefinition* symbol = nullptr;           // the edited symbol (a component's symbol); not owned
   Schriftfelddefinition* titleBlock = nullptr;  // the edited title block; not owned
+  // The edited title block's measures ("Relativ"/"Absolut") and height when
+  // the edit began: its settings are set on the block itself, and a
+  // cancelled edit puts them back.
+  std::int32_t titleBlockFlags = 0;
+  std::int32_t titleBlockHeight = 0;
   Bauteildefinition* component = nullptr;       // the working copy of a component; not owned
   Parameterdefinition* parameters = nullptr;
   // Symbol: 0 opened from a placed symbol, 1 a project definition, 2 a

@@ -330,6 +330,37 @@ TEST_F(MainWindowTitleBlocksTest, SettingsOfATitleBlockEditTabInOneUndoStep) {
   EXPECT_EQ(ui.unusedAnswers(), 0u);
 }
 
+// Wrong: "Absolut" or a new height set in "Schriftfeldeigenschaften" and
+// then "Abbruch" on the edit bar kept the measures on the title block, so
+// every sheet drew its relative coordinates as tenths of a millimetre, and
+// the edit's undo history that could take it back was gone with the edit.
+// Right: the cancelled edit leaves the title block as it was.
+TEST_F(MainWindowTitleBlocksTest, AbbruchOfATitleBlockEditTakesItsSettingsBack) {
+  editor().NewProject();
+  Schriftfelddefinition* titleBlock = editor().project->titleBlock.get();
+  ASSERT_NE(titleBlock, nullptr);
+  const std::int32_t flags = titleBlock->flags;
+  const std::int32_t height = titleBlock->height;
+  ASSERT_EQ(flags, 2);
+  menuItem("Schriftfeldbearbeiten1Click")->trigger();
+  ASSERT_NE(editor().currentSheet, nullptr);
+  ASSERT_EQ(editor().currentSheet->kind, SheetKind::TitleBlockEditing);
+  settings = [&](TSchriftfeld& form) {
+    form.RadioButton1->click();
+    form.F_Hoehe->setText(TitleBlockHeightText(height + 250));
+    form.Button1->click();
+  };
+  ui.scriptAnswer(IDNO);
+  window.action("Button7")->trigger();
+  ASSERT_EQ(titleBlock->flags, 0);
+  ASSERT_EQ(titleBlock->height, height + 250);
+  window.action("Button9")->trigger();
+  ASSERT_NE(editor().currentSheet, nullptr);
+  EXPECT_NE(editor().currentSheet->kind, SheetKind::TitleBlockEditing);
+  EXPECT_EQ(titleBlock->flags, flags);
+  EXPECT_EQ(titleBlock->height, height);
+}
+
 // Wrong: "Schriftfeld bearbeiten" in a project without any title block (its
 // file was missing) did nothing at all. Right: it says why.
 TEST_F(MainWindowTitleBlocksTest, EditingWithoutAnyTitleBlockSaysSo) {
