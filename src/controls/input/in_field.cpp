@@ -278,6 +278,16 @@ void TIn::gotFocus() {
   redraw();
 }
 
+// Another pop-up (a menu of the menu bar, another control's list) may run a
+// command that reads or replaces what the field holds: the change typed so
+// far is reported first, as leaving the field reports it. The field's own
+// edit menu acts on the field itself and reports nothing.
+void TIn::popupTookFocus() {
+  if (m_ownMenuOpen || !m_pending || !onChange || m_einzelChange) return;
+  m_pending = false;
+  onChange(*this);
+}
+
 void TIn::lostFocus() {
   if (m_pending && onChange && !m_einzelChange) {
     m_pending = false;
@@ -610,8 +620,11 @@ void TIn::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
   m_mouseFlag = false;
   if (!hasInputFocus()) return;
-  if (event->button() == Qt::RightButton)
+  if (event->button() == Qt::RightButton) {
+    m_ownMenuOpen = true;
     editContextMenu(*this, m_selLength != 0 ? kEditMaskSelection : kEditMaskPasteOnly);
+    m_ownMenuOpen = false;
+  }
 }
 
 void TIn::mouseMoveEvent(QMouseEvent* event) {

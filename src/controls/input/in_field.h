@@ -119,6 +119,7 @@ class TIn final : public InputControl, public EditCommandTarget {
  protected:
   void gotFocus() override;
   void lostFocus() override;
+  void popupTookFocus() override;
   void focusInEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   // Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste the field's text.
@@ -166,6 +167,7 @@ class TIn final : public InputControl, public EditCommandTarget {
   bool m_caretShown = false;
   BlinkingCaret m_caret;
   bool m_pending = false;
+  bool m_ownMenuOpen = false;  // the field's own edit menu is up
   bool m_mouseFlag = false;
   bool m_dragStarted = false;
   int m_anchor = -1;

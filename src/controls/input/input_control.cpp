@@ -99,7 +99,10 @@ void InputControl::focusOutEvent(QFocusEvent* event) {
   // state, caret and selection meanwhile. Taken as a loss and a new entry,
   // it dropped the selection and selected the whole text, so a menu's
   // "Löschen" or "Einfügen" acted on all of it.
-  if (event->reason() == Qt::PopupFocusReason) return;
+  if (event->reason() == Qt::PopupFocusReason) {
+    if (m_focused) popupTookFocus();
+    return;
+  }
   if (!m_focused) return;
   m_focused = false;
   lostFocus();

@@ -85,6 +85,9 @@ class InputControl : public BackImageWidget {
   // Focus changes: the flag is set before gotFocus() and cleared before lostFocus().
   virtual void gotFocus() { redraw(); }
   virtual void lostFocus() { redraw(); }
+  // A pop-up took the keyboard: the control keeps its focus state, caret
+  // and selection (it comes back when the pop-up closes).
+  virtual void popupTookFocus() {}
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   // Gives the control the focus unless it has it (a left press does so first).

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
@@ -516,6 +517,40 @@ TEST_F(TInTest, TheRealMenusCommandsActOnTheSelectionTheUserMade) {
     EXPECT_EQ(shown->text(), c.after);
     EXPECT_EQ(clipboardText().toStdString(), c.clipboardAfter);
   }
+}
+
+// A menu of the menu bar takes the keyboard from the field as the field's
+// own menu does, but the command chosen there may need what was typed
+// ("Beenden" asks about unsaved edits): the change is reported before the
+// command runs, as leaving the field reports it, and the field keeps its
+// focus state.
+TEST_F(TInTest, AMenuBarCommandFindsTheTypedChangeReported) {
+  QWidget host;
+  host.resize(300, 70);
+  auto* bar = new QMenuBar(&host);
+  bar->setGeometry(0, 0, 300, 24);
+  QMenu* menu = bar->addMenu(QStringLiteral("Datei"));
+  QAction* quit = menu->addAction(QStringLiteral("Beenden"));
+  auto* shown = new TIn(&host);
+  shown->setGeometry(5, 35, 290, 24);
+  shown->setText("Neues Bauteil");
+  int reported = 0;
+  int reportedWhenRun = -1;
+  shown->onChange = [&](InputControl&) { ++reported; };
+  QObject::connect(quit, &QAction::triggered, [&] { reportedWhenRun = reported; });
+  host.show();
+  host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+  QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(280, 12));
+  QTest::keyClick(shown, Qt::Key_X);
+  ASSERT_TRUE(shown->changePending());
+  ASSERT_EQ(reported, 0);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  ASSERT_TRUE(menu->isVisible());
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(quit).center());
+  EXPECT_EQ(reportedWhenRun, 1);
+  EXPECT_TRUE(shown->hasInputFocus());
+  EXPECT_EQ(shown->text(), "Neues Bauteilx");
 }
 
 }  // namespace
