@@ -3,6 +3,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -13,6 +14,22 @@
 namespace kd {
 
 namespace {
+
+// Enter on a focused button clicks that button, and only that one.
+class EnterClicksFocusedButton final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* pushed = qobject_cast<QPushButton*>(watched);
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || pushed == nullptr || !pushed->isEnabled()) return false;
+    pushed->click();
+    return true;
+  }
+};
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, int x, int y) {
   auto* item = new QPushButton(QString::fromUtf8(caption), parent);
@@ -61,10 +78,16 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
   In1->setDefault(kNoTitleBlockFileText);
   In1->setEnabled(false);
   Button3 = button(this, "Button3", "Suchen", 182, 96);
-  // First in the focus order, Qt would make it the default that Enter runs.
-  Button3->setAutoDefault(false);
   Button1 = button(this, "Button1", "OK", 100, 150);
   Button2 = button(this, "Button2", "Abbruch", 182, 150);
+  // The dialog has no default button: Qt would make the first button of the
+  // focus order ("Suchen") one, and Enter on a radio button opened a file
+  // dialog. Enter clicks the focused button only.
+  auto* enter = new EnterClicksFocusedButton(this);
+  for (QPushButton* each : {Button3, Button1, Button2}) {
+    each->setAutoDefault(false);
+    each->installEventFilter(enter);
+  }
   connect(Vorgabe, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
   connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });

@@ -8,6 +8,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
 #include <QTest>
 
 #include "controls/input/auswahl.h"
@@ -86,20 +87,40 @@ TEST_F(TitleBlockDialogsTest, NewTitleBlockFileFieldFollowsTheSourceAndSuchen) {
 }
 
 // Enter on a radio button ran "Suchen" and opened a file dialog: Qt made the
-// first button of the focus order the dialog's default. It is no default;
-// Enter completes the dialog with OK.
-TEST_F(TitleBlockDialogsTest, EnterOnTheSourceButtonsIsOkNotSuchen) {
+// first button of the focus order the dialog's default. Made no default, it
+// let Enter on a focused "Suchen" run OK, which with "Aus Datei" and no file
+// freed the title block. The dialog has no default button: Enter elsewhere
+// does nothing, and on a button runs that button.
+TEST_F(TitleBlockDialogsTest, EnterRunsTheFocusedButtonOnly) {
   TForm10 form;
   form.FormShow(editor.TitleBlockTargets());
   form.show();
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  QTest::mouseClick(form.Vorgabe, Qt::LeftButton, {}, QPoint(8, form.Vorgabe->height() / 2));
-  ASSERT_TRUE(form.Vorgabe->hasFocus());
-  QTest::keyClick(form.Vorgabe, Qt::Key_Return);
+  QTest::mouseClick(form.RadioButton1, Qt::LeftButton, {}, QPoint(8, form.RadioButton1->height() / 2));
+  ASSERT_TRUE(form.RadioButton1->hasFocus());
+  QTest::keyClick(form.RadioButton1, Qt::Key_Return);
   EXPECT_TRUE(ui.fileDialogs().empty());
+  EXPECT_TRUE(form.isVisible());
+
+  auto tabTo = [&form](QWidget* target) {
+    for (int step = 0; step < 8 && !target->hasFocus(); ++step) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return target->hasFocus();
+  };
+  ASSERT_TRUE(tabTo(form.Button3));
+  ui.scriptFileDialog(FileDialogResult{"/daten/fuss.kff", 1});
+  QTest::keyClick(form.Button3, Qt::Key_Return);
+  EXPECT_EQ(ui.fileDialogs().size(), 1u);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.In1->text(), "/daten/fuss.kff");
+
+  ASSERT_TRUE(tabTo(form.Button1));
+  QTest::keyClick(form.Button1, Qt::Key_Return);
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(form.assignment().fileName, "/daten/fuss.kff");
 }
 
 TEST_F(TitleBlockDialogsTest, ChoiceListShowsTheEntriesAndAnswersTheChosenOne) {
