@@ -1,6 +1,9 @@
 // Dragging one bend of a hand route (see connection_maintenance.h).
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "geometry/connection_maintenance.h"
@@ -132,6 +135,22 @@ ModelPoint placeOnJunction(const Blattdefinition* sheet, ObjectId target, ModelP
   return {extreme->x, extreme->y};
 }
 
+// The lowest and highest coordinate of a junction's target route along an
+// axis; its segments, joined end to end, cover every value between them.
+std::optional<std::pair<std::int32_t, std::int32_t>> junctionTargetExtent(const Blattdefinition* sheet,
+                                                                           ObjectId target, Axis along) {
+  const Verbindungsdefinition* joined = EditorState::FindVerbindung(sheet, target);
+  if (joined == nullptr || joined->routePoints == nullptr) return std::nullopt;
+  std::pair<std::int32_t, std::int32_t> extent{std::numeric_limits<std::int32_t>::max(),
+                                               std::numeric_limits<std::int32_t>::min()};
+  for (const Verbindungspunkt* point = joined->routePoints; point != nullptr; point = point->next) {
+    const std::int32_t value = coordinate(ModelPoint{point->x, point->y}, along);
+    extent.first = std::min(extent.first, value);
+    extent.second = std::max(extent.second, value);
+  }
+  return extent;
+}
+
 // How a drag is applied: a drag by the mouse keeps the limits; the replay of
 // a recorded drag (undo and redo) moves by exactly the recorded displacement,
 // which the limits already shaped when it was first made.
@@ -193,6 +212,16 @@ std::vector<ModelPoint> movedPoints(EditorState& state, const Verbindungsdefinit
       std::int64_t x = std::int64_t{points[last].x} + delta[0];
       clampOnBusbar(state, EditorState::FindSheetObject(sheet, 0, connection.end2Target), connection.end2Number, x);
       delta[0] = clampToInt32(x - points[last].x);
+    }
+    if (endRule && connection.end2Kind == EndKind::Junction && after != Axis::None) {
+      // The end stays on its target: dragged past the target route's end it
+      // stops there. Carried further, it jumped to the route's far end and a
+      // slanted segment joined it to the dragged bend.
+      if (const auto extent = junctionTargetExtent(sheet, connection.end2Target, after)) {
+        const std::int64_t from = coordinate(points[last], after);
+        const std::int64_t to = std::clamp<std::int64_t>(from + component(after), extent->first, extent->second);
+        component(after) = clampToInt32(to - from);
+      }
     }
     if (startRule && before == Axis::X) {
       std::int64_t x = std::int64_t{points[0].x} + delta[0];

@@ -570,6 +570,12 @@ TEST_F(ConnectionMaintenance, ShortRoutesOnlyMoveWhenTheirEndFollows) {
                                                     kHand, {{0, 0}, {0, 100}, {100, 100}, {100, 350}});
   EXPECT_TRUE(DragConnectionSegment(state, onJunction, 2, false, 0, 100));
   EXPECT_EQ(routeOf(*onJunction), (Points{{0, 0}, {0, 100}, {200, 100}, {200, 400}}));
+  // Dragged past the end of its target, the junction stops at that end: it
+  // jumped to the route's far point, joined by a slanted segment.
+  ModelPoint applied;
+  EXPECT_TRUE(DragConnectionSegment(state, onJunction, 2, false, 0, 400, nullptr, &applied));
+  EXPECT_EQ(routeOf(*onJunction), (Points{{0, 0}, {0, 100}, {300, 100}, {300, 400}}));
+  EXPECT_EQ(applied.x, 100);
 }
 
 TEST_F(ConnectionMaintenance, UndoOfARecordedSegmentDragPutsTheRouteBack) {
