@@ -175,6 +175,41 @@ int replaceTarget(SavePlan& plan) {
   return SaveCode::Saved;
 }
 
+// A title block whose edit is open carries that edit's measures and height:
+// its settings act on the block itself, for the sheets to show them. Until
+// the edit is taken over, the file gets the block as it was; saved as it
+// stands, an edit left with "Nein" (or saved while open and then cancelled)
+// put "Absolut" or a new height into the project for good.
+class TitleBlocksAsBeforeTheirEdits {
+ public:
+  explicit TitleBlocksAsBeforeTheirEdits(const SheetTabs* tabs) {
+    for (int tab = 0; tabs != nullptr && tab < tabs->TabCount(); ++tab) {
+      const Ansichtsdefinition* view = tabs->TabView(tab);
+      if (view == nullptr || view->editing == nullptr || view->editing->titleBlock == nullptr) continue;
+      Schriftfelddefinition* block = view->editing->titleBlock;
+      m_edited.push_back({block, block->flags, block->height});
+      block->flags = view->editing->titleBlockFlags;
+      block->height = view->editing->titleBlockHeight;
+    }
+  }
+  ~TitleBlocksAsBeforeTheirEdits() {
+    for (auto edited = m_edited.rbegin(); edited != m_edited.rend(); ++edited) {
+      edited->block->flags = edited->flags;
+      edited->block->height = edited->height;
+    }
+  }
+  TitleBlocksAsBeforeTheirEdits(const TitleBlocksAsBeforeTheirEdits&) = delete;
+  TitleBlocksAsBeforeTheirEdits& operator=(const TitleBlocksAsBeforeTheirEdits&) = delete;
+
+ private:
+  struct Edited {
+    Schriftfelddefinition* block;
+    std::int32_t flags;
+    std::int32_t height;
+  };
+  std::vector<Edited> m_edited;
+};
+
 }  // namespace
 
 bool EditorState::SaveProjectFile(const char* path) {
@@ -201,6 +236,7 @@ bool EditorState::SaveProjectFile(const char* path) {
       };
       FileChunkOutput output(file);
       ChunkWriter writer(output);
+      const TitleBlocksAsBeforeTheirEdits unfinishedEdits(Tab);
       code = writeProjectChunks(writer, project.get(), context);
       if (code == SaveCode::Saved && !file.flush()) code = SaveCode::WriteFailed;
       if (code == SaveCode::WriteFailed) plan.fail(code, plan.target, file.errorText());

@@ -334,7 +334,9 @@ TEST_F(MainWindowTitleBlocksTest, SettingsOfATitleBlockEditTabInOneUndoStep) {
 // then "Abbruch" on the edit bar kept the measures on the title block, so
 // every sheet drew its relative coordinates as tenths of a millimetre, and
 // the edit's undo history that could take it back was gone with the edit.
-// Right: the cancelled edit leaves the title block as it was.
+// Right: the cancelled edit leaves the title block as it was, and a save
+// while the edit is open (also one after "Nein" to taking it over) writes
+// the block as it was.
 TEST_F(MainWindowTitleBlocksTest, AbbruchOfATitleBlockEditTakesItsSettingsBack) {
   editor().NewProject();
   Schriftfelddefinition* titleBlock = editor().project->titleBlock.get();
@@ -354,6 +356,18 @@ TEST_F(MainWindowTitleBlocksTest, AbbruchOfATitleBlockEditTakesItsSettingsBack) 
   window.action("Button7")->trigger();
   ASSERT_EQ(titleBlock->flags, 0);
   ASSERT_EQ(titleBlock->height, height + 250);
+  // Saved while the edit is open, the file keeps the block as it was, and
+  // the open edit keeps its settings.
+  const std::string path = folder + "offen.kdr";
+  ASSERT_TRUE(editor().SaveProjectFile(path.c_str()));
+  EXPECT_EQ(titleBlock->flags, 0);
+  EXPECT_EQ(titleBlock->height, height + 250);
+  EditorState reader;
+  reader.settings.applyDefaults();
+  ASSERT_TRUE(reader.LoadProjectFile(path.c_str(), false, nullptr));
+  ASSERT_NE(reader.project->titleBlock, nullptr);
+  EXPECT_EQ(reader.project->titleBlock->flags, flags);
+  EXPECT_EQ(reader.project->titleBlock->height, height);
   window.action("Button9")->trigger();
   ASSERT_NE(editor().currentSheet, nullptr);
   EXPECT_NE(editor().currentSheet->kind, SheetKind::TitleBlockEditing);
