@@ -283,9 +283,17 @@ void TIn::gotFocus() {
 // far is reported first, as leaving the field reports it. The field's own
 // edit menu acts on the field itself and reports nothing.
 void TIn::popupTookFocus() {
-  if (m_ownMenuOpen || !m_pending || !onChange || m_einzelChange) return;
+  if (!m_ownMenuOpen) ReportPendingChange();
+}
+
+void TIn::ReportPendingChange() {
+  if (!m_pending || !onChange || m_einzelChange) return;
   m_pending = false;
   onChange(*this);
+}
+
+void ReportFocusedFieldsChange() {
+  if (auto* field = dynamic_cast<TIn*>(QApplication::focusWidget())) field->ReportPendingChange();
 }
 
 void TIn::lostFocus() {

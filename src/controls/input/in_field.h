@@ -97,6 +97,10 @@ class TIn final : public InputControl, public EditCommandTarget {
   // x of the caret while it is shown.
   std::optional<int> caretX() const;
   bool changePending() const { return m_pending; }
+  // Reports a typed change not yet reported (as leaving the field does),
+  // for commands that close or save what the field edits while it keeps the
+  // focus (a tool button, the window's close button).
+  void ReportPendingChange();
 
   // Copies the selection (or the whole text) unless in password mode.
   void textKopie();
@@ -173,5 +177,8 @@ class TIn final : public InputControl, public EditCommandTarget {
   int m_anchor = -1;
   int m_pressX = 0;
 };
+
+// The same for the field that has the keyboard focus, if it is one.
+void ReportFocusedFieldsChange();
 
 }  // namespace kd

@@ -17,6 +17,7 @@
 
 #include "controls/input/auswahl.h"
 #include "controls/input/auswahl_choice_list.h"
+#include "controls/input/in_field.h"
 #include "controls/input/t_baum.h"
 #include "controls/table/icon_tab.h"
 #include "library/definition_editing.h"
@@ -98,6 +99,9 @@ void Form1::wireDefinitionEditing() {
     return false;
   };
   m_fileCommands->takeOverEditingTabs = [this] {
+    // A value still being typed in the component panel belongs to its edit:
+    // the window's close button and the tool buttons take no focus from it.
+    ReportFocusedFieldsChange();
     const EditTabsTakeOver outcome = m_editTakeOver->TakeOverEditingTabs();
     RequestRepaint();
     return EditingTabsOutcome{outcome.cancelled, outcome.projectEditTakenOver};

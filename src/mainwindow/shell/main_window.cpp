@@ -18,6 +18,7 @@
 
 #include "controls/input/auswahl.h"
 #include "controls/input/auswahl_choice_list.h"
+#include "controls/input/in_field.h"
 #include "controls/input/t_baum.h"
 #include "controls/input/t_suchfeld.h"
 #include "geometry/geometry_hooks.h"
@@ -304,6 +305,9 @@ void Form1::ProjectFreeing() {
 
 void Form1::ProjectSaving() {
   if (m_sheetEditor) m_sheetEditor->leaveSheet();
+  // A value still being typed (a save from a tool button leaves the focus
+  // in its field) is part of what is saved.
+  ReportFocusedFieldsChange();
 }
 
 void Form1::setViewScroll(int x, int y) {

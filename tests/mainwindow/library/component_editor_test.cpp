@@ -302,6 +302,31 @@ TEST_F(ComponentEditorTest, AValueBeingTypedIsKeptWhenAnotherSheetTabIsClicked) 
   EXPECT_EQ(panelControl<TIn>("BHoehe")->text(), "66");
 }
 
+// Wrong: a value typed into the panel and the window closed with its close
+// button (or a tool button that replaces the project): the field kept the
+// focus, its change was never reported, and the edit went without the
+// question. Right: the change is reported first, and the question comes.
+TEST_F(ComponentEditorTest, ClosingTheWindowWhileTypingAsksAboutTheEdit) {
+  Bauteildefinition* component = projectComponent();
+  editFromProjectTree(*component);
+  Bauteildefinition* copy = workingCopy();
+  ASSERT_NE(copy, nullptr);
+  TIn* height = panelControl<TIn>("BHoehe");
+  ASSERT_TRUE(test::click(*height));
+  test::keyTo(*height, Qt::Key_End);
+  for (std::size_t count = height->text().size(); count > 0; --count) test::keyTo(*height, Qt::Key_Backspace);
+  test::typeTo(*height, "77");
+  ASSERT_TRUE(height->hasFocus());
+  const std::size_t messages = ui.messages().size();
+
+  ui.scriptAnswer(IDCANCEL);
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_EQ(ui.messages().size(), messages + 1);
+  EXPECT_EQ(ui.messages().back().caption, "Achtung, ge\xC3\xA4nderte Daten!");
+  EXPECT_EQ(copy->height, 77);
+}
+
 // Wrong: a project component renamed in its editor and taken over kept its
 // old name in the project tree until something else made the tree paint
 // (its entry shows the record's name). Right: the take-over repaints it.
