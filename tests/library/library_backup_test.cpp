@@ -729,9 +729,9 @@ TEST_F(LibraryBackupTest, WriterFailuresAreReportedAndLeaveAnEarlierBackupIntact
   std::filesystem::create_directory(path("ziele"));
   for (const test::FailingPath& failing : test::unwritablePaths(path("ziele"), "a.dbs")) {
     SCOPED_TRACE(failing.name);
-    // A folder in the file's place is met only at the rename, after the writing.
-    const int expected =
-        std::filesystem::is_directory(failing.path) ? BackupError::WriteFailed : BackupError::NotCreated;
+    // A folder in the file's place is refused before anything is written,
+    // as a file that cannot be created.
+    const int expected = BackupError::NotCreated;
     EXPECT_EQ(WriteLibraryBackup(*database, failing.path), expected);
     EXPECT_EQ(lastMessage().rfind(backupErrorMessage(expected) + "\n", 0), 0U);
     EXPECT_TRUE(test::namesFileAndReason(lastMessage(), failing));

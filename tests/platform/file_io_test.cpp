@@ -235,12 +235,23 @@ TEST_F(FileIo, OnlyRegularFilesOpenAndNothingWaitsForAWriter) {
   FileHandle regular;
   ASSERT_TRUE(regular.open(m_folder + "da.kdr", FileAccess::ReadWrite));
   EXPECT_EQ(::fcntl(regular.descriptor(), F_GETFL) & O_NONBLOCK, 0);
-  // Saving onto the pipe's name puts the file in its place; nothing goes
-  // into the pipe.
-  ASSERT_TRUE(writeFileThroughTemp(pipe.path(), "KDR6", 4, 0644));
+  // Writing onto the pipe's name, or onto a device through a link, is
+  // refused: the rename once put a plain file in the place of the pipe and
+  // of the device the link named (/dev/full). Nothing goes into either.
+  std::string error;
+  EXPECT_FALSE(writeFileThroughTemp(pipe.path(), "KDR6", 4, 0644, &error));
+  EXPECT_EQ(error, "Kein solches Ger\xC3\xA4t");
   struct stat info {};
   ASSERT_EQ(::stat(pipe.path().c_str(), &info), 0);
-  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  std::filesystem::create_symlink(pipe.path(), m_folder + "zum_rohr.dbs");
+  EXPECT_FALSE(writeFileThroughTemp(m_folder + "zum_rohr.dbs", "KDR6", 4, 0644, &error));
+  ASSERT_EQ(::stat(pipe.path().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_TRUE(std::filesystem::is_symlink(m_folder + "zum_rohr.dbs"));
+  std::filesystem::create_directory(m_folder + "ordner.dbs");
+  EXPECT_FALSE(writeFileThroughTemp(m_folder + "ordner.dbs", "KDR6", 4, 0644, &error));
+  EXPECT_EQ(error, "Ist ein Verzeichnis");
 }
 
 TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {

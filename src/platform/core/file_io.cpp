@@ -290,7 +290,14 @@ bool TempFileWriter::begin(const std::string& targetPath, unsigned permissions) 
   // the new file's and turned a link into a plain file.
   m_targetPath = followLinks(targetPath);
   struct stat existing {};
-  if (::stat(m_targetPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+  if (::stat(m_targetPath.c_str(), &existing) == 0) {
+    // Only a regular file is the program's to replace: the rename would put
+    // a plain file in the place of a device (also one reached through a
+    // link, such as /dev/full), a named pipe or a folder.
+    if (!S_ISREG(existing.st_mode)) {
+      m_errorText = systemErrorText(S_ISDIR(existing.st_mode) ? EISDIR : ENXIO);
+      return false;
+    }
     if (!isOverwritable(m_targetPath)) {
       m_errorText = lastSystemErrorText();
       return false;

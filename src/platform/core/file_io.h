@@ -92,7 +92,8 @@ std::string folderOf(const std::string& path);
 // target on commit(); without commit() the temporary file is removed. A
 // target that is a symbolic link stays a link (the file it names is
 // replaced); an existing file keeps its permission bits, `permissions` are a
-// new file's, and a write-protected one is refused at begin().
+// new file's, and a write-protected one is refused at begin(), as is a
+// target that is no regular file (a device, a named pipe, a folder).
 class TempFileWriter {
  public:
   TempFileWriter() = default;
