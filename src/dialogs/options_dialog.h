@@ -111,7 +111,6 @@ class TForm4 final : public QDialog {
   QLabel* m_gridColourLabel = nullptr;
 };
 
-
 // "Extras" / "Option": fills `form` from the settings (the font list from
 // `fonts` through FontEnumCallback), runs it through the host and, on "OK",
 // writes it back; the sheet is repainted when a colour changed.

@@ -2,8 +2,8 @@
 #include "dialogs/title_block_dialogs.h"
 
 #include <QGroupBox>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 

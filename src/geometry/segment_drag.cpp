@@ -137,8 +137,8 @@ ModelPoint placeOnJunction(const Blattdefinition* sheet, ObjectId target, ModelP
 
 // The lowest and highest coordinate of a junction's target route along an
 // axis; its segments, joined end to end, cover every value between them.
-std::optional<std::pair<std::int32_t, std::int32_t>> junctionTargetExtent(const Blattdefinition* sheet,
-                                                                           ObjectId target, Axis along) {
+std::optional<std::pair<std::int32_t, std::int32_t>> junctionTargetExtent(const Blattdefinition* sheet, ObjectId target,
+                                                                          Axis along) {
   const Verbindungsdefinition* joined = EditorState::FindVerbindung(sheet, target);
   if (joined == nullptr || joined->routePoints == nullptr) return std::nullopt;
   std::pair<std::int32_t, std::int32_t> extent{std::numeric_limits<std::int32_t>::max(),

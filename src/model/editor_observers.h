@@ -219,7 +219,7 @@ struct Bearbeitungsdefinition {
   // cancelled edit puts them back.
   std::int32_t titleBlockFlags = 0;
   std::int32_t titleBlockHeight = 0;
-  Bauteildefinition* component = nullptr;       // the working copy of a component; not owned
+  Bauteildefinition* component = nullptr;  // the working copy of a component; not owned
   Parameterdefinition* parameters = nullptr;
   // Symbol: 0 opened from a placed symbol, 1 a project definition, 2 a
   // library definition; component: 0 new, 1 project, 2 library; title block 0.

@@ -159,7 +159,8 @@ TEST_F(SymbolFrameTest, AlternativeTextsListJoinsNumbersAndOwnListIsRestoredByOn
   EXPECT_EQ(entries[1].name, "'Aus';'Ein'");
   EXPECT_EQ(entries[2].name, "");
   EXPECT_EQ(entries[3].name, "'x'");
-  for (std::size_t entry = 0; entry < entries.size(); ++entry) EXPECT_EQ(entries[entry].data, static_cast<std::intptr_t>(entry));
+  for (std::size_t entry = 0; entry < entries.size(); ++entry)
+    EXPECT_EQ(entries[entry].data, static_cast<std::intptr_t>(entry));
   EXPECT_TRUE(shown_["LO_Alt"].enabled);
   EXPECT_EQ(shown_["LO_Index"].choice.entries().size(), 2u);
 

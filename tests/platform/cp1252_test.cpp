@@ -62,12 +62,15 @@ TEST(Cp1252, CompileTimeLiteralsEncodeEveryCharacterOfTheCodePage) {
 // foundry's tag in its name ("C059 [UKWN]", "C059 [urw]"), and that label
 // was stored in projects as the face name.
 TEST(FontFaceNames, EachFaceOnceSortedWithoutFoundryOrVerticalFaces) {
-  const QStringList families{QStringLiteral("Nimbus Sans [urw]"), QStringLiteral("C059 [UKWN]"),
-                             QStringLiteral("C059 [urw]"),        QStringLiteral("@Mincho"),
-                             QStringLiteral("DejaVu Sans"),       QStringLiteral("Nimbus Sans [UKWN]"),
-                             QString::fromUtf8("Schrift \xE2\x82\xAC"), QString::fromUtf8("\xE6\x98\x8E\xE6\x9C\x9D")};
-  EXPECT_EQ(fontFaceNames(families),
-            (std::vector<std::string>{"C059", "DejaVu Sans", "Nimbus Sans", "Schrift \x80"}));
+  const QStringList families{QStringLiteral("Nimbus Sans [urw]"),
+                             QStringLiteral("C059 [UKWN]"),
+                             QStringLiteral("C059 [urw]"),
+                             QStringLiteral("@Mincho"),
+                             QStringLiteral("DejaVu Sans"),
+                             QStringLiteral("Nimbus Sans [UKWN]"),
+                             QString::fromUtf8("Schrift \xE2\x82\xAC"),
+                             QString::fromUtf8("\xE6\x98\x8E\xE6\x9C\x9D")};
+  EXPECT_EQ(fontFaceNames(families), (std::vector<std::string>{"C059", "DejaVu Sans", "Nimbus Sans", "Schrift \x80"}));
 }
 
 }  // namespace

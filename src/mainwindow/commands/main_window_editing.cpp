@@ -313,8 +313,8 @@ float Form1::SetEditMode(bool force, float zoom) {
   if (changed || force) layoutEditMode(changed);
   const SheetExtent extent = sheetExtentOf(state.currentInstallation, state.currentSheet);
   const float fit = fitZoomFor(state.paintWidth, state.paintHeight, extent);
-  const bool unmoved = ScrollX == truncToInt(std::round(RescaledScrollX)) &&
-                       ScrollY == truncToInt(std::round(RescaledScrollY));
+  const bool unmoved =
+      ScrollX == truncToInt(std::round(RescaledScrollX)) && ScrollY == truncToInt(std::round(RescaledScrollY));
   const RescaledView rescaled = rescaleForFitZoom(state.fitZoom, fit, zoom, unmoved ? RescaledScrollX : ScrollX,
                                                   unmoved ? RescaledScrollY : ScrollY);
   state.fitZoom = fit;
