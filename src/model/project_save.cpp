@@ -131,6 +131,14 @@ int prepareSave(const char* path, bool backupsOn, SavePlan& plan) {
   if (path == nullptr || *path == '\0') return SaveCode::NoFileName;
   plan.target = followLinks(path);
   plan.targetExists = pathExists(plan.target);
+  // A named pipe or a device (also one reached through a link) is no file
+  // of the program's: the rename put a plain file in its place and the
+  // backup's second name kept the pipe or device under ".bak".
+  struct stat kind {};
+  if (plan.targetExists && ::stat(plan.target.c_str(), &kind) == 0 && !S_ISREG(kind.st_mode) &&
+      !S_ISDIR(kind.st_mode)) {
+    return plan.fail(SaveCode::NotOverwritable, plan.target, systemErrorText(ENXIO));
+  }
   if (plan.targetExists && !isOverwritable(plan.target)) return plan.fail(SaveCode::NotOverwritable, plan.target);
   struct stat info {};
   if (plan.targetExists && ::stat(plan.target.c_str(), &info) == 0) {

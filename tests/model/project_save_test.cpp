@@ -17,6 +17,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/file_io.h"
 #include "project_writer_support.h"
+#include "support/named_pipe.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd::test {
@@ -206,6 +207,30 @@ TEST_F(ProjectSave, AFolderNamedLikeTheBackupIsNeverDeleted) {
                 path("plan.bak") + "\nGrund: Ist ein Verzeichnis");
   EXPECT_TRUE(fs::is_directory(path("plan.bak")));
   EXPECT_EQ(readText(path("plan.kdr")), "old");
+}
+
+// A named pipe (or a device) at the target, also one reached through a
+// link: the rename put a plain file in its place, and the backup's second
+// name kept the pipe under ".bak". Such a target is refused.
+TEST_F(ProjectSave, ATargetThatIsNoRegularFileIsRefused) {
+  const test::NamedPipe pipe(path("rohr.kdr"));
+  ASSERT_TRUE(pipe.made());
+  fs::create_symlink("rohr.kdr", path("zum_rohr.kdr"));
+  const std::string refusal =
+      "Die Datei kann nicht überschrieben werden!\n(Schreibschutz oder keine Rechte)\nDatei: " + path("rohr.kdr") +
+      "\nGrund: Kein solches Gerät";
+  EXPECT_FALSE(m_state.SaveProjectFile(path("rohr.kdr").c_str()));
+  expectFailure(refusal);
+  for (const char* name : {"rohr.kdr", "zum_rohr.kdr"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(m_state.SaveProjectFile(path(name).c_str()));
+    ASSERT_FALSE(m_ui.messages().empty());
+    EXPECT_EQ(m_ui.messages().back().text, refusal);
+    struct stat info {};
+    ASSERT_EQ(::lstat(path("rohr.kdr").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(files(), (std::set<std::string>{"rohr.kdr", "zum_rohr.kdr"}));
+  }
 }
 
 TEST_F(ProjectSave, FailuresBeforeTheRenameLeaveNothingBehind) {
