@@ -217,9 +217,14 @@ std::vector<ModelPoint> movedPoints(EditorState& state, const Verbindungsdefinit
       // The end stays on its target: dragged past the target route's end it
       // stops there. Carried further, it jumped to the route's far end and a
       // slanted segment joined it to the dragged bend.
-      if (const auto extent = junctionTargetExtent(sheet, connection.end2Target, after)) {
+      // It stops one unit inside: the routing keeps a junction end only
+      // strictly inside its target and moves one at the very end 50 units
+      // in, away from where the preview showed it.
+      if (const auto extent = junctionTargetExtent(sheet, connection.end2Target, after);
+          extent && extent->second - extent->first >= 2) {
         const std::int64_t from = coordinate(points[last], after);
-        const std::int64_t to = std::clamp<std::int64_t>(from + component(after), extent->first, extent->second);
+        const std::int64_t to =
+            std::clamp<std::int64_t>(from + component(after), extent->first + 1, extent->second - 1);
         component(after) = clampToInt32(to - from);
       }
     }

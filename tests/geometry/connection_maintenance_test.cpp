@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "connection_end.h"
+#include "geometry/connection_routing.h"
 #include "geometry_test_support.h"
 #include "model/record_factories.h"
 #include "model/text_field.h"
@@ -570,12 +571,23 @@ TEST_F(ConnectionMaintenance, ShortRoutesOnlyMoveWhenTheirEndFollows) {
                                                     kHand, {{0, 0}, {0, 100}, {100, 100}, {100, 350}});
   EXPECT_TRUE(DragConnectionSegment(state, onJunction, 2, false, 0, 100));
   EXPECT_EQ(routeOf(*onJunction), (Points{{0, 0}, {0, 100}, {200, 100}, {200, 400}}));
-  // Dragged past the end of its target, the junction stops at that end: it
-  // jumped to the route's far point, joined by a slanted segment.
+  // Dragged past the end of its target, the junction stops just inside
+  // that end, where the routing keeps it: it jumped to the route's far
+  // point, joined by a slanted segment.
   ModelPoint applied;
   EXPECT_TRUE(DragConnectionSegment(state, onJunction, 2, false, 0, 400, nullptr, &applied));
-  EXPECT_EQ(routeOf(*onJunction), (Points{{0, 0}, {0, 100}, {300, 100}, {300, 400}}));
-  EXPECT_EQ(applied.x, 100);
+  EXPECT_EQ(routeOf(*onJunction), (Points{{0, 0}, {0, 100}, {299, 100}, {299, 400}}));
+  EXPECT_EQ(applied.x, 99);
+  // The routing that follows the drag keeps it there, where the preview
+  // showed it.
+  Verbindungsdefinition* straight = addConnection(505, {}, {}, kAuto, {{0, 700}, {300, 700}});
+  Verbindungsdefinition* onStraight =
+      addConnection(506, {EndKind::Pin, 1, 3}, {EndKind::Junction, straight->objectId, 0}, kHand,
+                    {{0, 0}, {0, 100}, {100, 100}, {100, 700}});
+  EXPECT_TRUE(DragConnectionSegment(state, onStraight, 2, false, 0, 400));
+  onStraight->routeState = RouteState::HandRouteMoved;
+  RouteConnection(state, *sheet, *onStraight);
+  EXPECT_EQ(routeOf(*onStraight), (Points{{0, 0}, {0, 100}, {299, 100}, {299, 700}}));
 }
 
 TEST_F(ConnectionMaintenance, UndoOfARecordedSegmentDragPutsTheRouteBack) {
