@@ -157,6 +157,14 @@ class ComponentEditorTest : public test::WindowLibraryTest {
     window->PaintBox1->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
   }
+  // Clicks into a text field of the panel and types `text` over its value;
+  // the focus stays there.
+  void retype(TIn& field, const char* text) {
+    ASSERT_TRUE(test::click(field));
+    test::keyTo(field, Qt::Key_End);
+    for (std::size_t count = field.text().size(); count > 0; --count) test::keyTo(field, Qt::Key_Backspace);
+    test::typeTo(field, text);
+  }
   // Steps a choice of the panel with the arrow key, as a user does.
   void step(const char* name, Qt::Key key) {
     TAuswahl* list = panelControl<TAuswahl>(name);
@@ -283,10 +291,7 @@ TEST_F(ComponentEditorTest, AValueBeingTypedIsKeptWhenAnotherSheetTabIsClicked) 
   const int componentTab = tabs().SelectedTab();
   const int otherTab = 1 - componentTab;
   TIn* height = panelControl<TIn>("BHoehe");
-  ASSERT_TRUE(test::click(*height));
-  test::keyTo(*height, Qt::Key_End);
-  for (std::size_t count = height->text().size(); count > 0; --count) test::keyTo(*height, Qt::Key_Backspace);
-  test::typeTo(*height, "66");
+  retype(*height, "66");
   ASSERT_TRUE(height->hasFocus());
 
   QTabBar* bar = window->Tab;
@@ -312,10 +317,7 @@ TEST_F(ComponentEditorTest, ClosingTheWindowWhileTypingAsksAboutTheEdit) {
   Bauteildefinition* copy = workingCopy();
   ASSERT_NE(copy, nullptr);
   TIn* height = panelControl<TIn>("BHoehe");
-  ASSERT_TRUE(test::click(*height));
-  test::keyTo(*height, Qt::Key_End);
-  for (std::size_t count = height->text().size(); count > 0; --count) test::keyTo(*height, Qt::Key_Backspace);
-  test::typeTo(*height, "77");
+  retype(*height, "77");
   ASSERT_TRUE(height->hasFocus());
   const std::size_t messages = ui.messages().size();
 
