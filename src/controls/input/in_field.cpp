@@ -297,10 +297,7 @@ void ReportFocusedFieldsChange() {
 }
 
 void TIn::lostFocus() {
-  if (m_pending && onChange && !m_einzelChange) {
-    m_pending = false;
-    onChange(*this);
-  }
+  ReportPendingChange();
   m_pending = false;
   m_caretShown = false;
   drawCaret();
