@@ -2,7 +2,6 @@
 // Picture export lives in picture_export.cpp.
 #include "render/printing.h"
 
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
 #include <algorithm>
@@ -60,13 +59,14 @@ std::string QtPrintDevice::outputFile() const {
 
 bool QtPrintDevice::beginTemporaryFile() {
   const QString file = m_printer.outputFileName();
-  // The file itself must be writable, not only its folder: a folder or a
-  // write-protected file in its place fails the job as it would fail there.
+  // The file itself must be writable, not only its folder: a folder, a
+  // named pipe, a device or a write-protected file in its place fails the
+  // job as it would fail there (the rename would have put the PDF file in
+  // the pipe's or device's place).
   if (!unwritableReason(file.toStdString()).empty()) return false;
   // A link stays a link: the file it points to is replaced.
-  const QFileInfo info(file);
-  const QString place = info.isSymLink() ? info.symLinkTarget() : file;
-  const std::string path = place.toStdString();
+  const std::string path = followLinks(file.toStdString());
+  const QString place = QString::fromStdString(path);
   std::string temporary = path + ".XXXXXX";
   const int descriptor = ::mkstemp(temporary.data());
   if (descriptor < 0) return false;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "model/editor_observers.h"
 #include "model/editor_state.h"
@@ -687,10 +689,18 @@ TEST_F(PrintingTest, PictureExportNamesTheUnwritableFileAndTheReason) {
 
 // Regression: a PDF file that could not be written said only "Der Drucker
 // konnte nicht geöffnet werden!". The message names the file and the reason.
+// A named pipe in the file's place (also reached through a link) was
+// replaced by the PDF file; it is refused as no file of the program's.
 TEST_F(PrintingTest, PdfFileThatCannotBeWrittenIsNamedWithTheReason) {
   addSheet(first, 256);
   const test::ScratchFolder folder;
-  for (const test::FailingPath& failing : test::unwritablePaths(folder.path(), "druck.pdf")) {
+  std::vector<test::FailingPath> paths = test::unwritablePaths(folder.path(), "druck.pdf");
+  const std::string pipe = (folder.path() / "rohr.pdf").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_symlink("rohr.pdf", folder.path() / "zum_rohr.pdf");
+  paths.push_back({"named pipe in the file's place", pipe, "Kein solches Ger\xC3\xA4t"});
+  paths.push_back({"link to a named pipe", (folder.path() / "zum_rohr.pdf").string(), "Kein solches Ger\xC3\xA4t"});
+  for (const test::FailingPath& failing : paths) {
     SCOPED_TRACE(failing.name);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -702,6 +712,9 @@ TEST_F(PrintingTest, PdfFileThatCannotBeWrittenIsNamedWithTheReason) {
     EXPECT_EQ(scripted.messages()[0].text.rfind("Der Drucker konnte nicht geöffnet werden!\n", 0), 0U);
     EXPECT_TRUE(test::namesFileAndReason(scripted.messages()[0].text, failing));
   }
+  struct stat info {};
+  ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 // Regression: a PDF file that ran out of room (a full disk) was moved into

@@ -118,6 +118,8 @@ std::string unwritableReason(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return systemErrorText(EISDIR);
+    // A named pipe or a device is no file of the program's to write.
+    if (!S_ISREG(info.st_mode)) return systemErrorText(ENXIO);
     return ::access(path.c_str(), W_OK) == 0 ? std::string() : lastSystemErrorText();
   }
   if (errno != ENOENT) return lastSystemErrorText();

@@ -26,8 +26,9 @@ std::string lastSystemErrorText();
 // whose bytes are not UTF-8 is shown read as Windows-1252.
 std::string fileErrorMessage(const std::string& text, const std::string& path, const std::string& reason);
 // Why a file cannot be written at `path`, asked of the system after a writer
-// that gives no reason of its own failed (a folder in its place, a missing
-// or write-protected folder or file); empty when the system sees no obstacle.
+// that gives no reason of its own failed (a folder, a named pipe or a device
+// in its place, a missing or write-protected folder or file); empty when the
+// system sees no obstacle.
 std::string unwritableReason(const std::string& path);
 
 // Whether an existing file may be replaced: not when it has no write
