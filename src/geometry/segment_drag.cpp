@@ -215,11 +215,11 @@ std::vector<ModelPoint> movedPoints(EditorState& state, const Verbindungsdefinit
     }
     if (endRule && connection.end2Kind == EndKind::Junction && after != Axis::None) {
       // The end stays on its target: dragged past the target route's end it
-      // stops there. Carried further, it jumped to the route's far end and a
-      // slanted segment joined it to the dragged bend.
-      // It stops one unit inside: the routing keeps a junction end only
-      // strictly inside its target and moves one at the very end 50 units
-      // in, away from where the preview showed it.
+      // stops one unit inside it (carried further, it jumped to the route's
+      // far end, joined to the dragged bend by a slanted segment). Not at
+      // the very end: the routing keeps a junction end only strictly inside
+      // its target and moves one at the end 50 units in, away from where the
+      // preview showed it.
       if (const auto extent = junctionTargetExtent(sheet, connection.end2Target, after);
           extent && extent->second - extent->first >= 2) {
         const std::int64_t from = coordinate(points[last], after);
