@@ -5,8 +5,9 @@
 # file); libqt6svg6: Qt's plug-ins that draw SVG pictures.
 kordala_packages=(cmake g++ make qt6-base-dev libgl-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev
                   fonts-liberation ccache mold qt6-translations-l10n breeze-icon-theme-rcc libqt6svg6)
-# What only the test script needs: clang-format checks that every source is formatted.
-kordala_test_packages=(clang-format)
+# What only the test script needs: clang-format checks that every source is formatted; locales lets a test
+# make a locale with a decimal comma.
+kordala_test_packages=(clang-format locales)
 
 kordala_install_missing() {
   local missing=()

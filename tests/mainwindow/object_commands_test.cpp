@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "model/undo_history.h"
 #include "model/wired_editor_test.h"
 #include "platform/core/jpeg_codec.h"
+#include "support/comma_locale.h"
 #include "support/failing_paths.h"
 #include "support/scripted_object_dialog.h"
 
@@ -197,12 +200,26 @@ TEST_F(ObjectCommandsTest, NestedWireTypeOffersDefaultsAndJoinsTheConnectionFram
 }
 
 TEST_F(ObjectCommandsTest, DecimalEntriesAndPictureNames) {
-  EXPECT_EQ(ScaledDecimal("1,00", 100), 100);
-  EXPECT_EQ(ScaledDecimal("0,2", 10), 2);
-  EXPECT_EQ(ScaledDecimal("2.5", 10), 25);
-  EXPECT_EQ(ScaledDecimal("abc", 100), 0);
-  EXPECT_EQ(ScaledDecimal("", 100), 0);
-  EXPECT_EQ(ScaledDecimal("1e300", 100), 0);
+  struct Entry {
+    const char* text;
+    int scale;
+    std::int32_t value;
+  };
+  const Entry entries[] = {{"1,00", 100, 100}, {"0,2", 10, 2},  {"2.5", 10, 25}, {"2,5", 100, 250}, {" +0,25", 100, 25},
+                           {"-1,5", 10, -15},  {"abc", 100, 0}, {"", 100, 0},    {"1e300", 100, 0}};
+  for (const Entry& entry : entries) EXPECT_EQ(ScaledDecimal(entry.text, entry.scale), entry.value) << entry.text;
+  {
+    // A German desktop: the C library reads "2.5" as 2 there; the dialogs' numbers must not change with it.
+    test::CommaNumericLocale comma;
+    if (comma.active()) {
+      ASSERT_EQ(std::strtod("2.5", nullptr), 2.0);
+      for (const Entry& entry : entries) {
+        EXPECT_EQ(ScaledDecimal(entry.text, entry.scale), entry.value) << entry.text << " in a comma locale";
+      }
+    } else {
+      ADD_FAILURE() << "no locale with a decimal comma could be made (localedef and the locales package)";
+    }
+  }
   const std::pair<const char*, const char*> names[] = {
       {"/home/a/Plan.Logo.jpg", "Plan.Logo"},
       {"C:\\Bilder\\Logo.jpg", "Logo"},

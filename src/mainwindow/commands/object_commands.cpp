@@ -1,8 +1,8 @@
 // The object commands of the main window (see object_commands.h).
 #include "mainwindow/commands/object_commands.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "model/jpeg_picture.h"
@@ -64,10 +64,15 @@ std::int32_t ScaledDecimal(const std::string& text, int scale) {
   for (char& character : plain) {
     if (character == ',') character = '.';
   }
-  const char* begin = plain.c_str();
-  char* end = nullptr;
-  const double value = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(value)) return 0;
+  // Read in no locale: the C library's number reading follows the user's
+  // locale, whose decimal mark is the comma in Germany, so "0.2" would read 0.
+  const char* begin = plain.data();
+  const char* const end = plain.data() + plain.size();
+  while (begin != end && (*begin == ' ' || *begin == '\t')) ++begin;
+  if (begin != end && *begin == '+') ++begin;
+  double value = 0.0;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (error != std::errc{} || stop == begin || !std::isfinite(value)) return 0;
   const double scaled = std::round(value * scale);
   if (scaled > 2147483647.0 || scaled < -2147483648.0) return 0;
   return static_cast<std::int32_t>(scaled);
