@@ -15,6 +15,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +86,31 @@ inline void typeTo(QWidget& widget, const std::string& text) {
   if (window == nullptr) return;
   for (char character : text) QTest::keyClick(window, character);
   QApplication::processEvents();
+}
+
+// A character composed by the desktop's input method (a dead key and a
+// letter, a compose sequence) as the window system hands it over: the
+// focused control of the active window is asked whether it takes input
+// methods (a control that says no gets the bare dead key and then the plain
+// letter), and then given the committed text. False, with a test failure,
+// when `control` is not the focused control or says no.
+inline bool composeTo(QWidget& control, const QString& committed) {
+  QObject* focus = QGuiApplication::focusObject();
+  if (focus != &control) {
+    ADD_FAILURE() << "the control has not the focus of the active window";
+    return false;
+  }
+  QInputMethodQueryEvent query(Qt::ImEnabled);
+  QCoreApplication::sendEvent(focus, &query);
+  if (!query.value(Qt::ImEnabled).toBool()) {
+    ADD_FAILURE() << "the focused control takes no composed characters";
+    return false;
+  }
+  QInputMethodEvent event;
+  event.setCommitString(committed);
+  QCoreApplication::sendEvent(focus, &event);
+  QApplication::processEvents();
+  return true;
 }
 
 // Runs a dialog modally as the program does (exec) while `script` works it

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/core/ui_services.h"
+#include "platform/qt/composed_text.h"
 #include "platform/qt/qt_text.h"
 
 namespace kd {
@@ -28,6 +29,7 @@ bool isNumberChar(int c) {
 
 TIn::TIn(QWidget* parent) : InputControl(parent), m_caret(*this) {
   setCursor(Qt::IBeamCursor);
+  acceptComposedText(*this);
 }
 
 // ---- Properties --------------------------------------------------------
@@ -515,6 +517,10 @@ void TIn::keyPressEvent(QKeyEvent* event) {
     c = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
   }
   if (c != 0 && handleChar(c)) edited();
+}
+
+void TIn::inputMethodEvent(QInputMethodEvent* event) {
+  pressCommittedText(*event, [this](QKeyEvent& key) { keyPressEvent(&key); });
 }
 
 bool TIn::usesCtrlKey(const QKeyEvent& key) const {

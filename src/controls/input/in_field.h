@@ -126,6 +126,7 @@ class TIn final : public InputControl, public EditCommandTarget {
   void popupTookFocus() override;
   void focusInEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   // Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste the field's text.
   bool usesCtrlKey(const QKeyEvent& key) const override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "platform/qt/composed_text.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_text_metrics.h"
 
@@ -48,6 +49,7 @@ GridTableWidget::GridTableWidget(QWidget* parent)
       m_scrollBar(Qt::Vertical, this),
       m_hScrollBar(Qt::Horizontal, this) {
   setFocusPolicy(Qt::StrongFocus);
+  acceptComposedText(*this);
   for (QScrollBar* bar : {&m_scrollBar, &m_hScrollBar}) {
     bar->setFocusPolicy(Qt::NoFocus);
     bar->hide();
@@ -74,6 +76,10 @@ void GridTableWidget::updateScrollBar() {
   m_hScrollBar.setGeometry(0, height() - kScrollBarWidth, width() - (maxTop > 1 ? kScrollBarWidth : 0),
                            kScrollBarWidth);
   m_hScrollBar.setVisible(maxLeft > 0);
+}
+
+void GridTableWidget::inputMethodEvent(QInputMethodEvent* event) {
+  pressCommittedText(*event, [this](QKeyEvent& key) { keyPressEvent(&key); });
 }
 
 void GridTableWidget::wheelEvent(QWheelEvent* event) {

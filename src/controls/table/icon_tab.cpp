@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include "controls/input/date_time_field.h"
+#include "platform/qt/composed_text.h"
 #include "platform/qt/qt_color.h"
 #include "platform/qt/qt_text.h"
 
@@ -45,6 +46,7 @@ TIconTab::TIconTab(QWidget* parent, const TextMetrics& metrics)
       TableModel(metrics),
       m_clientCanvas(&m_clientImage, CanvasRole::Other, metrics.pixelsPerInch(), metrics) {
   canvas().setTextMetrics(metrics);
+  acceptComposedText(*this);
   // The bars lie inside the frame; both start hidden with an empty range.
   m_hBar = new QScrollBar(Qt::Horizontal, this);
   m_vBar = new QScrollBar(Qt::Vertical, this);
@@ -221,6 +223,10 @@ void TIconTab::keyPressEvent(QKeyEvent* event) {
   // Delete carries the DEL character on some platforms; it is a key, not a
   // character to type or search for.
   if (!event->text().isEmpty() && event->text() != QString(QChar(0x7F))) EvKeyChar(*event);
+}
+
+void TIconTab::inputMethodEvent(QInputMethodEvent* event) {
+  pressCommittedText(*event, [this](QKeyEvent& key) { keyPressEvent(&key); });
 }
 
 void TIconTab::keyReleaseEvent(QKeyEvent* event) {

@@ -17,6 +17,7 @@
 #include "controls/input/in_field.h"
 #include "platform/qt/qt_text_metrics.h"
 #include "platform/qt/recording_canvas.h"
+#include "support/real_input.h"
 #include "support/scripted_ui_services.h"
 #include "test_events.h"
 
@@ -387,6 +388,24 @@ TEST_F(TInMenuTest, PasteKeepsWhatTypingTheSameCharactersKeeps) {
       EXPECT_EQ(ui.beeps().size() - beeps, c.beeps);
     }
   }
+}
+
+TEST_F(TInTest, CharactersComposedWithDeadKeysAreTyped) {
+  QWidget host;
+  host.resize(300, 40);
+  auto* shown = new TIn(&host);
+  shown->setGeometry(5, 8, 290, 24);
+  host.show();
+  host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+  ASSERT_TRUE(test::clickAt(*shown, QPoint(280, 12)));
+  test::typeTo(host, "Gr");
+  // ^ then a, ^ then Space, ´ then e: what a German keyboard types with its dead keys.
+  for (const char* composed : {"\u00e2", "^", "\u00e9"})
+    ASSERT_TRUE(test::composeTo(*shown, QString::fromUtf8(composed)));
+  test::typeTo(host, "x");
+  EXPECT_EQ(shown->text(), "Gr\xE2^\xE9x");
+  EXPECT_TRUE(shown->changePending());
 }
 
 }  // namespace

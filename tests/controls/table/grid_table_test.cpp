@@ -782,7 +782,10 @@ TEST_F(GridTablePrint, LongTablesArePagedWithPageNumbers) {
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include <QTest>
+
 #include "controls/table/grid_table_widget.h"
+#include "support/real_input.h"
 
 namespace kd::test {
 namespace {
@@ -808,6 +811,23 @@ TEST(GridTableWidget, ForwardsSizeKeysAndTypedCharactersToTheTable) {
   QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("ä"));
   QCoreApplication::sendEvent(&widget, &typed);
   EXPECT_EQ(table.GetRow(), 3) << "typed as a Windows-1252 byte, folded onto \xC4";
+}
+
+TEST(GridTableWidget, ACharacterComposedWithADeadKeySearchesAsATypedOne) {
+  GridTableWidget widget;
+  widget.resize(240, 120);
+  widget.show();
+  widget.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+  TTabelle& table = widget.table();
+  table.SetTabelle(4, 1, 1);
+  table.SetCell(1, 0, "Anton");
+  table.SetCell(2, 0, "\xE9mile");
+  table.SetCell(3, 0, "Berta");
+  table.FEndUpdate(false);
+  widget.setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(composeTo(widget, QString::fromUtf8("\u00e9")));
+  EXPECT_EQ(table.GetRow(), 2);
 }
 
 }  // namespace

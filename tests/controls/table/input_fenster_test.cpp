@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "controls/table/icon_tab_test_support.h"
+#include "support/real_input.h"
 
 namespace kd::test {
 namespace {
@@ -159,6 +160,17 @@ TEST_F(InputFensterTest, ATextCellOpensSelectedTakesTypingAndEnterCommitsAndMove
   EXPECT_EQ(tab.GetCell(1, 1, 0), "x");
   EXPECT_EQ(editor().col(), 2);
   EXPECT_EQ(left, 2);
+}
+
+TEST_F(InputFensterTest, CharactersComposedWithDeadKeysAreTypedIntoTheCell) {
+  editable(1);
+  focusTab();
+  clickCell(1, 1);
+  ASSERT_TRUE(tab.EditorOpen);
+  type("M");
+  for (const char* composed : {"\u00f4", "^"}) ASSERT_TRUE(composeTo(tab, QString::fromUtf8(composed)));
+  key(Qt::Key_Return);
+  EXPECT_EQ(tab.GetCell(1, 1, 0), "M\xF4^");
 }
 
 TEST_F(InputFensterTest, AVetoedValueStaysOutAndEscRestoresTheStoredText) {
