@@ -309,10 +309,21 @@ void TForm4::Button3Click() {
   request.filter = "Schriftfelddatei|*.kff";
   const std::optional<FileDialogResult> chosen = currentUiServices().openFileDialog(request);
   if (!chosen) return;
-  Feld->setIndex(kFeldAusDatei);
   // The field and the setting behind it hold Windows-1252 text; the new
   // project turns it back into the system's bytes when it reads the file.
-  entry("Datei")->setText(cp1252::fromUtf8(chosen->path));
+  // A path with characters beyond it would come back as another path, one
+  // that names no file, so it is refused here where the user chose it.
+  const std::string field = cp1252::fromUtf8(chosen->path);
+  if (cp1252::toUtf8(field) != chosen->path) {
+    currentUiServices().messageBox(
+        "Der Pfad enth\xC3\xA4lt Zeichen, die das Feld \"Datei\" nicht aufnehmen kann:\n" + chosen->path +
+            "\nBitte eine Datei w\xC3\xA4hlen, deren Pfad nur westeurop\xC3\xA4ische Zeichen "
+            "(Windows-1252) enth\xC3\xA4lt.",
+        "Option", MB_OK | MB_ICONWARNING);
+    return;
+  }
+  Feld->setIndex(kFeldAusDatei);
+  entry("Datei")->setText(field);
 }
 
 void TForm4::accept() {

@@ -273,6 +273,30 @@ TEST_F(OptionsDialogWindowTest, SuchenChoosesATitleBlockFile) {
   }
 }
 
+// A path beyond Windows-1252 ("Ordner_Ω") would be kept as "Ordner_?", a
+// path to no file that only a new project finds wrong: it is refused where it
+// was chosen, and the field and its choice stay as they were.
+TEST_F(OptionsDialogWindowTest, SuchenRefusesAPathTheFieldCannotHold) {
+  settings().block.titleBlockSource = 0;
+  settings().string(SettingsString::TitleBlockFile) = "/daten/alt.kff";
+  ui.scriptFileDialog(FileDialogResult{"/daten/Ordner_\u03a9/Kopf.kff", 1});
+  script = [&](TForm4& form) {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTabBar* tabs = form.PageControl1->tabBar();
+    ASSERT_EQ(test::clickAt(tabs, tabs->tabRect(1).center()), tabs);
+    EXPECT_EQ(test::clickCentre(form.Button3), form.Button3);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_NE(ui.messages()[0].text.find("/daten/Ordner_\u03a9/Kopf.kff"), std::string::npos);
+    EXPECT_NE(*form.Feld->getIndexString(), "Schriftfeld aus Datei");
+    EXPECT_EQ(form.entry("Datei")->text(), "/daten/alt.kff");
+    EXPECT_EQ(test::clickCentre(form.Button1), form.Button1);
+  };
+  triggerOption();
+  EXPECT_EQ(settings().block.titleBlockSource, 0);
+  EXPECT_EQ(settings().string(SettingsString::TitleBlockFile), "/daten/alt.kff");
+}
+
 TEST_F(OptionsDialogWindowTest, FontListFromTheFamiliesWithTheStoredFontSelected) {
   settings().string(SettingsString::DefaultFont) = "Bodoni";
   TForm4& form = *window.smallWindows().Form4;
