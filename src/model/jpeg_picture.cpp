@@ -22,14 +22,14 @@ void JpegPicture::setImage(RgbImage image) {
   m_decodeFailed = false;
 }
 
-const RgbImage* JpegPicture::image(std::string* errorText) {
+const RgbImage* JpegPicture::image(std::string* errorText, const JpegLimits& limits) {
   if (!m_image.isEmpty()) return &m_image;
   if (m_jpeg.empty() || m_decodeFailed) {
     if (errorText != nullptr) *errorText = m_jpeg.empty() ? "no picture" : "the picture cannot be decoded";
     return nullptr;
   }
   RgbImage decoded;
-  if (!decodeJpeg(m_jpeg.data(), m_jpeg.size(), decoded, errorText)) {
+  if (!decodeJpeg(m_jpeg.data(), m_jpeg.size(), decoded, errorText, limits)) {
     m_decodeFailed = true;  // a damaged picture is not decoded again on every repaint
     return nullptr;
   }

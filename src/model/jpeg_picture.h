@@ -42,9 +42,10 @@ class JpegPicture final : public PictureObject {
   bool hasImage() const { return !m_jpeg.empty() || !m_image.isEmpty(); }
   const std::vector<std::uint8_t>& jpegBytes() const { return m_jpeg; }
 
-  // The decoded pixels, decoding the kept bytes on first use; null when
-  // there is no picture or the bytes cannot be decoded (errorText says why).
-  const RgbImage* image(std::string* errorText = nullptr);
+  // The decoded pixels, decoding the kept bytes on first use within
+  // `limits`; null when there is no picture or the bytes cannot be decoded
+  // (errorText says why), and from then on.
+  const RgbImage* image(std::string* errorText = nullptr, const JpegLimits& limits = JpegLimits());
 
   // Makes sure the bytes to store exist: encodes the pixels at
   // kStoreQuality when there are no kept bytes. False when there is no

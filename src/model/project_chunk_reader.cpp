@@ -153,6 +153,7 @@ class ProjectChunkFormat final : public ChunkFormatHandler {
   const bool m_current;
   ChunkReader* m_reader = nullptr;
   std::string m_messages;
+  std::int64_t m_picturePixelsLeft = m_target.picturePixels;
 };
 
 // The structure check: a chunk whose parent is not one it may stand under
@@ -524,7 +525,11 @@ void* ProjectChunkFormat::makeJpeg(ChunkStackEntry& parent, Payload payload) {
   auto jpeg = JpegPicture::fromJpeg(std::vector<std::uint8_t>(payload.begin(), payload.end()));
   JpegPicture* made = jpeg.get();
   picture->picture = std::move(jpeg);
-  if (made->image() == nullptr) {
+  JpegLimits limits;
+  limits.maxPixels = std::min(limits.maxPixels, std::max<std::int64_t>(m_picturePixelsLeft, 0));
+  const RgbImage* image = made->image(nullptr, limits);
+  if (image != nullptr) m_picturePixelsLeft -= static_cast<std::int64_t>(image->width) * image->height;
+  if (image == nullptr) {
     if (!m_messages.empty()) m_messages += '\n';
     m_messages += "Fehler beim Laden der Bilddaten von: ";
     m_messages += fixedText(picture->name);

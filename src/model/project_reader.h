@@ -114,6 +114,12 @@ class ChunkImageConversion {
 // the current version.
 std::unique_ptr<ChunkImageConversion> chunkImageConversionFor(int version, std::int32_t pathDescriptionFontSize);
 
+// The pixels the pictures of one project may decode together when it is
+// read: twice the most one picture may have (600 MB of pixels). A JPEG of a
+// few hundred bytes can claim a picture of 100 million pixels, so without a
+// sum a small file could take all the memory there is.
+inline constexpr std::int64_t kProjectPicturePixels = 200'000'000;
+
 // Where and how a chunk stream is read.
 struct ProjectReadTarget {
   // The slot the project is made in: the editor's current-project slot, or
@@ -125,6 +131,9 @@ struct ProjectReadTarget {
   const ChunkImageConversion* conversion = nullptr;
   // Called before each chunk with the stream position (progress).
   std::function<void(std::uint64_t position)> progress;
+  // The pictures beyond this sum keep their bytes undecoded and are reported
+  // like a picture that cannot be decoded.
+  std::int64_t picturePixels = kProjectPicturePixels;
 };
 
 // What a read of a chunk stream gave.

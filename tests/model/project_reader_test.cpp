@@ -562,6 +562,59 @@ TEST_F(ProjectReaderTest, SecondProjectStaysInTheCallersSlotWithItsGroups) {
   editor.FreeProject(&second);
 }
 
+// A JPEG of a few hundred bytes that claims `width` x `height`: its data
+// ends long before the picture does (the rest decodes grey).
+Bytes jpegClaiming(std::uint16_t width, std::uint16_t height) {
+  RgbImage image;
+  image.width = image.height = 8;
+  image.pixels.assign(8 * 8 * 3, 200);
+  Bytes jpeg;
+  EXPECT_TRUE(encodeJpeg(image, 75, jpeg));
+  for (std::size_t at = 0; at + 9 < jpeg.size(); ++at) {
+    if (jpeg[at] != 0xFF || jpeg[at + 1] != 0xC0) continue;
+    jpeg[at + 5] = static_cast<std::uint8_t>(height >> 8);
+    jpeg[at + 6] = static_cast<std::uint8_t>(height);
+    jpeg[at + 7] = static_cast<std::uint8_t>(width >> 8);
+    jpeg[at + 8] = static_cast<std::uint8_t>(width);
+    break;
+  }
+  return jpeg;
+}
+
+// Regression: every stored picture was decoded whole, so a project file of
+// 7 KB with six such pictures took 1.8 GB; the pictures of one project now
+// decode up to a sum of pixels, the others keep their bytes and are reported.
+TEST_F(ProjectReaderTest, PicturesDecodeUpToASumOfPixelsAndTheRestKeepTheirBytes) {
+  StreamBuilder builder;
+  builder.chunk(ChunkTag::PRJ, projectPayload("P"));
+  const char* const names[] = {"Eins", "Zwei", "Drei"};
+  for (const char* name : names) {
+    Bilddefinition picture;
+    std::strncpy(picture.name, name, sizeof picture.name);
+    builder.chunk(ChunkTag::BLD, storedBytes(picture)).chunk(ChunkTag::JPG, jpegClaiming(4000, 2500)).end().end();
+  }
+  const Bytes stream = builder.end().bytes();
+  ASSERT_LT(stream.size(), 4000u);
+  MemoryChunkInput input(stream);
+  std::unique_ptr<Projektdefinition> read;
+  ProjectReadTarget target;
+  target.slot = &read;
+  target.picturePixels = 25'000'000;  // two of the three
+  LoadErrorReport report;
+  const ProjectReadResult result = readProjectChunks(editor, input, target, report);
+  ASSERT_TRUE(result.streamComplete);
+  EXPECT_EQ(result.messageText, "Fehler beim Laden der Bilddaten von: Drei");
+  std::vector<bool> shown;
+  for (Bilddefinition* picture = read->pictures; picture != nullptr; picture = picture->next) {
+    auto* jpeg = dynamic_cast<JpegPicture*>(picture->picture.get());
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->jpegBytes(), jpegClaiming(4000, 2500));
+    shown.push_back(jpeg->image() != nullptr);
+  }
+  EXPECT_EQ(shown, (std::vector<bool>{true, true, false})) << "the third is not decoded later either";
+  editor.FreeProject(&read);
+}
+
 TEST_F(ProjectReaderTest, UndecodablePictureKeepsItsBytes) {
   const Bytes stream = StreamBuilder()
                            .chunk(ChunkTag::PRJ, projectPayload("P"))
