@@ -218,6 +218,17 @@ TEST(JpegCodec, DamagedOrOversizedInputFailsWithATextInsteadOfEndingTheProgram) 
     EXPECT_TRUE(decoded.isEmpty()) << cut;
   }
   EXPECT_TRUE(decodeJpeg(jpeg.data(), jpeg.size(), decoded, &error, whole));
+  // A cut-off file that still ends with an end marker is cut off all the
+  // same; a stored picture shows what is left of it.
+  for (std::size_t cut : {jpeg.size() - 100, jpeg.size() - 300}) {
+    std::vector<std::uint8_t> closed(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(cut));
+    closed.insert(closed.end(), {0xFF, 0xD9});
+    error.clear();
+    EXPECT_FALSE(decodeJpeg(closed.data(), closed.size(), decoded, &error, whole)) << cut;
+    EXPECT_FALSE(error.empty()) << cut;
+    EXPECT_TRUE(decodeJpeg(closed.data(), closed.size(), decoded, &error)) << cut;
+    EXPECT_EQ(decoded.width, 64) << cut;
+  }
 
   RgbImage empty;
   EXPECT_FALSE(encodeJpeg(empty, 40, jpeg, &error));

@@ -21,6 +21,9 @@ struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jumpBack;
   char message[JMSG_LENGTH_MAX];
+  // Image data that ends at a marker before the picture does (a cut-off file
+  // that still closes with an end marker) is fatal, not a warning.
+  bool refuseEarlyEnd = false;
 };
 
 void onFatalError(j_common_ptr info) {
@@ -29,7 +32,11 @@ void onFatalError(j_common_ptr info) {
   std::longjmp(errors->jumpBack, 1);
 }
 
-void onMessage(j_common_ptr, int) {}  // warnings are not shown
+// Warnings are not shown; one that says the data ended early may be fatal.
+void onMessage(j_common_ptr info, int level) {
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  if (level < 0 && errors->refuseEarlyEnd && info->err->msg_code == JWRN_HIT_MARKER) onFatalError(info);
+}
 
 void installErrorManager(ErrorManager& errors) {
   jpeg_std_error(&errors.base);
@@ -264,6 +271,7 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image, std
   source.data = data;
   source.size = size;
   source.refuseTruncated = limits.refuseTruncated;
+  errors.refuseEarlyEnd = limits.refuseTruncated;
   source.base.init_source = initSource;
   source.base.fill_input_buffer = fillInputBuffer;
   source.base.skip_input_data = skipInputData;
