@@ -25,6 +25,7 @@
 #include "mainwindow/shell/main_window.h"
 #include "model/text_field.h"
 #include "model/undo_history.h"
+#include "support/real_input.h"
 #include "support/scripted_ui_services.h"
 
 namespace kd {
@@ -171,6 +172,36 @@ TEST_F(SmallWindowsTest, ProjectPropertiesTextFieldsPassTabOn) {
     EXPECT_EQ(QApplication::focusWidget(), move.to);
     EXPECT_EQ(move.from->toPlainText(), QStringLiteral("Meier"));
   }
+}
+
+// Regression: the owner's and customer's lines were stored with LF alone,
+// where every other text of the file ends its lines with CR LF, and a stored
+// CR showed as a character of its own.
+TEST_F(SmallWindowsTest, ProjectPropertiesKeepCrLfLinesOfOwnerAndCustomer) {
+  project().ownerText = std::make_unique<TextField>();
+  SetTextField(project().ownerText.get(),
+               "Meier GmbH\r\nHauptstra\xDF"
+               "e 1");
+  TPrjEigen form(&window);
+  form.load(project(), {});
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_EQ(form.Rechte->toPlainText(), QString::fromUtf8("Meier GmbH\nHauptstra\u00dfe 1"));
+  for (QPlainTextEdit* memo : {form.Rechte, form.Kunde}) {
+    ASSERT_TRUE(
+        test::clickAt(*memo->viewport(), QPoint(memo->viewport()->width() - 4, memo->viewport()->height() - 4)));
+    QTest::keyClick(form.windowHandle(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+    for (const char character : {'O', 'r', 't'}) QTest::keyClick(form.windowHandle(), character);
+  }
+  form.apply(window.editor());
+  ASSERT_NE(project().ownerText, nullptr);
+  ASSERT_NE(project().customerText, nullptr);
+  EXPECT_EQ(std::string(project().ownerText->c_str()),
+            "Meier GmbH\r\nHauptstra\xDF"
+            "e 1\r\nOrt");
+  EXPECT_EQ(std::string(project().customerText->c_str()), "\r\nOrt");
 }
 
 TEST_F(SmallWindowsTest, ProjectPropertiesCommandShowsTheStatusAndCancelChangesNothing) {

@@ -14,6 +14,7 @@
 #include "controls/input/in_field.h"
 #include "controls/input/marker.h"
 #include "controls/input/taste.h"
+#include "dialogs/widget_text.h"
 #include "geometry/selection_transforms.h"
 #include "lists/list_generator.h"
 #include "mainwindow/shell/place_dialog.h"
@@ -197,8 +198,8 @@ void TPrjEigen::load(const Projektdefinition& project, const std::vector<std::st
   for (const std::string& status : ProjectStatusChoices()) Status->addDaten(status, nullptr, false);
   Status->setIndex(shown.status);
   Status->setEnabled(shown.statusEditable);
-  Rechte->setPlainText(fromCp1252(shown.ownerText));
-  Kunde->setPlainText(fromCp1252(shown.customerText));
+  Rechte->setPlainText(toWidgetText(shown.ownerText));
+  Kunde->setPlainText(toWidgetText(shown.customerText));
   Klemme->setChecked(shown.oldTerminalPlan);
   Schrift->delListe(-1);
   Schrift->addDaten(shown.font, nullptr, false);
@@ -210,8 +211,8 @@ void TPrjEigen::apply(EditorState& state) {
   ProjectProperties answers;
   answers.name = Name->text();
   answers.status = Status->getIndex();
-  answers.ownerText = toCp1252(Rechte->toPlainText());
-  answers.customerText = toCp1252(Kunde->toPlainText());
+  answers.ownerText = fromWidgetText(Rechte->toPlainText());
+  answers.customerText = fromWidgetText(Kunde->toPlainText());
   const std::string* chosen = Schrift->getIndexString();
   answers.font = chosen != nullptr ? *chosen : std::string(kProjectDefaultFont);
   answers.oldTerminalPlan = Klemme->isChecked();
