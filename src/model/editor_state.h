@@ -190,6 +190,9 @@ class EditorState {
   // cleared by a new project, a clean load and a successful save.
   std::string proposedProjectPath;
   std::string projectFontName;
+  // The pixels the pictures of a project read may decode together
+  // (kProjectPicturePixels).
+  std::int64_t projectPicturePixels = 500'000'000;
   std::uint8_t projectState = 0;
   // The options and the recent-files list, read at start-up and written at the end.
   Settings settings;

@@ -98,6 +98,7 @@ class ProjectChunkFormat final : public ChunkFormatHandler {
   std::string recordName(const ChunkStackEntry& entry) const override;
 
   std::string takeMessages() { return std::move(m_messages); }
+  bool picturesOverSum() const { return m_picturesOverSum; }
 
  private:
   using Payload = std::span<const std::uint8_t>;
@@ -154,6 +155,7 @@ class ProjectChunkFormat final : public ChunkFormatHandler {
   ChunkReader* m_reader = nullptr;
   std::string m_messages;
   std::int64_t m_picturePixelsLeft = m_target.picturePixels;
+  bool m_picturesOverSum = false;
 };
 
 // The structure check: a chunk whose parent is not one it may stand under
@@ -527,8 +529,12 @@ void* ProjectChunkFormat::makeJpeg(ChunkStackEntry& parent, Payload payload) {
   picture->picture = std::move(jpeg);
   JpegLimits limits;
   limits.maxPixels = std::min(limits.maxPixels, std::max<std::int64_t>(m_picturePixelsLeft, 0));
-  const RgbImage* image = made->image(nullptr, limits);
+  std::string failure;
+  const RgbImage* image = made->image(&failure, limits);
   if (image != nullptr) m_picturePixelsLeft -= static_cast<std::int64_t>(image->width) * image->height;
+  // Too big for what is left of the sum (a damaged picture fails with another text).
+  if (image == nullptr && failure == kJpegTooLargeText && limits.maxPixels < JpegLimits().maxPixels)
+    m_picturesOverSum = true;
   if (image == nullptr) {
     if (!m_messages.empty()) m_messages += '\n';
     m_messages += "Fehler beim Laden der Bilddaten von: ";
@@ -866,6 +872,7 @@ ProjectReadResult readProjectChunks(EditorState& editor, ChunkInput& input, cons
     result.damaged = reader.damageCount() > 0;
   }
   result.messageText = format.takeMessages();
+  result.picturesOverSum = format.picturesOverSum();
   if (target.slot != &editor.project) {
     // The tail caches may name lists of the second project, which its
     // caller frees on its own.

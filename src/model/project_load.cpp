@@ -162,6 +162,7 @@ bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique
   }
 
   bool damaged = false;
+  bool picturesOverSum = false;
   const int version = header.version;
   if (version < kFirstChunkVersion) {
     // A failure of the legacy reader is shown like any other; what it read
@@ -171,6 +172,7 @@ bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique
     ProjectReadTarget target;
     target.slot = destination;
     target.version = version;
+    target.picturePixels = projectPicturePixels;
     target.progress = [this, fileLength](std::uint64_t position) {
       if (fileLength <= 0) return;
       ShowProgress(static_cast<int>(position * kProgressScale / static_cast<std::uint64_t>(fileLength)));
@@ -181,11 +183,18 @@ bool EditorState::LoadProjectFile(const char* path, bool isTemplate, std::unique
     // A file that yields no project never counts as read.
     outcome.failed = !result.streamComplete || *destination == nullptr;
     damaged = result.damaged;
+    picturesOverSum = result.picturesOverSum;
   }
 
   file.close();
   ShowProgress(kProgressDone);
-  if (outcome.failed) showFailure(outcome, filePath);
+  if (outcome.failed) {
+    showFailure(outcome, filePath);
+  } else if (picturesOverSum) {
+    // The lines of undecodable pictures show only with a failed load; these
+    // pictures are whole, left undecoded by our own limit, so the user is told.
+    currentUiServices().messageBox(outcome.messageText + kPicturesOverSumText, "Achtung!", MB_OK | MB_ICONWARNING);
+  }
   // The error list comes with a failure as well: it says what was lost.
   if (window != nullptr) report.show(*window);
   const bool faulty = outcome.failed || damaged;

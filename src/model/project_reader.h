@@ -115,10 +115,11 @@ class ChunkImageConversion {
 std::unique_ptr<ChunkImageConversion> chunkImageConversionFor(int version, std::int32_t pathDescriptionFontSize);
 
 // The pixels the pictures of one project may decode together when it is
-// read: twice the most one picture may have (600 MB of pixels). A JPEG of a
-// few hundred bytes can claim a picture of 100 million pixels, so without a
-// sum a small file could take all the memory there is.
-inline constexpr std::int64_t kProjectPicturePixels = 200'000'000;
+// read: five times the most one picture may have (1.5 GB of pixels; twenty
+// photographs of 24 million pixels). A JPEG of a few hundred bytes can claim
+// a picture of 100 million pixels, so without a sum a small file could take
+// all the memory there is.
+inline constexpr std::int64_t kProjectPicturePixels = 500'000'000;
 
 // Where and how a chunk stream is read.
 struct ProjectReadTarget {
@@ -148,6 +149,8 @@ struct ProjectReadResult {
   // Messages for the user beyond the error list (pictures that could not
   // be decoded), Windows-1252 lines.
   std::string messageText;
+  // Pictures were left undecoded because the sum of pixels was reached.
+  bool picturesOverSum = false;
 };
 
 // Reads the chunk stream that follows the header into target.slot, through
@@ -157,6 +160,9 @@ ProjectReadResult readProjectChunks(EditorState& editor, ChunkInput& input, cons
 
 // Texts of the loader (UTF-8).
 inline constexpr const char* kProjectLoadFailedText = "Fehler beim laden der Projekt-Daten";
+inline constexpr const char* kPicturesOverSumText =
+    "\n\nDie Bilder des Projekts haben zusammen mehr Bildpunkte, als gezeigt werden k\xC3\xB6nnen. Die genannten "
+    "Bilder werden nicht angezeigt, bleiben aber unver\xC3\xA4ndert im Projekt gespeichert.";
 inline constexpr const char* kUnsupportedVersionText =
     "Die Version der Projektdatei wird nicht von der Programmversion unterst\xC3\xBCtzt!";
 inline constexpr const char* kBeforeVersion5Text =

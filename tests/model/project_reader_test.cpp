@@ -604,6 +604,7 @@ TEST_F(ProjectReaderTest, PicturesDecodeUpToASumOfPixelsAndTheRestKeepTheirBytes
   const ProjectReadResult result = readProjectChunks(editor, input, target, report);
   ASSERT_TRUE(result.streamComplete);
   EXPECT_EQ(result.messageText, "Fehler beim Laden der Bilddaten von: Drei");
+  EXPECT_TRUE(result.picturesOverSum);
   std::vector<bool> shown;
   for (Bilddefinition* picture = read->pictures; picture != nullptr; picture = picture->next) {
     auto* jpeg = dynamic_cast<JpegPicture*>(picture->picture.get());
@@ -613,6 +614,25 @@ TEST_F(ProjectReaderTest, PicturesDecodeUpToASumOfPixelsAndTheRestKeepTheirBytes
   }
   EXPECT_EQ(shown, (std::vector<bool>{true, true, false})) << "the third is not decoded later either";
   editor.FreeProject(&read);
+}
+
+// The lines of undecodable pictures show with a failed load only; pictures
+// left undecoded by the sum are whole, so the user is told of them.
+TEST_F(ProjectReaderTest, APictureLeftOutByTheSumOfPixelsIsReportedAfterALoad) {
+  EXPECT_EQ(editor.projectPicturePixels, kProjectPicturePixels);
+  StreamBuilder builder;
+  builder.chunk(ChunkTag::PRJ, projectPayload("P"));
+  Bilddefinition picture;
+  std::strncpy(picture.name, "Foto", sizeof picture.name);
+  builder.chunk(ChunkTag::BLD, storedBytes(picture)).chunk(ChunkTag::JPG, jpegClaiming(400, 300)).end().end();
+  const Bytes file = projectFile(builder.end().bytes());
+  ASSERT_TRUE(load(file));
+  EXPECT_TRUE(messages().empty()) << "within the sum: nothing to say";
+  editor.projectPicturePixels = 100'000;
+  ASSERT_TRUE(load(file));
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text.rfind("Fehler beim Laden der Bilddaten von: Foto\n\n", 0), 0u) << messages()[0].text;
+  EXPECT_EQ(writeProject(editor.project.get()), file) << "the picture's bytes stay";
 }
 
 TEST_F(ProjectReaderTest, UndecodablePictureKeepsItsBytes) {

@@ -286,7 +286,7 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, RgbImage& image, std
   if (info.image_width == 0 || info.image_height == 0 || info.image_width > static_cast<JDIMENSION>(limits.maxSide) ||
       info.image_height > static_cast<JDIMENSION>(limits.maxSide) ||
       static_cast<std::int64_t>(info.image_width) * info.image_height > limits.maxPixels) {
-    setError(errorText, "Bild zu groß");
+    setError(errorText, kJpegTooLargeText);
     jpeg_destroy_decompress(&info);
     return false;
   }

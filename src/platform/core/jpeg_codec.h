@@ -28,6 +28,9 @@ struct RgbImage {
   std::size_t rowBytes() const { return static_cast<std::size_t>(width) * 3; }
 };
 
+// The failure text of a picture beyond the limits.
+inline constexpr const char* kJpegTooLargeText = "Bild zu gro\xC3\x9F";
+
 struct JpegLimits {
   int maxSide = 30000;
   std::int64_t maxPixels = 100'000'000;
