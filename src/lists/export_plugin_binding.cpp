@@ -88,11 +88,25 @@ void AddExportProjects(TableModel& list) {
   if (!paths || paths->empty() || tab == nullptr) return;
   if (tab->Rows == 0) list.InsertRow(-1, nullptr, 1, -1, -1);
   // Each path fills the new-record row, which the list renews below it. The
-  // list holds Windows-1252 text, the paths are the system's bytes.
+  // list holds Windows-1252 text, the paths are the system's bytes: a path
+  // with characters beyond Windows-1252 would come back as another path, one
+  // that names no file, so it is left out and named.
+  std::string refused;
   for (const std::string& path : *paths) {
+    const std::string text = cp1252::fromUtf8(path);
+    if (cp1252::toUtf8(text) != path) {
+      refused += "\n" + path;
+      continue;
+    }
     const int row = tab->Rows - 1;
-    list.SetCell(static_cast<unsigned>(row), 0, cp1252::fromUtf8(path));
+    list.SetCell(static_cast<unsigned>(row), 0, text);
     if (!list.NeuerDatensatz) list.InsertRow(-1, nullptr, 1, -1, -1);
+  }
+  if (!refused.empty()) {
+    currentUiServices().messageBox("Diese Pfade enthalten Zeichen, die die Liste nicht aufnehmen kann:" + refused +
+                                       "\nBitte nur Dateien w\xC3\xA4hlen, deren Pfad nur westeurop\xC3\xA4ische "
+                                       "Zeichen (Windows-1252) enth\xC3\xA4lt.",
+                                   "Achtung!", MB_OK | MB_ICONWARNING);
   }
 }
 

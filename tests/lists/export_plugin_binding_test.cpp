@@ -277,6 +277,29 @@ TEST_F(ExportPluginTest, ProjectsFromFilesAreReadStepByStepAndFreedAfterwards) {
   EXPECT_FALSE(ui.messages().empty());
 }
 
+// A path beyond Windows-1252 ("Ordner_Ω") would be kept as "Ordner_?", a
+// path to no file: it is left out of the list and named.
+TEST_F(ExportPluginTest, AProjectPathTheListCannotHoldIsLeftOutAndNamed) {
+  install();
+  configure("Liste\r");
+  ASSERT_TRUE(bind());
+  const std::string golden = std::string(KORDALA_FIXTURES) + "/project_writer_golden.kdr";
+  const std::string foreign = path("Ordner_\u03a9.kdr");
+  std::vector<std::string> cells;
+  runExport(0, [&](TableModel& table) {
+    ui.scriptFilesDialog(std::vector<std::string>{foreign, golden});
+    AddExportProjects(table);
+    for (int row = 0; row < table.GetTabelle(-1, false)->Rows; ++row) cells.push_back(table.GetCell(0, row, -1));
+    return true;
+  });
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_NE(ui.messages()[0].text.find(foreign), std::string::npos);
+  ASSERT_GE(cells.size(), 2u);
+  EXPECT_EQ(cells[1], golden);
+  for (const std::string& cell : cells) EXPECT_EQ(cell.find('?'), std::string::npos) << cell;
+  ASSERT_EQ(recorded("kd_test_project_count"), 2);
+}
+
 TEST_F(ExportPluginTest, ProgressStepsFollowTheRows) {
   install();
   configure("Liste\r");
