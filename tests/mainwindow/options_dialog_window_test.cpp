@@ -62,6 +62,15 @@ class OptionsDialogWindowTest : public ::testing::Test {
     ADD_FAILURE() << "no item runs Option1Click";
   }
 
+  // Shows the dialog, opens the title-block page with a click on its tab and clicks "Suchen".
+  static void clickSuchen(TForm4& form) {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTabBar* tabs = form.PageControl1->tabBar();
+    ASSERT_EQ(test::clickAt(tabs, tabs->tabRect(1).center()), tabs);
+    EXPECT_EQ(test::clickCentre(form.Button3), form.Button3);
+  }
+
   // The dialog shown modally, as the program shows it, while the script works it with real events.
   void showDialogsModally() {
     window.setDialogRunner([this](QDialog& dialog) {
@@ -250,11 +259,7 @@ TEST_F(OptionsDialogWindowTest, SuchenChoosesATitleBlockFile) {
     settings().block.titleBlockSource = 0;
     ui.scriptFileDialog(FileDialogResult{file, 1});
     script = [&](TForm4& form) {
-      form.show();
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-      QTabBar* tabs = form.PageControl1->tabBar();
-      ASSERT_EQ(test::clickAt(tabs, tabs->tabRect(1).center()), tabs);
-      EXPECT_EQ(test::clickCentre(form.Button3), form.Button3);
+      clickSuchen(form);
       EXPECT_EQ(*form.Feld->getIndexString(), "Schriftfeld aus Datei");
       EXPECT_EQ(toUtf8(fromCp1252(form.entry("Datei")->text())), file);
       EXPECT_EQ(test::clickCentre(form.Button1), form.Button1);
@@ -281,11 +286,7 @@ TEST_F(OptionsDialogWindowTest, SuchenRefusesAPathTheFieldCannotHold) {
   settings().string(SettingsString::TitleBlockFile) = "/daten/alt.kff";
   ui.scriptFileDialog(FileDialogResult{"/daten/Ordner_\u03a9/Kopf.kff", 1});
   script = [&](TForm4& form) {
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTabBar* tabs = form.PageControl1->tabBar();
-    ASSERT_EQ(test::clickAt(tabs, tabs->tabRect(1).center()), tabs);
-    EXPECT_EQ(test::clickCentre(form.Button3), form.Button3);
+    clickSuchen(form);
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_NE(ui.messages()[0].text.find("/daten/Ordner_\u03a9/Kopf.kff"), std::string::npos);
     EXPECT_NE(*form.Feld->getIndexString(), "Schriftfeld aus Datei");
