@@ -313,8 +313,8 @@ void TForm4::Button3Click() {
   // project turns it back into the system's bytes when it reads the file.
   // A path with characters beyond it would come back as another path, one
   // that names no file, so it is refused here where the user chose it.
-  const std::string field = cp1252::fromUtf8(chosen->path);
-  if (cp1252::toUtf8(field) != chosen->path) {
+  const std::optional<std::string> field = cp1252::fromUtf8Exactly(chosen->path);
+  if (!field) {
     currentUiServices().messageBox(
         "Der Pfad enth\xC3\xA4lt Zeichen, die das Feld \"Datei\" nicht aufnehmen kann:\n" + chosen->path +
             "\nBitte eine Datei w\xC3\xA4hlen, deren Pfad nur westeurop\xC3\xA4ische Zeichen "
@@ -323,7 +323,7 @@ void TForm4::Button3Click() {
     return;
   }
   Feld->setIndex(kFeldAusDatei);
-  entry("Datei")->setText(field);
+  entry("Datei")->setText(*field);
 }
 
 void TForm4::accept() {

@@ -93,13 +93,13 @@ void AddExportProjects(TableModel& list) {
   // that names no file, so it is left out and named.
   std::string refused;
   for (const std::string& path : *paths) {
-    const std::string text = cp1252::fromUtf8(path);
-    if (cp1252::toUtf8(text) != path) {
+    const std::optional<std::string> text = cp1252::fromUtf8Exactly(path);
+    if (!text) {
       refused += "\n" + path;
       continue;
     }
     const int row = tab->Rows - 1;
-    list.SetCell(static_cast<unsigned>(row), 0, text);
+    list.SetCell(static_cast<unsigned>(row), 0, *text);
     if (!list.NeuerDatensatz) list.InsertRow(-1, nullptr, 1, -1, -1);
   }
   if (!refused.empty()) {

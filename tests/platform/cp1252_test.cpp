@@ -39,6 +39,10 @@ TEST(Cp1252, CharactersOutsideTheCodePageBecomeTheReplacement) {
   EXPECT_EQ(cp1252::fromUtf8("x\xFFy", '#'), "x#y");  // malformed UTF-8
   EXPECT_EQ(toCp1252(QString::fromUtf8("\xE2\x88\x9E")), "?");
   EXPECT_EQ(cp1252::fromUnicode(0x221E), -1);
+  // Exactly, or not at all: a literal '?' stays, a replaced character refuses the whole text.
+  EXPECT_EQ(cp1252::fromUtf8Exactly("/a/R\xC3\xA4hmen \xE2\x82\xAC?.kff"), "/a/R\xE4hmen \x80?.kff");
+  EXPECT_EQ(cp1252::fromUtf8Exactly("/a/Ordner_\xCE\xA9/x.kff"), std::nullopt);
+  EXPECT_EQ(cp1252::fromUtf8Exactly("x\xFFy"), std::nullopt);
 }
 
 TEST(Cp1252, CompileTimeLiteralsEncodeEveryCharacterOfTheCodePage) {

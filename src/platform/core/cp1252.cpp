@@ -36,4 +36,10 @@ std::string fromUtf8(std::string_view utf8Text, char replacement) {
   return out;
 }
 
+std::optional<std::string> fromUtf8Exactly(std::string_view utf8Text) {
+  std::string text = fromUtf8(utf8Text);
+  if (toUtf8(text) != utf8Text) return std::nullopt;
+  return text;
+}
+
 }  // namespace kd::cp1252

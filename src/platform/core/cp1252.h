@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,9 @@ constexpr char32_t decodeUtf8(std::string_view text, std::size_t& pos) {
 std::string toUtf8(std::string_view cp1252Text);
 // UTF-8 to 1252 bytes; characters 1252 lacks become `replacement`.
 std::string fromUtf8(std::string_view utf8Text, char replacement = '?');
+// UTF-8 to 1252 bytes when every character has one; nothing otherwise (a
+// path kept with a replacement would name another file).
+std::optional<std::string> fromUtf8Exactly(std::string_view utf8Text);
 
 namespace detail {
 template <std::size_t N>
