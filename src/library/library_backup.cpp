@@ -214,6 +214,11 @@ std::string backupLeftOutMessage(const std::vector<std::string>& leftOut) {
 }
 
 int WriteLibraryBackup(LibraryDatabase& library, const std::string& fileName) {
+  // The lists of a library not read at the start are empty: their backup would be an empty file that looks whole.
+  if (library.unreadAtStart()) {
+    library.ShowDatabaseError(0);
+    return BackupError::DatabaseQuery;
+  }
   int error = BackupError::Written;
   std::vector<std::string> leftOut;
   std::string systemError;  // the system's reason of a failed create or write

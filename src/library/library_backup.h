@@ -95,8 +95,9 @@ int writeLibraryBackupStream(const LibraryLists& lists, ChunkOutput& output);
 // replaces the target only once the last byte was written; on an error an
 // earlier file of that name stays as it was and the error's message is
 // shown (caption "Achtung Fehler!"). A backup that left damaged entries out
-// shows backupLeftOutMessage (caption "Datenbank sichern"). Returns the
-// BackupError.
+// shows backupLeftOutMessage (caption "Datenbank sichern"). A library not
+// read at the start writes nothing and shows database message 0. Returns
+// the BackupError.
 int WriteLibraryBackup(LibraryDatabase& library, const std::string& fileName);
 
 // The library manager's counters of one synchronisation.
@@ -133,7 +134,8 @@ std::uint8_t syncQuestionMask(std::uint8_t flags);
 // errors other than the not evaluated BOX and IDL chunks, a cut-off end)
 // is then read again and taken over, so a damaged file changes nothing.
 // The data errors go to `errors` (when given); refusals are shown as
-// messages.
+// messages. A library not read at the start takes nothing (database
+// message 0).
 void SynchronizeLibrary(LibraryDatabase& library, LoadErrorSink* errors, const std::string& fileName,
                         SyncProgress* progress, std::uint8_t flags, std::uint64_t mainId, SyncCounters& counters);
 

@@ -69,7 +69,10 @@ bool LibraryDatabase::damagedTableSetAside(LibraryTable table) {
   if (tableFileDamaged()) return OfferSetAside(table);
   const bool missing = m_getErrorNr != nullptr && m_getErrorNr() == kTableMissingError;
   ShowDatabaseError(0);
-  if (!missing) return false;
+  if (!missing) {
+    m_unreadAtStart = true;
+    return false;
+  }
   // Without the table nothing can be taken back into it, not even by the synchronisation from a backup: it is
   // offered anew, empty, as the tables of a new library are.
   if (ShowDatabaseError(1) != IDYES) return false;

@@ -22,6 +22,10 @@ namespace {
 constexpr const char* kNoGroupName = "Keine Zuordnung";
 constexpr int kFavouritesIcon = 3;
 constexpr std::int32_t kTableMissing = 2;
+// Message 0's reason once the start-up could not read the library.
+constexpr const char* kUnreadAtStartText =
+    "Die Bibliothek konnte beim Programmstart nicht gelesen werden.\n"
+    "Sie steht erst nach einem Neustart des Programms zur Verfügung.";
 
 // The library trees take their thousands of nodes without recomputing
 // their extent after each one; once at the end.
@@ -152,7 +156,9 @@ int LibraryDatabase::ShowDatabaseError(unsigned code) {
   switch (code) {
     case 0:
       text = "Fehler beim Zugriff auf die Datenbank!\n";
-      if (m_getDbError != nullptr) {
+      if (m_unreadAtStart) {
+        text += kUnreadAtStartText;
+      } else if (m_getDbError != nullptr) {
         const char* engineText = m_getDbError();
         if (engineText != nullptr) text += cp1252::toUtf8(engineText);
       }
@@ -188,6 +194,7 @@ int LibraryDatabase::ShowDatabaseError(unsigned code) {
 
 bool LibraryDatabase::Sql(const std::string& statement, std::int32_t length) {
   if (m_sqlSize == nullptr) return false;
+  if (m_unreadAtStart && statement.rfind("SHOW ", 0) != 0) return false;
   return (m_sqlSize(statement.c_str(), length) & 0xFF) != 0;
 }
 
@@ -273,7 +280,7 @@ void LibraryDatabase::InitLibraryDatabase() {
     else
       clearTrees();
     loadSymbols();
-    loaded = loadComponents();
+    loaded = !m_unreadAtStart && loadComponents();
   }
   // The upgrade reads the group table: not while it is damaged.
   if (loaded && !groupsDamaged) UpgradeComponentGroups();
@@ -282,6 +289,7 @@ void LibraryDatabase::InitLibraryDatabase() {
 void LibraryDatabase::createSchema() {
   if (m_getErrorNr() != kTableMissing) {
     ShowDatabaseError(0);
+    m_unreadAtStart = true;
     return;
   }
   if (ShowDatabaseError(1) != IDYES) return;

@@ -117,7 +117,9 @@ class LibraryDatabase {
   // At the program's end: empties the trees BListe and TeilListe and frees
   // the group, symbol and component lists (the engine stays loaded).
   void FreeLibrary();
-  // Shows the message of the code; the box's answer.
+  // Shows the message of the code; the box's answer. Message 0 of a
+  // library not read at the start gives that reason instead of the
+  // engine's last text.
   int ShowDatabaseError(unsigned code);
 
   TreeElement* AddGroupNode(TreeControl* tree, TreeElement* parent, std::uint64_t key, std::uint64_t ownerId,
@@ -200,7 +202,11 @@ class LibraryDatabase {
   void WriteBackGroups(TreeControl& symbolGroups, TreeControl& componentGroups, const std::vector<MakerRow>& makers,
                        const std::set<const Gruppendefinition*>& shown);
 
-  // Runs one statement (length -1 unless given); true on success.
+  // Runs one statement (length -1 unless given); true on success. After a
+  // start-up that could not read the library (another program held it) no
+  // statement but SHOW is sent: the lists do not show what the tables
+  // hold, so writing would add entries a second time; the caller's message
+  // 0 then names the reason.
   bool Sql(const std::string& statement, std::int32_t length = -1);
   // The next row of the last SELECT, or null.
   char** NextRow();
@@ -227,6 +233,9 @@ class LibraryDatabase {
   std::function<void()> libraryCreated;
 
   bool databaseAvailable() const { return m_available; }
+  // The start-up could not read the tables (held by another program,
+  // unreadable): the library stays unused until the next start.
+  bool unreadAtStart() const { return m_unreadAtStart; }
   const std::string& productName() const { return m_productName; }
   Gruppendefinition* groups() const { return m_groups; }
   Symboldefinition* symbols() const { return m_symbols; }
@@ -304,6 +313,7 @@ class LibraryDatabase {
   RowLengthsFunction m_getZeilenLaengen = nullptr;  // optional
   std::set<std::uint64_t> m_upgradedGroups;         // old IDs of the groups the last upgrade renumbered
   bool m_available = false;
+  bool m_unreadAtStart = false;
   std::string m_productName;
 
   Gruppendefinition* m_groups = nullptr;

@@ -387,6 +387,12 @@ std::uint8_t syncQuestionMask(std::uint8_t flags) {
 
 void SynchronizeLibrary(LibraryDatabase& library, LoadErrorSink* errors, const std::string& fileName,
                         SyncProgress* progress, std::uint8_t flags, std::uint64_t mainId, SyncCounters& counters) {
+  // Entries are matched against the lists: those of a library not read at the start are empty, and every entry
+  // and group of the file would be added a second time.
+  if (library.unreadAtStart()) {
+    library.ShowDatabaseError(0);
+    return;
+  }
   UiServices& ui = currentUiServices();
   FileHandle file;
   const auto fileFailed = [&](const char* text) {

@@ -3,8 +3,10 @@
 // over), project files, and the writer's failures.
 #include "library/library_backup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -419,6 +421,55 @@ TEST_F(LibraryBackupTest, EveryGroupASynchronisationAddsIsCounted) {
   SyncCounters again;
   SynchronizeLibrary(*b.database, &errors, file, nullptr, 0, kUserEntriesKey, again);
   EXPECT_EQ(again.addedGroups, 0);
+}
+
+// A program started while another one held the library has empty lists. Once the other program ended, the
+// engine no longer refused it, and its synchronisation added every group and entry of a backup a second time
+// (the same IDs twice), its backup was an empty file that looked whole, and it kept the tables from the next
+// start. Until its own next start it now leaves the library alone and says why.
+TEST_F(LibraryBackupTest, AStartThatFoundTheLibraryHeldLeavesItAloneWhenTheOtherProgramEnds) {
+  fillLibrary();
+  backupOfLibrary();
+  const auto rowCount = [&](const char* table) {
+    int rows = 0;
+    if (!database->Sql(std::string("SELECT ID FROM ") + table)) return -1;
+    while (database->NextRow() != nullptr) ++rows;
+    return rows;
+  };
+  const auto allRows = [&] { return std::vector<int>{rowCount("Gruppen"), rowCount("Symbole"), rowCount("Bauteile")}; };
+  const std::vector<int> before = allRows();
+
+  int holder = -1;  // the other program
+  restart([&] {
+    holder = ::open("Datenbank/Gruppen.tfi", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  });
+  ASSERT_FALSE(ui.messages().empty());
+  EXPECT_NE(ui.messages().back().text.find("von einem anderen Programm benutzt"), std::string::npos);
+  EXPECT_TRUE(database->unreadAtStart());
+  ::close(holder);
+
+  const std::size_t messages = ui.messages().size();
+  EXPECT_EQ(WriteLibraryBackup(*database, path("b.dbs")), BackupError::DatabaseQuery);
+  EXPECT_FALSE(std::filesystem::exists(path("b.dbs")));
+  RecordingSink errors;
+  SyncCounters counters;
+  SynchronizeLibrary(*database, &errors, path("a.dbs"), nullptr, 0, kUserEntriesKey, counters);
+  EXPECT_EQ(counters.addedGroups + counters.newSymbols + counters.newComponents, 0);
+  auto symbol = fullSymbol(9050, "Neu", -1, kDate);
+  EXPECT_EQ(database->ImportToLibrary(symbol.get(), nullptr, nullptr, 2, false, kUserEntriesKey), 0);
+  ASSERT_EQ(ui.messages().size(), messages + 3);
+  for (std::size_t index = messages; index < ui.messages().size(); ++index) {
+    EXPECT_NE(ui.messages()[index].text.find("beim Programmstart nicht gelesen"), std::string::npos)
+        << ui.messages()[index].text;
+  }
+  EXPECT_TRUE(database->Sql("SHOW Version"));  // the about box still asks the engine
+
+  restart();
+  EXPECT_EQ(ui.messages().size(), messages + 3);
+  EXPECT_FALSE(database->unreadAtStart());
+  EXPECT_EQ(allRows(), before);
 }
 
 TEST_F(LibraryBackupTest, OwnBackupTakesNothingAndANewerRecordIsOverwrittenOrAskedAbout) {

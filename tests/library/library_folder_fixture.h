@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,18 @@ class LibraryFolderTest : public ::testing::Test {
   void TearDown() override {
     database.reset();
     m_engineFolder.leave();
+  }
+  // The program ended and started again on the same library; `meanwhile` runs while no engine holds its tables.
+  void restart(const std::function<void()>& meanwhile = {}) {
+    database.reset();
+    symbols.Delete(nullptr);
+    components.Delete(nullptr);
+    if (meanwhile) meanwhile();
+    const std::string engine = m_engineFolder.path() + "libtabulex.so";
+    std::filesystem::remove(engine);
+    std::filesystem::copy_file(KORDALA_ENGINE_PATH, engine);
+    database = std::make_unique<LibraryDatabase>(editor);
+    database->LoadDatabaseLibrary(m_engineFolder.path());
   }
   // The first column of the statement's first row; "none" without a row.
   std::string single(const std::string& statement) {
