@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -21,6 +25,7 @@
 #include "platform/core/string_list.h"
 #include "platform/core/ui_services.h"
 #include "platform/qt/qt_color.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/qt_ui_services.h"
 #include "support/real_input.h"
 
@@ -383,6 +388,82 @@ TEST_F(GraphicFrames, AnUnchangedFontLeavesTheBoxAsItWasAndShowsItsColour) {
     EXPECT_EQ(box.font, nullptr);
     EXPECT_EQ(encodeStored(box), before);
     EXPECT_FALSE(undo().IsModified(nullptr));
+  }
+  installUiServices(scripted);
+}
+
+// "Schrift", a family picked in the font dialog's list with the mouse and the
+// keyboard, OK. Wrong: the list showed a family that two makers provide once
+// per maker, with the maker's tag ("Z003 [urw]"), and the box stored the tag
+// as part of its font's name, which no other font list matches. Right: the
+// dialog lists the face names the other font lists offer, and the box stores
+// the plain name.
+TEST_F(GraphicFrames, AFontPickedInTheDialogIsStoredByItsFaceName) {
+  QtUiServices fontDialogs;
+  UiServices* scripted = installUiServices(&fontDialogs);
+  // Where the font system tags a family with its maker, that one; else any other than the box's.
+  std::string target;
+  for (const QString& family : QFontDatabase::families(QFontDatabase::Latin)) {
+    const qsizetype tag = family.lastIndexOf(QStringLiteral(" ["));
+    if (tag > 0 && family.endsWith(QLatin1Char(']')) && family.left(tag).toLatin1() == family.left(tag).toUtf8()) {
+      target = family.left(tag).toStdString();
+      break;
+    }
+  }
+  const std::vector<std::string> faces = installedFontFaceNames();
+  ASSERT_GE(faces.size(), 2U);
+  if (target.empty()) target = faces.front() != "Arial" ? faces.front() : faces.back();
+  GraphElement& box = element(ElementKind::Textbox);
+  box.textBox.fontSize = 8;
+  QStringList listed;
+  bool driven = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget* fontDialog = QApplication::activeModalWidget();
+    if (fontDialog == nullptr || fontDialog->windowTitle() != QStringLiteral("Schriftart") || driven) return;
+    driven = true;
+    // A failed step leaves the dialog open: it is closed, so the test goes on.
+    const struct CloseLeftOpen {
+      QWidget* dialog;
+      ~CloseLeftOpen() {
+        if (auto* left = qobject_cast<QDialog*>(dialog); left != nullptr && left->isVisible()) left->reject();
+      }
+    } closeLeftOpen{fontDialog};
+    auto* family = fontDialog->findChild<QComboBox*>();
+    ASSERT_NE(family, nullptr);
+    for (int index = 0; index < family->count(); ++index) listed << family->itemText(index);
+    EXPECT_TRUE(test::click(*family));
+    QAbstractItemView* list = family->view();
+    ASSERT_TRUE(list->isVisible());
+    test::typeTo(*list, target);
+    test::keyTo(*list, Qt::Key_Return);
+    EXPECT_EQ(family->currentText().toStdString(), target);
+    for (QPushButton* button : fontDialog->findChildren<QPushButton*>()) {
+      if (button->text() == QStringLiteral("OK")) {
+        EXPECT_TRUE(test::click(*button));
+      }
+    }
+  });
+  driver.start(20);
+  dialog().setRunner([](TObjekt_Eigenschaften& shown) {
+    shown.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    FrameSlot slot;
+    if (shown.state().visibleFrame(&slot)) {
+      EXPECT_TRUE(test::click(*shown.frame(slot)->button("Button1")));
+    }
+    shown.Button1Click();
+    return shown.result();
+  });
+  EXPECT_TRUE(edit(SelectionKinds::GraphicElement, node()));
+  driver.stop();
+  EXPECT_TRUE(driven);
+  ASSERT_NE(box.font, nullptr);
+  EXPECT_EQ(box.font->name, target);
+  EXPECT_GE(listed.size(), static_cast<qsizetype>(faces.size()));
+  for (const QString& name : listed) {
+    EXPECT_FALSE(name.endsWith(QLatin1Char(']'))) << name.toStdString();
+    EXPECT_EQ(fromCp1252(toCp1252(name)), name) << name.toStdString();
   }
   installUiServices(scripted);
 }

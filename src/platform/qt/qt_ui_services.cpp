@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -270,11 +270,19 @@ std::optional<COLORREF> QtUiServices::chooseColour(COLORREF initial, std::vector
 std::optional<FontChoice> QtUiServices::chooseFont(const FontChoice& initial) {
   QDialog dialog(m_parent);
   dialog.setWindowTitle(QStringLiteral("Schriftart"));
-  auto* family = new QFontComboBox(&dialog);
-  family->setCurrentFont(QFont(fromCp1252(initial.name)));
-  // A family that is not installed shows as the stand-in the font system
-  // picks for it; left so, it is still the family that was given.
-  const QString shownFamily = family->currentFont().family();
+  // The face names the other font lists offer: a family once, without the
+  // tag of the maker that provides it (a name with the tag is no face name
+  // and is written into the project), and only names Windows-1252 writes.
+  auto* family = new QComboBox(&dialog);
+  for (const std::string& name : installedFontFaceNames()) family->addItem(fromCp1252(name));
+  // A family that is not installed stays the given one, on top of the list.
+  const QString givenFamily = fromCp1252(initial.name);
+  int given = family->findText(givenFamily, Qt::MatchFixedString);
+  if (given < 0 && !givenFamily.isEmpty()) {
+    family->insertItem(0, givenFamily);
+    given = 0;
+  }
+  family->setCurrentIndex(given);
   auto* size = new QSpinBox(&dialog);
   size->setRange(1, 1638);
   size->setValue(initial.size);
@@ -311,8 +319,7 @@ std::optional<FontChoice> QtUiServices::chooseFont(const FontChoice& initial) {
   layout->addRow(buttons);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   FontChoice chosen;
-  const QString chosenFamily = family->currentFont().family();
-  chosen.name = chosenFamily == shownFamily ? initial.name : toCp1252(chosenFamily);
+  chosen.name = family->currentIndex() == given ? initial.name : toCp1252(family->currentText());
   chosen.size = size->value();
   chosen.bold = bold->isChecked();
   chosen.italic = italic->isChecked();
