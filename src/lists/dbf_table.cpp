@@ -85,6 +85,11 @@ TextTableRows ReadDbfTable(const std::string& path, const char* fieldList, std::
     std::size_t recordLength = 0;
     std::size_t position = kHeaderSize;
     bool terminated = false;
+    // No dBASE writer makes a field of no bytes. Such fields would cost a
+    // cell in every record without taking a byte of the file, so a few
+    // thousand of them beside a one-byte field made a table of some
+    // 100 KB take gigabytes; the descriptors count as damaged instead.
+    bool emptyField = false;
     while (position < bytes.size()) {
       if (bytes[position] == kTerminator) {
         terminated = true;
@@ -98,6 +103,7 @@ TextTableRows ReadDbfTable(const std::string& path, const char* fieldList, std::
       Field field;
       field.offset = recordLength;
       field.length = fieldLength(descriptor);
+      emptyField = emptyField || field.length == 0;
       if (fieldList == nullptr) {
         field.selected = true;
       } else {
@@ -114,7 +120,7 @@ TextTableRows ReadDbfTable(const std::string& path, const char* fieldList, std::
       fields.push_back(field);
       position += kDescriptorSize;
     }
-    if (!terminated || table.columnCount == 0 || recordLength == 0) return table;
+    if (!terminated || emptyField || table.columnCount == 0 || recordLength == 0) return table;
     ++recordLength;  // the deletion flag
 
     // Records lie directly after the terminator; an incomplete one ends the table.

@@ -9,7 +9,9 @@
 // lengths are bounded by what a descriptor can say (two bytes for character
 // fields, one for the others), the record length is checked against the
 // bytes the file holds before a record is read, and reading ends at the
-// first incomplete record. The header's own counts are not consulted.
+// first incomplete record. A field of length 0 makes the descriptors
+// damaged (no records are read), so that no record carries more cells than
+// it has bytes. The header's own counts are not consulted.
 //
 // The rows come back as the same owning value as the text-table reader's
 // (text_table.h). A file that cannot be read, one of 32 bytes or less, or a

@@ -101,6 +101,11 @@ TEST_F(DbfTableTest, DamagedFilesGiveWhatFitsWithoutCrashing) {
       {"last record cut short", header + field + "\r abcd xy", 1, false},
       {"two whole records", header + field + "\r abcd efgh\x1a", 2, false},
       {"zero-length fields", header + descriptor("A", 'C', 0) + "\r    ", 0, false},
+      // A zero-length field beside a real one was read as an empty cell of
+      // every two-byte record, so that thousands of such fields made a small
+      // file take gigabytes; such descriptors are damaged and give no record.
+      {"zero-length field beside a real one", header + descriptor("A", 'C', 0) + descriptor("B", 'C', 1) + "\r x y", 0,
+       false},
       {"name without NUL", header + descriptor("ABCDEFGHIJK", 'C', 2) + "\r xy", 1, false},
   };
   for (const Case& c : cases) {
