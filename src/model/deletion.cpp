@@ -347,10 +347,13 @@ Verbindungsdefinition* EditorState::DeleteVerbindung(Blattdefinition* sheet, Ver
   return nullptr;
 }
 
-void EditorState::releaseTerminalEntry(const Blattdefinition* sheet, const Blattobjekt* object) {
-  if (object->type != SheetObjectType::TerminalPoint || object->terminal.stripKey == 0) return;
+const Anlagendefinition* EditorState::installationOfSheet(const Blattdefinition* sheet) const {
   const Anlagendefinition* installation = FindAnlageById(project.get(), sheet->installationId);
-  if (installation == nullptr) installation = FindAnlageById(editingProject.get(), sheet->installationId);
+  return installation != nullptr ? installation : FindAnlageById(editingProject.get(), sheet->installationId);
+}
+
+void EditorState::releaseTerminalEntry(const Anlagendefinition* installation, const Blattobjekt* object) {
+  if (object->type != SheetObjectType::TerminalPoint || object->terminal.stripKey == 0) return;
   Klemmendefinition* strip = FindKlemme(installation, static_cast<std::uint32_t>(object->terminal.stripKey));
   if (strip == nullptr) return;
   Klemmfolgedefinition* entry = FindKlemmfolge(strip->entries, object->objectId);
@@ -359,29 +362,34 @@ void EditorState::releaseTerminalEntry(const Blattdefinition* sheet, const Blatt
   ++strip->changeCount;
 }
 
+void EditorState::freeSheetObjects(const Anlagendefinition* installation, Blattdefinition* sheet) {
+  for (const Blattobjekt* object = sheet->sheetObjects; object != nullptr; object = object->next) {
+    releaseTerminalEntry(installation, object);
+  }
+  Blattobjekt* object = std::exchange(sheet->sheetObjects, nullptr);
+  while (object != nullptr) freeBlattobjekt(std::exchange(object, object->next));
+}
+
 void EditorState::takeOutPlacedSymbol(Blattdefinition* sheet, SymbolListendefinition* placed) {
   placedSymbolTail.clear();
   if (sheet != nullptr) takeOut(&sheet->placedSymbols, placed);
 }
 
 void EditorState::takeOutBlattobjekt(Blattdefinition* sheet, Blattobjekt* object) {
-  if (sheet != nullptr && takeOut(&sheet->sheetObjects, object)) releaseTerminalEntry(sheet, object);
+  if (sheet != nullptr && takeOut(&sheet->sheetObjects, object))
+    releaseTerminalEntry(installationOfSheet(sheet), object);
 }
 
 Blattobjekt* EditorState::DeleteBlattobjekt(Blattdefinition* sheet, bool freeRecord, ObjectId id) {
   const PurgeBatch batch(*this);
   if (sheet == nullptr) return nullptr;
   if (id == 0) {
-    for (const Blattobjekt* object = sheet->sheetObjects; object != nullptr; object = object->next) {
-      releaseTerminalEntry(sheet, object);
-    }
-    Blattobjekt* object = std::exchange(sheet->sheetObjects, nullptr);
-    while (object != nullptr) freeBlattobjekt(std::exchange(object, object->next));
+    freeSheetObjects(installationOfSheet(sheet), sheet);
     return nullptr;
   }
   Blattobjekt* object = FindSheetObject(sheet, 0, id);
   if (!takeOut(&sheet->sheetObjects, object)) return nullptr;
-  releaseTerminalEntry(sheet, object);
+  releaseTerminalEntry(installationOfSheet(sheet), object);
   if (!freeRecord) return object;
   freeBlattobjekt(object);
   return nullptr;

@@ -29,7 +29,10 @@ void EditorState::freeSheet(Anlagendefinition* installation, Blattdefinition* sh
   if (undo != nullptr) undo->RemoveHistory(sheet);
   DeletePlacedSymbol(sheet, true, 0);
   DeleteVerbindung(sheet, nullptr, true);
-  DeleteBlattobjekt(sheet, true, 0);
+  // Against the installation that holds the sheet, not one found by its ID:
+  // a project read beside the open one (a copy merged or exported) has the
+  // same installation IDs, and the open project's strips keep their entries.
+  freeSheetObjects(installation, sheet);
   DeleteGraphElement(sheet, nullptr, true);
   DeletePfadbezeichnung(&sheet->pathDescriptions, nullptr, true);
   --installation->sheetCount;

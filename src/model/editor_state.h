@@ -369,7 +369,11 @@ class EditorState {
   void freePlacedSymbol(SymbolListendefinition* placed);
   void freeVerbindung(Verbindungsdefinition* connection);
   void freeBlattobjekt(Blattobjekt* object);
-  void releaseTerminalEntry(const Blattdefinition* sheet, const Blattobjekt* object);
+  // Marks the terminal point's entry in its strip of that installation free.
+  void releaseTerminalEntry(const Anlagendefinition* installation, const Blattobjekt* object);
+  // The installation of the open project (or else of the symbol edit) with the sheet's installation ID.
+  const Anlagendefinition* installationOfSheet(const Blattdefinition* sheet) const;
+  void freeSheetObjects(const Anlagendefinition* installation, Blattdefinition* sheet);
   // Remove-only by the record's address (undo and redo own that record).
   void takeOutPlacedSymbol(Blattdefinition* sheet, SymbolListendefinition* placed);
   void takeOutBlattobjekt(Blattdefinition* sheet, Blattobjekt* object);

@@ -322,5 +322,27 @@ TEST_F(ProjectMergeTest, DuplicatesInsideTheOtherFileMoveOnce) {
   editor.FreeProject(&second);
 }
 
+// A copy or an earlier save of the open project shares its installations'
+// IDs. What stays in the file read (everything on "Abbruch", the installations
+// already present on OK) is freed afterwards, and that once released the
+// terminals of the open project's strips: the terminal plans went empty and
+// the strips were saved without their terminals.
+TEST_F(ProjectMergeTest, TheOpenProjectsOwnFileLeavesItsStripsWhole) {
+  const std::string path = file(writeProject(makeFullProject().get()), "plan.kdr");
+  ASSERT_TRUE(editor.LoadProjectFile(path.c_str(), false, nullptr));
+  const Klemmendefinition* strip = editor.project->installations->terminalStrips;
+  ASSERT_NE(strip, nullptr);
+  ASSERT_EQ(listLength(strip->entries), 1);
+  const Bytes before = writeProject(editor.project.get());
+  for (const auto& checked : {std::optional<std::vector<bool>>(), std::optional(std::vector<bool>{true})}) {
+    SCOPED_TRACE(checked ? "OK" : "Abbruch");
+    ui.scriptFileDialog(FileDialogResult{path, 1});
+    ui.scriptCheckList(checked);
+    editor.Projekthinzufgen1Click();
+    EXPECT_EQ(strip->entries->freeFlag, 0);
+    EXPECT_EQ(writeProject(editor.project.get()), before);
+  }
+}
+
 }  // namespace
 }  // namespace kd::test
