@@ -82,6 +82,19 @@ class GraphicFrames : public test::DialogFixture {
     };
   }
 
+  // Shows the dialog, clicks the frame's "Schrift" (its font dialog is driven
+  // meanwhile), then "OK".
+  static int fontThenOk(TObjekt_Eigenschaften& shown) {
+    shown.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    FrameSlot slot;
+    if (shown.state().visibleFrame(&slot)) {
+      EXPECT_TRUE(test::click(*shown.frame(slot)->button("Button1")));
+    }
+    EXPECT_TRUE(test::click(*shown.Button1));
+    return shown.result();
+  }
+
   Bilddefinition* plan = nullptr;
   Bilddefinition* foto = nullptr;
 
@@ -372,16 +385,7 @@ TEST_F(GraphicFrames, AnUnchangedFontLeavesTheBoxAsItWasAndShowsItsColour) {
       EXPECT_TRUE(test::click(*ok));
     });
     driver.start(20);
-    dialog().setRunner([](TObjekt_Eigenschaften& shown) {
-      shown.show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
-      FrameSlot slot;
-      if (shown.state().visibleFrame(&slot)) {
-        EXPECT_TRUE(test::click(*shown.frame(slot)->button("Button1")));
-      }
-      shown.Button1Click();
-      return shown.result();
-    });
+    dialog().setRunner(fontThenOk);
     ASSERT_TRUE(edit(SelectionKinds::GraphicElement, node()));
     driver.stop();
     EXPECT_TRUE(driven);
@@ -445,16 +449,7 @@ TEST_F(GraphicFrames, AFontPickedInTheDialogIsStoredByItsFaceName) {
     }
   });
   driver.start(20);
-  dialog().setRunner([](TObjekt_Eigenschaften& shown) {
-    shown.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
-    FrameSlot slot;
-    if (shown.state().visibleFrame(&slot)) {
-      EXPECT_TRUE(test::click(*shown.frame(slot)->button("Button1")));
-    }
-    shown.Button1Click();
-    return shown.result();
-  });
+  dialog().setRunner(fontThenOk);
   EXPECT_TRUE(edit(SelectionKinds::GraphicElement, node()));
   driver.stop();
   EXPECT_TRUE(driven);
