@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -162,6 +164,41 @@ TEST_F(ExportPluginWindowTest, AProjectAddedWithUmlautAndEuroIsShownAsWrittenAnd
   ASSERT_EQ(steer.function<int (*)()>("kd_test_project_count")(), 2);
   EXPECT_NE(steer.function<Projektdefinition* (*)(int)>("kd_test_project")(1), nullptr);
   EXPECT_EQ(ui.messages().size(), messages);
+}
+
+// An export of the open project and a file: the bar shows once the run has
+// taken more than a second, and reading the file starts a run of its own.
+// Wrong: that run forgot the bar, so no end hid it, and it covered the status
+// bar for the rest of the session. Right: the bar goes a second after the end.
+TEST_F(ExportPluginWindowTest, TheProgressBarOfAnExportReadingAFileGoesAfterIt) {
+  const std::string project = folder() + "andere.kdr";
+  ASSERT_TRUE(window.editor().SaveProjectFile(project.c_str()));
+  install("A\rtail");
+  window.LoadExportPlugin(folder());
+  QAction* exportMenu = window.findItem(QStringLiteral("Export1"));
+  ASSERT_NE(exportMenu, nullptr);
+  // The export starts at 5 s; from its first step on, 1.1 s have gone by.
+  int clockCalls = 0;
+  window.setProgressClock([&clockCalls]() -> std::uint64_t { return ++clockCalls == 1 ? 5000 : 6100; });
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ui.scriptFileDialog(FileDialogResult{folder() + "ziel.txt", 1});
+  window.setDialogRunner([&](QDialog& dialog) {
+    auto* list = dynamic_cast<TPExport*>(&dialog);
+    if (list == nullptr) return 0;
+    list->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(list));
+    ui.scriptFilesDialog(std::vector<std::string>{project});
+    EXPECT_EQ(test::clickCentre(list->Plus), list->Plus);
+    QApplication::processEvents();
+    EXPECT_EQ(test::clickCentre(list->Start), list->Start);
+    return list->result();
+  });
+  exportMenu->menu()->actions().front()->trigger();
+  ASSERT_EQ(steer.function<int (*)()>("kd_test_project_count")(), 2);
+  EXPECT_TRUE(window.ProgressWindow->isVisible());
+  EXPECT_TRUE(window.Aus->isActive());
+  QTRY_VERIFY_WITH_TIMEOUT(window.ProgressWindow->isHidden(), 3000);
 }
 
 TEST_F(ExportPluginWindowTest, WithoutAPluginTheExportMenuStaysHidden) {

@@ -66,16 +66,47 @@ TEST(ProgressTimeline, ClockNearZeroDoesNotShowAtOnce) {
   EXPECT_FALSE(timeline.update(100).showBar);
 }
 
-TEST(ProgressTimeline, NewRunStartsOver) {
+TEST(ProgressTimeline, ARunAfterTheBarWasHiddenStartsOver) {
   FakeMillis time;
   ProgressTimeline timeline(time.clock());
   timeline.update(0);
   time.now = 2000;
   EXPECT_TRUE(timeline.update(100).showBar);
+  EXPECT_TRUE(timeline.update(10001).startHideTimer);
+  timeline.hidden();
   timeline.update(0);
   EXPECT_FALSE(timeline.shown());
   time.now = 2500;
   EXPECT_FALSE(timeline.update(200).setPosition);
+  time.now = 3100;
+  EXPECT_TRUE(timeline.update(300).showBar);
+}
+
+// A project read during an export starts a run of its own while the
+// export's bar is up. Wrong: the new run forgot the bar, so neither end
+// hid it and it stayed for the rest of the session. Right: the inner run
+// goes on showing it, and each end starts the hide timer; once hidden, the
+// outer run shows it again after a second.
+TEST(ProgressTimeline, ARunStartedWhileTheBarIsUpKeepsItAndItsEndHidesIt) {
+  FakeMillis time;
+  ProgressTimeline timeline(time.clock());
+  timeline.update(0);
+  time.now = 1500;
+  ASSERT_TRUE(timeline.update(5000).showBar);
+  const ProgressEffect innerStart = timeline.update(0);
+  EXPECT_TRUE(timeline.shown());
+  EXPECT_EQ(innerStart.position, 0);
+  const ProgressEffect inner = timeline.update(4000);
+  EXPECT_FALSE(inner.showBar);
+  EXPECT_TRUE(inner.setPosition);
+  EXPECT_EQ(inner.position, 4000);
+  EXPECT_TRUE(timeline.update(10001).startHideTimer);
+  EXPECT_TRUE(timeline.update(10001).startHideTimer);  // the outer end, bar still up
+
+  timeline.hidden();
+  EXPECT_FALSE(timeline.update(7000).showBar);
+  time.now = 2600;
+  EXPECT_TRUE(timeline.update(8000).showBar);
 }
 
 }  // namespace

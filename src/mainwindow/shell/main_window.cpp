@@ -405,6 +405,7 @@ void Form1::ShowProgress(int value) {
 void Form1::AusTimer() {
   ProgressWindow->hide();
   Aus->stop();
+  m_progress.hidden();
 }
 
 // --- events ---

@@ -26,7 +26,11 @@ ProgressEffect ProgressTimeline::update(int value) {
   }
   const std::uint64_t now = m_clock();
   if (value == 0) {
-    m_shown = false;
+    // A run that starts inside another (a project read during an export)
+    // finds the bar on screen: it goes on showing it, so that whichever run
+    // ends next hides it. Starting over hid nothing, and the bar stayed over
+    // the status bar for the rest of the session.
+    m_shown = m_onScreen;
     effect.setPosition = true;
     effect.position = 0;
     m_start = now;
@@ -37,6 +41,7 @@ ProgressEffect ProgressTimeline::update(int value) {
     if (now - m_start > 1000 && value < 9000) {
       effect.showBar = true;
       m_shown = true;
+      m_onScreen = true;
     }
   }
   if (m_shown) {
@@ -44,6 +49,13 @@ ProgressEffect ProgressTimeline::update(int value) {
     effect.position = value;
   }
   return effect;
+}
+
+void ProgressTimeline::hidden() {
+  // A run still going on shows the bar again after another second.
+  m_onScreen = false;
+  m_shown = false;
+  m_start = m_clock();
 }
 
 }  // namespace kd

@@ -34,13 +34,16 @@ class ProgressTimeline {
   explicit ProgressTimeline(MonotonicMillis clock);
 
   ProgressEffect update(int value);
-  // Whether the current run has shown the bar.
+  // The window's timer has hidden the bar.
+  void hidden();
+  // Whether the current run shows the bar.
   bool shown() const { return m_shown; }
 
  private:
   MonotonicMillis m_clock;
   std::uint64_t m_start = 0;
   bool m_shown = false;
+  bool m_onScreen = false;  // shown and not hidden since
 };
 
 }  // namespace kd
