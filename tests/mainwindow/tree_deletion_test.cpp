@@ -209,6 +209,32 @@ TEST_F(TreeDeletionTest, SymbolInAnEditTabIsKept) {
   EXPECT_TRUE(inTree(projectTree, element));
 }
 
+// An edit opened from a placed symbol stays open when the sheet or the
+// installation holding that symbol is deleted. Wrong: the edit kept pointing
+// at the freed symbol, and its take-over read the symbol's texts and wrote
+// its definition into freed memory. Right: the edit forgets it.
+TEST_F(TreeDeletionTest, AnEditForgetsThePlacedSymbolItCameFromWhenItGoes) {
+  Symboldefinition* symbol = state.NewSymbol(&project->symbols, "S", true, -1, -1, std::make_unique<GraphDaten>());
+  for (const bool wholeInstallation : {false, true}) {
+    SCOPED_TRACE(wholeInstallation ? "installation" : "sheet");
+    Anlagendefinition* owner = wholeInstallation ? state.NewAnlage(project, 0, true, nullptr, "Zweite") : installation;
+    ASSERT_NE(owner, nullptr);
+    TreeElement* ownerElement = projectTree.GetZweig(owner->objectId, nullptr);
+    Blattdefinition* sheet = state.NewBlatt(project, owner, false, true, SheetKind::Schaltplan);
+    TreeElement* sheetElement = lastInsert();
+    SymbolListendefinition* placed = state.NewPlacedSymbol(project, sheet, true, symbol->objectId);
+    auto view = std::make_unique<Ansichtsdefinition>();
+    view->sheet = installation->sheets;
+    view->editing = std::make_unique<Bearbeitungsdefinition>();
+    view->editing->startedFrom = placed;
+    Bearbeitungsdefinition* editing = view->editing.get();
+    tabs.InsertTab(-1, "S", std::move(view));
+    run(projectTree, wholeInstallation ? ownerElement : sheetElement, true, IDYES);
+    ASSERT_FALSE(wholeInstallation ? listed(project->installations, owner) : listed(owner->sheets, sheet));
+    EXPECT_EQ(editing->startedFrom, nullptr);
+  }
+}
+
 // A sheet without a tab goes without touching the tabs; an open sheet's tab
 // closes first and the current sheet never stays on it; an installation's
 // tabs all close before it goes.

@@ -40,6 +40,8 @@ class WindowKeysTest : public ::testing::Test {
     keys.services.treeDragging = [this] { return treeDrag; };
     keys.services.redrawDropPreview = [this] { ++redraws; };
   }
+  // The tabs go before the fixture's project, which is freed without them.
+  ~WindowKeysTest() override { f.state.Tab = nullptr; }
 
   template <class Record>
   static bool listed(const Record* head, const Record* record) {
