@@ -165,18 +165,20 @@ Ansichtsdefinition* viewOfTab(const EditorState& state, int tab) {
 
 }  // namespace
 
-void RenumberTextFields(Blattdefinition& sheet, Alternativtextdefinition* altTexts,
-                        Alternativtextdefinition* moreAltTexts) {
+void RenumberTextFields(EditorState& state, Blattdefinition& sheet, Alternativtextdefinition** altTexts,
+                        Alternativtextdefinition** moreAltTexts) {
   struct Change {
     std::int32_t from;
     std::int32_t to;
   };
   std::vector<Change> changes;
+  std::vector<std::int32_t> kept;  // the numbers the texts had before
   std::int32_t next = 0;
   for (GraphListNode* node = sheet.graphics; node != nullptr && node->element != nullptr; node = node->next) {
     GraphElement& element = *node->element;
     if (!IsTextElementKind(element.kind) || element.text.textNumber == 0) continue;
     ++next;
+    kept.push_back(element.text.textNumber);
     if (element.text.textNumber != next) changes.push_back({element.text.textNumber, next});
     element.text.textNumber = next;
   }
@@ -190,9 +192,22 @@ void RenumberTextFields(Blattdefinition& sheet, Alternativtextdefinition* altTex
     }
     return false;
   };
-  for (Alternativtextdefinition* list : {altTexts, moreAltTexts}) {
-    for (Alternativtextdefinition* entry = list; entry != nullptr; entry = entry->next) {
-      renumbered(entry->index, entry->index);
+  // The entries of a deleted text would come before those of the text that
+  // takes its number, and show their values in its place.
+  const auto ofDeletedText = [&changes, &kept](std::int32_t number) {
+    if (std::find(kept.begin(), kept.end(), number) != kept.end()) return false;
+    return std::any_of(changes.begin(), changes.end(), [number](const Change& change) { return change.to == number; });
+  };
+  for (Alternativtextdefinition** list : {altTexts, moreAltTexts}) {
+    if (list == nullptr) continue;
+    for (Alternativtextdefinition* entry = *list; entry != nullptr;) {
+      Alternativtextdefinition* following = entry->next;
+      if (ofDeletedText(entry->index)) {
+        state.DeleteAltText(list, entry);
+      } else {
+        renumbered(entry->index, entry->index);
+      }
+      entry = following;
     }
   }
   for (GraphListNode* node = sheet.graphics; node != nullptr && node->element != nullptr; node = node->next) {
@@ -318,8 +333,8 @@ bool EditTakeOver::TakeOverSymbol(Blattdefinition& editSheet, Bearbeitungsdefini
   }
 
   // 3. Text numbers 1, 2, 3 ... with the references to them.
-  RenumberTextFields(editSheet, editing.altTexts != nullptr ? editing.altTexts : drawingAltTexts,
-                     editing.origin == 0 && editing.startedFrom != nullptr ? editing.startedFrom->altTexts : nullptr);
+  RenumberTextFields(state, editSheet, editing.altTexts != nullptr ? &editing.altTexts : &drawingAltTexts,
+                     editing.origin == 0 && editing.startedFrom != nullptr ? &editing.startedFrom->altTexts : nullptr);
 
   // 4. A new drawing; what the record does not replace stays the old one's.
   auto drawing = std::make_unique<GraphDaten>();
@@ -559,7 +574,7 @@ void EditTakeOver::TakeOverSchriftfeld(Blattdefinition& editSheet, const Anlagen
     return relative && span > 0 ? coordinate * kRelativeSpan / span : coordinate;
   };
 
-  RenumberTextFields(editSheet, nullptr, nullptr);
+  RenumberTextFields(m_state, editSheet, nullptr, nullptr);
   block.textBlock = CollectFieldTexts(editSheet.graphics);
   std::vector<GraphElement> elements;
   for (const GraphListNode* node = editSheet.graphics; node != nullptr && node->element != nullptr; node = node->next) {

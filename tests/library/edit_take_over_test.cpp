@@ -68,7 +68,8 @@ TEST(RenumberTextFields, NumbersTextsInOrderAndRemapsAltTextsAndContacts) {
   AddAltText(&placed, 9, "12V", 2);
   AddAltText(&placed, 2, "-K2", 1);
 
-  RenumberTextFields(edit.sheet, record, placed);
+  EditorState state;
+  RenumberTextFields(state, edit.sheet, &record, &placed);
   EXPECT_EQ(title.text.textNumber, 1);
   EXPECT_EQ(loose.text.textNumber, 0);
   EXPECT_EQ(coil.text.textNumber, 2);
@@ -81,7 +82,7 @@ TEST(RenumberTextFields, NumbersTextsInOrderAndRemapsAltTextsAndContacts) {
   EXPECT_EQ(placed->next->index, 1);
 
   // Already numbered: nothing moves, and null lists are allowed.
-  RenumberTextFields(edit.sheet, nullptr, nullptr);
+  RenumberTextFields(state, edit.sheet, nullptr, nullptr);
   EXPECT_EQ(value.text.textNumber, 3);
 
   // The text block: number n names the n-th string; unnumbered texts have none.
@@ -100,6 +101,37 @@ TEST(RenumberTextFields, NumbersTextsInOrderAndRemapsAltTextsAndContacts) {
   delete record;
   delete placed->next;
   delete placed;
+}
+
+// A contact's texts "13" (2) and "14" (3), with their other choices in the
+// alternative texts; "13" deleted in the edit. Wrong: "14" became text 2,
+// but the entries of the deleted text kept number 2 and came first, so the
+// lower pin of every instance read "13" (and "23", "33"). Right: they go
+// with their text; an entry of a number no text ever had is left alone.
+TEST(RenumberTextFields, TheEntriesOfADeletedTextGoWithIt) {
+  EditorState state;
+  EditSheet edit;
+  edit.add(ElementKind::Titelposition, 1, "-Q2");
+  GraphElement& lower = edit.add(ElementKind::Text, 3, "14");
+  GraphElement& pin = edit.add(ElementKind::Kontakt, 3);
+  Alternativtextdefinition* record = nullptr;
+  AddAltText(&record, 2, "23", 2);
+  AddAltText(&record, 3, "24", 2);
+  AddAltText(&record, 7, "unbekannt", 1);
+  Alternativtextdefinition* placed = nullptr;
+  AddAltText(&placed, 2, "33", 3);
+  AddAltText(&placed, 3, "34", 3);
+
+  RenumberTextFields(state, edit.sheet, &record, &placed);
+  EXPECT_EQ(lower.text.textNumber, 2);
+  EXPECT_EQ(pin.contact.labelText, 2);
+  EXPECT_STREQ(EditorState::FindAltText(record, 2, 2), "24");
+  EXPECT_STREQ(EditorState::FindAltText(placed, 2, 3), "34");
+  EXPECT_STREQ(EditorState::FindAltText(record, 7, 1), "unbekannt");
+  EXPECT_EQ(listLength(record), 2);
+  EXPECT_EQ(listLength(placed), 1);
+  state.DeleteAltText(&record, nullptr);
+  state.DeleteAltText(&placed, nullptr);
 }
 
 TEST(CollectFieldTexts, ATextWithoutTextKeepsItsPlaceAndNoNumberedTextMeansNoBlock) {
