@@ -397,6 +397,30 @@ TEST_F(SheetDropTest, AComponentOnEmptySpacePlacesItsSymbolWithItsPageAndLink) {
   EXPECT_EQ(last(sheet->placedSymbols), third);
 }
 
+// A project component whose edit chose a symbol only the library has. Wrong:
+// dropped from the project tree it placed that library symbol without
+// taking it into the project, so the placed symbol named a definition the
+// project file lacks (a red box after reopening). Right: the symbol comes
+// in, as with a component from the library.
+TEST_F(SheetDropTest, AProjectComponentBringsInTheLibrarySymbolItNames) {
+  librarySymbol(900, 1.0, drawing(30, 50, 3));
+  auto* component = appendToList(project->components, new Bauteildefinition);
+  CopyFixedText("Relais", component->name);
+  component->objectId = 700;
+  component->symbolId = 900;
+  markProject(ProjectBranch::Bauteile, 700);
+  const int catalogueBefore = childrenOf(state.rootBranch(ProjectBranch::Objektkatalog));
+  EXPECT_TRUE(dragTo(DragTree::PListe, 1600, 1300));
+  dropAt(DragTree::PListe, 1600, 1300);
+
+  Symboldefinition* own = last(project->symbols);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->objectId, 900u);
+  EXPECT_NE(own, librarySymbols);
+  EXPECT_EQ(childrenOf(state.rootBranch(ProjectBranch::Objektkatalog)), catalogueBefore + 1);
+  EXPECT_EQ(last(sheet->placedSymbols)->symbolId, 900u);
+}
+
 TEST_F(SheetDropTest, AComponentOnASelectedSymbolLinksEverySelectedOneOfItsDefinition) {
   Bauteildefinition* component = libraryComponent(700, 0, 0);
   mark(componentTree, component, 700);

@@ -411,7 +411,12 @@ void SheetDrop::PaintBox1DragDrop(DragTree source, std::int32_t x, std::int32_t 
       if (state.currentSheet->kind == SheetKind::ComponentEditing) {
         setEditedComponentSymbol();
       } else {
-        if (isLibraryTree(source)) takeSymbolIntoProject();
+        // A project component may name a symbol only the library has (its
+        // edit chose one): that one comes in as well, or the placed symbol
+        // would name a definition the project file lacks.
+        if (isLibraryTree(source) || findById(state.project->symbols, m_drag.DragSymbol->objectId) == nullptr) {
+          takeSymbolIntoProject();
+        }
         placeSymbol(at);
       }
     }
