@@ -74,12 +74,18 @@ std::string ownerText(ListBuildContext& context, const ObjectRef& owner) {
 }
 
 // Numbers the "%C" codes of a title from the sheet's running-count table.
+// A hand-set index ("Korrektur") stays, and the count goes on from it, as
+// the sheet numbers them: numbered over, it was lost on the sheet as well.
 void numberRunningCodes(SymbolListendefinition& placed, RunningCounts& counts) {
   const std::string_view title = placed.title.view();
   for (std::size_t at = title.find("%C"); at != std::string_view::npos; at = title.find("%C", at + 2)) {
     std::int32_t& count = counts[std::string(title)];
-    ++count;
-    placed.counter = count;
+    if (placed.indexCorrection != 0) {
+      count = placed.counter;
+    } else {
+      ++count;
+      placed.counter = count;
+    }
   }
 }
 

@@ -201,6 +201,24 @@ TEST_F(ListGeneratorTest, ObjectListNumbersRunningCodesPerSheetUnlessCurrent) {
   EXPECT_EQ(rowsOf(data), (Rows{{"Objekt", "Blatt/Pfad"}, {"Q0", "2/1"}, {"Q1", "1/1"}, {"q2", "1/2"}, {"Q7", "2/2"}}));
 }
 
+// "Korrektur" with "Index" 7 on the second of three "Q%C". Wrong: the list
+// numbered it 2 like any other, and stored that over the hand-set index, so
+// the sheet read Q2 too. Right: as on the sheet, it keeps 7 and the count
+// goes on from it.
+TEST_F(ListGeneratorTest, ObjectListKeepsACorrectedIndexAndCountsOnFromIt) {
+  Blattdefinition* sheet = addSheet(1, 256);
+  SymbolListendefinition* first = addSymbol(sheet, 1, "Q%C", 1);
+  SymbolListendefinition* corrected = addSymbol(sheet, 2, "Q%C", 2);
+  corrected->indexCorrection = 1;
+  corrected->counter = 7;
+  SymbolListendefinition* third = addSymbol(sheet, 3, "Q%C", 3);
+  ListenDaten* data = build(ListenArt::ObjectList);
+  EXPECT_EQ(first->counter, 1);
+  EXPECT_EQ(corrected->counter, 7);
+  EXPECT_EQ(third->counter, 8);
+  EXPECT_EQ(rowsOf(data), (Rows{{"Objekt", "Blatt/Pfad"}, {"Q1", "1/1"}, {"Q7", "1/2"}, {"Q8", "1/3"}}));
+}
+
 TEST_F(ListGeneratorTest, ObjectListIsRebuiltOnlyWhenTheStampMoves) {
   Blattdefinition* sheet = addSheet(1, 256);
   SymbolListendefinition* placed = addSymbol(sheet, 1, "A1", 1);
