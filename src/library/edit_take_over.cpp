@@ -165,8 +165,8 @@ Ansichtsdefinition* viewOfTab(const EditorState& state, int tab) {
 
 }  // namespace
 
-void RenumberTextFields(EditorState& state, Blattdefinition& sheet, Alternativtextdefinition** altTexts,
-                        Alternativtextdefinition** moreAltTexts) {
+void RenumberTextFields(EditorState& state, Blattdefinition& sheet,
+                        const std::vector<Alternativtextdefinition**>& altTextLists) {
   struct Change {
     std::int32_t from;
     std::int32_t to;
@@ -182,37 +182,40 @@ void RenumberTextFields(EditorState& state, Blattdefinition& sheet, Alternativte
     if (element.text.textNumber != next) changes.push_back({element.text.textNumber, next});
     element.text.textNumber = next;
   }
-  if (changes.empty()) return;
-  const auto renumbered = [&changes](std::int32_t number, std::int32_t& result) {
+  // A number no text has any more belonged to a deleted text. Kept, it would
+  // name the text that takes that number now, or a text made later, which
+  // then showed the deleted one's values.
+  const auto gone = [&kept](std::int32_t number) {
+    return number != 0 && std::find(kept.begin(), kept.end(), number) == kept.end();
+  };
+  const auto renumbered = [&changes](std::int32_t& number) {
     for (const Change& change : changes) {
       if (change.from == number) {
-        result = change.to;
-        return true;
+        number = change.to;
+        return;
       }
     }
-    return false;
   };
-  // The entries of a deleted text would come before those of the text that
-  // takes its number, and show their values in its place.
-  const auto ofDeletedText = [&changes, &kept](std::int32_t number) {
-    if (std::find(kept.begin(), kept.end(), number) != kept.end()) return false;
-    return std::any_of(changes.begin(), changes.end(), [number](const Change& change) { return change.to == number; });
-  };
-  for (Alternativtextdefinition** list : {altTexts, moreAltTexts}) {
+  for (Alternativtextdefinition** list : altTextLists) {
     if (list == nullptr) continue;
     for (Alternativtextdefinition* entry = *list; entry != nullptr;) {
       Alternativtextdefinition* following = entry->next;
-      if (ofDeletedText(entry->index)) {
+      if (gone(entry->index)) {
         state.DeleteAltText(list, entry);
       } else {
-        renumbered(entry->index, entry->index);
+        renumbered(entry->index);
       }
       entry = following;
     }
   }
   for (GraphListNode* node = sheet.graphics; node != nullptr && node->element != nullptr; node = node->next) {
     GraphElement& element = *node->element;
-    if (element.kind == ElementKind::Kontakt) renumbered(element.contact.labelText, element.contact.labelText);
+    if (element.kind != ElementKind::Kontakt) continue;
+    if (gone(element.contact.labelText)) {
+      element.contact.labelText = 0;
+    } else {
+      renumbered(element.contact.labelText);
+    }
   }
 }
 
@@ -332,9 +335,25 @@ bool EditTakeOver::TakeOverSymbol(Blattdefinition& editSheet, Bearbeitungsdefini
     }
   }
 
-  // 3. Text numbers 1, 2, 3 ... with the references to them.
-  RenumberTextFields(state, editSheet, editing.altTexts != nullptr ? &editing.altTexts : &drawingAltTexts,
-                     editing.origin == 0 && editing.startedFrom != nullptr ? &editing.startedFrom->altTexts : nullptr);
+  // 3. Text numbers 1, 2, 3 ... with the references to them: in the
+  // drawing's alternative texts, and in the own ones of the placed symbols
+  // that show the changed drawing (the placed symbol of origin alone when
+  // it gets a new definition).
+  std::vector<Alternativtextdefinition**> altTextLists{editing.altTexts != nullptr ? &editing.altTexts
+                                                                                   : &drawingAltTexts};
+  if (asNewSymbol) {
+    if (editing.startedFrom != nullptr) altTextLists.push_back(&editing.startedFrom->altTexts);
+  } else if (existing != nullptr && origin != 2 && state.project != nullptr) {
+    for (Anlagendefinition* installation = state.project->installations; installation != nullptr;
+         installation = installation->next) {
+      for (Blattdefinition* sheet = installation->sheets; sheet != nullptr; sheet = sheet->next) {
+        for (SymbolListendefinition* placed = sheet->placedSymbols; placed != nullptr; placed = placed->next) {
+          if (placed->symbolId == existing->objectId) altTextLists.push_back(&placed->altTexts);
+        }
+      }
+    }
+  }
+  RenumberTextFields(state, editSheet, altTextLists);
 
   // 4. A new drawing; what the record does not replace stays the old one's.
   auto drawing = std::make_unique<GraphDaten>();
@@ -574,7 +593,7 @@ void EditTakeOver::TakeOverSchriftfeld(Blattdefinition& editSheet, const Anlagen
     return relative && span > 0 ? coordinate * kRelativeSpan / span : coordinate;
   };
 
-  RenumberTextFields(m_state, editSheet, nullptr, nullptr);
+  RenumberTextFields(m_state, editSheet, {});
   block.textBlock = CollectFieldTexts(editSheet.graphics);
   std::vector<GraphElement> elements;
   for (const GraphListNode* node = editSheet.graphics; node != nullptr && node->element != nullptr; node = node->next) {

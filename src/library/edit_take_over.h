@@ -31,12 +31,12 @@ class LibraryDatabase;
 
 // Walks the sheet's graphic list up to the first node without element and
 // numbers the text elements (texts, title and value positions) whose text
-// number is not 0 as 1, 2, 3 ...; entries of both alternative-text lists
-// (either head cell may be null) and contacts that named an old number name
-// the new one. Entries of a text that is gone, whose number a renumbered text
-// takes now, are deleted. Numbers 0 stay 0.
-void RenumberTextFields(EditorState& state, Blattdefinition& sheet, Alternativtextdefinition** altTexts,
-                        Alternativtextdefinition** moreAltTexts);
+// number is not 0 as 1, 2, 3 ...; entries of the alternative-text lists (by
+// their head cells; a null cell is skipped) and contacts that named an old
+// number name the new one. Entries naming a number no text has are deleted,
+// and contacts naming one name no text (0). Numbers 0 stay 0.
+void RenumberTextFields(EditorState& state, Blattdefinition& sheet,
+                        const std::vector<Alternativtextdefinition**>& altTextLists);
 
 // The text block of a graphic list: for the same elements in the same
 // order, each element's text (or nothing) followed by one NUL, so that text

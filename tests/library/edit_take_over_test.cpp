@@ -69,20 +69,20 @@ TEST(RenumberTextFields, NumbersTextsInOrderAndRemapsAltTextsAndContacts) {
   AddAltText(&placed, 2, "-K2", 1);
 
   EditorState state;
-  RenumberTextFields(state, edit.sheet, &record, &placed);
+  RenumberTextFields(state, edit.sheet, {&record, &placed});
   EXPECT_EQ(title.text.textNumber, 1);
   EXPECT_EQ(loose.text.textNumber, 0);
   EXPECT_EQ(coil.text.textNumber, 2);
   EXPECT_EQ(value.text.textNumber, 3);
   EXPECT_EQ(pin.contact.labelText, 2);
-  EXPECT_EQ(otherPin.contact.labelText, 7);  // no text had 7
+  EXPECT_EQ(otherPin.contact.labelText, 0);  // no text has 7: it names none
+  ASSERT_EQ(listLength(record), 1);          // and the entry of 7 goes
   EXPECT_EQ(record->index, 2);
-  EXPECT_EQ(record->next->index, 7);
   EXPECT_EQ(placed->index, 3);
   EXPECT_EQ(placed->next->index, 1);
 
   // Already numbered: nothing moves, and null lists are allowed.
-  RenumberTextFields(state, edit.sheet, nullptr, nullptr);
+  RenumberTextFields(state, edit.sheet, {nullptr});
   EXPECT_EQ(value.text.textNumber, 3);
 
   // The text block: number n names the n-th string; unnumbered texts have none.
@@ -97,41 +97,45 @@ TEST(RenumberTextFields, NumbersTextsInOrderAndRemapsAltTextsAndContacts) {
     EXPECT_STREQ(block.data() + offset, expected[number - 1]);
   }
 
-  delete record->next;
   delete record;
   delete placed->next;
   delete placed;
 }
 
-// A contact's texts "13" (2) and "14" (3), with their other choices in the
-// alternative texts; "13" deleted in the edit. Wrong: "14" became text 2,
-// but the entries of the deleted text kept number 2 and came first, so the
-// lower pin of every instance read "13" (and "23", "33"). Right: they go
-// with their text; an entry of a number no text ever had is left alone.
-TEST(RenumberTextFields, TheEntriesOfADeletedTextGoWithIt) {
-  EditorState state;
-  EditSheet edit;
-  edit.add(ElementKind::Titelposition, 1, "-Q2");
-  GraphElement& lower = edit.add(ElementKind::Text, 3, "14");
-  GraphElement& pin = edit.add(ElementKind::Kontakt, 3);
-  Alternativtextdefinition* record = nullptr;
-  AddAltText(&record, 2, "23", 2);
-  AddAltText(&record, 3, "24", 2);
-  AddAltText(&record, 7, "unbekannt", 1);
-  Alternativtextdefinition* placed = nullptr;
-  AddAltText(&placed, 2, "33", 3);
-  AddAltText(&placed, 3, "34", 3);
+// A contact's texts "13" (2) and "14" (3) with their pins, their other
+// choices in the alternative texts of the drawing and of a placed symbol.
+// Wrong: deleting "13" moved "14" to number 2, but the deleted text's entries
+// kept 2 and came first, so the lower pin of every instance read "13" (and
+// "23", "33"), and its pin named the moved text; deleting "14", the last,
+// renumbered nothing and left its entries for a text made later. Right: the
+// entries of a deleted text go with it, and a pin that named it names none.
+TEST(RenumberTextFields, TheEntriesAndPinsOfADeletedTextGoWithIt) {
+  for (const bool lastDeleted : {false, true}) {
+    SCOPED_TRACE(lastDeleted ? "14 deleted" : "13 deleted");
+    EditorState state;
+    EditSheet edit;
+    edit.add(ElementKind::Titelposition, 1, "-Q2");
+    GraphElement& kept = lastDeleted ? edit.add(ElementKind::Text, 2, "13") : edit.add(ElementKind::Text, 3, "14");
+    GraphElement& upperPin = edit.add(ElementKind::Kontakt, 2);
+    GraphElement& lowerPin = edit.add(ElementKind::Kontakt, 3);
+    Alternativtextdefinition* record = nullptr;
+    AddAltText(&record, 2, "23", 2);
+    AddAltText(&record, 3, "24", 2);
+    Alternativtextdefinition* placed = nullptr;
+    AddAltText(&placed, 2, "33", 3);
+    AddAltText(&placed, 3, "34", 3);
 
-  RenumberTextFields(state, edit.sheet, &record, &placed);
-  EXPECT_EQ(lower.text.textNumber, 2);
-  EXPECT_EQ(pin.contact.labelText, 2);
-  EXPECT_STREQ(EditorState::FindAltText(record, 2, 2), "24");
-  EXPECT_STREQ(EditorState::FindAltText(placed, 2, 3), "34");
-  EXPECT_STREQ(EditorState::FindAltText(record, 7, 1), "unbekannt");
-  EXPECT_EQ(listLength(record), 2);
-  EXPECT_EQ(listLength(placed), 1);
-  state.DeleteAltText(&record, nullptr);
-  state.DeleteAltText(&placed, nullptr);
+    RenumberTextFields(state, edit.sheet, {&record, &placed});
+    EXPECT_EQ(kept.text.textNumber, 2);
+    EXPECT_EQ(upperPin.contact.labelText, lastDeleted ? 2 : 0);
+    EXPECT_EQ(lowerPin.contact.labelText, lastDeleted ? 0 : 2);
+    EXPECT_STREQ(EditorState::FindAltText(record, 2, 2), lastDeleted ? "23" : "24");
+    EXPECT_STREQ(EditorState::FindAltText(placed, 2, 3), lastDeleted ? "33" : "34");
+    EXPECT_EQ(listLength(record), 1);
+    EXPECT_EQ(listLength(placed), 1);
+    state.DeleteAltText(&record, nullptr);
+    state.DeleteAltText(&placed, nullptr);
+  }
 }
 
 TEST(CollectFieldTexts, ATextWithoutTextKeepsItsPlaceAndNoNumberedTextMeansNoBlock) {

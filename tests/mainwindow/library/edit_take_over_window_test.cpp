@@ -435,6 +435,53 @@ TEST_F(EditTakeOverTest, TextsAreRenumberedWithTheAltTextsAndPinsThatNameThem) {
   }
 }
 
+// A contact with the texts "13" (2) and "14" (3); a second instance shows its
+// own texts for them ("A1", "A2"). "13" deleted in an edit opened from the
+// first instance, "Nein": every instance shows the changed drawing. Wrong:
+// only the first had its own texts renumbered, so the second showed "A1" in
+// the place of "A2". Right: every instance's own entries follow; with "Ja"
+// the second keeps the old drawing and its entries as they were.
+TEST_F(EditTakeOverTest, ADeletedTextTakesItsOwnTextsFromEveryInstanceThatShowsTheChange) {
+  for (const int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDNO ? "Nein" : "Ja");
+    Symboldefinition* contact = projectSymbol(answer == IDNO ? "Schliesser" : "Oeffner");
+    GraphDaten& drawing = *contact->drawing;
+    drawing.elements.push_back(textElement(ElementKind::Text, 2, 0, 40));
+    drawing.elements.push_back(textElement(ElementKind::Text, 3, 0, 80));
+    const std::string block(
+        "-K\0"
+        "13\0"
+        "14\0",
+        9);
+    drawing.textBlock.assign(block.begin(), block.end());
+    SymbolListendefinition* first = place(contact, 500);
+    SymbolListendefinition* second = place(contact, 1000);
+    AddAltText(&second->altTexts, 2, "A1", 1);
+    AddAltText(&second->altTexts, 3, "A2", 1);
+
+    window->EditSymbol(contact, 0, first);
+    Blattdefinition& editSheet = *editor().currentSheet;
+    GraphListNode* deleted = editSheet.graphics;
+    while (deleted != nullptr && deleted->element != nullptr &&
+           !(deleted->element->kind == ElementKind::Text && deleted->element->text.textNumber == 2)) {
+      deleted = deleted->next;
+    }
+    ASSERT_TRUE(deleted != nullptr && deleted->element != nullptr);
+    editor().DeleteGraphElement(&editSheet, deleted, true);
+    touch();
+    ui.scriptAnswer(answer);
+    clickTakeOver();
+    ASSERT_NE(second->altTexts, nullptr);
+    if (answer == IDNO) {
+      EXPECT_EQ(listLength(second->altTexts), 1);
+      EXPECT_STREQ(EditorState::FindAltText(second->altTexts, 2, 1), "A2");
+    } else {
+      EXPECT_EQ(listLength(second->altTexts), 2);
+      EXPECT_STREQ(EditorState::FindAltText(second->altTexts, 2, 1), "A1");
+    }
+  }
+}
+
 TEST_F(EditTakeOverTest, ALibrarySymbolIsWrittenAndRefiledAndARefusedRowChangesNothing) {
   Symboldefinition* own = librarySymbol("Relais");
   ASSERT_NE(own, nullptr);
