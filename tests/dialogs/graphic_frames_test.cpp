@@ -95,6 +95,16 @@ class GraphicFrames : public test::DialogFixture {
     return shown.result();
   }
 
+  // Edits the element through "Schrift" and "OK" while the driver works the
+  // font dialog.
+  bool editDrivingTheFontDialog(QTimer& driver) {
+    driver.start(20);
+    dialog().setRunner(fontThenOk);
+    const bool edited = edit(SelectionKinds::GraphicElement, node());
+    driver.stop();
+    return edited;
+  }
+
   Bilddefinition* plan = nullptr;
   Bilddefinition* foto = nullptr;
 
@@ -384,10 +394,7 @@ TEST_F(GraphicFrames, AnUnchangedFontLeavesTheBoxAsItWasAndShowsItsColour) {
       EXPECT_GT(captionPixels, 20);
       EXPECT_TRUE(test::click(*ok));
     });
-    driver.start(20);
-    dialog().setRunner(fontThenOk);
-    ASSERT_TRUE(edit(SelectionKinds::GraphicElement, node()));
-    driver.stop();
+    ASSERT_TRUE(editDrivingTheFontDialog(driver));
     EXPECT_TRUE(driven);
     EXPECT_EQ(box.font, nullptr);
     EXPECT_EQ(encodeStored(box), before);
@@ -448,10 +455,7 @@ TEST_F(GraphicFrames, AFontPickedInTheDialogIsStoredByItsFaceName) {
       }
     }
   });
-  driver.start(20);
-  dialog().setRunner(fontThenOk);
-  EXPECT_TRUE(edit(SelectionKinds::GraphicElement, node()));
-  driver.stop();
+  EXPECT_TRUE(editDrivingTheFontDialog(driver));
   EXPECT_TRUE(driven);
   ASSERT_NE(box.font, nullptr);
   EXPECT_EQ(box.font->name, target);

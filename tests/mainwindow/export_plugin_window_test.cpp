@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,29 @@ class ExportPluginWindowTest : public ::testing::Test {
     fs::copy_file(KD_TEST_EXPORT_PLUGIN, folder() + "libexport.so");
     ASSERT_TRUE(steer.load(folder() + "libexport.so")) << steer.errorText();
     steer.function<void (*)(const char*, int, const char*, int)>("kd_test_configure")(captions, 1, "txt|Text|*.txt", 0);
+  }
+
+  // The plug-in with the captions "A" and "tail" and its "Datei" › "Export" item.
+  QAction* exportItem() {
+    install("A\rtail");
+    window.LoadExportPlugin(folder());
+    return window.findItem(QStringLiteral("Export1"));
+  }
+  // Answers the project list: "Hinzufügen" of the file with real clicks,
+  // `added` on the list, then "Start".
+  void addAndStart(const std::string& project, std::function<void(TPExport&)> added = {}) {
+    window.setDialogRunner([this, project, added](QDialog& dialog) {
+      auto* list = dynamic_cast<TPExport*>(&dialog);
+      if (list == nullptr) return 0;
+      list->show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(list));
+      ui.scriptFilesDialog(std::vector<std::string>{project});
+      EXPECT_EQ(test::clickCentre(list->Plus), list->Plus);
+      QApplication::processEvents();
+      if (added) added(*list);
+      EXPECT_EQ(test::clickCentre(list->Start), list->Start);
+      return list->result();
+    });
   }
 
   test::ScriptedUiServices ui;
@@ -142,24 +166,11 @@ TEST_F(ExportPluginWindowTest, TheExportReadsTheRunningNumbersOfEverySheet) {
 TEST_F(ExportPluginWindowTest, AProjectAddedWithUmlautAndEuroIsShownAsWrittenAndRead) {
   const std::string project = folder() + "Prüf €.kdr";
   ASSERT_TRUE(window.editor().SaveProjectFile(project.c_str()));
-  install("A\rtail");
-  window.LoadExportPlugin(folder());
-  QAction* exportMenu = window.findItem(QStringLiteral("Export1"));
+  QAction* exportMenu = exportItem();
   ASSERT_NE(exportMenu, nullptr);
   ui.scriptFileDialog(FileDialogResult{folder() + "ziel.txt", 1});
   const std::size_t messages = ui.messages().size();
-  window.setDialogRunner([&](QDialog& dialog) {
-    auto* list = dynamic_cast<TPExport*>(&dialog);
-    if (list == nullptr) return 0;
-    list->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(list));
-    ui.scriptFilesDialog(std::vector<std::string>{project});
-    EXPECT_EQ(test::clickCentre(list->Plus), list->Plus);
-    QApplication::processEvents();
-    EXPECT_EQ(toUtf8(fromCp1252(list->Liste->GetCell(0, 1))), project);
-    EXPECT_EQ(test::clickCentre(list->Start), list->Start);
-    return list->result();
-  });
+  addAndStart(project, [&](TPExport& list) { EXPECT_EQ(toUtf8(fromCp1252(list.Liste->GetCell(0, 1))), project); });
   exportMenu->menu()->actions().front()->trigger();
   ASSERT_EQ(steer.function<int (*)()>("kd_test_project_count")(), 2);
   EXPECT_NE(steer.function<Projektdefinition* (*)(int)>("kd_test_project")(1), nullptr);
@@ -173,9 +184,7 @@ TEST_F(ExportPluginWindowTest, AProjectAddedWithUmlautAndEuroIsShownAsWrittenAnd
 TEST_F(ExportPluginWindowTest, TheProgressBarOfAnExportReadingAFileGoesAfterIt) {
   const std::string project = folder() + "andere.kdr";
   ASSERT_TRUE(window.editor().SaveProjectFile(project.c_str()));
-  install("A\rtail");
-  window.LoadExportPlugin(folder());
-  QAction* exportMenu = window.findItem(QStringLiteral("Export1"));
+  QAction* exportMenu = exportItem();
   ASSERT_NE(exportMenu, nullptr);
   // The export starts at 5 s; from its first step on, 1.1 s have gone by.
   int clockCalls = 0;
@@ -183,17 +192,7 @@ TEST_F(ExportPluginWindowTest, TheProgressBarOfAnExportReadingAFileGoesAfterIt) 
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ui.scriptFileDialog(FileDialogResult{folder() + "ziel.txt", 1});
-  window.setDialogRunner([&](QDialog& dialog) {
-    auto* list = dynamic_cast<TPExport*>(&dialog);
-    if (list == nullptr) return 0;
-    list->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(list));
-    ui.scriptFilesDialog(std::vector<std::string>{project});
-    EXPECT_EQ(test::clickCentre(list->Plus), list->Plus);
-    QApplication::processEvents();
-    EXPECT_EQ(test::clickCentre(list->Start), list->Start);
-    return list->result();
-  });
+  addAndStart(project);
   exportMenu->menu()->actions().front()->trigger();
   ASSERT_EQ(steer.function<int (*)()>("kd_test_project_count")(), 2);
   EXPECT_TRUE(window.ProgressWindow->isVisible());
