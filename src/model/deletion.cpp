@@ -269,8 +269,9 @@ void EditorState::freePlacedSymbol(SymbolListendefinition* placed) {
   forgetList(placed->idLinks, forget);
   dropReferencesTo(placed);
   // An edit opened from it stays open when its sheet or installation goes;
-  // its take-over must not reach the freed symbol.
-  for (int index = 0; Tab != nullptr && index < Tab->TabCount(); ++index) {
+  // its take-over must not reach the freed symbol. Edits live in the editing
+  // project: without one, no tab need be looked at.
+  for (int index = 0; editingProject != nullptr && Tab != nullptr && index < Tab->TabCount(); ++index) {
     Ansichtsdefinition* view = Tab->TabView(index);
     if (view != nullptr && view->editing != nullptr && view->editing->startedFrom == placed) {
       view->editing->startedFrom = nullptr;

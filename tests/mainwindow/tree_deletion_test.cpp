@@ -215,6 +215,7 @@ TEST_F(TreeDeletionTest, SymbolInAnEditTabIsKept) {
 // its definition into freed memory. Right: the edit forgets it.
 TEST_F(TreeDeletionTest, AnEditForgetsThePlacedSymbolItCameFromWhenItGoes) {
   Symboldefinition* symbol = state.NewSymbol(&project->symbols, "S", true, -1, -1, std::make_unique<GraphDaten>());
+  state.editingProject = state.AllocProjekt();  // where the edits live
   for (const bool wholeInstallation : {false, true}) {
     SCOPED_TRACE(wholeInstallation ? "installation" : "sheet");
     Anlagendefinition* owner = wholeInstallation ? state.NewAnlage(project, 0, true, nullptr, "Zweite") : installation;
