@@ -19,6 +19,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
 
 #include "dialog_test_support.h"
 #include "model/stored_record.h"
@@ -95,13 +96,22 @@ class GraphicFrames : public test::DialogFixture {
     return shown.result();
   }
 
-  // Edits the element through "Schrift" and "OK" while the driver works the
-  // font dialog.
-  bool editDrivingTheFontDialog(QTimer& driver) {
+  // Edits the element through "Schrift" and "OK"; `drive` works the font
+  // dialog once, when it shows. Fails the test when it never showed.
+  bool editDrivingTheFontDialog(const std::function<void(QWidget& fontDialog)>& drive) {
+    bool driven = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* fontDialog = QApplication::activeModalWidget();
+      if (fontDialog == nullptr || fontDialog->windowTitle() != QStringLiteral("Schriftart") || driven) return;
+      driven = true;
+      drive(*fontDialog);
+    });
     driver.start(20);
     dialog().setRunner(fontThenOk);
     const bool edited = edit(SelectionKinds::GraphicElement, node());
     driver.stop();
+    EXPECT_TRUE(driven);
     return edited;
   }
 
@@ -363,15 +373,10 @@ TEST_F(GraphicFrames, AnUnchangedFontLeavesTheBoxAsItWasAndShowsItsColour) {
     box.textBox.colour = static_cast<std::int32_t>(colour);
     const auto before = encodeStored(box);
     undo().MarkSaved();
-    bool driven = false;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      QWidget* fontDialog = QApplication::activeModalWidget();
-      if (fontDialog == nullptr || fontDialog->windowTitle() != QStringLiteral("Schriftart") || driven) return;
-      driven = true;
+    const bool edited = editDrivingTheFontDialog([&](QWidget& fontDialog) {
       QPushButton* colourButton = nullptr;
       QPushButton* ok = nullptr;
-      for (QPushButton* button : fontDialog->findChildren<QPushButton*>()) {
+      for (QPushButton* button : fontDialog.findChildren<QPushButton*>()) {
         if (button->text() == QStringLiteral("Farbe")) colourButton = button;
         if (button->text() == QStringLiteral("OK")) ok = button;
       }
@@ -394,8 +399,7 @@ TEST_F(GraphicFrames, AnUnchangedFontLeavesTheBoxAsItWasAndShowsItsColour) {
       EXPECT_GT(captionPixels, 20);
       EXPECT_TRUE(test::click(*ok));
     });
-    ASSERT_TRUE(editDrivingTheFontDialog(driver));
-    EXPECT_TRUE(driven);
+    ASSERT_TRUE(edited);
     EXPECT_EQ(box.font, nullptr);
     EXPECT_EQ(encodeStored(box), before);
     EXPECT_FALSE(undo().IsModified(nullptr));
@@ -427,20 +431,15 @@ TEST_F(GraphicFrames, AFontPickedInTheDialogIsStoredByItsFaceName) {
   GraphElement& box = element(ElementKind::Textbox);
   box.textBox.fontSize = 8;
   QStringList listed;
-  bool driven = false;
-  QTimer driver;
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    QWidget* fontDialog = QApplication::activeModalWidget();
-    if (fontDialog == nullptr || fontDialog->windowTitle() != QStringLiteral("Schriftart") || driven) return;
-    driven = true;
+  const bool edited = editDrivingTheFontDialog([&](QWidget& fontDialog) {
     // A failed step leaves the dialog open: it is closed, so the test goes on.
     const struct CloseLeftOpen {
       QWidget* dialog;
       ~CloseLeftOpen() {
         if (auto* left = qobject_cast<QDialog*>(dialog); left != nullptr && left->isVisible()) left->reject();
       }
-    } closeLeftOpen{fontDialog};
-    auto* family = fontDialog->findChild<QComboBox*>();
+    } closeLeftOpen{&fontDialog};
+    auto* family = fontDialog.findChild<QComboBox*>();
     ASSERT_NE(family, nullptr);
     for (int index = 0; index < family->count(); ++index) listed << family->itemText(index);
     EXPECT_TRUE(test::click(*family));
@@ -449,14 +448,13 @@ TEST_F(GraphicFrames, AFontPickedInTheDialogIsStoredByItsFaceName) {
     test::typeTo(*list, target);
     test::keyTo(*list, Qt::Key_Return);
     EXPECT_EQ(family->currentText().toStdString(), target);
-    for (QPushButton* button : fontDialog->findChildren<QPushButton*>()) {
+    for (QPushButton* button : fontDialog.findChildren<QPushButton*>()) {
       if (button->text() == QStringLiteral("OK")) {
         EXPECT_TRUE(test::click(*button));
       }
     }
   });
-  EXPECT_TRUE(editDrivingTheFontDialog(driver));
-  EXPECT_TRUE(driven);
+  EXPECT_TRUE(edited);
   ASSERT_NE(box.font, nullptr);
   EXPECT_EQ(box.font->name, target);
   EXPECT_GE(listed.size(), static_cast<qsizetype>(faces.size()));
