@@ -195,6 +195,7 @@ TEST_F(SymbolFrameTest, OwnListChosenForSeveralGivesTheOthersACopyAndNumberZero)
   selectAll();
   first->altTexts = altText(0, "eigen");
   second->altText = 3;
+  second->altTexts = altText(0, "zweit");
   ASSERT_TRUE(editPlaced(first, [](FrameState& frame) {
     ControlState& alt = frame["LO_Alt"];
     alt.choice.SetIndex(alt.choice.GetCount() - 1);
@@ -205,6 +206,16 @@ TEST_F(SymbolFrameTest, OwnListChosenForSeveralGivesTheOthersACopyAndNumberZero)
     ASSERT_NE(other->altTexts, nullptr);
     EXPECT_STREQ(other->altTexts->text.c_str(), "eigen");
     EXPECT_NE(other->altTexts, first->altTexts);
+  }
+  // Redo gives the copies back, also where a list of its own was dropped.
+  undo().Undo();
+  ASSERT_NE(second->altTexts, nullptr);
+  EXPECT_STREQ(second->altTexts->text.c_str(), "zweit");
+  EXPECT_EQ(third->altTexts, nullptr);
+  undo().Redo();
+  for (SymbolListendefinition* other : {second, third}) {
+    ASSERT_NE(other->altTexts, nullptr);
+    EXPECT_STREQ(other->altTexts->text.c_str(), "eigen");
   }
 }
 

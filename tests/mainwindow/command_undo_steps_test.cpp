@@ -287,9 +287,9 @@ const CommandCase kCommands[] = {
     {"Sammelschienenassistent", "Sammelschienenassistent1Click", "", nullptr, answerBusbarAssistant, 1},
     {"MarkierungAlsSymbol", "MarkierungzuSymbol1Click", "", selectLines, nullptr, 1, {IDYES}},
     {"NeueSammelschiene", "ToolButton18Click", "", nullptr, answerOk, 1},
-    // The text query writes the placed symbol's own texts and marks the
-    // project modified; the choices of the same menu are steps.
-    {"Alternativtexte", "Alternativtext1Click", "Alternativtext", selectFirstWithAltTexts, answerAltTexts, 0},
+    // The text query's typed texts are a step, as the choices of the same
+    // menu are: the list goes through the history both ways.
+    {"Alternativtexte", "Alternativtext1Click", "Alternativtext", selectFirstWithAltTexts, answerAltTexts, 1},
     // A new installation comes with a sheet of its own, in a new tab with a
     // new history: the installation and the sheet themselves are no step.
     {"NeueAnlage", "NeueAnlage1Click", "", nullptr, nullptr, 0},

@@ -388,6 +388,8 @@ void writePlaced(FrameContext& context, SymbolListendefinition* placed, WriteBac
         number = 0;
         if (placed->altTexts != nullptr) {
           context.editor.CopyAlternativtexte(placed->altTexts, &other->altTexts);
+          // Recorded as the dropped list was, so that redo puts the copy back.
+          undo.RecordAltTextList(&other->altTexts);
           otherChanged = true;
         }
       }

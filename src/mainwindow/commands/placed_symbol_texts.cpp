@@ -29,12 +29,30 @@ bool runTextQuery(EditorState& state, SymbolListendefinition& placed, int tag, c
     }
   } else {
     query.mode = kAltTableTexts;
-    query.altTexts = &placed.altTexts;
     query.keys = AlternativeTextKeys(*definition->drawing);
     if (query.keys.empty()) {
       currentUiServices().messageBox("Keine Alternativtexte freigegeben", "Achtung", MB_OK);
       return false;
     }
+    // The query fills a copy. The symbol's list may be held by an earlier
+    // step of the history (a choice that dropped it, an edit that put it
+    // there), so it is swapped through the history rather than rewritten in
+    // place: otherwise that step's undo or redo would put its own list back
+    // over the typed texts and lose them.
+    Alternativtextdefinition* typed = nullptr;
+    state.CopyAlternativtexte(placed.altTexts, &typed);
+    query.altTexts = &typed;
+    if (!runQuery(query)) {
+      state.DeleteAltText(&typed, nullptr);
+      return false;
+    }
+    TUndo& undo = *state.undoHistory;
+    if (placed.altTexts != nullptr && !undo.TakeAltTextList(&placed.altTexts)) {
+      state.DeleteAltText(&placed.altTexts, nullptr);
+    }
+    placed.altTexts = typed;
+    undo.RecordAltTextList(&placed.altTexts);
+    return true;
   }
   return runQuery(query);
 }
@@ -46,7 +64,10 @@ bool EditPlacedSymbolTexts(EditorState& state, int tag, const TextAbfrageRunner&
   auto* placed = static_cast<SymbolListendefinition*>(state.selection.object);
   bool changed = false;
   if (tag < 0) {
+    // The typed texts are one undo step of their own.
+    UndoChangeSet changes(state.undoHistory.get());
     changed = runTextQuery(state, *placed, tag, runQuery);
+    changes.commit();
   } else {
     // One choice is one undo step, as the page and option entries are.
     UndoChangeSet changes(state.undoHistory.get());

@@ -73,8 +73,8 @@ bool ToolCommands::ShowTextAbfrage(const TextAbfrage& query, bool flag) {
   m_textAbfrage->move(origin.left, origin.top);
   m_textAbfrage->FormShow();
   if (m_window.runDialog(*m_textAbfrage) != QDialog::Accepted) return false;
-  // The whole list is replaced outside the undo history; the caller marks
-  // the project modified.
+  // The list the query names is rewritten whole; the caller swaps it in
+  // and marks the project modified.
   if (texts) {
     ReadAlternativTabelle(m_window.editor(), *m_textAbfrage->Tab, query.altTexts, flag, query.keys);
   } else {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "geometry/geometry_test_support.h"
@@ -84,6 +86,43 @@ TEST_F(PlacedSymbolTextsTest, AChoiceIsOneUndoStep) {
   EXPECT_EQ(editor.undoHistory->currentStep(), before + 1);
   EXPECT_EQ(editor.undoHistory->groupDepth(), 0);
   EXPECT_EQ(updated, std::vector<SymbolListendefinition*>{placed});
+}
+
+// Texts typed after a choice dropped the symbol's own list: the choice's
+// step holds the dropped list for the same slot, so its undo and redo must
+// not put that list over the typed one, nor lose the typed one.
+TEST_F(PlacedSymbolTextsTest, TypedTextsSurviveUndoAndRedoOfTheChoiceBefore) {
+  select();
+  definition->drawing->elements.push_back(test::makeText({0, 0}, {100, 50}, 1, 0, 0, 1));
+  test::setTextBlock(*definition->drawing, std::string_view("M1\0", 3));
+  test::addAltText(placed->altTexts, 1, 1, "eigen");
+  ASSERT_TRUE(EditPlacedSymbolTexts(editor, 2, runner(true)));
+  ASSERT_EQ(placed->altTexts, nullptr);
+  // The query as the window runs it: the table is read back into the list.
+  const auto typing = [this](const char* text) {
+    return [this, text](const TextAbfrage& query) {
+      editor.DeleteAltText(query.altTexts, nullptr);
+      AddAltText(query.altTexts, 1, text, 1);
+      return true;
+    };
+  };
+  const auto shown = [this] {
+    return placed->altTexts != nullptr ? std::string(placed->altTexts->text.view()) : std::string("-");
+  };
+  ASSERT_TRUE(EditPlacedSymbolTexts(editor, -1, typing("P1")));
+  ASSERT_TRUE(EditPlacedSymbolTexts(editor, -1, typing("P2")));
+  EXPECT_EQ(shown(), "P2");
+  TUndo& undo = *editor.undoHistory;
+  const char* const expected[] = {"P1", "-", "eigen"};
+  for (const char* text : expected) {
+    undo.Undo();
+    EXPECT_EQ(shown(), text);
+  }
+  for (const char* text : {"-", "P1", "P2"}) {
+    undo.Redo();
+    EXPECT_EQ(shown(), text);
+  }
+  EXPECT_EQ(placed->altText, 2);
 }
 
 }  // namespace
