@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -493,10 +495,45 @@ PrintOutcome printSheets(EditorState& editor, SheetRenderer& renderer, PrintDevi
   if (!modeAllowsPrinting(editor, options)) return PrintOutcome::Refused;
 
   PrintJob job(renderer, device, options, context);
-  for (const SheetToPrint& item : withCopies(collectSheets(editor, options, von, bis, referenceDate), device)) {
-    if (!job.print(item)) {
-      device.endJob();
-      return job.outcome();
+  std::vector<SheetToPrint> sheets = collectSheets(editor, options, von, bis, referenceDate);
+  const bool walksSheetLists = options.selection != PrintSelection::Blatt && options.selection != PrintSelection::AlleO;
+  // Pages turned round or each repeated at once must all be known before
+  // the first is printed.
+  const bool inListOrder = !device.lastPageFirst() && (device.copies() <= 1 || device.collateCopies());
+  if (walksSheetLists && inListOrder) {
+    for (std::size_t index = 0; index < sheets.size(); ++index) {
+      const SheetToPrint item = sheets[index];
+      const Blattdefinition* followedBy = item.sheet->next;
+      if (!job.print(item)) {
+        device.endJob();
+        return job.outcome();
+      }
+      // Drawing a list sheet makes the follow-on sheets its list needs
+      // right behind it: they are printed next, as the sheet list now has
+      // them, so that the job holds the whole list.
+      std::vector<SheetToPrint> made;
+      for (Blattdefinition* sheet = item.sheet->next; sheet != nullptr && sheet != followedBy; sheet = sheet->next) {
+        if (options.selection == PrintSelection::VonBis && sheet->number > bis) break;
+        const bool bySince = options.selection == PrintSelection::Seit || options.selection == PrintSelection::Change;
+        if (bySince && lastChange(*sheet) < referenceDate) continue;
+        made.push_back({item.installation, sheet});
+      }
+      sheets.insert(sheets.begin() + static_cast<std::ptrdiff_t>(index) + 1, made.begin(), made.end());
+    }
+    for (int copy = 1; copy < device.copies(); ++copy) {
+      for (const SheetToPrint& item : sheets) {
+        if (!job.print(item)) {
+          device.endJob();
+          return job.outcome();
+        }
+      }
+    }
+  } else {
+    for (const SheetToPrint& item : withCopies(std::move(sheets), device)) {
+      if (!job.print(item)) {
+        device.endJob();
+        return job.outcome();
+      }
     }
   }
   job.finish();

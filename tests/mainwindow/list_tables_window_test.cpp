@@ -59,7 +59,7 @@ class RecordingPrintDevice final : public PrintDevice {
   void setTitle(const std::string&) override {}
   void setPortrait(bool) override {}
   bool beginDoc() override { return true; }
-  void newPage() override {}
+  void newPage() override { ++m_newPages; }
   void endDoc() override {}
   DeviceCaps caps() override {
     DeviceCaps caps;
@@ -69,9 +69,13 @@ class RecordingPrintDevice final : public PrintDevice {
     return caps;
   }
   RecordingCanvas& recording() { return m_canvas; }
+  // The pages of a job that printed (each page after the first is begun
+  // with a new page).
+  int pages() const { return m_newPages + 1; }
 
  private:
   RecordingCanvas m_canvas;
+  int m_newPages = 0;
 };
 
 std::string allText(const RecordingCanvas& canvas) {
@@ -258,6 +262,16 @@ TEST_F(ListTablesWindowTest, AutoContinueAddsSheetsWithTabsWhenShownNoneWhileRen
   EXPECT_EQ(printed->next->kind, SheetKind::Sicherungsplan);
   EXPECT_EQ(editor().FindBlattTab(printed->next->objectId, second->objectId), -1);
   EXPECT_EQ(window.Tab->TabCount(), tabsBefore);
+  // The sheets the job made are in it: one page for each sheet the
+  // installation has after the job.
+  int sheets = 0;
+  for (const Blattdefinition* sheet = second->sheets; sheet != nullptr; sheet = sheet->next) ++sheets;
+  EXPECT_GT(sheets, 3);
+  EXPECT_EQ(device.pages(), sheets);
+  // The list is whole then: the next job makes no sheet.
+  RecordingPrintDevice again(window.textMetrics());
+  ASSERT_EQ(printSheets(editor(), window.renderer(), again, options), PrintOutcome::Printed);
+  EXPECT_EQ(again.pages(), sheets);
 }
 
 TEST_F(ListTablesWindowTest, UnmatchedBridgeIsReportedOnceAfterTheRepaint) {
