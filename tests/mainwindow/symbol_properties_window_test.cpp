@@ -639,5 +639,44 @@ TEST_F(SymbolEditBarTest, TheEmptyLastRowOfEachTableShowsItsPlaceholderWhole) {
   EXPECT_EQ(looked, 1 + 2 + 4 + 2);
 }
 
+// Texts typed into a choice column go down it: Enter moves to the next key's
+// row of the same choice, and no new choice is begun.
+TEST_F(SymbolEditBarTest, EnterInTheAlternativeTextsGoesDownTheChoiceColumn) {
+  openSymbol();
+  releasedText("Schalter");
+  releasedText("Taster")->text.textNumber = 2;
+  bool looked = false;
+  inDialog = [&](TSymEigenschaften& dialog) {
+    dialog.show();
+    QApplication::processEvents();
+    QTabBar* pages = dialog.PageControl1->tabBar();
+    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(2).center());
+    QApplication::processEvents();
+    TIconTab& table = *dialog.Alter;
+    Tabdefinition* tab = table.GetTabelle(0, false);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->Rows, 3);
+    DeviceRect cell;
+    ASSERT_TRUE(table.GetZellRect(cell, 1, 1, tab));
+    constexpr int kFrame = 2;  // the control's edge around its client area
+    const QPoint at((cell.left + cell.right) / 2 + kFrame, (cell.top + cell.bottom) / 2 + kFrame);
+    ASSERT_EQ(QApplication::widgetAt(table.mapToGlobal(at)), &table);
+    QTest::mouseClick(&table, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    for (const char* text : {"A", "B"}) {
+      QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(table.GetCell(1, 1, 0), "A");
+    EXPECT_EQ(table.GetCell(1, 2, 0), "B");
+    EXPECT_EQ(lastCol(table), 2);  // "Wahl 1" and "Neue Wahl"
+    looked = true;
+    dialog.hide();
+  };
+  trigger("Button7");
+  EXPECT_TRUE(looked);
+}
+
 }  // namespace
 }  // namespace kd

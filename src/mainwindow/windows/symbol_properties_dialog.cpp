@@ -103,6 +103,8 @@ TSymEigenschaften::TSymEigenschaften(QWidget* parent) : QDialog(parent) {
   Parameter = makeTable(pensPage, "Parameter", 4, 146, 386, 88);
   Button7 = makeButton(pensPage, "Button7", "Parameter L\xF6schen", 4, 238, 120);
   Alter = makeTable(altPage, "Alter", 4, 4, 386, 230);
+  // A choice is typed down its column, key by key.
+  Alter->ColSelect = true;
   // Until a choice column can be deleted the button names none; it then
   // names the column it deletes and keeps that name while switched off.
   Button5 = makeButton(altPage, "Button5", "Wahl L\xF6schen", 4, 238, 120);
