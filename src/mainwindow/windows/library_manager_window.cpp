@@ -96,6 +96,8 @@ TBiblio::TBiblio(LibraryDatabase& library, LoadErrorSink* errors, QWidget* paren
   FListe = new TIconTab(TabSheet2);
   FListe->setObjectName(QStringLiteral("FListe"));
   FListe->SetCaption("Firmenliste");
+  // The makers from the first row on: no title row over them.
+  FListe->StdFixedRows = 0;
   FListe->NeuerDatensatz = true;
   FListe->AutoBreite = true;
   BListe = new TBaum(TabSheet2);

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -624,6 +625,50 @@ TEST_F(LibraryManagerWindowTest, AGroupTheLibraryRefusesIsNotShownAsStored) {
     std::filesystem::copy_file(entry.path(), "Datenbank" / entry.path().filename());
   restart();
   EXPECT_EQ(treeText(window->BListe->GetWurzel()), before);
+}
+
+// The makers' table has no title row: a maker typed into the new-record row
+// comes back at the next opening as a row like the others, and renaming it
+// with the mouse and keys reaches the library.
+TEST_F(LibraryManagerWindowTest, TheFirstMakerIsARowThatCanBeRenamed) {
+  const auto makers = [this] {
+    std::string text;
+    if (!window->library().Sql("SELECT Gruppe FROM Gruppen WHERE Art=2")) return std::string("failed");
+    while (char** row = window->library().NextRow()) text += std::string(row[0] ? row[0] : "~") + "|";
+    return text;
+  };
+  ASSERT_EQ(makers(), "");
+  const auto typeIntoFirstRow = [](TBiblio& biblio, const char* old, const QString& name) {
+    biblio.show();
+    QApplication::processEvents();
+    showPage(biblio, 1);
+    TIconTab& table = *biblio.FListe;
+    Tabdefinition* tab = table.GetTabelle(0, false);
+    EXPECT_EQ(table.GetCell(0, 0, 0), old);
+    DeviceRect cell;
+    if (!table.GetZellRect(cell, 0, 0, tab)) {
+      ADD_FAILURE() << "the first row's cell is not shown";
+      return int(QDialog::Rejected);
+    }
+    constexpr int kFrame = 2;  // the control's edge around its client area
+    const QPoint at((cell.left + cell.right) / 2 + kFrame, (cell.top + cell.bottom) / 2 + kFrame);
+    EXPECT_EQ(QApplication::widgetAt(table.mapToGlobal(at)), &table);
+    QTest::mouseClick(&table, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    for (std::size_t count = std::strlen(old); count > 0; --count) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    }
+    QTest::keyClicks(QApplication::focusWidget(), name);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    pressWhereShown(*biblio.Button3);
+    return biblio.result();
+  };
+  openManager([&](TBiblio& biblio) { return typeIntoFirstRow(biblio, "", QStringLiteral("Hersteller A")); });
+  EXPECT_EQ(makers(), "Hersteller A|");
+  openManager([&](TBiblio& biblio) { return typeIntoFirstRow(biblio, "Hersteller A", QStringLiteral("Firma B")); });
+  EXPECT_EQ(makers(), "Firma B|");
 }
 
 }  // namespace
