@@ -76,6 +76,7 @@ class BackupWriter {
 
   void writeGroup(const Gruppendefinition& group);
   void writeSymbol(Symboldefinition& symbol);
+  void writeComponent(Bauteildefinition& part);
   void writeDrawing(const GraphDaten& drawing);
 
   LibraryLists m_lists;
@@ -108,8 +109,8 @@ int BackupWriter::write() {
   for (Symboldefinition* symbol = m_lists.symbols; symbol != nullptr && ok(); symbol = symbol->next) {
     writeSymbol(*symbol);
   }
-  for (const Bauteildefinition* part = m_lists.components; part != nullptr && ok(); part = part->next) {
-    if (record(ChunkTag::BTL, *part)) end();
+  for (Bauteildefinition* part = m_lists.components; part != nullptr && ok(); part = part->next) {
+    writeComponent(*part);
   }
   end();
   if (!ok()) return m_error;
@@ -147,6 +148,30 @@ void BackupWriter::writeSymbol(Symboldefinition& symbol) {
   if (!record(ChunkTag::SYM, symbol)) return;
   if (symbol.drawing != nullptr) writeDrawing(*symbol.drawing);
   end();
+}
+
+// The library's list holds a component's name and group from the start; its
+// data (types, numbers, sizes, symbol) is read at its first use. A component
+// not used in this run is read now, or the backup would hold it empty and a
+// restore would overwrite the library's row with that.
+void BackupWriter::writeComponent(Bauteildefinition& part) {
+  if (m_library != nullptr) {
+    bool readable = true;
+    LoadLibraryComponentOnce(part, [this, &readable](Bauteildefinition* entry) {
+      Bauteildefinition* loaded = m_library->LoadComponentFromDatabase(entry, entry->objectId);
+      readable = loaded != nullptr;
+      return loaded;
+    });
+    if (!readable) {
+      if (m_leftOut != nullptr) {
+        m_leftOut->push_back("Bauteil \"" +
+                             cp1252::toUtf8(std::string_view(part.name, FieldLength(part.name, sizeof part.name))) +
+                             "\" (ID " + std::to_string(part.objectId) + ")");
+      }
+      return;
+    }
+  }
+  if (record(ChunkTag::BTL, part)) end();
 }
 
 void BackupWriter::writeDrawing(const GraphDaten& drawing) {

@@ -83,7 +83,7 @@ std::string backupLeftOutMessage(const std::vector<std::string>& leftOut);
 struct LibraryLists {
   const Gruppendefinition* groups = nullptr;
   Symboldefinition* symbols = nullptr;
-  const Bauteildefinition* components = nullptr;
+  Bauteildefinition* components = nullptr;
 };
 
 // The same from lists outside a database (the generator of the shipped

@@ -883,5 +883,27 @@ TEST_F(LibraryBackupTest, ADamagedSymbolIsLeftOutAndNamedWhileTheOthersAreWritte
   EXPECT_EQ(counters.newComponents, 2);
 }
 
+// After a start the library's components are listed without their data,
+// which are read at their first use. A backup reads them itself: a restore
+// gives every component back whole, not as an empty record.
+TEST_F(LibraryBackupTest, ComponentsNotUsedSinceTheStartAreBackedUpWithTheirData) {
+  fillLibrary();
+  std::vector<std::string> rows;
+  for (const char* id : {"9101", "9102"})
+    rows.push_back(column(*database, std::string("SELECT Daten FROM Bauteile WHERE ID=") + id));
+  restart();
+  ASSERT_NE(database->components(), nullptr);
+  ASSERT_EQ(database->components()->type[0], '\0');  // not read yet
+  const std::string file = path("c.dbs");
+  ASSERT_EQ(WriteLibraryBackup(*database, file), BackupError::Written);
+
+  SecondLibrary other(ui);
+  SyncCounters counters;
+  SynchronizeLibrary(*other.database, nullptr, file, nullptr, 0, kUserEntriesKey, counters);
+  EXPECT_EQ(counters.newComponents, 2);
+  EXPECT_EQ(column(*other.database, "SELECT Daten FROM Bauteile WHERE ID=9101"), rows[0]);
+  EXPECT_EQ(column(*other.database, "SELECT Daten FROM Bauteile WHERE ID=9102"), rows[1]);
+}
+
 }  // namespace
 }  // namespace kd
