@@ -459,10 +459,25 @@ void DefinitionEditing::FitBauteilView(Symboldefinition* symbol, SymbolListendef
 }
 
 void DefinitionEditing::Button1Click() {
+  if (m_state.Tab != nullptr) CancelEdit(m_state.Tab->SelectedTab());
+}
+
+void DefinitionEditing::CloseTab(int tab) {
+  EditorState& state = m_state;
+  if (state.Tab == nullptr) return;
+  const Ansichtsdefinition* view = state.Tab->TabView(tab);
+  if (view == nullptr) return;
+  if (view->editing != nullptr) {
+    CancelEdit(tab);
+  } else {
+    state.CloseTabOfSheet(tab);
+  }
+}
+
+void DefinitionEditing::CancelEdit(int tab) {
   EditorState& state = m_state;
   Projektdefinition* editingProject = state.editingProject.get();
   if (state.Tab == nullptr || editingProject == nullptr) return;
-  const int tab = state.Tab->SelectedTab();
   Ansichtsdefinition* view = viewOfTab(state, tab);
   if (view == nullptr || view->editing == nullptr) return;
   Anlagendefinition* installation = view->installation;

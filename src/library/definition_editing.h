@@ -113,6 +113,11 @@ class DefinitionEditing {
   // installation, sheet, undo history and component working copy. Nothing
   // on a tab without an editing record.
   void Button1Click();
+  // The edit of tab `tab` cancelled as "Abbruch" cancels the current one.
+  void CancelEdit(int tab);
+  // A middle click on tab `tab`: an edit tab is cancelled (its title block
+  // settings put back, its copies freed), any other tab closed.
+  void CloseTab(int tab);
   // "Markierung als Symbol": the selected lines, curves, rectangles,
   // triangles, circles and texts and terminal points of the current drawing
   // sheet become a new project symbol; on request they are replaced by one

@@ -28,6 +28,7 @@
 #include "dialogs/title_block_dialogs.h"
 #include "mainwindow/commands/window_commands.h"
 #include "mainwindow/shell/main_window.h"
+#include "mainwindow/shell/sheet_tab_bar.h"
 #include "model/stored_record.h"
 #include "model/title_block_file.h"
 #include "model/undo_history.h"
@@ -373,6 +374,39 @@ TEST_F(MainWindowTitleBlocksTest, AbbruchOfATitleBlockEditTakesItsSettingsBack) 
   EXPECT_NE(editor().currentSheet->kind, SheetKind::TitleBlockEditing);
   EXPECT_EQ(titleBlock->flags, flags);
   EXPECT_EQ(titleBlock->height, height);
+}
+
+// A middle click on the edit's tab closes it as "Abbruch" does: the
+// settings go back off the title block, and the edit's installation goes.
+TEST_F(MainWindowTitleBlocksTest, AMiddleClickOnTheEditTabTakesItsSettingsBack) {
+  editor().NewProject();
+  test::showSheetWindow(window);
+  Schriftfelddefinition* titleBlock = editor().project->titleBlock.get();
+  ASSERT_NE(titleBlock, nullptr);
+  const std::int32_t flags = titleBlock->flags;
+  const std::int32_t height = titleBlock->height;
+  test::clickMenuItem(window, QStringLiteral("Tools"), QStringLiteral("Schriftfeld bearbeiten"));
+  ASSERT_EQ(editor().currentSheet->kind, SheetKind::TitleBlockEditing);
+  ASSERT_NE(editor().editingProject, nullptr);
+  ASSERT_NE(editor().editingProject->installations, nullptr);
+  settings = [&](TSchriftfeld& form) {
+    form.RadioButton1->click();
+    form.F_Hoehe->setText(TitleBlockHeightText(height + 250));
+    form.Button1->click();
+  };
+  ui.scriptAnswer(IDNO);
+  window.action("Button7")->trigger();
+  ASSERT_EQ(titleBlock->flags, 0);
+  const int tab = editor().Tab->SelectedTab();
+  const QPoint at = window.Tab->tabRect(tab).center();
+  ASSERT_EQ(QApplication::widgetAt(window.Tab->mapToGlobal(at)), window.Tab);
+  QTest::mouseClick(window.Tab, Qt::MiddleButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  ASSERT_NE(editor().currentSheet, nullptr);
+  EXPECT_NE(editor().currentSheet->kind, SheetKind::TitleBlockEditing);
+  EXPECT_EQ(titleBlock->flags, flags);
+  EXPECT_EQ(titleBlock->height, height);
+  EXPECT_EQ(editor().editingProject->installations, nullptr);
 }
 
 // Wrong: "Schriftfeld bearbeiten" in a project without any title block (its

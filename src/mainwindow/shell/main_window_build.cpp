@@ -24,6 +24,7 @@
 #include "controls/input/auswahl.h"
 #include "controls/input/t_baum.h"
 #include "controls/input/t_suchfeld.h"
+#include "library/definition_editing.h"
 #include "mainwindow/shell/main_window.h"
 #include "mainwindow/shell/sheet_tab_bar.h"
 #include "mainwindow/shell/splitter_bar.h"
@@ -344,7 +345,7 @@ void Form1::buildCentralArea() {
   connect(Tab, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { m_popupMenus[2]->popup(Tab->mapToGlobal(at)); });
   Tab->onChange = [this] { TabChange(); };
-  Tab->onMiddleClick = [this](int index) { m_editor->CloseTabOfSheet(index); };
+  Tab->onMiddleClick = [this](int index) { definitionEditing().CloseTab(index); };
   // A field being typed into (the component panel's) is left first, so that its change reaches the edit of the
   // tab it belongs to before another tab becomes current; the keys then go to the sheet.
   Tab->onPress = [this] {
