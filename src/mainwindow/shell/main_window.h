@@ -505,6 +505,10 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   class KeyPreview;
   void wireWindowKeys();
   KeyFocus keyFocus() const;
+  // Before another sheet tab becomes current, by mouse or key: a field being
+  // typed into (the component panel's) is left, so that its change reaches
+  // the edit of the tab it belongs to; the keys then go to the sheet.
+  void leaveTextInput();
   // A key at the window's platform window: true when it is used up.
   bool windowKeyEvent(QKeyEvent* event);
   std::unique_ptr<WindowKeys> m_windowKeys;

@@ -346,13 +346,7 @@ void Form1::buildCentralArea() {
           [this](const QPoint& at) { m_popupMenus[2]->popup(Tab->mapToGlobal(at)); });
   Tab->onChange = [this] { TabChange(); };
   Tab->onMiddleClick = [this](int index) { definitionEditing().CloseTab(index); };
-  // A field being typed into (the component panel's) is left first, so that its change reaches the edit of the
-  // tab it belongs to before another tab becomes current; the keys then go to the sheet.
-  Tab->onPress = [this] {
-    if (keyFocus() != KeyFocus::TextInput) return;
-    if (QWidget* field = focusWidget()) field->clearFocus();
-    if (PaintBox1->isVisible()) PaintBox1->setFocus(Qt::MouseFocusReason);
-  };
+  Tab->onPress = [this] { leaveTextInput(); };
   SymTab = new QTabBar(client);
   SymTab->setObjectName(QStringLiteral("SymTab"));
   SymTab->setDocumentMode(true);

@@ -56,10 +56,19 @@ class Form1::KeyPreview final : public QObject {
   Form1& m_window;
 };
 
+void Form1::leaveTextInput() {
+  if (keyFocus() != KeyFocus::TextInput) return;
+  if (QWidget* field = focusWidget()) field->clearFocus();
+  if (PaintBox1->isVisible()) PaintBox1->setFocus(Qt::MouseFocusReason);
+}
+
 void Form1::wireWindowKeys() {
   m_windowKeys = std::make_unique<WindowKeys>(*m_sheetEditor, m_sheetDrop->dragState().DropOrientation);
   WindowKeyServices& services = m_windowKeys->services;
-  services.selectSheetTab = [this](int tab) { m_sheetTabs->SelectSheetTab(tab); };
+  services.selectSheetTab = [this](int tab) {
+    leaveTextInput();
+    m_sheetTabs->SelectSheetTab(tab);
+  };
   services.treeDragging = [] { return DragManager::instance().dragging(); };
   services.redrawDropPreview = [this] {
     // The tree the drag comes from; without one known, the project tree

@@ -307,6 +307,28 @@ TEST_F(ComponentEditorTest, AValueBeingTypedIsKeptWhenAnotherSheetTabIsClicked) 
   EXPECT_EQ(panelControl<TIn>("BHoehe")->text(), "66");
 }
 
+// The same with Ctrl+Tab, which turns to the next tab: the value typed is
+// kept, in the working copy and in the panel when its tab comes back.
+TEST_F(ComponentEditorTest, AValueBeingTypedIsKeptWhenCtrlTabTurnsToTheNextTab) {
+  Bauteildefinition* component = projectComponent();
+  editFromProjectTree(*component);
+  Bauteildefinition* copy = workingCopy();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(tabs().TabCount(), 2);
+  const int componentTab = tabs().SelectedTab();
+  TIn* height = panelControl<TIn>("BHoehe");
+  retype(*height, "67");
+  ASSERT_TRUE(height->hasFocus());
+  test::keyTo(*height, Qt::Key_Tab, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(tabs().SelectedTab(), 1 - componentTab);
+  EXPECT_EQ(copy->height, 67);
+  test::keyTo(*window->PaintBox1, Qt::Key_Tab, Qt::ControlModifier);
+  QApplication::processEvents();
+  ASSERT_EQ(tabs().SelectedTab(), componentTab);
+  EXPECT_EQ(panelControl<TIn>("BHoehe")->text(), "67");
+}
+
 // Wrong: a value typed into the panel and the window closed with its close
 // button (or a tool button that replaces the project): the field kept the
 // focus, its change was never reported, and the edit went without the
