@@ -156,6 +156,42 @@ TEST_F(ContactMirrorWindowTest, PickedSymbolOfAnotherSheetFillsTheRowAndOkWrites
   EXPECT_EQ(state.selection.object, device);
 }
 
+// A pick goes back to the tab of the sheet it began on, wherever that tab is
+// when it ends: a tab closed in between moved it, and the tab now at its old
+// place showed another sheet, whose undo history then took the change.
+TEST_F(ContactMirrorWindowTest, AnOwnerPickEndsOnItsSheetAfterATabBeforeItClosed) {
+  showWindow();
+  EditorState& state = window.editor();
+  Anlagendefinition* installation = state.currentInstallation;
+  const int sourceTab = state.AddBlattToAnlage(installation, nullptr);
+  Blattdefinition* source = state.Tab->TabView(sourceTab)->sheet;
+  const int targetTab = state.AddBlattToAnlage(installation, nullptr);
+  Blattdefinition* target = state.Tab->TabView(targetTab)->sheet;
+  ASSERT_EQ(sourceTab, 1);
+  ASSERT_EQ(targetTab, 2);
+  SymbolListendefinition* contact = place(source, 900, 700);
+  // Away from where the test before clicked last: a click there at once
+  // would arrive as a double click.
+  SymbolListendefinition* coil = place(target, 1300, 900);
+  window.sheetTabs().SelectSheetTab(sourceTab);
+  ASSERT_EQ(state.currentSheet, source);
+  select(contact);
+  ASSERT_TRUE(window.bindings().invoke("Zielsetzen1Click", CommandSender{}));
+  ASSERT_NE(state.pick.mode, 0);
+
+  state.CloseTabOfSheet(0);
+  ASSERT_EQ(state.FindBlattTab(target->objectId, installation->objectId), 1);
+  window.sheetTabs().SelectSheetTab(1);
+  ASSERT_EQ(state.currentSheet, target);
+  window.PaintBox1Paint(nullptr);
+  clickOnSheet(pixelOf(coil));
+  ASSERT_NE(contact->owner, nullptr);
+  EXPECT_EQ(contact->owner->objectId, coil->objectId);
+  EXPECT_EQ(state.currentSheet, source);
+  window.action("Rueckgaengig")->trigger();
+  EXPECT_TRUE(contact->owner == nullptr || contact->owner->isEmpty());
+}
+
 // Regression: the owner question of a picked reference is modal and takes the
 // press's release, where the pick used to end. The pick stayed pending: after
 // the window closed, a click on empty sheet brought it back and a click on a

@@ -155,24 +155,39 @@ void SelectMode::prepareVertexDrag(GraphListNode* node) {
 bool SelectMode::completePick(const EditorEvent&) {
   EditorState& model = m_editor.model();
   const PickState pick = model.pick;
-  const HoverState& hover = model.hover;
+  // Copied: showing the sheet the pick began on clears the hover.
+  const HoverState hover = model.hover;
   void* clicked = hover.object;
   Anlagendefinition* clickedInstallation = model.currentInstallation;
   Blattdefinition* clickedSheet = model.currentSheet;
   const bool otherTab = clickedSheet->objectId != pick.sheetId ||
                         (clickedInstallation != nullptr && clickedInstallation->objectId != pick.installationId);
   SheetEditorServices& services = m_editor.services();
+  const bool crossReference = pick.mode == kPickCrossReferenceMode && hover.kind == HoverKinds::SheetObject &&
+                              static_cast<Blattobjekt*>(clicked)->type == SheetObjectType::CrossReference;
+  const bool owner = pick.mode == kPickOwnerMode && hover.kind == HoverKinds::PlacedSymbol;
+  const bool mirrorRow = pick.mode == kPickMirrorRowMode && hover.kind == HoverKinds::PlacedSymbol &&
+                         services.contactMirror != nullptr && services.contactMirror->exists();
+  if (otherTab && (crossReference || owner || mirrorRow)) {
+    // Back to the tab of the sheet the pick began on, looked up now (tabs
+    // closed or opened meanwhile move it, and its old place may show another
+    // sheet), before the change is recorded: it is that sheet's undo step.
+    const int found = model.FindBlattTab(pick.sheetId, pick.installationId);
+    const int sourceTab = found >= 0 ? found : pick.tabIndex;
+    if (crossReference) {
+      if (services.selectSheetTab) services.selectSheetTab(sourceTab);
+    } else if (services.changeTab) {
+      services.changeTab(sourceTab);
+    }
+  }
   TUndo* undo = model.undoHistory.get();
   UndoChangeSet changes(undo);
-  if (pick.mode == kPickCrossReferenceMode && hover.kind == HoverKinds::SheetObject &&
-      static_cast<Blattobjekt*>(clicked)->type == SheetObjectType::CrossReference) {
-    if (otherTab && services.selectSheetTab) services.selectSheetTab(pick.tabIndex);
+  if (crossReference) {
     Anlagendefinition* sourceInstallation = EditorState::FindAnlageById(model.project.get(), pick.installationId);
     Blattdefinition* sourceSheet = EditorState::FindBlattById(sourceInstallation, pick.sheetId);
     CompleteCrossReference(model, sourceInstallation, sourceSheet, static_cast<Blattobjekt*>(clicked), clickedSheet,
                            clickedInstallation, static_cast<Blattobjekt*>(pick.source));
-  } else if (pick.mode == kPickOwnerMode && hover.kind == HoverKinds::PlacedSymbol) {
-    if (otherTab && services.changeTab) services.changeTab(pick.tabIndex);
+  } else if (owner) {
     SetSymbolZiel(model, static_cast<SymbolListendefinition*>(pick.source), clickedInstallation,
                   static_cast<SymbolListendefinition*>(clicked), clickedSheet);
   } else if (pick.mode == kPickGraphicLinkMode && hover.kind == HoverKinds::GraphicNode) {
@@ -182,9 +197,7 @@ bool SelectMode::completePick(const EditorEvent&) {
         contact->kind == ElementKind::Kontakt) {
       undo->SetInt(&contact->contact.labelText, text->text.textNumber);
     }
-  } else if (pick.mode == kPickMirrorRowMode && hover.kind == HoverKinds::PlacedSymbol &&
-             services.contactMirror != nullptr && services.contactMirror->exists()) {
-    if (otherTab && services.changeTab) services.changeTab(pick.tabIndex);
+  } else if (mirrorRow) {
     const auto* placed = static_cast<const SymbolListendefinition*>(clicked);
     services.contactMirror->SetReference(pick.mirrorRow, static_cast<std::int16_t>(placed->page), placed->symbolId,
                                          placed->objectId, clickedSheet->objectId,
