@@ -286,12 +286,28 @@ void InputFenster::scrollText(int width) {
   const std::string& current = Text.line(caret.Line);
   if (widest > width - 8) {
     FirstChar = std::min(FirstChar, std::max(0, caret.Column - 2));
-    auto tooWide = [&] {
-      const std::size_t count = static_cast<std::size_t>(caret.Column - FirstChar + 2);
-      return measure(std::string_view(current).substr(static_cast<std::size_t>(FirstChar), count)) >
-             width - (FirstChar > 0 ? 16 : 14);
+    auto tooWide = [&](int first) {
+      const std::size_t count = static_cast<std::size_t>(caret.Column - first + 2);
+      return measure(std::string_view(current).substr(static_cast<std::size_t>(first), count)) >
+             width - (first > 0 ? 16 : 14);
     };
-    while (FirstChar < caret.Column && tooWide()) ++FirstChar;
+    // The first start from which the text up to the caret fits, at most the
+    // caret. A later start never makes that text wider, so it is searched
+    // by halves: a step at a time, measuring the rest each time, froze the
+    // window for seconds on a long text.
+    if (FirstChar < caret.Column && tooWide(FirstChar)) {
+      int tooWideAt = FirstChar;
+      int taken = caret.Column;
+      while (taken - tooWideAt > 1) {
+        const int middle = tooWideAt + (taken - tooWideAt) / 2;
+        if (tooWide(middle)) {
+          tooWideAt = middle;
+        } else {
+          taken = middle;
+        }
+      }
+      FirstChar = taken;
+    }
   } else {
     FirstChar = 0;
   }

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <chrono>
 
 #include "controls/table/icon_tab_test_support.h"
 #include "support/real_input.h"
@@ -239,6 +240,33 @@ TEST_F(InputFensterTest, TextWiderThanTheCellScrollsWithItsArrows) {
   ASSERT_EQ(arrows.size(), 1u);
   EXPECT_GT(arrows.front(), cell.left + 20);
   EXPECT_LT(editor().Shown.front(), 12);
+}
+
+// A cell holding a long text opens with the caret at its end: the first
+// character shown is the first from which the text up to the caret fits,
+// found at once (it was searched a character at a time, measuring the rest
+// each time, which froze the window for seconds at 20,000 characters).
+TEST_F(InputFensterTest, ALongTextOpensAtItsEndAtOnce) {
+  editable(2);
+  const std::string text(20000, 'w');
+  tab.SetCell(1, 1, text);
+  const auto start = std::chrono::steady_clock::now();
+  clickCell(1, 1);
+  key(Qt::Key_End);
+  key(Qt::Key_Home);
+  key(Qt::Key_End);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::milliseconds(700));
+  InputFenster& open = editor();
+  ASSERT_EQ(open.Text.Caret.Column, 20000);
+  const int first = open.FirstChar;
+  ASSERT_GT(first, 0);
+  // From `first` the caret's part fits, from the character before it not.
+  const int charWidth = metrics.charWidth(tab.TableModel::font());
+  const int fits = (20000 - first + 2) * charWidth;
+  const int width = open.CellRect.right - open.CellRect.left;
+  EXPECT_LE(fits, width);
+  EXPECT_GT(fits + charWidth, width - 16);
 }
 
 // ---------------------------------------------------------------- clipboard and menu
