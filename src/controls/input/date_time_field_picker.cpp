@@ -95,6 +95,10 @@ void TZeit::TasteClick() {
   if (m_style != TZeitStyle::zaUhr) {
     calendar = new QCalendarWidget(window.get());
     calendar->setFirstDayOfWeek(Qt::Monday);
+    // The years a month calendar offers on the original platform; Qt's own
+    // range reaches before year 1, whose years the field's 16-bit year
+    // would wrap into another one that still passes as valid.
+    calendar->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
     calendar->adjustSize();
     if (Test(0)) calendar->setSelectedDate(QDate(m_year, m_month, m_day));
     w = calendar->sizeHint().width();

@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -181,6 +184,49 @@ TEST(TZeitPicker, DateFieldClosesOnADayClick) {
   field.TasteClick();
   EXPECT_EQ(field.GetValue(), date(2024, 3, 20));
   EXPECT_EQ(changes.size(), 1u);
+}
+
+// A year typed into the calendar's title goes no further than the years the
+// field can hold: before, year -5 wrapped into 65530, shown as 5530, taken as
+// valid and read as no date at all (a print "changed since" it printed every
+// sheet).
+TEST(TZeitPicker, TheCalendarOffersOnlyYearsTheFieldCanHold) {
+  TZeit field;
+  field.SetValue(date(2026, 12, 1));
+  whenModal([](QDialog& dialog) {
+    auto* calendar = dialog.findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    QApplication::processEvents();
+    auto* yearButton = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    auto* yearEdit = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+    auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(yearButton, nullptr);
+    ASSERT_NE(yearEdit, nullptr);
+    ASSERT_NE(days, nullptr);
+    QTest::mouseClick(yearButton, Qt::LeftButton);
+    QTest::keyClick(yearEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(yearEdit, QStringLiteral("-5"));
+    QTest::keyClick(yearEdit, Qt::Key_Return);
+    QApplication::processEvents();
+    // The 15th of the month shown, clicked where it is drawn.
+    QAbstractItemModel* model = days->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      for (int column = 0; column < model->columnCount(); ++column) {
+        const QModelIndex index = model->index(row, column);
+        if (row == 0 || model->data(index).toInt() != 15) continue;
+        QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(index).center());
+        return;
+      }
+    }
+    ADD_FAILURE() << "no 15th shown";
+  });
+  field.TasteClick();
+  const double value = field.GetValue();
+  ASSERT_GT(value, 0.0);
+  const DateParts picked = decodeDate(value);
+  EXPECT_GE(picked.year, 1601);
+  EXPECT_LE(picked.year, 9999);
+  EXPECT_EQ(picked.day, 15);
 }
 
 TEST(TZeitPicker, DateAndTimeWaitForOk) {
