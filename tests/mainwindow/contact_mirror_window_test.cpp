@@ -192,6 +192,34 @@ TEST_F(ContactMirrorWindowTest, AnOwnerPickEndsOnItsSheetAfterATabBeforeItClosed
   EXPECT_TRUE(contact->owner == nullptr || contact->owner->isEmpty());
 }
 
+// The target clicked at once after its tab came up, the mouse resting where
+// it was: the press takes what lies under it on the sheet now shown (the
+// hover of the sheet left was cleared, and no move came to find it anew).
+TEST_F(ContactMirrorWindowTest, APickEndsOnTheSymbolUnderTheRestingMouseAfterATabChange) {
+  showWindow();
+  EditorState& state = window.editor();
+  Anlagendefinition* installation = state.currentInstallation;
+  SymbolListendefinition* contact = place(firstSheet, 900, 700);
+  const int targetTab = state.AddBlattToAnlage(installation, nullptr);
+  Blattdefinition* target = state.Tab->TabView(targetTab)->sheet;
+  SymbolListendefinition* coil = place(target, 1400, 1000);
+  window.sheetTabs().SelectSheetTab(0);
+  window.PaintBox1Paint(nullptr);
+  select(contact);
+  ASSERT_TRUE(window.bindings().invoke("Zielsetzen1Click", CommandSender{}));
+  // The mouse comes to rest over empty paper here, then the tab changes.
+  QTest::mouseMove(window.PaintBox1, pixelOf(coil));
+  QApplication::processEvents();
+  window.sheetTabs().SelectSheetTab(targetTab);
+  window.PaintBox1Paint(nullptr);
+  ASSERT_EQ(state.currentSheet, target);
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, {}, pixelOf(coil));
+  QApplication::processEvents();
+  ASSERT_NE(contact->owner, nullptr);
+  EXPECT_EQ(contact->owner->objectId, coil->objectId);
+  EXPECT_EQ(state.currentSheet, firstSheet);
+}
+
 // Regression: the owner question of a picked reference is modal and takes the
 // press's release, where the pick used to end. The pick stayed pending: after
 // the window closed, a click on empty sheet brought it back and a click on a

@@ -307,8 +307,10 @@ void SheetEditor::leaveSheet() {
 
 void SheetEditor::forgetHover() {
   clearHover();
-  // Where the mouse last moved over the sheet left says nothing about this one.
+  // Where the mouse last moved over the sheet left says nothing about this
+  // one: a press before the next move tests what lies under it here.
   m_lastMove.reset();
+  m_s.HoverStale = true;
   if (m_s.LastHoverShown != nullptr) m_surface.showStatusText(1, "Kein Objekt");
   m_s.LastHoverShown = nullptr;
   m_s.HoverMarkShown = false;
