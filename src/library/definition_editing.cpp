@@ -508,9 +508,13 @@ void DefinitionEditing::CancelEdit(int tab) {
     view->editing->titleBlock->flags = view->editing->titleBlockFlags;
     view->editing->titleBlock->height = view->editing->titleBlockHeight;
   }
+  const bool current = tab == state.Tab->SelectedTab();
   state.CloseSheetTabs(tab);
   state.DeleteAnlage(editingProject, installation);
   if (state.undoHistory != nullptr) state.undoHistory->UpdateSaveAction();
+  // A tab closed behind the one shown changes no tab, but the sheet shown may
+  // draw the title block whose settings were just put back.
+  if (!current) m_view.repaint();
 }
 
 }  // namespace kd

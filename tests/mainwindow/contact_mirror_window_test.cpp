@@ -190,6 +190,23 @@ TEST_F(ContactMirrorWindowTest, AnOwnerPickEndsOnItsSheetAfterATabBeforeItClosed
   EXPECT_EQ(state.currentSheet, source);
   window.action("Rueckgaengig")->trigger();
   EXPECT_TRUE(contact->owner == nullptr || contact->owner->isEmpty());
+
+  // With the tab of its sheet closed, a pick ends without a change: no other
+  // sheet's history takes it.
+  select(contact);
+  ASSERT_TRUE(window.bindings().invoke("Zielsetzen1Click", CommandSender{}));
+  const int sourceNow = state.FindBlattTab(source->objectId, installation->objectId);
+  ASSERT_GE(sourceNow, 0);
+  state.CloseTabOfSheet(sourceNow);
+  window.sheetTabs().SelectSheetTab(state.FindBlattTab(target->objectId, installation->objectId));
+  const std::uint32_t steps = state.undoHistory->currentStep();
+  window.PaintBox1Paint(nullptr);
+  QTest::mouseMove(window.PaintBox1, pixelOf(coil) + QPoint(1, 1));
+  clickOnSheet(pixelOf(coil));
+  EXPECT_TRUE(contact->owner == nullptr || contact->owner->isEmpty());
+  EXPECT_EQ(state.currentSheet, target);
+  EXPECT_EQ(state.undoHistory->currentStep(), steps);
+  EXPECT_EQ(state.pick.mode, 0);
 }
 
 // The target clicked at once after its tab came up, the mouse resting where

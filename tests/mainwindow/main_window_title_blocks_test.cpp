@@ -409,6 +409,41 @@ TEST_F(MainWindowTitleBlocksTest, AMiddleClickOnTheEditTabTakesItsSettingsBack) 
   EXPECT_EQ(editor().editingProject->installations, nullptr);
 }
 
+// The same click on the edit's tab behind the sheet shown: the sheet shown
+// draws the title block as it is put back at once.
+TEST_F(MainWindowTitleBlocksTest, AMiddleClickOnTheEditTabBehindTheSheetRedrawsTheSheet) {
+  editor().NewProject();
+  test::showSheetWindow(window);
+  Schriftfelddefinition* titleBlock = editor().project->titleBlock.get();
+  ASSERT_NE(titleBlock, nullptr);
+  const std::int32_t height = titleBlock->height;
+  test::clickMenuItem(window, QStringLiteral("Tools"), QStringLiteral("Schriftfeld bearbeiten"));
+  const int editTab = editor().Tab->SelectedTab();
+  settings = [&](TSchriftfeld& form) {
+    form.F_Hoehe->setText(TitleBlockHeightText(height + 1500));
+    form.Button1->click();
+  };
+  ui.scriptAnswer(IDNO);
+  window.action("Button7")->trigger();
+  ASSERT_EQ(titleBlock->height, height + 1500);
+  const int sheetTab = editTab == 0 ? 1 : 0;
+  QTest::mouseClick(window.Tab, Qt::LeftButton, Qt::NoModifier, window.Tab->tabRect(sheetTab).center());
+  QApplication::processEvents();
+  ASSERT_EQ(editor().currentSheet->kind, SheetKind::Schaltplan);
+  const auto grabbed = [this] {
+    QApplication::processEvents();
+    return window.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage tall = grabbed();
+  QTest::mouseClick(window.Tab, Qt::MiddleButton, Qt::NoModifier, window.Tab->tabRect(editTab).center());
+  const QImage shown = grabbed();
+  EXPECT_EQ(titleBlock->height, height);
+  window.PaintBox1Paint(nullptr);
+  const QImage drawnAnew = grabbed();
+  EXPECT_TRUE(tall != drawnAnew);
+  EXPECT_TRUE(shown == drawnAnew);
+}
+
 // Wrong: "Schriftfeld bearbeiten" in a project without any title block (its
 // file was missing) did nothing at all. Right: it says why.
 TEST_F(MainWindowTitleBlocksTest, EditingWithoutAnyTitleBlockSaysSo) {

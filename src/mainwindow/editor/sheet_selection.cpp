@@ -168,21 +168,26 @@ bool SelectMode::completePick(const EditorEvent&) {
   const bool owner = pick.mode == kPickOwnerMode && hover.kind == HoverKinds::PlacedSymbol;
   const bool mirrorRow = pick.mode == kPickMirrorRowMode && hover.kind == HoverKinds::PlacedSymbol &&
                          services.contactMirror != nullptr && services.contactMirror->exists();
+  bool sourceShown = true;
   if (otherTab && (crossReference || owner || mirrorRow)) {
     // Back to the tab of the sheet the pick began on, looked up now (tabs
     // closed or opened meanwhile move it, and its old place may show another
     // sheet), before the change is recorded: it is that sheet's undo step.
-    const int found = model.FindBlattTab(pick.sheetId, pick.installationId);
-    const int sourceTab = found >= 0 ? found : pick.tabIndex;
-    if (crossReference) {
+    // With that tab closed the pick ends without a change; no other sheet's
+    // history may take it.
+    const int sourceTab = model.FindBlattTab(pick.sheetId, pick.installationId);
+    sourceShown = sourceTab >= 0;
+    if (sourceShown && crossReference) {
       if (services.selectSheetTab) services.selectSheetTab(sourceTab);
-    } else if (services.changeTab) {
+    } else if (sourceShown && services.changeTab) {
       services.changeTab(sourceTab);
     }
   }
   TUndo* undo = model.undoHistory.get();
   UndoChangeSet changes(undo);
-  if (crossReference) {
+  if (!sourceShown) {
+    // Nothing to write: the sheet the pick began on has no tab any more.
+  } else if (crossReference) {
     Anlagendefinition* sourceInstallation = EditorState::FindAnlageById(model.project.get(), pick.installationId);
     Blattdefinition* sourceSheet = EditorState::FindBlattById(sourceInstallation, pick.sheetId);
     CompleteCrossReference(model, sourceInstallation, sourceSheet, static_cast<Blattobjekt*>(clicked), clickedSheet,
