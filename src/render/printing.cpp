@@ -2,6 +2,7 @@
 // Picture export lives in picture_export.cpp.
 #include "render/printing.h"
 
+#include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
 #include <algorithm>
@@ -497,28 +498,44 @@ PrintOutcome printSheets(EditorState& editor, SheetRenderer& renderer, PrintDevi
   PrintJob job(renderer, device, options, context);
   std::vector<SheetToPrint> sheets = collectSheets(editor, options, von, bis, referenceDate);
   const bool walksSheetLists = options.selection != PrintSelection::Blatt && options.selection != PrintSelection::AlleO;
+  // Drawing a list sheet makes the follow-on sheets its list needs right
+  // behind it: they go into the job next, as the sheet list now has them, so
+  // that the job holds the whole list.
+  const auto takeSheetsMadeBehind = [&](std::size_t index, const Blattdefinition* followedBy) {
+    const SheetToPrint& item = sheets[index];
+    std::vector<SheetToPrint> made;
+    for (Blattdefinition* sheet = item.sheet->next; sheet != nullptr && sheet != followedBy; sheet = sheet->next) {
+      if (options.selection == PrintSelection::VonBis && sheet->number > bis) break;
+      const bool bySince = options.selection == PrintSelection::Seit || options.selection == PrintSelection::Change;
+      if (bySince && lastChange(*sheet) < referenceDate) continue;
+      made.push_back({item.installation, sheet});
+    }
+    sheets.insert(sheets.begin() + static_cast<std::ptrdiff_t>(index) + 1, made.begin(), made.end());
+  };
   // Pages turned round or each repeated at once must all be known before
-  // the first is printed.
+  // the first is printed: each sheet is drawn once where nothing is seen
+  // first, so that its list makes its sheets.
   const bool inListOrder = !device.lastPageFirst() && (device.copies() <= 1 || device.collateCopies());
+  if (walksSheetLists && !inListOrder) {
+    QImage scratch(8, 8, QImage::Format_RGB32);
+    QtCanvas canvas(&scratch, CanvasRole::Picture, 96);
+    for (std::size_t index = 0; index < sheets.size(); ++index) {
+      const Blattdefinition* followedBy = sheets[index].sheet->next;
+      RenderContext rehearsal;
+      InitRenderContext(&rehearsal, &canvas, sheets[index].sheet, sheets[index].installation, project);
+      rehearsal.scale = 1.0F;
+      renderer.RenderSheet(&rehearsal);
+      takeSheetsMadeBehind(index, followedBy);
+    }
+  }
   if (walksSheetLists && inListOrder) {
     for (std::size_t index = 0; index < sheets.size(); ++index) {
-      const SheetToPrint item = sheets[index];
-      const Blattdefinition* followedBy = item.sheet->next;
-      if (!job.print(item)) {
+      const Blattdefinition* followedBy = sheets[index].sheet->next;
+      if (!job.print(sheets[index])) {
         device.endJob();
         return job.outcome();
       }
-      // Drawing a list sheet makes the follow-on sheets its list needs
-      // right behind it: they are printed next, as the sheet list now has
-      // them, so that the job holds the whole list.
-      std::vector<SheetToPrint> made;
-      for (Blattdefinition* sheet = item.sheet->next; sheet != nullptr && sheet != followedBy; sheet = sheet->next) {
-        if (options.selection == PrintSelection::VonBis && sheet->number > bis) break;
-        const bool bySince = options.selection == PrintSelection::Seit || options.selection == PrintSelection::Change;
-        if (bySince && lastChange(*sheet) < referenceDate) continue;
-        made.push_back({item.installation, sheet});
-      }
-      sheets.insert(sheets.begin() + static_cast<std::ptrdiff_t>(index) + 1, made.begin(), made.end());
+      takeSheetsMadeBehind(index, followedBy);
     }
     for (int copy = 1; copy < device.copies(); ++copy) {
       for (const SheetToPrint& item : sheets) {

@@ -60,6 +60,7 @@ class RecordingPrintDevice final : public PrintDevice {
   void setPortrait(bool) override {}
   bool beginDoc() override { return true; }
   void newPage() override { ++m_newPages; }
+  bool lastPageFirst() const override { return reversed; }
   void endDoc() override {}
   DeviceCaps caps() override {
     DeviceCaps caps;
@@ -72,6 +73,7 @@ class RecordingPrintDevice final : public PrintDevice {
   // The pages of a job that printed (each page after the first is begun
   // with a new page).
   int pages() const { return m_newPages + 1; }
+  bool reversed = false;  // the printer set-up asks for the last page first
 
  private:
   RecordingCanvas m_canvas;
@@ -272,6 +274,21 @@ TEST_F(ListTablesWindowTest, AutoContinueAddsSheetsWithTabsWhenShownNoneWhileRen
   RecordingPrintDevice again(window.textMetrics());
   ASSERT_EQ(printSheets(editor(), window.renderer(), again, options), PrintOutcome::Printed);
   EXPECT_EQ(again.pages(), sheets);
+
+  // Printed last page first, a list drawn for the first time has its sheets
+  // in the job too.
+  Anlagendefinition* third = editor().NewAnlage(editor().project.get(), 0, false, nullptr, "Drei");
+  ASSERT_NE(third, nullptr);
+  ASSERT_NE(listSheet(third, SheetKind::Sicherungsplan, 256, true), nullptr);
+  addFuses(listSheet(third, SheetKind::Schaltplan, 10 * 256, false), 150);
+  RecordingPrintDevice reversed(window.textMetrics());
+  reversed.reversed = true;
+  options.installation = third;
+  ASSERT_EQ(printSheets(editor(), window.renderer(), reversed, options), PrintOutcome::Printed);
+  int thirdSheets = 0;
+  for (const Blattdefinition* sheet = third->sheets; sheet != nullptr; sheet = sheet->next) ++thirdSheets;
+  EXPECT_GT(thirdSheets, 3);
+  EXPECT_EQ(reversed.pages(), thirdSheets);
 }
 
 TEST_F(ListTablesWindowTest, UnmatchedBridgeIsReportedOnceAfterTheRepaint) {
