@@ -356,6 +356,44 @@ TEST_F(TableFrame, LoadingMoreRowsThanTheTableHasAsksFirst) {
   EXPECT_EQ(host.tableReads.size(), 3u);
 }
 
+// Cells the project file cannot hold (one text of at most 65,535 bytes) made
+// every later save of the project fail, also after an undo, which leaves the
+// cells. OK is refused with a message; emptied, the same table goes through.
+TEST_F(TableFrame, OkRefusesCellsTheProjectFileCannotHold) {
+  std::string text;
+  for (int row = 0; row < 2500; ++row) {
+    text += "Artikel" + std::to_string(row) + "\tBeschreibung " + std::to_string(row) + "\tLager\r\n";
+  }
+  const std::string path = file("gross.txt", text);
+  GraphElement& element = table(3, 4);
+  int refusedResult = -1;
+  dialog().setRunner([&](TObjekt_Eigenschaften& dialog) {
+    PropertyFrame& frame = *dialog.frame(FrameSlot::STab1);
+    FrameContext context = dialog.context(FrameSlot::STab1);
+    ui.scriptFileDialog(FileDialogResult{path, 1});
+    ui.scriptAnswer(IDYES);
+    run(context, "Laden");
+    EXPECT_EQ(grid(context).rows(), 2500);
+    frame.pushState();
+    dialog.Button1Click();
+    refusedResult = dialog.result();  // still open
+    run(context, "Loeschen");
+    frame.pushState();
+    dialog.Button1Click();
+    return dialog.result();
+  });
+  EXPECT_TRUE(open());
+  EXPECT_EQ(refusedResult, 0);
+  ASSERT_EQ(ui.messages().size(), 2u);  // the question, then the refusal
+  EXPECT_EQ(ui.messages()[1].caption, "Achtung");
+  EXPECT_EQ(ui.messages()[1].text,
+            "Die Tabelle ist zu gro\xC3\x9F: ihre Zellen haben mehr als 65.534 Zeichen.\n"
+            "So kann das Projekt nicht gespeichert werden.");
+  EXPECT_EQ(element.table.rows, 2500);
+  ASSERT_NE(element.tableData, nullptr);
+  EXPECT_LT(element.tableData->cells.length, 0xFFFF);
+}
+
 TEST_F(TableFrame, EditedCellsBecomeTheBlockOutsideTheUndoHistory) {
   GraphElement& element = table(1, 3);
   const std::uint32_t step = undo().currentStep();

@@ -181,20 +181,43 @@ void STab1LadenClick(FrameContext& context) {
   context.frame[kList].tag = 1;
 }
 
-void StoreTableCells(GraphElement& element, const CellGrid& grid) {
-  if (element.tableData != nullptr) element.tableData->cells = TextField{};
-  if (element.table.tableKind != 0) return;
-  if (element.tableData == nullptr) element.tableData = std::make_unique<TableData>();
-  *element.tableData = TableData{};
-  // Each cell ended by NUL; a line feed inside a cell ends a cell as well.
-  // The block's size is what the cells give: counting one byte less per
-  // cell than their lines (CR LF) once overran the block by a byte for
-  // every cell with a bare line feed in it.
+namespace {
+
+// The cells as the table stores them: each cell ended by NUL; a line feed
+// inside a cell ends a cell as well. The block's size is what the cells
+// give: counting one byte less per cell than their lines (CR LF) once
+// overran the block by a byte for every cell with a bare line feed in it.
+std::string cellBlock(const CellGrid& grid) {
   std::string block;
   for (const char character : grid.strings()) {
     if (character == '\r') continue;
     block.push_back(character == '\n' ? '\0' : character);
   }
+  return block;
+}
+
+// The most bytes a table's cells may take: the project file keeps them in one
+// text of at most 65,535 bytes with its end mark.
+constexpr std::size_t kMaxCellBlock = 0xFFFF;
+
+// Cells the project file cannot hold would make every later save of the
+// project fail: OK is refused instead.
+const char* refuseTooManyCells(FrameContext& context) {
+  const FrameState& controls = context.frame;
+  if (controls[kList].tag == 0 || controls["Tab_Art"].choice.GetIndex() > 0) return nullptr;
+  if (cellBlock(controls[kList].grid).size() <= kMaxCellBlock) return nullptr;
+  return "Die Tabelle ist zu gro\xC3\x9F: ihre Zellen haben mehr als 65.534 Zeichen.\n"
+         "So kann das Projekt nicht gespeichert werden.";
+}
+
+}  // namespace
+
+void StoreTableCells(GraphElement& element, const CellGrid& grid) {
+  if (element.tableData != nullptr) element.tableData->cells = TextField{};
+  if (element.table.tableKind != 0) return;
+  if (element.tableData == nullptr) element.tableData = std::make_unique<TableData>();
+  *element.tableData = TableData{};
+  const std::string block = cellBlock(grid);
   if (block.size() <= 1) return;
   element.tableData->cells.text = std::make_unique<char[]>(block.size());
   std::memcpy(element.tableData->cells.text.get(), block.data(), block.size());
@@ -291,6 +314,7 @@ FrameDefinition tableElementFrame() {
     StoreTableCells(element, controls[kList].grid);
     result.changed = true;
   };
+  frame.refuse = refuseTooManyCells;
   frame.handlers["Tab_Col"] = STab1Tab_ColChange;
   frame.handlers["Tab_Row"] = STab1Tab_ColChange;
   frame.handlers["Tab_Art"] = STab1Tab_ArtChange;
