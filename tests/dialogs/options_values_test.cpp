@@ -107,6 +107,35 @@ TEST(OptionsValues, NumbersOutsideTheirFieldAreFoundAndNothingIsStored) {
   }
 }
 
+// A text the settings file would keep only cut (238 characters) is refused,
+// naming the field and not repeating the text (it may be the password).
+TEST(OptionsValues, TextsLongerThanTheSettingsKeepAreFoundAndNothingIsStored) {
+  for (const char* field : {"Datei", "Passwort"}) {
+    SCOPED_TRACE(field);
+    for (const std::size_t length : {238u, 239u}) {
+      Settings settings = defaults();
+      const Settings before = settings;
+      OptionsValues values = shown(settings);
+      values.entries[field] = std::string(length, 'x');
+      const std::optional<OptionRangeError> error = FindOptionOutOfRange(values);
+      const bool stored =
+          ApplyOptions(values, settings) ||
+          settings.string(SettingsString::Password) != before.string(SettingsString::Password) ||
+          settings.string(SettingsString::TitleBlockFile) != before.string(SettingsString::TitleBlockFile);
+      if (length == 238u) {
+        EXPECT_FALSE(error.has_value());
+        EXPECT_TRUE(stored);
+        continue;
+      }
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(error->field, field);
+      EXPECT_NE(error->message.find(field), std::string::npos) << error->message;
+      EXPECT_EQ(error->message.find("xxx"), std::string::npos) << error->message;
+      EXPECT_FALSE(stored);
+    }
+  }
+}
+
 TEST(OptionsValues, FormatFollowsTheSheetSize) {
   Settings settings = defaults();
   settings.block.sheetWidth = 2100;

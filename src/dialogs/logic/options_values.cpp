@@ -6,6 +6,7 @@
 #include "geometry/graphic_groups.h"
 #include "model/fixed_point.h"
 #include "model/project_records.h"
+#include "model/settings_file.h"
 #include "platform/core/cp1252.h"
 
 namespace kd {
@@ -184,6 +185,18 @@ std::optional<OptionRangeError> FindOptionOutOfRange(const OptionsValues& values
     const std::string text = entryOf(values, name);
     if (!fitsField(ParseFixedPoint(text.c_str(), 0))) {
       return OptionRangeError{name, rangeMessage(text, std::to_string(kFieldMin), std::to_string(kFieldMax))};
+    }
+  }
+  // The settings file keeps a text up to 238 characters; a longer one would
+  // come back cut at the next start (a title-block file path then names no
+  // file, a password no longer logs in). The text itself is not repeated:
+  // it may be the password.
+  for (const auto& [name, which] : kStrings) {
+    if (std::strlen(entryOf(values, name).c_str()) > kSettingsStringLimit - 1) {
+      return OptionRangeError{name, "Der Eintrag \"" + std::string(name) +
+                                        "\" ist zu lang: es werden h\xC3\xB6"
+                                        "chstens " +
+                                        std::to_string(kSettingsStringLimit - 1) + " Zeichen gespeichert."};
     }
   }
   return std::nullopt;
