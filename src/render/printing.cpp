@@ -518,7 +518,7 @@ PrintOutcome printSheets(EditorState& editor, SheetRenderer& renderer, PrintDevi
   const bool inListOrder = !device.lastPageFirst() && (device.copies() <= 1 || device.collateCopies());
   if (walksSheetLists && !inListOrder) {
     QImage scratch(8, 8, QImage::Format_RGB32);
-    QtCanvas canvas(&scratch, CanvasRole::Picture, 96);
+    QtCanvas canvas(&scratch, CanvasRole::Other, 96);
     for (std::size_t index = 0; index < sheets.size(); ++index) {
       const Blattdefinition* followedBy = sheets[index].sheet->next;
       RenderContext rehearsal;

@@ -48,6 +48,9 @@ struct RenderedPage {
 class RecordingLayers : public SheetContentLayers {
  public:
   void prepare(RenderContext& ctx, RenderPass& /*pass*/) override {
+    // A sheet drawn where nothing is seen, before a job that turns its pages
+    // round, is no page.
+    if (ctx.canvas != nullptr && ctx.canvas->role() == CanvasRole::Other) return;
     pages.push_back(RenderedPage{ctx.sheet, ctx.anlage, ctx.scale, ctx.originX, ctx.originY});
   }
   std::vector<RenderedPage> pages;
