@@ -100,6 +100,18 @@ class MainWindowTitleBlocksTest : public ::testing::Test {
     ASSERT_NE(editor().project->titleBlock, nullptr);
   }
 
+  // A new height, and "Absolut" when asked, through the edit bar's settings
+  // button of the title block's edit shown; the drawing is not fitted.
+  void changeEditSettings(std::int32_t height, bool absolute) {
+    settings = [height, absolute](TSchriftfeld& form) {
+      if (absolute) form.RadioButton1->click();
+      form.F_Hoehe->setText(TitleBlockHeightText(height));
+      form.Button1->click();
+    };
+    ui.scriptAnswer(IDNO);
+    window.action("Button7")->trigger();
+  }
+
   QTemporaryDir dir;
   std::string folder;
   std::string projectPath;
@@ -348,13 +360,7 @@ TEST_F(MainWindowTitleBlocksTest, AbbruchOfATitleBlockEditTakesItsSettingsBack) 
   menuItem("Schriftfeldbearbeiten1Click")->trigger();
   ASSERT_NE(editor().currentSheet, nullptr);
   ASSERT_EQ(editor().currentSheet->kind, SheetKind::TitleBlockEditing);
-  settings = [&](TSchriftfeld& form) {
-    form.RadioButton1->click();
-    form.F_Hoehe->setText(TitleBlockHeightText(height + 250));
-    form.Button1->click();
-  };
-  ui.scriptAnswer(IDNO);
-  window.action("Button7")->trigger();
+  changeEditSettings(height + 250, true);
   ASSERT_EQ(titleBlock->flags, 0);
   ASSERT_EQ(titleBlock->height, height + 250);
   // Saved while the edit is open, the file keeps the block as it was, and
@@ -389,13 +395,7 @@ TEST_F(MainWindowTitleBlocksTest, AMiddleClickOnTheEditTabTakesItsSettingsBack) 
   ASSERT_EQ(editor().currentSheet->kind, SheetKind::TitleBlockEditing);
   ASSERT_NE(editor().editingProject, nullptr);
   ASSERT_NE(editor().editingProject->installations, nullptr);
-  settings = [&](TSchriftfeld& form) {
-    form.RadioButton1->click();
-    form.F_Hoehe->setText(TitleBlockHeightText(height + 250));
-    form.Button1->click();
-  };
-  ui.scriptAnswer(IDNO);
-  window.action("Button7")->trigger();
+  changeEditSettings(height + 250, true);
   ASSERT_EQ(titleBlock->flags, 0);
   const int tab = editor().Tab->SelectedTab();
   const QPoint at = window.Tab->tabRect(tab).center();
@@ -419,12 +419,7 @@ TEST_F(MainWindowTitleBlocksTest, AMiddleClickOnTheEditTabBehindTheSheetRedrawsT
   const std::int32_t height = titleBlock->height;
   test::clickMenuItem(window, QStringLiteral("Tools"), QStringLiteral("Schriftfeld bearbeiten"));
   const int editTab = editor().Tab->SelectedTab();
-  settings = [&](TSchriftfeld& form) {
-    form.F_Hoehe->setText(TitleBlockHeightText(height + 1500));
-    form.Button1->click();
-  };
-  ui.scriptAnswer(IDNO);
-  window.action("Button7")->trigger();
+  changeEditSettings(height + 1500, false);
   ASSERT_EQ(titleBlock->height, height + 1500);
   const int sheetTab = editTab == 0 ? 1 : 0;
   QTest::mouseClick(window.Tab, Qt::LeftButton, Qt::NoModifier, window.Tab->tabRect(sheetTab).center());

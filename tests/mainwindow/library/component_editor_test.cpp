@@ -278,11 +278,12 @@ TEST_F(ComponentEditorTest, TypedTextsAreWrittenThroughTheEditSheetsUndoHistory)
   EXPECT_EQ(panelControl<TIn>("BName")->text(), "Motor 2");
 }
 
-// A value being typed into the panel when another sheet tab is clicked. Wrong: the tab bar took no focus, so the
-// field was left only after the component's tab was gone and its change was thrown away (and the focus went on to
-// the grid choice, where the next digit typed chose another grid). Right: the field is left first, its change goes
-// into the working copy, and the keys go to the sheet.
-TEST_F(ComponentEditorTest, AValueBeingTypedIsKeptWhenAnotherSheetTabIsClicked) {
+// A value being typed into the panel when another sheet tab comes up, by a click on it or by Ctrl+Tab. Wrong: the
+// tab bar took no focus, so the field was left only after the component's tab was gone and its change was thrown
+// away (and the focus went on to the grid choice, where the next digit typed chose another grid); Ctrl+Tab turned the
+// tab with the field still focused. Right: the field is left first, its change goes into the working copy, and the
+// keys go to the sheet.
+TEST_F(ComponentEditorTest, AValueBeingTypedIsKeptWhenAnotherSheetTabComesUp) {
   Bauteildefinition* component = projectComponent();
   editFromProjectTree(*component);
   Bauteildefinition* copy = workingCopy();
@@ -290,43 +291,30 @@ TEST_F(ComponentEditorTest, AValueBeingTypedIsKeptWhenAnotherSheetTabIsClicked) 
   ASSERT_EQ(tabs().TabCount(), 2);
   const int componentTab = tabs().SelectedTab();
   const int otherTab = 1 - componentTab;
-  TIn* height = panelControl<TIn>("BHoehe");
-  retype(*height, "66");
-  ASSERT_TRUE(height->hasFocus());
-
   QTabBar* bar = window->Tab;
-  ASSERT_EQ(test::clickAt(bar, bar->tabRect(otherTab).center()), bar);
-  QApplication::processEvents();
-  EXPECT_EQ(tabs().SelectedTab(), otherTab);
-  EXPECT_EQ(copy->height, 66);
-  EXPECT_EQ(QApplication::focusWidget(), window->PaintBox1);
-
-  ASSERT_EQ(test::clickAt(bar, bar->tabRect(componentTab).center()), bar);
-  QApplication::processEvents();
-  EXPECT_EQ(workingCopy(), copy);
-  EXPECT_EQ(panelControl<TIn>("BHoehe")->text(), "66");
-}
-
-// The same with Ctrl+Tab, which turns to the next tab: the value typed is
-// kept, in the working copy and in the panel when its tab comes back.
-TEST_F(ComponentEditorTest, AValueBeingTypedIsKeptWhenCtrlTabTurnsToTheNextTab) {
-  Bauteildefinition* component = projectComponent();
-  editFromProjectTree(*component);
-  Bauteildefinition* copy = workingCopy();
-  ASSERT_NE(copy, nullptr);
-  ASSERT_EQ(tabs().TabCount(), 2);
-  const int componentTab = tabs().SelectedTab();
-  TIn* height = panelControl<TIn>("BHoehe");
-  retype(*height, "67");
-  ASSERT_TRUE(height->hasFocus());
-  test::keyTo(*height, Qt::Key_Tab, Qt::ControlModifier);
-  QApplication::processEvents();
-  EXPECT_EQ(tabs().SelectedTab(), 1 - componentTab);
-  EXPECT_EQ(copy->height, 67);
-  test::keyTo(*window->PaintBox1, Qt::Key_Tab, Qt::ControlModifier);
-  QApplication::processEvents();
-  ASSERT_EQ(tabs().SelectedTab(), componentTab);
-  EXPECT_EQ(panelControl<TIn>("BHoehe")->text(), "67");
+  const auto turnTo = [&](int tab, bool byKey, QWidget& focused) {
+    if (byKey) {
+      test::keyTo(focused, Qt::Key_Tab, Qt::ControlModifier);
+    } else {
+      ASSERT_EQ(test::clickAt(bar, bar->tabRect(tab).center()), bar);
+    }
+    QApplication::processEvents();
+  };
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Ctrl+Tab" : "a click on the tab");
+    const std::string value = byKey ? "67" : "66";
+    TIn* height = panelControl<TIn>("BHoehe");
+    retype(*height, value.c_str());
+    ASSERT_TRUE(height->hasFocus());
+    turnTo(otherTab, byKey, *height);
+    EXPECT_EQ(tabs().SelectedTab(), otherTab);
+    EXPECT_EQ(copy->height, std::stoi(value));
+    EXPECT_EQ(QApplication::focusWidget(), window->PaintBox1);
+    turnTo(componentTab, byKey, *window->PaintBox1);
+    ASSERT_EQ(tabs().SelectedTab(), componentTab);
+    EXPECT_EQ(workingCopy(), copy);
+    EXPECT_EQ(panelControl<TIn>("BHoehe")->text(), value);
+  }
 }
 
 // Wrong: a value typed into the panel and the window closed with its close
