@@ -200,6 +200,8 @@ TEST_F(SelectTool, GroupingFollowsTheMarksAfterClicksAndBands) {
 
 // The band is the one way to mark a contact mirror; it counts like any
 // sheet object (as a recount would), and clearing the selection unmarks it.
+// It takes the mirror where it is drawn, on the sheet's mirror line: the
+// record's own y stays 0, and a band around the box shown took nothing.
 TEST_F(SelectTool, BandMarksAContactMirrorAndAClickClearsIt) {
   band(1050, 350, 1150, 450);
   EXPECT_EQ(f.mirror->selected, 1);

@@ -288,7 +288,8 @@ class SheetEditorFixture {
 
     mirror = state.NewBlattobjekt(sheet, SheetObjectType::ContactMirror, true, nullptr);
     mirror->x = 1100;
-    mirror->y = 400;
+    // As a mirror is made: its record keeps y 0, it is drawn on the line.
+    mirror->y = 0;
     mirror->mirror.height = 200;
 
     wire = state.NewVerbindung(&sheet->connections, true, nullptr);

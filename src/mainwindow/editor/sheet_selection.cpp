@@ -394,8 +394,11 @@ void SelectMode::finishBand() {
     }
   }
   for (Blattobjekt* object = sheet->sheetObjects; object != nullptr; object = object->next) {
-    if (object->selected != 0 || !inside(box, object->x, object->y)) continue;
-    if (object->type == SheetObjectType::ContactMirror) {
+    // A mirror is taken where it is drawn, on the sheet's mirror line: its
+    // record keeps the y it was made with.
+    const bool mirror = object->type == SheetObjectType::ContactMirror;
+    if (object->selected != 0 || !inside(box, object->x, mirror ? sheet->contactMirrorY : object->y)) continue;
+    if (mirror) {
       // The only way to select a mirror (for deleting it). MarkSelection
       // never marks one; counted as a tab switch recounts it.
       object->selected = 1;
