@@ -53,13 +53,21 @@ class PlaceholderGroupFrame final : public PropertyFrame {
   }
 };
 
-// An owner candidate's title as the sheet shows it.
+// An owner candidate's title as the sheet shows it: the owner's designation
+// for a symbol that belongs to another (its own running number is never
+// given then), else its own template with the number it was drawn with.
 std::string ownerCandidateTitle(const FrameContext& context, const SymbolListendefinition& candidate,
                                 const Anlagendefinition* installation, const Blattdefinition* sheet) {
   const TextCodeServices codes{context.editor, nullptr};
   auto* placed = const_cast<SymbolListendefinition*>(&candidate);
-  return ExpandTextCodes(codes, candidate.title.c_str(), -1, installation, sheet, placed, placed,
-                         TextCodeObject::PlacedSymbol, 0);
+  const ObjectRef* owner = candidate.owner.get();
+  const bool owned = owner != nullptr && owner->objectId != 0 && owner->sheetId != 0 && owner->installationId != 0;
+  std::string title = ExpandTextCodes(codes, owned ? "%O" : candidate.title.c_str(), owned ? 0 : -1, installation,
+                                      sheet, placed, placed, TextCodeObject::PlacedSymbol, 0);
+  // The owner's place, which the sheet writes under the designation, is no
+  // part of a list entry.
+  if (owned) title = title.substr(0, title.find('\n'));
+  return title;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,23 @@ class OwnerFrame : public DialogFixture {
   Anlagendefinition* other = nullptr;
   FrameState shown_;
 };
+
+// A candidate that belongs to another symbol shows its owner's designation,
+// as the sheet does; its own template's running number was never given
+// ("-K-1" stood in the list).
+TEST_F(OwnerFrame, AnOwnedCandidateShowsItsOwnersDesignation) {
+  auto* contact = appendToList(sheet->placedSymbols, new SymbolListendefinition);
+  contact->objectId = 0x304;
+  CopyFixedText("Kontakt", contact->name);
+  SetTextField(&contact->title, "-K%C");
+  contact->counter = -1;
+  contact->owner = std::make_unique<ObjectRef>(ObjectRef{second->objectId, sheet->objectId, installation->objectId});
+  ASSERT_TRUE(run([](TObjekt_Eigenschaften& shown, FrameState& frame) {
+    choose(shown, frame, "O_Blatt", 1);
+    EXPECT_EQ(names(frame["O_Symbol"]),
+              (std::vector<std::string>{"Keine Zuordnung", "Motor (K2)", "Haupt3 (Q1)", "Motor (Kontakt)"}));
+  }));
+}
 
 TEST_F(OwnerFrame, WithoutALinkTheCurrentInstallationShowsAndNoSheet) {
   CopyFixedText("Halle 1", installation->name);
