@@ -513,13 +513,14 @@ PrintOutcome printSheets(EditorState& editor, SheetRenderer& renderer, PrintDevi
     sheets.insert(sheets.begin() + static_cast<std::ptrdiff_t>(index) + 1, made.begin(), made.end());
   };
   // Pages turned round or each repeated at once must all be known before
-  // the first is printed: each sheet is drawn once where nothing is seen
-  // first, so that its list makes its sheets.
+  // the first is printed: each "Auto+" sheet (only those make sheets) is
+  // drawn once where nothing is seen first, so that its list makes its sheets.
   const bool inListOrder = !device.lastPageFirst() && (device.copies() <= 1 || device.collateCopies());
   if (walksSheetLists && !inListOrder) {
     QImage scratch(8, 8, QImage::Format_RGB32);
     QtCanvas canvas(&scratch, CanvasRole::Other, 96);
     for (std::size_t index = 0; index < sheets.size(); ++index) {
+      if ((sheets[index].sheet->flags & SheetFlag::AutoContinue) == 0) continue;
       const Blattdefinition* followedBy = sheets[index].sheet->next;
       RenderContext rehearsal;
       InitRenderContext(&rehearsal, &canvas, sheets[index].sheet, sheets[index].installation, project);
