@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -113,6 +115,42 @@ TEST_F(MainWindowDropTest, ADragReleasedOverNoTargetDoesNothing) {
   EXPECT_FALSE(DragManager::instance().dragging());
   EXPECT_EQ(placedCount(sheet), before);
   EXPECT_TRUE(viewShowsOnlyTheSheet());
+}
+
+// A drag given up off the sheet must leave nothing behind: a later drag out
+// of a tree with no entry marked carries nothing, so nothing is taken (it
+// once placed the symbol of the abandoned drag, or read it after the symbol
+// had been deleted).
+TEST_F(MainWindowDropTest, AnAbandonedDragLeavesNothingForTheNextDragOfNothing) {
+  showWindow();
+  Blattdefinition* sheet = window.editor().currentSheet;
+  const int before = placedCount(sheet);
+  const QPoint start = nodePoint();
+  QTest::mousePress(window.PListe, Qt::LeftButton, {}, start);
+  QTest::mouseMove(window.PListe, start + QPoint(6, 0));
+  QTest::mouseMove(window.PaintBox1, QPoint(120, 120));
+  ASSERT_EQ(window.sheetDrop().dragState().DragSymbol, definition);
+  QTest::mouseMove(window.PListe, start);  // back over the tree, released there
+  QTest::mouseRelease(window.PListe, Qt::LeftButton, {}, start);
+  ASSERT_FALSE(DragManager::instance().dragging());
+
+  // The symbol page's tree, clicked open by its tab, has no entry marked.
+  QTabBar* tabs = window.PageControl1->tabBar();
+  const QPoint tab = tabs->tabRect(1).center();
+  ASSERT_EQ(QApplication::widgetAt(tabs->mapToGlobal(tab)), tabs);
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tab);
+  ASSERT_EQ(window.PageControl1->currentIndex(), 1);
+  ASSERT_EQ(window.BListe->GetMarkiert(), nullptr);
+  const QPoint empty(window.BListe->width() / 2, window.BListe->height() - 10);
+  ASSERT_EQ(QApplication::widgetAt(window.BListe->mapToGlobal(empty)), window.BListe);
+  QTest::mousePress(window.BListe, Qt::LeftButton, {}, empty);
+  QTest::mouseMove(window.BListe, empty - QPoint(0, 8));
+  const QPoint target(window.PaintBox1->width() / 2, window.PaintBox1->height() / 2);
+  QTest::mouseMove(window.PaintBox1, target);
+  EXPECT_EQ(window.sheetDrop().dragState().DragSymbol, nullptr);
+  EXPECT_TRUE(viewShowsOnlyTheSheet());  // no preview of the old symbol
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, {}, target);
+  EXPECT_EQ(placedCount(sheet), before);
 }
 
 // The variant picker on its own, with a symbol whose drawing the test fills.

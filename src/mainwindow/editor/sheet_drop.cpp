@@ -177,11 +177,14 @@ bool SheetDrop::PaintBox1DragOver(DragTree source, std::int32_t x, std::int32_t 
     return false;
   }
   if (phase == DragPhase::Enter) {
+    // What an earlier drag resolved goes, even when this one carries no
+    // marked entry: a drag given up off the sheet leaves it set, and its
+    // records may have been deleted since.
+    m_drag.DragSymbol = nullptr;
+    m_drag.DragBauteil = nullptr;
+    m_drag.DragSchiene = nullptr;
     TreeControl* tree = treeOf(source);
     if (const TreeElement* node = tree != nullptr ? tree->GetMarkiert() : nullptr) {
-      m_drag.DragSymbol = nullptr;
-      m_drag.DragBauteil = nullptr;
-      m_drag.DragSchiene = nullptr;
       m_drag.DragPreviewPos = ModelPoint{-1, -1};
       m_drag.DragActive = true;
       m_drag.DragPreviewShown = false;
