@@ -242,6 +242,30 @@ TEST_F(ConnectionFrameTest, TypedLabelReachesAllCreatesTheMissingOneAndIsOneStep
   // The label record made on OK is not recorded; Undo takes its text back.
   EXPECT_EQ(bytes(*c).substr(0, before[2].size()), before[2]);
   EXPECT_EQ(c->label->text, nullptr);
+  // Redo gives the label back as placed: beside its vertical segment.
+  undo().Redo();
+  EXPECT_STREQ(c->label->text.get(), "K%O");
+  EXPECT_EQ(c->label->flags, expected.label->flags);
+}
+
+// A label made on the edited connection itself keeps its placement through
+// Undo and Redo: the mark of a vertical segment is part of what is recorded
+// (without it the redone label's tick stayed behind when the text was moved).
+TEST_F(ConnectionFrameTest, ALabelMadeOnOkKeepsItsVerticalPlacementThroughUndoAndRedo) {
+  addRoutePoint(*a, 1500, 1150);
+  addRoutePoint(*a, 1500, 1400);
+  ASSERT_TRUE(run([](TObjekt_Eigenschaften&, FrameState& frame) {
+    frame["L_Ader"].text = "ABC";
+    frame["L_Markierung"].checked = true;
+  }));
+  ASSERT_NE(a->label, nullptr);
+  const std::uint32_t made = a->label->flags;
+  EXPECT_EQ(made & kLabelOnVerticalSegment, kLabelOnVerticalSegment);
+  undo().Undo();
+  EXPECT_EQ(a->label->flags, kLabelOnVerticalSegment);  // still placed, no longer marked
+  undo().Redo();
+  EXPECT_EQ(a->label->flags, made);
+  EXPECT_STREQ(a->label->text.get(), "ABC");
 }
 
 TEST_F(ConnectionFrameTest, WireTypeChoiceMixedAndDangling) {

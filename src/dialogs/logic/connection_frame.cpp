@@ -255,6 +255,9 @@ void writeEdited(FrameContext& context, Verbindungsdefinition& connection, const
   if (!connection.label && (controls.textTyped || frame["L_Unterstrich"].checked || frame["L_Hochkant"].checked ||
                             frame["L_Markierung"].checked)) {
     NewBezeichnung(&connection.label);
+    // Placed before its flags are written: the mark of a vertical segment
+    // then belongs to what Undo and Redo give back.
+    PlaceConnectionLabel(connection);
     created = true;
   }
   if (Bezeichnungsdefinition* label = connection.label.get()) {
@@ -279,7 +282,6 @@ void writeEdited(FrameContext& context, Verbindungsdefinition& connection, const
     changed.note(kText, text);
     any |= text;
   }
-  if (created) PlaceConnectionLabel(connection);
   result.changed |= any || created;
 }
 
@@ -307,6 +309,7 @@ void writeOther(FrameContext& context, Verbindungsdefinition& connection, const 
   if (!connection.label && (changed.has(kUprightField) || changed.has(kMarkingField) || changed.has(kUnderlineField) ||
                             changed.has(kText))) {
     NewBezeichnung(&connection.label);
+    PlaceConnectionLabel(connection);  // before its flags, as above
     created = true;
   }
   if (Bezeichnungsdefinition* label = connection.label.get()) {
@@ -327,7 +330,6 @@ void writeOther(FrameContext& context, Verbindungsdefinition& connection, const 
     any |= undo.SetUInt(&label->flags, newFlags) != 0;
     if (changed.has(kText) || controls.textTyped) any |= setLabelText(undo, *label, controls.text);
   }
-  if (created) PlaceConnectionLabel(connection);
   result.changed |= any || created;
 }
 
