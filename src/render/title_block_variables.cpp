@@ -264,6 +264,8 @@ std::string Expander::run() {
 // The character just copied is the third after a "%": a variable name that
 // begins there and ends at the end, a space or a carriage return is replaced.
 bool Expander::takeVariable(std::size_t& index) {
+  // The "%" may have been cut away with a section that closed behind it.
+  if (m_percentOut > m_out.size()) return false;
   const std::string_view head = std::string_view(m_out).substr(m_percentOut);
   if (head.size() != 4) return false;
   for (std::size_t number = 0; number < kSymStrVariables.size(); ++number) {

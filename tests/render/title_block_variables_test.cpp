@@ -268,5 +268,28 @@ TEST_F(SymStr, SubstitutedValuesAreNotScannedAgain) {
   EXPECT_EQ(expand("%:%Name:"), "%Name");
 }
 
+// A "%" inside a section that closes is gone with the section: the third
+// character after it takes no variable (it once read behind the shortened
+// text and threw, which stopped all drawing).
+TEST_F(SymStr, APercentCutAwayWithItsSectionStartsNoVariable) {
+  placed.page = 3;  // page conditions are false
+  const struct {
+    const char* text;
+    bool listFlag;
+    const char* shown;
+  } cases[] = {
+      {"%(a;%b)c", false, "c"},
+      {"%(a;%b)cdef", false, "cdef"},
+      {"%!%a!c", false, "c"},
+      {"%!%a!cd", true, "%acd"},
+      {"%:%a:%Seite", false, "%a3"},
+      {"%(1;%x)Seite", false, "Seite"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.text);
+    EXPECT_EQ(expand(test.text, test.listFlag), test.shown);
+  }
+}
+
 }  // namespace
 }  // namespace kd
