@@ -131,13 +131,20 @@ int SheetRenderer::gridStep(int index, bool symbolEditing) {
 void SheetRenderer::RenderSheet(RenderContext* ctx) {
   if (ctx == nullptr || ctx->canvas == nullptr || m_rendering) return;
   m_rendering = true;
-  RenderPass pass;
-  setUp(*ctx, pass);
-  if (m_editor.project != nullptr && ctx->sheet != nullptr && ctx->anlage != nullptr) {
-    writeModel(*ctx, pass);
-    drawLayers(*ctx, pass);
+  {
+    // Cleared however the drawing ends: a failure that escapes must not
+    // leave every later render refused as a re-entry.
+    struct Done {
+      bool& rendering;
+      ~Done() { rendering = false; }
+    } done{m_rendering};
+    RenderPass pass;
+    setUp(*ctx, pass);
+    if (m_editor.project != nullptr && ctx->sheet != nullptr && ctx->anlage != nullptr) {
+      writeModel(*ctx, pass);
+      drawLayers(*ctx, pass);
+    }
   }
-  m_rendering = false;
   if (!m_heldMessages.empty()) {
     std::vector<DeferredMessage> messages = std::exchange(m_heldMessages, {});
     if (m_messageSink) {

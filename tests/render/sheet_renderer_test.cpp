@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -458,6 +459,20 @@ TEST_F(SheetRendererTest, ReentryFromALayerDrawsNothing) {
   EXPECT_EQ(innerRecords, 0);
   EXPECT_EQ(std::count(layers.calls.begin(), layers.calls.end(), "prepare"), 1);
   EXPECT_FALSE(renderer->isRendering());
+}
+
+// A failure inside one render reaches the caller and leaves the renderer
+// ready: the next render draws (it once kept itself marked busy and drew
+// nothing again, on screen, in print and in export, until a restart).
+TEST_F(SheetRendererTest, ARenderThatFailsLeavesTheNextOneDrawing) {
+  layers.reenter = [](RenderContext&) { throw std::out_of_range("a text read past its end"); };
+  EXPECT_THROW(render(), std::out_of_range);
+  EXPECT_FALSE(renderer->isRendering());
+  layers.reenter = nullptr;
+  layers.calls.clear();
+  render();
+  EXPECT_EQ(layers.calls,
+            (std::vector<std::string>{"prepare", "free", "objects", "symbols", "connections", "circuit"}));
 }
 
 TEST_F(SheetRendererTest, WithoutProjectOnlyTheViewBackgroundIsDrawn) {
