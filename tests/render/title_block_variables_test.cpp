@@ -278,12 +278,8 @@ TEST_F(SymStr, APercentCutAwayWithItsSectionStartsNoVariable) {
     bool listFlag;
     const char* shown;
   } cases[] = {
-      {"%(a;%b)c", false, "c"},
-      {"%(a;%b)cdef", false, "cdef"},
-      {"%!%a!c", false, "c"},
-      {"%!%a!cd", true, "%acd"},
-      {"%:%a:%Seite", false, "%a3"},
-      {"%(1;%x)Seite", false, "Seite"},
+      {"%(a;%b)c", false, "c"},  {"%(a;%b)cdef", false, "cdef"}, {"%!%a!c", false, "c"},
+      {"%!%a!cd", true, "%acd"}, {"%:%a:%Seite", false, "%a3"},  {"%(1;%x)Seite", false, "Seite"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.text);
