@@ -280,6 +280,40 @@ TEST_F(SheetDragWindowTest, AWheelZoomInTheMiddleOfADragShowsTheOutlineAtOnce) {
   EXPECT_EQ(placed->x, 1000 + delta.x);
 }
 
+// The symbol resized by the frame's handle, then the resize undone and
+// redone with the keys. Wrong: the stored box kept the shrunk size after the
+// undo (and was saved so). Right: the box follows the scale both ways.
+TEST_F(SheetDragWindowTest, UndoAndRedoOfAResizeGiveTheSymbolsBoxBack) {
+  showWindow();
+  if (!window.action("SizeRahmen")->isChecked()) test::clickToolButton(window, "SizeRahmen");
+  ASSERT_TRUE(window.action("SizeRahmen")->isChecked());
+  const std::vector<std::int32_t> box(std::begin(placed->bounds), std::end(placed->bounds));
+  const QPoint side = pixelOf(placed->x - 100, placed->y);
+  press(side);
+  release(side);
+  ASSERT_NE(placed->selected, 0);
+  const SelectionState& selection = window.editor().selection;
+  const QPoint handle = pixelOf(selection.maxX + 20, selection.maxY + 20);
+  moveTo(handle);
+  ASSERT_EQ(window.editor().hover.kind, HoverKinds::ResizeHandle);
+  press(handle);
+  const QPoint smaller = pixelOf(selection.maxX - 60, selection.maxY - 60);
+  moveTo((handle + smaller) / 2);
+  moveTo(smaller);
+  release(smaller);
+  ASSERT_LT(placed->scale, 1.0F);
+  const std::vector<std::int32_t> shrunk(std::begin(placed->bounds), std::end(placed->bounds));
+  ASSERT_NE(shrunk, box);
+
+  restAway();
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FLOAT_EQ(placed->scale, 1.0F);
+  EXPECT_EQ(std::vector<std::int32_t>(std::begin(placed->bounds), std::end(placed->bounds)), box);
+  key(Qt::Key_W, Qt::ControlModifier);
+  EXPECT_LT(placed->scale, 1.0F);
+  EXPECT_EQ(std::vector<std::int32_t>(std::begin(placed->bounds), std::end(placed->bounds)), shrunk);
+}
+
 // A band from empty sheet over the symbol, and an undo or a wheel notch
 // while it is drawn. Wrong: the repaint wiped the band but the next move
 // inverted its old rectangle back in, next to the new one, and where the

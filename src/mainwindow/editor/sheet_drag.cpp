@@ -876,7 +876,8 @@ void DragMode::commitResize() {
   };
   for (SymbolListendefinition* placed = sheet->placedSymbols; placed != nullptr; placed = placed->next) {
     if (placed->selected == 0) continue;
-    undo.SetFloat(&placed->scale, UndoNotify::None, placed->scale * factorX);
+    // Undo and redo work the stored box out anew from the scale they give back.
+    undo.SetFloat(&placed->scale, UndoNotify::PlacedSymbolBox, placed->scale * factorX);
     undo.SetInt(&placed->x, scaled(placed->x, left, factorX));
     undo.SetInt(&placed->y, scaled(placed->y, top, factorY));
     if (model.updatePlacedSymbolBox) model.updatePlacedSymbolBox(placed);
