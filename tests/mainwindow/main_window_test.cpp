@@ -546,6 +546,31 @@ TEST_F(MainWindowTest, SplitterDragReportsTheNewBorder) {
   EXPECT_FALSE(window.Splitter->dragging());
 }
 
+// A slow drag, one pixel a move, both ways. Wrong: the border slipped a
+// pixel to the left on about every second move (it went through the float
+// ratio and was cut towards zero), so dragged right it stayed put and dragged
+// left it ran ahead of the mouse. Right: it follows the mouse exactly.
+TEST_F(MainWindowTest, TheSplitterFollowsASlowDragPixelByPixel) {
+  showWindow();
+  const int start = window.Splitter->x();
+  const QPoint grip = window.Splitter->mapToGlobal(QPoint(2, 20));
+  ASSERT_EQ(QApplication::widgetAt(grip), window.Splitter);
+  QTest::mousePress(window.Splitter, Qt::LeftButton, {}, QPoint(2, 20));
+  const auto moveBy = [this, grip](int dx) {
+    const QPointF global = grip + QPoint(dx, 0);
+    QMouseEvent move(QEvent::MouseMove, window.Splitter->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window.Splitter, &move);
+  };
+  ASSERT_LE(start + 30, window.centralWidget()->width() - (155 + 15));  // within the panel's limit
+  for (int dx = 1; dx <= 30; ++dx) moveBy(dx);
+  EXPECT_EQ(window.Splitter->x(), start + 30);
+  for (int dx = 29; dx >= -150; --dx) moveBy(dx);
+  EXPECT_EQ(window.Splitter->x(), start - 150);
+  QTest::mouseRelease(window.Splitter, Qt::LeftButton, {}, window.Splitter->mapFromGlobal(grip - QPoint(150, 0)));
+  EXPECT_EQ(window.Splitter->x(), start - 150);
+}
+
 TEST_F(MainWindowTest, ZoomRequestsAgainstTheFitZoom) {
   showWindow();
   EditorState& state = window.editor();

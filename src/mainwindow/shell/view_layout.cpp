@@ -36,7 +36,10 @@ FrameLayout layoutFrame(int clientWidth, int clientHeight, float splitRatio, con
   }
 
   ViewRect& pc = out.pageControl;
-  pc.left = truncToInt(p + 5);
+  // Rounded: the border comes back from the float ratio a hair below the
+  // pixel it was dragged to, and cutting that lost a pixel on every step
+  // of a drag.
+  pc.left = truncToInt(std::round(p)) + 5;
   // Up to the client's right edge: as wide as w - p, the panel ended 5
   // pixels outside the window, its right border and tab scroller unseen.
   pc.width = std::max(0, w - pc.left);
