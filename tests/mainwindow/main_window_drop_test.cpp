@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -177,6 +179,32 @@ TEST_F(TSetPlatzWindow, APressChoosesTheSlotUnderTheMouse) {
   EXPECT_FALSE(picker.isVisible());
   EXPECT_FALSE(picker.running());
   EXPECT_EQ(picker.picker().SlotCount, 4);
+}
+
+// A drop point beyond the screen's edge (at a high zoom the snapped point
+// lies far from the mouse). Wrong: the picker opened there, off the screen,
+// holding the mouse unseen. Right: it opens whole on the screen, where its
+// slots can be clicked.
+TEST_F(TSetPlatzWindow, APickerCentredOffTheScreenOpensWholeOnIt) {
+  symbol.drawing->elements.push_back(SymbolBox(40, 60));
+  symbol.drawing->pageNames = {'a', '\0', 'b', '\0', 'c', '\0', 'd', '\0'};
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const QPoint centre : {QPoint(screen.left() - 1250, screen.top() + 300),
+                              QPoint(screen.right() + 400, screen.bottom() + 400)}) {
+    SCOPED_TRACE(centre.x());
+    QRect shownAt;
+    QWidget* found = nullptr;
+    QTimer::singleShot(0, &picker, [&] {
+      shownAt = picker.frameGeometry();
+      const QPoint slot(picker.picker().Slots[2].x, picker.picker().Slots[2].y);
+      found = QApplication::widgetAt(picker.mapToGlobal(slot));
+      QTest::mouseMove(&picker, slot);
+      QTest::mouseClick(&picker, Qt::LeftButton, {}, slot);
+    });
+    EXPECT_EQ(picker.choose(symbol, nullptr, centre), 2);
+    EXPECT_TRUE(screen.contains(shownAt)) << shownAt.x() << "," << shownAt.y();
+    EXPECT_EQ(found, &picker);
+  }
 }
 
 // Regression: the round picker draws its highlighted variant 1.3 times larger, and a slot sits 43 pixels from

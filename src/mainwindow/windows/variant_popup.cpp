@@ -2,10 +2,13 @@
 #include "mainwindow/windows/variant_popup.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegion>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/core/text_metrics.h"
 #include "render/graph_elements.h"
@@ -30,11 +33,24 @@ TSetPlatz::~TSetPlatz() {
   if (m_loop != nullptr) m_loop->quit();
 }
 
+// The picker holds the mouse until a choice: it must be seen whole. At a
+// high zoom the snapped drop point lies far from the mouse, beyond the
+// screen's edge.
+QPoint TSetPlatz::onScreen(const QRect& wanted) const {
+  const QScreen* screen = QGuiApplication::screenAt(wanted.center());
+  if (screen == nullptr && parentWidget() != nullptr) screen = parentWidget()->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return wanted.topLeft();
+  const QRect area = screen->availableGeometry();
+  return {std::clamp(wanted.left(), area.left(), std::max(area.left(), area.right() + 1 - wanted.width())),
+          std::clamp(wanted.top(), area.top(), std::max(area.top(), area.bottom() + 1 - wanted.height()))};
+}
+
 int TSetPlatz::choose(const Symboldefinition& symbol, Projektdefinition* project, QPoint globalCentre) {
   if (m_loop != nullptr) return 0;
   m_picker.Symbol = &symbol;
   m_project = project;
-  move(globalCentre.x() - width() / 2, globalCentre.y() - height() / 2);
+  move(onScreen(QRect(globalCentre.x() - width() / 2, globalCentre.y() - height() / 2, width(), height())));
   QEventLoop loop;
   m_loop = &loop;
   show();

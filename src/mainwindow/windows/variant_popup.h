@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <functional>
 
 #include "mainwindow/windows/variant_picker.h"
@@ -52,6 +53,7 @@ class TSetPlatz final : public BackImageWidget {
   void FormShow();
   void FormPaint();
   void finish();
+  QPoint onScreen(const QRect& wanted) const;
 
   const ElementDrawServices& m_services;
   const TextMetrics& m_metrics;
