@@ -189,8 +189,8 @@ TEST_F(TSetPlatzWindow, APickerCentredOffTheScreenOpensWholeOnIt) {
   symbol.drawing->elements.push_back(SymbolBox(40, 60));
   symbol.drawing->pageNames = {'a', '\0', 'b', '\0', 'c', '\0', 'd', '\0'};
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  for (const QPoint centre : {QPoint(screen.left() - 1250, screen.top() + 300),
-                              QPoint(screen.right() + 400, screen.bottom() + 400)}) {
+  for (const QPoint centre :
+       {QPoint(screen.left() - 1250, screen.top() + 300), QPoint(screen.right() + 400, screen.bottom() + 400)}) {
     SCOPED_TRACE(centre.x());
     QRect shownAt;
     QWidget* found = nullptr;

@@ -2,8 +2,8 @@
 #include "mainwindow/windows/variant_popup.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegion>
