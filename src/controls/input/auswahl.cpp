@@ -440,6 +440,12 @@ void TAuswahl::wheelEvent(QWheelEvent* event) {
 }
 
 void TAuswahl::keyPressEvent(QKeyEvent* event) {
+  // Keys held with Alt are the window's (menus, a button's letter), as the
+  // system keys they are on the original platform: the entry stays.
+  if ((event->modifiers() & Qt::AltModifier) != 0) {
+    event->ignore();
+    return;
+  }
   int oldIndex = getIndex();
   int newIndex = oldIndex;
   const bool open = listOpen();

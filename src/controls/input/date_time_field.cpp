@@ -630,6 +630,11 @@ bool TZeit::focusNextPrevChild(bool) {
 }  // Tab comes to TastePress
 
 void TZeit::keyPressEvent(QKeyEvent* event) {
+  // Keys held with Alt are the window's, as in the choice field.
+  if ((event->modifiers() & Qt::AltModifier) != 0) {
+    event->ignore();
+    return;
+  }
   TastePress(event->key(), event->modifiers());
 }
 

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTest>
 #include <memory>
+#include <vector>
 
 #include "controls/input/auswahl.h"
 #include "platform/core/cp1252.h"
@@ -182,6 +184,36 @@ TEST(TAuswahl, KeysMoveOnlyTheHighlightWhileOpenAndEnterAccepts) {
   test::keyDown(field, Qt::Key_Up);  // closed: changes at once
   EXPECT_EQ(field.getIndex(), 1);
   EXPECT_EQ(changes, 2);
+}
+
+// Keys held with Alt belong to the window (menus, a button's letter): the
+// field leaves its entry as it is and passes them on. Wrong: Alt+Down, meant
+// to open the list, stepped to the next entry unnoticed.
+TEST(TAuswahl, KeysWithAltLeaveTheEntryAndReachTheWindow) {
+  struct Window : QWidget {
+    void keyPressEvent(QKeyEvent* event) override {
+      if (event->key() != Qt::Key_Alt) reached.push_back(event->key());
+    }
+    std::vector<int> reached;
+  } window;
+  auto* field = new TAuswahl(&window);
+  field->setGeometry(10, 10, 160, 22);
+  fill(*field, {"Projekt wird bearbeitet", "Projekt ist abgeschlossen", "Bestand"});
+  field->setIndex(0);
+  int changes = 0;
+  field->onChange = [&](InputControl&) { ++changes; };
+  window.show();
+  field->setFocus();
+  QApplication::processEvents();
+  for (const int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_B}) {
+    QTest::keyClick(field, static_cast<Qt::Key>(key), Qt::AltModifier);
+    EXPECT_EQ(field->getIndex(), 0) << key;
+  }
+  EXPECT_EQ(changes, 0);
+  EXPECT_FALSE(field->listOpen());
+  EXPECT_EQ(window.reached, (std::vector<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_B}));
+  QTest::keyClick(field, Qt::Key_Down);  // without Alt it still steps
+  EXPECT_EQ(field->getIndex(), 1);
 }
 
 TEST(TAuswahl, PressElsewhereAndFocusLossCloseTheList) {

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -124,6 +125,32 @@ TEST(TZeit, UpAndDownStepTheDigitUnderTheCursor) {
   field.TastePress(Qt::Key_Down);  // 6 - 10 < 0: empty
   EXPECT_EQ(field.monthPart(), 0);
   EXPECT_EQ(field.displayText(), QStringLiteral("31.__.____"));
+}
+
+// Alt with the arrows is the window's, not a step of the digit under the
+// cursor (Alt+Down once moved a date back by a year unnoticed).
+TEST(TZeit, ArrowsWithAltLeaveTheValueAndReachTheWindow) {
+  struct Window : QWidget {
+    void keyPressEvent(QKeyEvent* event) override {
+      if (event->key() != Qt::Key_Alt) reached.push_back(event->key());
+    }
+    std::vector<int> reached;
+  } window;
+  auto* field = new TZeit(&window);
+  field->setGeometry(10, 10, 120, 22);
+  field->SetValue(date(2026, 12, 1));
+  window.show();
+  field->setFocus();
+  QApplication::processEvents();
+  field->setDigitCursor(7);  // the last digit of the year
+  QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(field->yearPart(), 2026);
+  QTest::keyClick(field, Qt::Key_Up, Qt::AltModifier);
+  QTest::keyClick(field, Qt::Key_Up, Qt::AltModifier);
+  EXPECT_EQ(field->yearPart(), 2026);
+  EXPECT_EQ(window.reached, (std::vector<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}));
+  QTest::keyClick(field, Qt::Key_Down);  // without Alt it still steps
+  EXPECT_EQ(field->yearPart(), 2025);
 }
 
 TEST(TZeit, StoredTextForms) {
