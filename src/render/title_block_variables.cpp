@@ -300,9 +300,12 @@ void Expander::conditionSeparator(Section& section) {
         }
       }
     } else if (symbol != nullptr) {
-      long long page = 0;
-      for (const char digit : condition) page = page * 10 + (static_cast<unsigned char>(digit) - 48);
-      if (symbol->page == page - 1) section.state = 2;
+      // Read in 32 bits, wrapping as the stored page does, whatever the
+      // length: a long number overflowed the wider reading.
+      std::uint32_t page = 0;
+      for (const char digit : condition)
+        page = page * 10u + (static_cast<std::uint32_t>(static_cast<unsigned char>(digit)) - 48u);
+      if (symbol->page == static_cast<std::int32_t>(page - 1u)) section.state = 2;
     }
     if (section.state == 2) section.contentPosition = m_out.size() + 1;
   } else if (section.state == 1) {

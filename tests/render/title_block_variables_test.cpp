@@ -182,6 +182,12 @@ TEST_F(SymStr, ConditionsChooseByPage) {
   EXPECT_EQ(expand("%(2;nur zwei)"), "");
   EXPECT_EQ(expand("A%(2;x;y;z)B"), "AzB");
   EXPECT_EQ(expand("A%(1)B"), "AB");
+  // A page number of any length is read in 32 bits, as the stored page is.
+  EXPECT_EQ(expand("%(99999999999999999999;ja;nein)"), "nein");
+  placed.page = 0x7FFFFFFF - 1;
+  EXPECT_EQ(expand("%(2147483647;ja;nein)"), "ja");
+  placed.page = 0;
+  EXPECT_EQ(expand("%(4294967297;ja;nein)"), "ja");  // 2^32 + 1 wraps to page 1
   context.placedSymbol = nullptr;
   EXPECT_EQ(expand("%(1;ja;nein)"), "nein");
 }
