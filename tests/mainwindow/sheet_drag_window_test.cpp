@@ -314,6 +314,51 @@ TEST_F(SheetDragWindowTest, UndoAndRedoOfAResizeGiveTheSymbolsBoxBack) {
   EXPECT_EQ(std::vector<std::int32_t>(std::begin(placed->bounds), std::end(placed->bounds)), shrunk);
 }
 
+// A wheel notch while a wire is drawn, the mouse resting. Wrong: the view
+// was drawn at the new zoom but the wire's green band stayed where it had
+// been, pointing at nothing, until the mouse moved. Right: the band is drawn
+// at once from the wire's points at the new zoom to the mouse.
+TEST_F(SheetDragWindowTest, AWheelZoomWhileAWireIsDrawnDrawsItsBandAnew) {
+  EditorState& state = window.editor();
+  state.FindSymbol(state.project->symbols, 0, 4242)->drawing->elements.push_back(SymbolPin(-150, -100, 1));
+  state.updatePlacedSymbolBox(placed);
+  showWindow();
+  wheelIn(pixelOf(placed->x, placed->y));  // room to zoom out again
+  const QPoint pin = pixelOf(placed->x, placed->y - 150);
+  moveTo(pin);
+  press(pin);
+  release(pin);
+  const QPoint bend = pixelOf(placed->x + 300, placed->y - 150);
+  moveTo(bend);
+  press(bend);
+  release(bend);
+  const QPoint mouseAt = pixelOf(placed->x + 100, placed->y + 150);
+  moveTo(mouseAt);
+  ASSERT_NE(window.sheetEditor().editorState().DrawnConnection, nullptr);
+  // The band's last leg runs from the bend to the resting mouse; the zoom
+  // keeps the mouse's point, so the leg grows or shrinks on the same line:
+  // it must reach its new bend, and nothing may show beyond it.
+  for (const int delta : {-120, 120}) {  // in, then out
+    SCOPED_TRACE(delta);
+    const QPoint oldBend = pixelOf(placed->x + 300, placed->y - 150);
+    const float zoom = window.Zoom;
+    QWheelEvent wheel(QPointF(mouseAt), QPointF(window.PaintBox1->mapToGlobal(mouseAt)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window.PaintBox1, &wheel);
+    QApplication::processEvents();
+    ASSERT_NE(window.Zoom, zoom);
+    const QImage back = window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint newBend = pixelOf(placed->x + 300, placed->y - 150);
+    const QPoint onLeg = mouseAt + (newBend - mouseAt) * 8 / 10;
+    EXPECT_NE(around(shown, onLeg), around(back, onLeg));
+    if (delta > 0) {
+      const QPoint beyond = mouseAt + (oldBend - mouseAt) * 9 / 10;
+      EXPECT_EQ(around(shown, beyond), around(back, beyond));
+    }
+  }
+}
+
 // A band from empty sheet over the symbol, and an undo or a wheel notch
 // while it is drawn. Wrong: the repaint wiped the band but the next move
 // inverted its old rectangle back in, next to the new one, and where the

@@ -179,7 +179,10 @@ void SheetEditor::wheelStep(const EditorEvent& event, bool up) {
   // At the highest zoom a notch in changes nothing, and nothing is drawn
   // anew: the hover and its outline stay as they are.
   const bool zooms = !zoomIn || before.zoom < 10.0F;
-  const bool previews = m_s.ClickCount != 0 || event.held(kLeftButton | kRightButton);
+  // A wire being drawn shows its band to the resting mouse: it follows the
+  // zoom as the previews of a held button do, or it stays behind, pointing
+  // at nothing, until the mouse moves.
+  const bool previews = m_s.ClickCount != 0 || event.held(kLeftButton | kRightButton) || m_s.DrawnConnection != nullptr;
   if (!previews && zooms) {
     clearHover();
     // The next move shows the hover afresh, also over the same object.
@@ -200,7 +203,7 @@ void SheetEditor::wheelStep(const EditorEvent& event, bool up) {
   };
   m_s.DownX = toPixel(anchor.x, after.originX, after.scrollX);
   m_s.DownY = toPixel(anchor.y, after.originY, after.scrollY);
-  // The previews of a click pending or a button held follow the zoom.
+  // The previews of a click pending, a button held or a wire drawn follow the zoom.
   if (previews) {
     if (m_s.Dragging) m_dragMode->viewChanged();
     EditorEvent move = event;
