@@ -92,6 +92,9 @@ class TAuswahl final : public InputControl, public PopupListClient {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // The original platform sends keys held with Alt as system keys, which
+  // never reach the field.
+  bool leavesAltKeys() const override { return true; }
 
  private:
   bool headChanged() const { return m_cell->head != m_headSeen || m_cell->headChanges != m_changesSeen; }

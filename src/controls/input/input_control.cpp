@@ -59,6 +59,7 @@ bool InputControl::event(QEvent* event) {
       // a Ctrl key the control has no use for stays the window's shortcut.
       const auto* key = static_cast<const QKeyEvent*>(event);
       if ((key->modifiers() & Qt::ControlModifier) != 0 && !usesCtrlKey(*key)) return BackImageWidget::event(event);
+      if ((key->modifiers() & Qt::AltModifier) != 0 && leavesAltKeys()) return BackImageWidget::event(event);
       event->accept();
       return true;
     }

@@ -102,6 +102,8 @@ class InputControl : public BackImageWidget {
   // Whether a key held with Ctrl is the control's own, so that no shortcut
   // may take it [none is].
   virtual bool usesCtrlKey(const QKeyEvent& /*key*/) const { return false; }
+  // Whether keys held with Alt are the window's (its shortcuts get them).
+  virtual bool leavesAltKeys() const { return false; }
 
  private:
   Font m_font;

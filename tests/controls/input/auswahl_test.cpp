@@ -2,7 +2,9 @@
 // painting of default entries and the shared drop-down list.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
@@ -198,6 +200,11 @@ TEST(TAuswahl, KeysWithAltLeaveTheEntryAndReachTheWindow) {
   } window;
   auto* field = new TAuswahl(&window);
   field->setGeometry(10, 10, 160, 22);
+  QAction shortcut(&window);  // a button's letter
+  shortcut.setShortcut(QKeySequence(Qt::ALT | Qt::Key_O));
+  window.addAction(&shortcut);
+  int shortcutTaken = 0;
+  QObject::connect(&shortcut, &QAction::triggered, [&shortcutTaken] { ++shortcutTaken; });
   fill(*field, {"Projekt wird bearbeitet", "Projekt ist abgeschlossen", "Bestand"});
   field->setIndex(0);
   int changes = 0;
@@ -212,6 +219,9 @@ TEST(TAuswahl, KeysWithAltLeaveTheEntryAndReachTheWindow) {
   EXPECT_EQ(changes, 0);
   EXPECT_FALSE(field->listOpen());
   EXPECT_EQ(window.reached, (std::vector<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_B}));
+  QTest::keyClick(field, Qt::Key_O, Qt::AltModifier);
+  EXPECT_EQ(shortcutTaken, 1);
+  EXPECT_EQ(field->getIndex(), 0);
   QTest::keyClick(field, Qt::Key_Down);  // without Alt it still steps
   EXPECT_EQ(field->getIndex(), 1);
 }
