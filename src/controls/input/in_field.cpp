@@ -541,7 +541,7 @@ int TIn::textPaste(bool repaint) {
   const QMimeData* data = QApplication::clipboard()->mimeData();
   if (!data || !data->hasText()) return m_cursor;
   if (m_selLength != 0) m_cursor = delSelect();
-  std::string pasted = toCp1252(data->text());
+  std::string pasted = pastedCp1252(data->text());
   bool refused = false;
   if (m_numeric) {
     // A number field takes from a paste what it takes from typing the same

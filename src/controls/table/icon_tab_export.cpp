@@ -338,7 +338,7 @@ bool TIconTab::TextPaste(std::string* target, int pos) {
   const QClipboard* clipboard = QApplication::clipboard();
   const QMimeData* mime = clipboard != nullptr ? clipboard->mimeData() : nullptr;
   if (mime == nullptr || !mime->hasText()) return false;
-  const std::string text = toCp1252(mime->text());
+  const std::string text = pastedCp1252(mime->text());
   const std::size_t at = static_cast<std::size_t>(std::clamp(pos - 1, 0, static_cast<int>(target->size())));
   target->insert(at, text);
   return true;

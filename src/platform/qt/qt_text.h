@@ -13,6 +13,13 @@ namespace kd {
 QString fromCp1252(std::string_view cp1252Text);
 // Characters 1252 lacks become '?'.
 std::string toCp1252(const QString& text);
+// The clipboard's plain text as a text field takes it: the platform's text
+// format ends at its first NUL, so nothing behind one is pasted (a field
+// would show it, and the record that keeps the text would lose it unseen).
+inline std::string pastedCp1252(const QString& clipboardText) {
+  const qsizetype end = clipboardText.indexOf(QChar(u'\0'));
+  return toCp1252(end < 0 ? clipboardText : clipboardText.left(end));
+}
 
 inline QString fromUtf8(std::string_view utf8Text) {
   return QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size()));

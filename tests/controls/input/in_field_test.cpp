@@ -359,23 +359,26 @@ TEST_F(TInMenuTest, PasteKeepsWhatTypingTheSameCharactersKeeps) {
     bool numeric;
     int maxLength;
     const char* before;  // all of it selected when the paste comes
-    const char* clipboard;
+    std::string_view clipboard;
     const char* after;
     std::size_t beeps;
   };
+  // The clipboard's text ends at a NUL, as the platform's text format does
+  // (the field once showed what followed, and the record lost it unseen).
   const Case cases[] = {
       {true, 0, "", "12ab", "12", 1},    {true, 0, "9", "-3,5", "-3,5", 0}, {true, 0, "", "4\r\n", "4", 0},
-      {true, 3, "", "1x2345", "123", 1}, {false, 0, "", "12ab", "12ab", 0},
+      {true, 3, "", "1x2345", "123", 1}, {false, 0, "", "12ab", "12ab", 0}, {false, 0, "", {"T\0U", 3}, "T", 0},
   };
   for (const bool menu : {false, true}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(menu ? "menu " : "Ctrl+V ") + c.clipboard);
+      SCOPED_TRACE(std::string(menu ? "menu " : "Ctrl+V ") + std::string(c.clipboard));
       TIn pasteField;
       pasteField.setNumeric(c.numeric);
       pasteField.setMaxLength(c.maxLength);
       pasteField.setText(c.before);
       test::focusIn(pasteField, Qt::TabFocusReason);  // all selected
-      QApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+      QApplication::clipboard()->setText(
+          QString::fromLatin1(c.clipboard.data(), static_cast<qsizetype>(c.clipboard.size())));
       const std::size_t beeps = ui.beeps().size();
       if (menu) {
         choice = 3;

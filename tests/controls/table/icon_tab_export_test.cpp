@@ -237,10 +237,13 @@ TEST_F(IconTabExportTest, ClipboardCopiesAndPaste) {
   std::string target = "abcd";
   EXPECT_TRUE(tab.TextPaste(&target, 3));
   EXPECT_EQ(target, "abzcd");
+  clipboard.setText(QString::fromLatin1("q\0r", 3));  // the text ends at its NUL
+  EXPECT_TRUE(tab.TextPaste(&target, 1));
+  EXPECT_EQ(target, "qabzcd");
   EXPECT_FALSE(tab.TextPaste(nullptr, 1));
   clipboard.clear();
   EXPECT_FALSE(tab.TextPaste(&target, 1));
-  EXPECT_EQ(target, "abzcd");
+  EXPECT_EQ(target, "qabzcd");
 }
 
 TEST_F(IconTabExportTest, MailLinkCarriesCaptionAndBodyWhole) {
