@@ -8,12 +8,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,7 +25,10 @@
 #include "controls/input/date_time_field.h"
 #include "controls/input/in_field.h"
 #include "controls/input/taste.h"
+#include "controls/table/icon_tab.h"
+#include "lists/list_export_window.h"
 #include "mainwindow/shell/main_window.h"
+#include "support/pdf_text.h"
 #include "support/real_input.h"
 #include "support/recording_printers.h"
 #include "support/scripted_ui_services.h"
@@ -407,6 +413,53 @@ TEST_F(PrintDialogWindowTest, ChangeSinceTheLastPrintTakesTheProjectsDate) {
   triggerDrucken();
   EXPECT_FALSE(QFile::exists(printers->pdfPath));
   EXPECT_EQ(shown, 2);
+}
+
+// "Tabelle Drucken" in a table's own menu, chosen with the mouse in "Listen
+// Export". Wrong: the table printed only on the system's default printer and,
+// on a machine without one, did nothing and said nothing, although the
+// program had its printer (here the PDF file target the print command
+// uses). Right: the table prints on the program's printer.
+TEST_F(PrintDialogWindowTest, ATablePrintsOnTheProgramsPrinter) {
+  EditorState& state = window.editor();
+  ASSERT_TRUE(state.LoadProjectFile(KORDALA_EXAMPLES "/Motorstarter.kdr", false, nullptr));
+  std::vector<std::string> designations;
+  bool chosen = false;
+  window.setDialogRunner([&](QDialog& dialog) {
+    auto* list = dynamic_cast<ListExportWindow*>(&dialog);
+    if (list == nullptr) return 0;
+    return test::execWith(dialog, [&, list] {
+      // The designations, one key down from the parts list.
+      QTest::keyClick(list->choiceBox(), Qt::Key_Down);
+      ASSERT_EQ(list->choiceBox()->currentText(), QStringLiteral("Betriebsmittelkennzeichnung"));
+      TIconTab* table = list->table();
+      ASSERT_GT(table->GetRowCount(true, -1), 1);
+      for (int row = 1; row < table->GetRowCount(true, -1); ++row) designations.push_back(table->GetCell(2, row));
+      QTimer::singleShot(0, [&chosen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* item : menu->actions()) {
+          if (item->text() != QStringLiteral("Tabelle Drucken")) continue;
+          QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+          chosen = true;
+        }
+      });
+      // A data row a few lines below the title row, where the screen shows it.
+      const QPoint onRow(table->width() / 4, table->CaptionHeight + 4 * table->TextLineHeight);
+      EXPECT_TRUE(test::clickAt(*table, onRow, Qt::RightButton));
+      dialog.reject();
+    });
+  });
+  for (QAction* item : window.items()) {
+    if (item->property("handler").toByteArray() == "ListenExport1Click") item->trigger();
+  }
+  ASSERT_TRUE(chosen);
+  ASSERT_FALSE(designations.empty());
+  const std::vector<std::string> pages = test::pdfPageTexts(printers->pdfPath);
+  ASSERT_EQ(pages.size(), 1u);
+  for (const std::string& designation : designations) {
+    EXPECT_NE(pages[0].find(designation), std::string::npos) << designation << " in " << pages[0];
+  }
 }
 
 }  // namespace

@@ -374,8 +374,12 @@ class TIconTab : public BackImageWidget,
   // by style (short date form).
   static std::string PrintTitle(std::string_view caption, TBereichStyle style, double von, double bis);
   // Makes the printer Print prints on; null: no printer, nothing printed.
-  // Empty: the system's default printer.
+  // Empty: the program's printer (setProgramPrintDevice), else the system's
+  // default printer.
   std::function<std::unique_ptr<PrintDevice>()> PrintDeviceFactory;
+  // The program's printer for every table without a factory of its own: the
+  // one the print command chose, the PDF file target included. Empty: none.
+  static void setProgramPrintDevice(std::function<std::unique_ptr<PrintDevice>()> factory);
 
   // --- Display formats, picture view, chart mode (icon_tab_formats.cpp) ----
   // Switches the current table (the first without one) to format; A_Restore

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <functional>
 
 #include "controls/table/icon_tab.h"
 #include "platform/core/clock.h"
@@ -45,6 +46,11 @@ std::unique_ptr<PrintDevice> systemPrintDevice() {
   const QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) return nullptr;
   return std::make_unique<SystemPrintDevice>(info);
+}
+
+std::function<std::unique_ptr<PrintDevice>()>& programPrintDevice() {
+  static std::function<std::unique_ptr<PrintDevice>()> factory;
+  return factory;
 }
 
 }  // namespace
@@ -147,9 +153,18 @@ int TIconTab::estimatePages(PrintJob& job) {
   return pages;
 }
 
+void TIconTab::setProgramPrintDevice(std::function<std::unique_ptr<PrintDevice>()> factory) {
+  programPrintDevice() = std::move(factory);
+}
+
 void TIconTab::Print(const std::string& title) {
   if (tableCount() == 0) return;
-  std::unique_ptr<PrintDevice> device = PrintDeviceFactory ? PrintDeviceFactory() : systemPrintDevice();
+  // On the program's printer, as the sheets print: the system's default
+  // printer is not the one the user chose, and a machine without one has
+  // only the program's PDF target.
+  std::unique_ptr<PrintDevice> device = PrintDeviceFactory     ? PrintDeviceFactory()
+                                        : programPrintDevice() ? programPrintDevice()()
+                                                               : systemPrintDevice();
   if (!device) return;
   PrintJob job;
   job.device = device.get();

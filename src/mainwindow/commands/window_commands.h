@@ -16,6 +16,7 @@ namespace kd {
 class EditorState;
 class Form1;
 class LibraryManagerPrompts;
+class PrintDevice;
 class SheetEditor;
 class TBiblio;
 class TBlattIndex;
@@ -62,7 +63,11 @@ class WindowFeature : public CommandFeature {
 // the closing.
 class WindowCommands final : public WindowFeature {
  public:
-  using WindowFeature::WindowFeature;
+  // The program's tables print on the window's printer while it lives.
+  explicit WindowCommands(Form1& window);
+  ~WindowCommands() override;
+  WindowCommands(const WindowCommands&) = delete;
+  WindowCommands& operator=(const WindowCommands&) = delete;
   std::vector<std::string_view> commandNames() const override;
   void bindCommands(CommandBindings& bindings) override;
 
@@ -89,6 +94,10 @@ class WindowCommands final : public WindowFeature {
   void Schriftfeld1Click();
 
  private:
+  // A table's print job on the program's printer: the PDF target asks for
+  // its file as the print command does; null when there is nothing to print on.
+  std::unique_ptr<PrintDevice> tablePrintDevice();
+
   // Children of the window, made on first use.
   TForm3* m_printForm = nullptr;
   TBlattIndex* m_blattIndex = nullptr;

@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <exception>
 
+#include "controls/table/icon_tab.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/print_dialog.h"
 #include "library/library_database.h"
@@ -52,6 +53,21 @@ bool choosePdfFile(QPrinter& printer, const QString& confirmedInSetup) {
 }
 
 }  // namespace
+
+WindowCommands::WindowCommands(Form1& window) : WindowFeature(window) {
+  TIconTab::setProgramPrintDevice([this] { return tablePrintDevice(); });
+}
+
+WindowCommands::~WindowCommands() {
+  TIconTab::setProgramPrintDevice(nullptr);
+}
+
+std::unique_ptr<PrintDevice> WindowCommands::tablePrintDevice() {
+  QPrinter* printer = m_window.printers().printer();
+  if (printer == nullptr) return nullptr;
+  if (printer->outputFormat() == QPrinter::PdfFormat && !choosePdfFile(*printer, QString())) return nullptr;
+  return std::make_unique<QtPrintDevice>(*printer);
+}
 
 void WindowCommands::Drucken1Click() {
   if (m_printForm == nullptr) m_printForm = new TForm3(m_window.printers(), &m_window);
