@@ -192,12 +192,7 @@ TEST(TAuswahl, KeysMoveOnlyTheHighlightWhileOpenAndEnterAccepts) {
 // field leaves its entry as it is and passes them on. Wrong: Alt+Down, meant
 // to open the list, stepped to the next entry unnoticed.
 TEST(TAuswahl, KeysWithAltLeaveTheEntryAndReachTheWindow) {
-  struct Window : QWidget {
-    void keyPressEvent(QKeyEvent* event) override {
-      if (event->key() != Qt::Key_Alt) reached.push_back(event->key());
-    }
-    std::vector<int> reached;
-  } window;
+  test::KeyRecordingWindow window;
   auto* field = new TAuswahl(&window);
   field->setGeometry(10, 10, 160, 22);
   QAction shortcut(&window);  // a button's letter

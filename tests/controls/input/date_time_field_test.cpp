@@ -22,6 +22,7 @@
 #include "platform/core/date_time.h"
 #include "platform/core/ui_services.h"
 #include "support/scripted_ui_services.h"
+#include "test_events.h"
 
 namespace kd {
 namespace {
@@ -130,12 +131,7 @@ TEST(TZeit, UpAndDownStepTheDigitUnderTheCursor) {
 // Alt with the arrows is the window's, not a step of the digit under the
 // cursor (Alt+Down once moved a date back by a year unnoticed).
 TEST(TZeit, ArrowsWithAltLeaveTheValueAndReachTheWindow) {
-  struct Window : QWidget {
-    void keyPressEvent(QKeyEvent* event) override {
-      if (event->key() != Qt::Key_Alt) reached.push_back(event->key());
-    }
-    std::vector<int> reached;
-  } window;
+  test::KeyRecordingWindow window;
   auto* field = new TZeit(&window);
   field->setGeometry(10, 10, 120, 22);
   field->SetValue(date(2026, 12, 1));

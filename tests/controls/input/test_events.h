@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QString>
+#include <QWidget>
+#include <vector>
 
 namespace kd::test {
 
@@ -48,5 +50,14 @@ inline void focusOut(QWidget& w) {
   QFocusEvent event(QEvent::FocusOut, Qt::OtherFocusReason);
   QApplication::sendEvent(&w, &event);
 }
+
+// A window that records the keys its controls pass on to it (Alt itself,
+// which comes first with every Alt key, left out).
+struct KeyRecordingWindow : QWidget {
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() != Qt::Key_Alt) reached.push_back(event->key());
+  }
+  std::vector<int> reached;
+};
 
 }  // namespace kd::test
