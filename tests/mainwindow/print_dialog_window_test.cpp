@@ -12,11 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QMenu>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -435,15 +433,7 @@ TEST_F(PrintDialogWindowTest, ATablePrintsOnTheProgramsPrinter) {
       TIconTab* table = list->table();
       ASSERT_GT(table->GetRowCount(true, -1), 1);
       for (int row = 1; row < table->GetRowCount(true, -1); ++row) designations.push_back(table->GetCell(2, row));
-      QTimer::singleShot(0, [&chosen] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr) return;
-        for (QAction* item : menu->actions()) {
-          if (item->text() != QStringLiteral("Tabelle Drucken")) continue;
-          QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-          chosen = true;
-        }
-      });
+      test::chooseInNextMenu(QStringLiteral("Tabelle Drucken"), chosen);
       // A data row a few lines below the title row, where the screen shows it.
       const QPoint onRow(table->width() / 4, table->CaptionHeight + 4 * table->TextLineHeight);
       EXPECT_TRUE(test::clickAt(*table, onRow, Qt::RightButton));

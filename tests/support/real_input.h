@@ -13,12 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +29,23 @@
 #include <string>
 
 namespace kd::test {
+
+// Chooses the item `caption` of the pop-up menu the next event loop shows,
+// with a click where the menu shows it (a menu runs its own loop, so the
+// choice is queued before the click that opens it); `chosen` tells whether
+// it was there to click.
+inline void chooseInNextMenu(const QString& caption, bool& chosen) {
+  QTimer::singleShot(0, [caption, &chosen] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* item : menu->actions()) {
+      if (item->text() != caption) continue;
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+      chosen = true;
+      return;
+    }
+  });
+}
 
 // The window a top-level widget is shown in.
 inline QWindow* windowOf(QWidget& widget) {

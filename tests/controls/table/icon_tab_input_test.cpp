@@ -12,6 +12,7 @@
 #include "controls/input/t_suchfeld.h"
 #include "controls/table/icon_tab_test_support.h"
 #include "platform/core/clock.h"
+#include "support/real_input.h"
 
 namespace kd::test {
 namespace {
@@ -835,15 +836,7 @@ TEST_F(IconTabEditorStepsTest, TheEditMenuKeepsTheEditorOpenForItsCommand) {
   editor.selection = true;
   editor.calls.clear();
   bool chosen = false;
-  QTimer::singleShot(0, [&chosen] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) return;
-    for (QAction* item : menu->actions()) {
-      if (item->text() != QStringLiteral("Kopieren")) continue;
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-      chosen = true;
-    }
-  });
+  test::chooseInNextMenu(QStringLiteral("Kopieren"), chosen);
   click(60, 27, Qt::RightButton);
   ASSERT_TRUE(chosen);
   ASSERT_FALSE(editor.calls.empty());
