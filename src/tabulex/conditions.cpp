@@ -348,14 +348,22 @@ bool pinnedKey(const std::vector<ClauseNode>& conditions, const std::vector<Tabl
   const TableCursor& cursor = cursors[static_cast<std::size_t>(level)];
   const RowIndex& index = cursor.table->rowIndex;
   if (cursor.left || !index.valid || index.keyColumn < 0 || anyOr(conditions)) return false;
+  // Only the rows holding the key can pass or end the scan, as long as no other equality on a key of this level
+  // could end it in a row holding another key.
+  bool pinned = false;
   for (const auto& node : conditions) {
-    if (node.op == kEqual && node.leftIsColumn && node.leftTable == level && node.leftColumn == index.keyColumn &&
-        node.hasSecond && !node.rightIsColumn && node.joinLevel < 0) {
-      key = node.secondValue;
-      return true;
+    if (node.op != kEqual) continue;
+    bool onKey = (node.leftIsColumn && isPrimaryKeyOf(cursors, node.leftTable, node.leftColumn, level)) ||
+                 (node.rightIsColumn && isPrimaryKeyOf(cursors, node.rightTable, node.rightColumn, level));
+    if (!onKey) continue;
+    if (pinned || !node.leftIsColumn || node.leftTable != level || node.leftColumn != index.keyColumn ||
+        !node.hasSecond || node.rightIsColumn || node.joinLevel >= 0) {
+      return false;
     }
+    key = node.secondValue;
+    pinned = true;
   }
-  return false;
+  return pinned;
 }
 
 void wantOnlyConditionColumns(const std::vector<ClauseNode>& conditions, std::vector<TableCursor>& cursors) {

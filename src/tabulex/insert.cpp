@@ -111,7 +111,7 @@ bool insertTableRow(StatementContext& ctx, const std::string& tableName, const s
       std::string data = encodeValue(record, text, dataWidth);
       if (autoIncrement) {
         int64_t number = numericFromText(record, text);
-        if (static_cast<uint64_t>(number) >= record.nextAutoIncrement) {
+        if (reachesAutoIncrement(record, number)) {
           recorded = true;
           lastId = static_cast<uint64_t>(number);
         }

@@ -54,9 +54,15 @@ void appendField(std::string& row, const ColumnRecord& record, bool present, std
   row += data;
 }
 
+bool reachesAutoIncrement(const ColumnRecord& record, int64_t value) {
+  // A signed column's negative value lies below every counter; an unsigned column stores it as a large number.
+  if (record.isUnsigned == 0 && value < 0) return false;
+  return static_cast<uint64_t>(value) >= record.nextAutoIncrement;
+}
+
 bool raiseAutoIncrement(ColumnRecord& record, int64_t value) {
+  if (!reachesAutoIncrement(record, value)) return false;
   auto stored = static_cast<uint64_t>(value);
-  if (stored < record.nextAutoIncrement) return false;
   uint64_t next = stored + 1;
   if (next > UINT32_MAX) next = UINT32_MAX;  // the counter is 32-bit: saturate instead of wrapping to 0
   if (next <= record.nextAutoIncrement) return false;

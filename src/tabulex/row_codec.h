@@ -20,6 +20,8 @@ std::string lowBytes(int64_t value, uint32_t byteCount);
 // Appends a presence byte and data to a row image; absent values get zero data bytes, present ones scrambled
 // bytes when the column is ENCRYPTED.
 void appendField(std::string& row, const ColumnRecord& record, bool present, std::string data);
+// Whether a value given for an AUTO_INCREMENT column is not below the column's counter.
+bool reachesAutoIncrement(const ColumnRecord& record, int64_t value);
 // Raises a column's AUTO_INCREMENT counter past a stored value; it never moves backwards.
 bool raiseAutoIncrement(ColumnRecord& record, int64_t value);
 

@@ -177,25 +177,28 @@ bool limitReached(const Query& query) {
   return limit != 0 && query.produced >= static_cast<uint32_t>(limit);
 }
 
-// The rows of a level whose conditions pin its table's primary key: the first row holding the key is the only
-// one a scan could accept (it stops there), found through the table's row index.
+// The rows of a level whose conditions pin its table's primary key: only rows holding the key can be accepted
+// or end the scan, so the scan walks just those, found through the table's row index. It ends at the first of them
+// in which the conditions before the key's equality hold; with duplicate keys that need not be the first one.
 bool joinKeyRow(Query& query, int32_t level, int64_t key) {
   TableCursor& cursor = query.cursors[static_cast<std::size_t>(level)];
-  std::vector<int32_t> rows = cursor.table->rowIndex.keys.rowsWithKey(key);
-  if (rows.empty() || limitReached(query)) return query.ctx.ok();
-  cursor.currentRow = rows.front();
-  RowStatus status = decodeNextRow(query.ctx, cursor.values, *cursor.table, cursor.currentRow);
-  if (status == RowStatus::kError) return false;
-  if (status == RowStatus::kEnd) return query.ctx.ok();
   bool continueScan = true;
-  bool evaluated = false;
-  std::size_t index = 0;
-  if (!evaluateWhere(level, query.cursors, continueScan, evaluated, index, query.statement.conditions)) {
-    return query.ctx.ok();
+  for (int32_t row : cursor.table->rowIndex.keys.rowsWithKey(key)) {
+    if (!continueScan || limitReached(query)) break;
+    cursor.currentRow = row;
+    RowStatus status = decodeNextRow(query.ctx, cursor.values, *cursor.table, cursor.currentRow);
+    if (status == RowStatus::kError) return false;
+    if (status == RowStatus::kEnd) break;
+    bool evaluated = false;
+    std::size_t index = 0;
+    if (!evaluateWhere(level, query.cursors, continueScan, evaluated, index, query.statement.conditions)) continue;
+    if (level + 1 < static_cast<int32_t>(query.cursors.size())) {
+      if (!joinRows(query, level + 1)) return false;
+    } else {
+      if (!produceRow(query)) return false;
+      ++query.produced;
+    }
   }
-  if (level + 1 < static_cast<int32_t>(query.cursors.size())) return joinRows(query, level + 1);
-  if (!produceRow(query)) return false;
-  ++query.produced;
   return query.ctx.ok();
 }
 

@@ -134,6 +134,17 @@ TEST_F(RowChanges, AutoIncrementNumbersRowsAndNeverMovesBackwards) {
   EXPECT_EQ(error(), kColumnCountMismatch);
   expectRun("INSERT INTO Gruppen VALUES(Dreizehn,4,1,0,NULL)");
   EXPECT_EQ(connection().lastId, 13u);
+  // A negative value in a signed counter column lies below the counter too; read as unsigned it had pinned the
+  // counter at its top, so that every later row got the same number.
+  expectRun("CREATE TABLE P (ID BIGINT AUTO_INCREMENT PRIMARY KEY, V INT)");
+  expectRun("INSERT INTO P VALUES(NULL,1)");
+  expectRun("INSERT INTO P VALUES(-7,2)");
+  expectRun("INSERT INTO P VALUES(NULL,3)");
+  EXPECT_EQ(connection().lastId, 2u);
+  expectRun("UPDATE P SET ID=-9 WHERE V=1");
+  expectRun("INSERT INTO P VALUES(NULL,4)");
+  EXPECT_EQ(connection().lastId, 3u);
+  EXPECT_EQ(query("SELECT ID FROM P"), (Rows{"-9", "-7", "2", "3"}));
 }
 
 TEST_F(RowChanges, ValuesAreConvertedCutAndStamped) {

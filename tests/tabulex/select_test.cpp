@@ -180,6 +180,16 @@ TEST_F(Select, PrimaryKeyEqualityStopsOnlyAPureAndChain) {
   expectRun("INSERT INTO Gruppen VALUES(Doppelt,4,999,0,5)");
   EXPECT_EQ(query("SELECT Gruppe FROM Gruppen WHERE ID=5"), Rows{"Benutzerbauteile"});
   EXPECT_EQ(query("SELECT Gruppe FROM Gruppen WHERE ID=2 OR ID=3"), (Rows{"Benutzersymbole", "Standardsymbole"}));
+  // The key's equality is reached only in rows where the conditions before it hold: the scan stops at the
+  // second row holding key 5, not at the first. Found through the key index before, the first row was the only one
+  // looked at.
+  EXPECT_EQ(query("SELECT Gruppe FROM Gruppen WHERE Gruppe=Doppelt AND ID=5"), Rows{"Doppelt"});
+  EXPECT_EQ(query("SELECT Gruppe FROM Gruppen WHERE ID=5 AND Gruppe=Doppelt"), Rows{});
+  // Two equalities on the key: the first one that holds in a row ends the scan, wherever its key lies.
+  expectRun("INSERT INTO Gruppen VALUES(Gleich,4,7,0,7)");
+  expectRun("INSERT INTO Gruppen VALUES(Fuenf,4,5,0,5)");
+  EXPECT_EQ(query("SELECT Gruppe FROM Gruppen WHERE ID=HauptID AND ID=5"), Rows{});
+  EXPECT_EQ(query("SELECT Gruppe FROM Gruppen WHERE HauptID=5 AND ID=5"), Rows{"Fuenf"});
 }
 
 TEST_F(Select, EmptyTableGivesItsColumnsAndNoRows) {
