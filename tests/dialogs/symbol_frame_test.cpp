@@ -225,14 +225,21 @@ TEST_F(SymbolFrameTest, DifferentDefinitionsDisableIndexAndAltAndOkChangesNothin
   second->altText = 1;
   first->altText = 1;
   third->altText = 1;
+  first->page = 1;
+  third->page = 1;
   std::vector<std::vector<std::uint8_t>> before;
   for (SymbolListendefinition* placed : {first, second, third}) before.push_back(bytes(*placed));
-  ASSERT_TRUE(editPlaced(first, nullptr));
-  EXPECT_FALSE(shown_["LO_Index"].enabled);
-  EXPECT_FALSE(shown_["LO_Alt"].enabled);
-  int at = 0;
-  for (SymbolListendefinition* placed : {first, second, third}) EXPECT_EQ(bytes(*placed), before[at++]);
-  EXPECT_EQ(undo().currentStep(), 0u);
+  // Clicked on a symbol whose definition has pictures, and on one whose has none (its only entry "Standard"
+  // once gave the others picture 0).
+  for (SymbolListendefinition* clicked : {first, second}) {
+    SCOPED_TRACE(clicked->objectId);
+    ASSERT_TRUE(editPlaced(clicked, nullptr));
+    EXPECT_FALSE(shown_["LO_Index"].enabled);
+    EXPECT_FALSE(shown_["LO_Alt"].enabled);
+    int at = 0;
+    for (SymbolListendefinition* placed : {first, second, third}) EXPECT_EQ(bytes(*placed), before[at++]);
+    EXPECT_EQ(undo().currentStep(), 0u);
+  }
 }
 
 TEST_F(SymbolFrameTest, TransformationAndPageReachTheSymbolsAndCounterFollowsKorrektur) {

@@ -206,7 +206,9 @@ bool fillPlaced(FrameContext& context, SymbolListendefinition* placed) {
   if (index.choice.GetCount() == 0) {
     index.choice.AddDaten("Standard", 0, false);
     index.enabled = false;
-    ShowFieldChoice(index, 0, true);
+    // Other selected symbols may show a later picture of their own definitions: a differing page stays mixed, so
+    // that OK leaves theirs alone.
+    ShowFieldChoice(index, 0, common(kPage));
   } else {
     index.enabled = common(kDefinition);
     ShowFieldChoice(index, placed->page, common(kPage));
