@@ -159,7 +159,8 @@ bool ExportPlugin::LoadExportPlugin(const std::string& folder, const std::functi
   return m_bound;
 }
 
-void ExportPlugin::Export(int index, TableModel& list, const std::function<bool()>& showList) {
+void ExportPlugin::Export(int index, TableModel& list, const std::function<bool()>& showList,
+                          const std::function<void(Projektdefinition&)>& prepareRead) {
   if (!m_bound) return;
   const ExportFileData fileData = ParseExportFileData(m_getFileDat(index));
   FileDialogRequest request;
@@ -193,6 +194,7 @@ void ExportPlugin::Export(int index, TableModel& list, const std::function<bool(
         m_state.LoadProjectFile(path.c_str(), false, &loaded.back());
         node.project = loaded.back().get();
         node.freeAfter = 1;
+        if (node.project != nullptr && prepareRead) prepareRead(*node.project);
       }
       nodes.push_back(node);
       m_state.ShowProgress((row + 1) * step);

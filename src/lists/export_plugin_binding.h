@@ -86,8 +86,10 @@ class ExportPlugin {
 
   // `TForm1::Export` for export index `index`: the save dialog, then
   // `showList` over the reset `list` (true: "Start"), the projects, the
-  // call and its result. Does nothing when no plug-in is bound.
-  void Export(int index, TableModel& list, const std::function<bool()>& showList);
+  // call and its result. Does nothing when no plug-in is bound. `prepareRead`
+  // gets each project read from a file before the plug-in does.
+  void Export(int index, TableModel& list, const std::function<bool()>& showList,
+              const std::function<void(Projektdefinition&)>& prepareRead = {});
 
   // The table handed to `_SetFunktion` (for tests and the plug-in's sake).
   ExportFunctionTable functionTable();

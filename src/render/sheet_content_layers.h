@@ -70,6 +70,11 @@ class SheetContentLayerSet : public SheetContentLayers {
   // Expands the placed symbols' titles in list order, which hands out their
   // running numbers ("%C"); the placed-symbol layer then only reads them.
   void numberPlacedSymbols(RenderContext& ctx);
+  // Drops the titles `numberPlacedSymbols` kept for its sheet.
+  void forgetTitles() {
+    m_titles.clear();
+    m_titledSheet = nullptr;
+  }
 
  private:
   void updateReferences(const RenderContext& ctx, Blattobjekt& point);

@@ -32,6 +32,22 @@ int g_exportIndex = -1;
 std::string g_exportPath;
 std::vector<kd::Projektdefinition*> g_projects;
 std::vector<int> g_freeAfter;
+std::vector<std::string> g_counters;  // per project: its placed symbols' running numbers, sheet by sheet
+
+[[maybe_unused]] std::string runningNumbers(const kd::Projektdefinition* project) {
+  std::string numbers;
+  if (project == nullptr) return numbers;
+  for (const kd::Anlagendefinition* installation = project->installations; installation != nullptr;
+       installation = installation->next) {
+    for (const kd::Blattdefinition* sheet = installation->sheets; sheet != nullptr; sheet = sheet->next) {
+      for (const kd::SymbolListendefinition* placed = sheet->placedSymbols; placed != nullptr; placed = placed->next) {
+        if (!numbers.empty()) numbers += ' ';
+        numbers += std::to_string(placed->counter);
+      }
+    }
+  }
+  return numbers;
+}
 
 [[maybe_unused]] char* copyText(const char* text) {
   char* copy = static_cast<char*>(std::malloc(std::strlen(text) + 1));
@@ -75,6 +91,9 @@ KD_VISIBLE kd::Projektdefinition* kd_test_project(int index) {
 KD_VISIBLE int kd_test_free_after(int index) {
   return g_freeAfter.at(static_cast<std::size_t>(index));
 }
+KD_VISIBLE const char* kd_test_running_numbers(int index) {
+  return g_counters.at(static_cast<std::size_t>(index)).c_str();
+}
 
 KD_VISIBLE std::uint8_t _SetFunktion(const ExportFunctionTable* services) {
   g_services = *services;
@@ -98,9 +117,11 @@ KD_VISIBLE std::uint8_t _Export(std::int32_t exportIndex, const char* path, Expo
   g_exportPath = path;
   g_projects.clear();
   g_freeAfter.clear();
+  g_counters.clear();
   for (ExportProjekt* node = projects->first; node != nullptr; node = node->next) {
     g_projects.push_back(node->project);
     g_freeAfter.push_back(node->freeAfter);
+    g_counters.push_back(runningNumbers(node->project));
   }
   void* context = g_services.context;
   g_services.ShowProgress(context, 5000);

@@ -142,21 +142,21 @@ TEST_F(ExportPluginWindowTest, TheExportReadsTheRunningNumbersOfEverySheet) {
     SetTextField(&placed->title, "-S%C");
     placed->counter = -1;  // as placed, never drawn
   }
-  install("A\rtail");
-  window.LoadExportPlugin(folder());
-  QAction* exportMenu = window.findItem(QStringLiteral("Export1"));
+  // The same project read from its file for the export: its symbols are numbered too (they read "-S-1" before).
+  const std::string copy = folder() + "kopie.kdr";
+  ASSERT_TRUE(state.SaveProjectFile(copy.c_str()));
+  QAction* exportMenu = exportItem();
   ASSERT_NE(exportMenu, nullptr);
   ui.scriptFileDialog(FileDialogResult{folder() + "ziel.txt", 1});
-  window.setDialogRunner([](QDialog& dialog) {
-    auto* list = dynamic_cast<TPExport*>(&dialog);
-    if (list == nullptr) return 0;
-    list->StartClick();
-    return static_cast<int>(QDialog::Accepted);
-  });
+  addAndStart(copy);
   exportMenu->menu()->actions().front()->trigger();
   EXPECT_EQ(steer.function<int (*)()>("kd_test_export_index")(), 0);
   EXPECT_EQ(first->counter, 1);
   EXPECT_EQ(second->counter, 2);
+  ASSERT_EQ(steer.function<int (*)()>("kd_test_project_count")(), 2);
+  auto numbers = steer.function<const char* (*)(int)>("kd_test_running_numbers");
+  EXPECT_STREQ(numbers(0), "1 2");
+  EXPECT_STREQ(numbers(1), "1 2");
 }
 
 // Regression: a project added with "Hinzufügen" went into the list, which

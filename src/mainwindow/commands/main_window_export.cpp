@@ -38,18 +38,22 @@ void ListCommands::Export(int index) {
   if (plugin == nullptr) return;
   m_window.numberRunningCodes();
   if (m_pExport == nullptr) m_pExport = new TPExport(&m_window);
-  plugin->Export(index, *m_pExport->Liste, [this] {
-    CentreOnWindow(*m_pExport, &m_window);
-    return m_window.runDialog(*m_pExport) == QDialog::Accepted;
-  });
+  plugin->Export(
+      index, *m_pExport->Liste,
+      [this] {
+        CentreOnWindow(*m_pExport, &m_window);
+        return m_window.runDialog(*m_pExport) == QDialog::Accepted;
+      },
+      // A project read for the export was never drawn: its numbers come from the same rules.
+      [this](Projektdefinition& read) { m_window.numberRunningCodes(&read); });
 }
 
 // The plug-in reads the running numbers ("%C") the placed symbols carry,
 // which a render writes. A sheet not drawn since its symbols were placed
 // gets them here, from the window's table by the same rules as a render of
 // that sheet, so the export reads what view and print show.
-void Form1::numberRunningCodes() {
-  Projektdefinition* project = m_editor->project.get();
+void Form1::numberRunningCodes(Projektdefinition* project) {
+  if (project == nullptr) project = m_editor->project.get();
   if (project == nullptr || m_ownLayers == nullptr) return;
   for (Anlagendefinition* installation = project->installations; installation != nullptr;
        installation = installation->next) {
@@ -61,6 +65,8 @@ void Form1::numberRunningCodes() {
       m_ownLayers->numberPlacedSymbols(context);
     }
   }
+  // The titles kept for the last sheet numbered are a render's; a project read for the export is freed after it.
+  m_ownLayers->forgetTitles();
 }
 
 }  // namespace kd

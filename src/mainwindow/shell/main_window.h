@@ -380,8 +380,9 @@ class Form1 final : public QMainWindow, public EditorWindowObserver, public Shee
   // be empty) shows the start-up window's labels once the library is loaded.
   // Once per run; nothing is reported on failure.
   void LoadExportPlugin(const std::string& folder = std::string(), const std::function<void()>& showLabels = {});
-  // Hands out the running numbers of every drawing sheet of the project.
-  void numberRunningCodes();
+  // Hands out the running numbers of every drawing sheet of `project` (null:
+  // the open one).
+  void numberRunningCodes(Projektdefinition* project = nullptr);
   ExportPlugin* exportPlugin() const { return m_exportPlugin.get(); }
 
  protected:
