@@ -1,8 +1,10 @@
 // ExpandTextCodes and GetTerminalTarget (text_codes.h).
 #include "render/text_codes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <vector>
 
 #include "model/catalogue_records.h"
 #include "model/editor_state.h"
@@ -57,6 +59,8 @@ class CodeExpander {
   void ownerCode(bool locationOnly);
   bool terminalStrip(const Blattobjekt& point);
   void referencedDesignation(const Reference& reference, bool locationOnly);
+  std::string ownersDesignation(SymbolListendefinition* placed, const Anlagendefinition* anlage,
+                                const Blattdefinition* sheet);
 
   const TextCodeServices& m_services;
   std::int32_t m_counter;
@@ -262,6 +266,24 @@ void CodeExpander::ownerCode(bool locationOnly) {
   referencedDesignation(reference, locationOnly);
 }
 
+// The symbols whose titles are being expanded for an owner code, from the first symbol of the chain on. Owners
+// can be set to own each other (or a symbol itself); with "%O" in their titles the chain would never end.
+thread_local std::vector<const void*> t_ownerChain;
+
+std::string CodeExpander::ownersDesignation(SymbolListendefinition* placed, const Anlagendefinition* anlage,
+                                            const Blattdefinition* sheet) {
+  if (std::find(t_ownerChain.begin(), t_ownerChain.end(), placed) != t_ownerChain.end()) return "?";
+  const std::size_t depth = t_ownerChain.size();
+  if (depth == 0 && m_kind == TextCodeObject::PlacedSymbol) t_ownerChain.push_back(m_object);
+  t_ownerChain.push_back(placed);
+  struct Unwind {
+    std::size_t depth;
+    ~Unwind() { t_ownerChain.resize(depth); }
+  } unwind{depth};
+  return ExpandTextCodes(m_services, placed->title.c_str(), placed->counter, anlage, sheet, placed, placed,
+                         TextCodeObject::PlacedSymbol, 0);
+}
+
 void CodeExpander::referencedDesignation(const Reference& reference, bool locationOnly) {
   const Anlagendefinition* anlage = m_anlage;
   if (anlage->objectId != reference.installationId) {
@@ -316,8 +338,7 @@ void CodeExpander::referencedDesignation(const Reference& reference, bool locati
     designation = target.designation;
     if (!target.contactText.empty()) designation += "-" + target.contactText;
   } else if (placed != nullptr) {
-    designation = ExpandTextCodes(m_services, placed->title.c_str(), placed->counter, anlage, sheet, placed, placed,
-                                  TextCodeObject::PlacedSymbol, 0);
+    designation = ownersDesignation(placed, anlage, sheet);
   } else {
     m_result = "?";
     return;

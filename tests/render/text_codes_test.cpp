@@ -178,6 +178,21 @@ TEST_F(TextCodes, OwnerCodeWritesTheOwnersDesignationAndWhereItIs) {
   EXPECT_EQ(expand("%o", placed, TextCodeObject::PlacedSymbol), "?");
 }
 
+// Owners that own each other, or a symbol its own owner, with "%O" in their titles: the expansion followed the
+// owners round and round until the stack ran out (the program crashed on drawing the sheet). A symbol met again
+// in its own chain of owners reads "?".
+TEST_F(TextCodes, OwnersThatOwnEachOtherEndInAQuestionMark) {
+  SymbolListendefinition* lamp = addSymbol(sheet3, "%O-H", 401, 120);
+  SymbolListendefinition* coil = addSymbol(sheet3, "%O-K", 402, 350);
+  lamp->owner = std::make_unique<ObjectRef>(ObjectRef{402, 201, 101});
+  coil->owner = std::make_unique<ObjectRef>(ObjectRef{401, 201, 101});
+  // The owner's designation is written with where its own owner is (paths 2 and 4).
+  EXPECT_EQ(expand(lamp->title.c_str(), lamp, TextCodeObject::PlacedSymbol, 0, kTextCodeDesignationOnly), "?\n/2-K-H");
+  EXPECT_EQ(expand("%O", coil, TextCodeObject::PlacedSymbol, 0, kTextCodeDesignationOnly), "?\n/4-H");
+  coil->owner->objectId = 402;
+  EXPECT_EQ(expand("%O", coil, TextCodeObject::PlacedSymbol, 0, kTextCodeDesignationOnly), "?\n/4-K");
+}
+
 TEST_F(TextCodes, ContactRowsAndTargetsReferToTheirSymbol) {
   SymbolListendefinition* owner = addSymbol(sheet12, "K1", 301, 350);
   owner->counter = 0;
