@@ -273,6 +273,14 @@ class TIconTab : public BackImageWidget,
   int ClickRow = -1;
   bool DoubleClicked = false;
   bool PressPending = false;
+  // Where the last left or right press hit a table, and the scroll position before it: a press can scroll its row
+  // into view, and its release then belongs to that row, not to the row moved under the pointer.
+  struct PressHit {
+    int table = -1;
+    int row = -1;
+    int col = -1;
+    int scroll = 0;
+  } PressedAt;
   bool ShiftDown = false;
   // 0 none, 1 column-width drag, 2 text-selection drag in the editor.
   std::uint8_t MouseDragKind = 0;

@@ -62,6 +62,7 @@ void TIconTab::EvButton(QMouseEvent& event) {
     return;
   }
   const Click click{ClickTab, CurCol};
+  const int scrollBefore = VScrollPos;
   ClickRow = -1;
   CurCol = -1;
   ClickTab = nullptr;
@@ -74,7 +75,10 @@ void TIconTab::EvButton(QMouseEvent& event) {
     endButton(press);
     return;
   }
-  Tabdefinition* tab = GetClickTab(below);
+  Tabdefinition* pressed = !press && PressPending && PressedAt.table >= 0 && VScrollPos != PressedAt.scroll
+                               ? GetTabelle(PressedAt.table, false)
+                               : nullptr;
+  Tabdefinition* tab = pressed != nullptr ? pressed : GetClickTab(below);
   if (tab == nullptr) {
     endButton(press);
     return;
@@ -84,7 +88,13 @@ void TIconTab::EvButton(QMouseEvent& event) {
     bool handled = true;
     switch (tab->Anzeige) {
       case A_Tabelle:
-        if (MouseDragKind != 1 && !(tab->GrafikMode && tab->Chart.Transposed)) hitTable(*tab, x, below, !left);
+        if (pressed != nullptr) {
+          ClickRow = PressedAt.row;
+          CurCol = SelCol = PressedAt.col;
+        } else if (MouseDragKind != 1 && !(tab->GrafikMode && tab->Chart.Transposed)) {
+          hitTable(*tab, x, below, !left);
+        }
+        if (press) PressedAt = {tab->Number, ClickRow, CurCol, scrollBefore};
         break;
       case A_Icon:
         if (m_icons != nullptr && (below > 9 || VScrollPos > 10)) hitIcons(*tab, x, below);

@@ -733,6 +733,23 @@ TEST_F(IconTabEditorStepsTest, AClickOpensTheEditorInAnEditableCellAndClosesItEl
   EXPECT_FALSE(tab.EditorOpen);
 }
 
+// Wrong: a click on the last row, shown only in part, scrolled it into view on the press, and the release hit the
+// row that had moved under the pointer: the editor opened there, and a choice made went into the wrong row.
+// Right: press and release belong to the row pressed.
+TEST_F(IconTabEditorStepsTest, AClickOnARowShownInPartEditsThatRow) {
+  editable(30);
+  RecordingEditor& editor = install();
+  focusTab();
+  // Rows of 18 pixels in 296: row 16 shows its top 8 pixels only.
+  click(60, 18 * 16 + 3);
+  const Tabdefinition* table = tab.GetTabelle(0, false);
+  EXPECT_GT(tab.VScrollPos, 0);
+  EXPECT_EQ(table->SelRow, 16);
+  ASSERT_FALSE(editor.calls.empty());
+  EXPECT_EQ(editor.calls.front(), "Set_Input 16 1");
+  EXPECT_EQ(std::count(editor.calls.begin(), editor.calls.end(), "show"), 1);
+}
+
 TEST_F(IconTabEditorStepsTest, EnterWalksTheEditableColumnsRowsAndTablesThenLeaves) {
   editable(2, 0);
   editable(1, 1);
