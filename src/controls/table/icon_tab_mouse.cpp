@@ -63,6 +63,7 @@ void TIconTab::EvButton(QMouseEvent& event) {
   }
   const Click click{ClickTab, CurCol};
   const int scrollBefore = VScrollPos;
+  if (press) PressedAt = PressHit{};  // a press beside every table leaves no row to release on
   ClickRow = -1;
   CurCol = -1;
   ClickTab = nullptr;
