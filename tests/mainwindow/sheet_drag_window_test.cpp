@@ -180,6 +180,34 @@ TEST_F(SheetDragWindowTest, AMouseDragMovesTheSymbolAndTheViewShowsItThere) {
   EXPECT_EQ(around(after, grab + QPoint(0, 200)), around(before, grab + QPoint(0, 200)));
 }
 
+// Wrong: a drag with the middle button moved the selection on its release, whatever the drag had started on
+// (the symbol selected before jumped by the mouse's way). Right: only the left button moves and the right copies;
+// a middle drag leaves the sheet as it was.
+TEST_F(SheetDragWindowTest, AMiddleButtonDragMovesNothing) {
+  showWindow();
+  const QPoint grab = pixelOf(placed->x - 100, placed->y);
+  moveTo(grab + QPoint(1, 1));
+  moveTo(grab);
+  ASSERT_EQ(window.editor().hover.object, placed);
+  QTest::mouseClick(window.PaintBox1, Qt::LeftButton, Qt::NoModifier, grab);
+  ASSERT_EQ(placed->selected, 1);
+  QTest::mousePress(window.PaintBox1, Qt::MiddleButton, Qt::NoModifier, grab, 600);
+  const QPoint target = grab + QPoint(120, 40);
+  for (const QPoint& at : {grab + QPoint(60, 20), target}) {
+    QMouseEvent move(QEvent::MouseMove, at, window.PaintBox1->mapToGlobal(at), Qt::NoButton, Qt::MiddleButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window.PaintBox1, &move);
+  }
+  QTest::mouseRelease(window.PaintBox1, Qt::MiddleButton, Qt::NoModifier, target);
+  QApplication::processEvents();
+  EXPECT_EQ(placed->x, 1000);
+  EXPECT_EQ(placed->y, 800);
+  EXPECT_EQ(placed->next, nullptr);
+  EXPECT_FALSE(window.action("Rueckgaengig")->isEnabled());
+  restAway();
+  EXPECT_TRUE(viewClean());
+}
+
 // Ctrl+W in the middle of a drag. Wrong: the redo left the drag going, its
 // outline and the selection's frame stayed where they were, and the release
 // added the drag on top of the redone move (or, with the dragged line taken

@@ -752,6 +752,8 @@ void DragMode::release(const EditorEvent& event) {
              (selection.placedSymbols > 0 || selection.graphics > 0 || selection.sheetObjects > 0)) {
     if (m_draft.button == kRightButton) {
       commitCopy(delta);
+    } else if (m_draft.button != kLeftButton) {
+      editor.clearPreviewLayer();  // a middle drag neither moves nor copies
     } else if (vertexDrag()) {
       commitVertex(delta);
     } else {
