@@ -208,6 +208,32 @@ TEST_F(SheetDragWindowTest, AMiddleButtonDragMovesNothing) {
   EXPECT_TRUE(viewClean());
 }
 
+// Wrong: a press of a mouse's side button in the middle of a drag reached the sheet as a press of no button and
+// ended the drag; the symbol stayed. Right: the sheet does not see the side buttons.
+TEST_F(SheetDragWindowTest, ASideButtonInTheMiddleOfADragLeavesItGoing) {
+  showWindow();
+  const QPoint grab = pixelOf(placed->x - 100, placed->y);
+  moveTo(grab + QPoint(1, 1));
+  moveTo(grab);
+  ASSERT_EQ(window.editor().hover.object, placed);
+  QTest::mousePress(window.PaintBox1, Qt::LeftButton, Qt::NoModifier, grab, 600);
+  const QPoint target = grab + QPoint(120, 0);
+  auto dragTo = [this](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, window.PaintBox1->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window.PaintBox1, &move);
+  };
+  dragTo(grab + QPoint(60, 0));
+  for (Qt::MouseButton side : {Qt::BackButton, Qt::ForwardButton}) {
+    QTest::mouseClick(window.PaintBox1, side, Qt::NoModifier, grab + QPoint(60, 0));
+  }
+  dragTo(target);
+  EXPECT_TRUE(window.sheetEditor().editorState().Dragging);
+  QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, Qt::NoModifier, target);
+  QApplication::processEvents();
+  EXPECT_GT(placed->x, 1000);
+}
+
 // Ctrl+W in the middle of a drag. Wrong: the redo left the drag going, its
 // outline and the selection's frame stayed where they were, and the release
 // added the drag on top of the redone move (or, with the dragged line taken

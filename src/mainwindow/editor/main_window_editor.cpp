@@ -89,6 +89,9 @@ std::vector<EditorEvent> editorEventsOf(const QEvent& event) {
       const auto& mouse = static_cast<const QMouseEvent&>(event);
       EditorEvent converted;
       converted.button = buttonOf(mouse.button());
+      // The sheet knows three buttons; the others (a mouse's side buttons) are not its events at all, so that a
+      // press of one does not end a drag or pick.
+      if (event.type() != QEvent::MouseMove && converted.button == kNoButton) break;
       converted.heldButtons = heldOf(mouse.buttons());
       setModifiers(converted, mouse.modifiers());
       const QPoint at = mouse.position().toPoint();
