@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "platform/core/ui_services.h"
+#include "platform/qt/double_clicks.h"
 #include "platform/qt/menu_bar_keys.h"
 #include "platform/qt/modal_above_tool_windows.h"
 #include "platform/qt/qt_text_metrics.h"
@@ -60,6 +61,7 @@ KordalaApplication::KordalaApplication(int& argc, char** argv) : QApplication(ar
   setFont(formFont);
   installMenuBarKeys(*this);
   installModalAboveToolWindows(*this);
+  installDoubleClicksWhereFirstPressed(*this);
 }
 
 bool KordalaApplication::notify(QObject* receiver, QEvent* event) {
