@@ -76,5 +76,27 @@ TEST_F(DoubleClicksTest, OnlyTheWindowThatGotBothPressesGetsTheDoubleClick) {
   EXPECT_EQ(below.noted, (std::vector<std::string>{"press", "double"}));
 }
 
+// A control that takes presses and passes double clicks on to its parent, as the sheet does with the right button.
+class PassingOnChild final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { event->ignore(); }
+};
+
+TEST_F(DoubleClicksTest, AParentGetsThePassedOnDoubleClickAsBefore) {
+  const int quick = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 4;
+  above.hide();
+  PassingOnChild child(&below);
+  child.setGeometry(50, 50, 100, 100);
+  child.show();
+  const QPoint inChild = child.mapToGlobal(QPoint(50, 50));
+  click(below, inChild, 2000);
+  click(below, inChild, quick);
+  EXPECT_EQ(below.noted, std::vector<std::string>{"double"});
+}
+
 }  // namespace
 }  // namespace kd

@@ -21,6 +21,7 @@ class DoubleClicksWhereFirstPressed final : public QObject {
         const auto* mouse = static_cast<const QMouseEvent*>(event);
         // One press reaches the window, then its control, then the control's parents while they pass it on:
         // all of them are its receivers. The next press starts after some other mouse event.
+        m_doubleDecided = 0;
         if (!m_inPress) {
           m_previous = std::move(m_current);
           m_current = Press{mouse->timestamp(), mouse->button(), {}};
@@ -31,6 +32,14 @@ class DoubleClicksWhereFirstPressed final : public QObject {
       }
       case QEvent::MouseButtonDblClick: {
         m_inPress = false;
+        // Judged where it arrives: at its window, then at the control under the pointer. The parents that control
+        // passes an unwanted double click on to are left alone (no press of the pair reached them either).
+        if (watched->isWindowType())
+          m_doubleDecided = 1;
+        else if (m_doubleDecided == 1)
+          m_doubleDecided = 2;
+        else
+          break;
         const auto* doubleClick = static_cast<const QMouseEvent*>(event);
         if (pairedAt(watched, *doubleClick)) break;
         // The platform holds the second press back from the controls when it makes a double click of it: it
@@ -46,6 +55,7 @@ class DoubleClicksWhereFirstPressed final : public QObject {
       case QEvent::MouseButtonRelease:
       case QEvent::MouseMove:
         m_inPress = false;
+        m_doubleDecided = 0;
         break;
       default:
         break;
@@ -77,6 +87,7 @@ class DoubleClicksWhereFirstPressed final : public QObject {
   Press m_previous;
   Press m_current;
   bool m_inPress = false;
+  int m_doubleDecided = 0;  // deliveries of the current double click decided on: its window's, then its control's
 };
 
 }  // namespace
