@@ -234,6 +234,29 @@ TEST_F(SheetDragWindowTest, ASideButtonInTheMiddleOfADragLeavesItGoing) {
   EXPECT_GT(placed->x, 1000);
 }
 
+// Wrong: of a quick pair of middle or right clicks at one place the second press never reached the editor: the
+// platform sends a double click instead of it, and the sheet dropped double clicks of those buttons (a right drag
+// started right after a right click did not copy). Right: it arrives as the press it stands for.
+TEST_F(SheetDragWindowTest, TheSecondPressOfAQuickMiddlePairReachesTheEditor) {
+  showWindow();
+  const QPoint at = inWindow(pixelOf(200, 200));
+  QWindow* handle = window.windowHandle();
+  const QPointF global = handle->mapToGlobal(QPointF(at));
+  const int start = QTest::lastMouseTimestamp + 10000;
+  auto send = [&](Qt::MouseButtons held, QEvent::Type type, int time) {
+    qt_handleMouseEvent(handle, QPointF(at), global, held, Qt::MiddleButton, type, {}, time);
+    QApplication::processEvents();
+  };
+  send(Qt::MiddleButton, QEvent::MouseButtonPress, start);
+  send(Qt::NoButton, QEvent::MouseButtonRelease, start);
+  ASSERT_FALSE(window.sheetEditor().editorState().MouseIsDown);
+  send(Qt::MiddleButton, QEvent::MouseButtonPress, start + 100);
+  EXPECT_TRUE(window.sheetEditor().editorState().MouseIsDown);
+  send(Qt::NoButton, QEvent::MouseButtonRelease, start + 100);
+  EXPECT_FALSE(window.sheetEditor().editorState().MouseIsDown);
+  QTest::lastMouseTimestamp = start + 2000;
+}
+
 // Ctrl+W in the middle of a drag. Wrong: the redo left the drag going, its
 // outline and the selection's frame stayed where they were, and the release
 // added the drag on top of the redone move (or, with the dragged line taken

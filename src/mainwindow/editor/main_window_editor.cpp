@@ -77,8 +77,9 @@ const char* buttonName(SurfaceButton button) {
 }  // namespace
 
 // The sheet view's Qt events as the editor's events. The platform sends a
-// double click after its second press, the editor wants it before: the
-// double click, then a press, for the left button only.
+// double click instead of its second press, the editor wants it before that
+// press: the double click, then a press, for the left button; the right and
+// middle buttons get the press only.
 std::vector<EditorEvent> editorEventsOf(const QEvent& event) {
   std::vector<EditorEvent> events;
   switch (event.type()) {
@@ -98,9 +99,11 @@ std::vector<EditorEvent> editorEventsOf(const QEvent& event) {
       converted.x = at.x();
       converted.y = at.y();
       if (event.type() == QEvent::MouseButtonDblClick) {
-        if (converted.button != kLeftButton) break;
-        converted.type = EditorEventType::DoubleClick;
-        events.push_back(converted);
+        // Of the right and middle buttons the editor knows no double click, only the press it stands for.
+        if (converted.button == kLeftButton) {
+          converted.type = EditorEventType::DoubleClick;
+          events.push_back(converted);
+        }
         converted.type = EditorEventType::Press;
       } else {
         converted.type = event.type() == QEvent::MouseButtonPress     ? EditorEventType::Press
