@@ -108,6 +108,18 @@ class SheetDragWindowTest : public ::testing::Test {
     const QImage back = window.PaintBox1->backImage().convertToFormat(QImage::Format_RGB32);
     return window.PaintBox1->composedImage().convertToFormat(QImage::Format_RGB32) == back;
   }
+  // Rests the mouse on the symbol's left side, where a press grabs it; gives that point.
+  QPoint restOnSymbol() {
+    const QPoint grab = pixelOf(placed->x - 100, placed->y);
+    moveTo(grab + QPoint(1, 1));
+    moveTo(grab);
+    return grab;
+  }
+  // A move over the view with `held` down.
+  void dragTo(QPoint at, Qt::MouseButtons held) {
+    QMouseEvent move(QEvent::MouseMove, at, window.PaintBox1->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+    QApplication::sendEvent(window.PaintBox1, &move);
+  }
   // Rests the mouse on empty sheet, where no hover outline shows.
   void restAway() {
     moveTo(pixelOf(200, 200));
@@ -185,19 +197,13 @@ TEST_F(SheetDragWindowTest, AMouseDragMovesTheSymbolAndTheViewShowsItThere) {
 // a middle drag leaves the sheet as it was.
 TEST_F(SheetDragWindowTest, AMiddleButtonDragMovesNothing) {
   showWindow();
-  const QPoint grab = pixelOf(placed->x - 100, placed->y);
-  moveTo(grab + QPoint(1, 1));
-  moveTo(grab);
+  const QPoint grab = restOnSymbol();
   ASSERT_EQ(window.editor().hover.object, placed);
   QTest::mouseClick(window.PaintBox1, Qt::LeftButton, Qt::NoModifier, grab);
   ASSERT_EQ(placed->selected, 1);
   QTest::mousePress(window.PaintBox1, Qt::MiddleButton, Qt::NoModifier, grab, 600);
   const QPoint target = grab + QPoint(120, 40);
-  for (const QPoint& at : {grab + QPoint(60, 20), target}) {
-    QMouseEvent move(QEvent::MouseMove, at, window.PaintBox1->mapToGlobal(at), Qt::NoButton, Qt::MiddleButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(window.PaintBox1, &move);
-  }
+  for (const QPoint& at : {grab + QPoint(60, 20), target}) dragTo(at, Qt::MiddleButton);
   QTest::mouseRelease(window.PaintBox1, Qt::MiddleButton, Qt::NoModifier, target);
   QApplication::processEvents();
   EXPECT_EQ(placed->x, 1000);
@@ -212,22 +218,15 @@ TEST_F(SheetDragWindowTest, AMiddleButtonDragMovesNothing) {
 // ended the drag; the symbol stayed. Right: the sheet does not see the side buttons.
 TEST_F(SheetDragWindowTest, ASideButtonInTheMiddleOfADragLeavesItGoing) {
   showWindow();
-  const QPoint grab = pixelOf(placed->x - 100, placed->y);
-  moveTo(grab + QPoint(1, 1));
-  moveTo(grab);
+  const QPoint grab = restOnSymbol();
   ASSERT_EQ(window.editor().hover.object, placed);
   QTest::mousePress(window.PaintBox1, Qt::LeftButton, Qt::NoModifier, grab, 600);
   const QPoint target = grab + QPoint(120, 0);
-  auto dragTo = [this](QPoint at) {
-    QMouseEvent move(QEvent::MouseMove, at, window.PaintBox1->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(window.PaintBox1, &move);
-  };
-  dragTo(grab + QPoint(60, 0));
+  dragTo(grab + QPoint(60, 0), Qt::LeftButton);
   for (Qt::MouseButton side : {Qt::BackButton, Qt::ForwardButton}) {
     QTest::mouseClick(window.PaintBox1, side, Qt::NoModifier, grab + QPoint(60, 0));
   }
-  dragTo(target);
+  dragTo(target, Qt::LeftButton);
   EXPECT_TRUE(window.sheetEditor().editorState().Dragging);
   QTest::mouseRelease(window.PaintBox1, Qt::LeftButton, Qt::NoModifier, target);
   QApplication::processEvents();
