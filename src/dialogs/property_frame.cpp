@@ -19,6 +19,7 @@
 #include "dialogs/widget_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/jpeg_codec.h"
+#include "platform/qt/memo_edit.h"
 #include "platform/qt/qt_color.h"
 #include "platform/qt/qt_image.h"
 
@@ -137,7 +138,7 @@ void PropertyFrame::build(const ControlLayout& layout) {
       break;
     }
     case ControlKind::Memo: {
-      auto* memo = new QPlainTextEdit(parent);
+      auto* memo = new MemoEdit(parent);
       // Tab goes on to the next control, as from every other field of the
       // frame; a tab is never typed into the text.
       memo->setTabChangesFocus(true);

@@ -9,6 +9,7 @@
 
 #include "controls/input/auswahl.h"
 #include "controls/input/auswahl_choice_list.h"
+#include "platform/qt/memo_edit.h"
 #include "platform/qt/qt_text.h"
 
 namespace kd {
@@ -17,9 +18,9 @@ namespace {
 
 // The formula field takes no line break from Enter (a pasted text may
 // still bring several lines).
-class FormulaEdit final : public QPlainTextEdit {
+class FormulaEdit final : public MemoEdit {
  public:
-  using QPlainTextEdit::QPlainTextEdit;
+  using MemoEdit::MemoEdit;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -122,7 +123,7 @@ TTitel::TTitel(EditorState& state, QWidget* parent) : QDialog(parent), m_state(s
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setGeometry(0, 0, 278, 216);
   Panel1->setAutoFillBackground(true);
-  Memo1 = new QPlainTextEdit(Panel1);
+  Memo1 = new MemoEdit(Panel1);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
   Memo1->setGeometry(4, 4, 270, 174);

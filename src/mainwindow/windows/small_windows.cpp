@@ -24,6 +24,7 @@
 #include "model/undo_history.h"
 #include "platform/core/date_time.h"
 #include "platform/core/ui_services.h"
+#include "platform/qt/memo_edit.h"
 #include "platform/qt/qt_text.h"
 #include "render/text_codes.h"
 
@@ -166,11 +167,11 @@ TPrjEigen::TPrjEigen(QWidget* parent) : QDialog(parent) {
   Status->setObjectName(QStringLiteral("Status"));
   Status->setGeometry(8, 36, 321, 21);
   label(this, "Eigent\xC3\xBCmer", 8, 64, 150, 16);
-  Rechte = new QPlainTextEdit(this);
+  Rechte = new MemoEdit(this);
   Rechte->setObjectName(QStringLiteral("Rechte"));
   Rechte->setGeometry(8, 80, 321, 70);
   label(this, "Kunde", 8, 156, 150, 16);
-  Kunde = new QPlainTextEdit(this);
+  Kunde = new MemoEdit(this);
   Kunde->setObjectName(QStringLiteral("Kunde"));
   Kunde->setGeometry(8, 172, 321, 70);
   // Plain multi-line fields: Tab and Shift+Tab go on to the next control
