@@ -273,7 +273,7 @@ class TIconTab : public BackImageWidget,
   int ClickRow = -1;
   bool DoubleClicked = false;
   bool PressPending = false;
-  // Where the last left or right press hit a table, and the scroll position before it: a press can scroll its row
+  // Where the last press hit a table, and the scroll position before it: a press can scroll its row
   // into view, and its release then belongs to that row, not to the row moved under the pointer.
   struct PressHit {
     int table = -1;
