@@ -560,7 +560,7 @@ class TIconTab : public BackImageWidget,
   Canvas& cv();
   int firstShownData(const Tabdefinition& tab) const;
   bool findBand(Tabdefinition& tab, int row, int t, RowBand& band);
-  bool keepSelectionVisible(Tabdefinition& tab, int row, int t, const RowBand& band);
+  bool keepSelectionVisible(Tabdefinition& tab, int row, int t, const RowBand& band, bool above = false);
   void drawCells(Tabdefinition& tab, int row, RowDef& def, int top, int bottom, int t, bool located);
   void drawCell(Tabdefinition& tab, int row, RowDef& def, int col, const DeviceRect& cell, int band, int t,
                 bool located);

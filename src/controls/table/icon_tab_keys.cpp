@@ -134,7 +134,7 @@ void TIconTab::editorRowIntoView() {
   const int t = firstShownData(*tab);
   RowBand band;
   findBand(*tab, tab->SelRow, t, band);
-  keepSelectionVisible(*tab, tab->SelRow, t, band);
+  keepSelectionVisible(*tab, tab->SelRow, t, band, true);
 }
 
 // The control's own type-ahead text, while no search panel is bound.

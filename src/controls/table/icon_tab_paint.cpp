@@ -287,14 +287,14 @@ bool TIconTab::findBand(Tabdefinition& tab, int row, int t, RowBand& band) {
 }
 
 // Scrolls instead of drawing when the selected row lies outside the rows
-// that fit; true when it did.
-bool TIconTab::keepSelectionVisible(Tabdefinition& tab, int row, int t, const RowBand& band) {
+// that fit; true when it did. `above` brings back a row of a table without
+// title rows scrolled away above too, which a mere repaint leaves there.
+bool TIconTab::keepSelectionVisible(Tabdefinition& tab, int row, int t, const RowBand& band, bool above) {
   if (row != tab.SelRow || row < tab.FixedRows || &tab != ClickTab) return false;
   const int start = tab.FixedRows + t;
   int delta = 0;
   if (band.before) {
-    // Rows of a table without title rows scrolled away above stay there.
-    if (tab.FixedRows == 0) return false;
+    if (tab.FixedRows == 0 && !above) return false;
     delta = row - start;
   } else if (!band.shown || row > band.lastFit) {
     delta = band.lastFit >= start ? row - band.lastFit : row - start;

@@ -589,37 +589,45 @@ TEST_F(InputFensterTest, FocusLossCommitsAndScrollingKeepsTheEditorOnItsCell) {
 // the next key drew the editor over the row now shown in that place while
 // the text went into the hidden row. Now the caret leaves with its row, and
 // a key for the editor brings the row back into view before it acts.
+// A table without a title row (the library manager's maker list) lost the
+// row the same way when it went out of sight above.
 TEST_F(InputFensterTest, TheWheelTakesTheCaretAlongAndAKeyBringsTheEditedRowBack) {
-  editable(30);
-  Tabdefinition& table = *tab.GetTabelle(0, false);
-  for (const Qt::Key bringsBack : {Qt::Key_unknown, Qt::Key_End}) {
-    SCOPED_TRACE(bringsBack == Qt::Key_End ? "End" : "a typed character");
-    focusTab();
-    tab.Ver_Change(SB_THUMBPOSITION, 0);
-    clickCell(2, 1);
-    type("a");
-    for (int notch = 0; notch < 4; ++notch) wheel(-120);
-    settle();
-    ASSERT_EQ(tab.VScrollPos, 4);
-    // Nothing of the caret is left on the screen.
-    EXPECT_EQ(tab.composedImage(), tab.backImage());
-    recordDrawing();
-    if (bringsBack == Qt::Key_End) key(Qt::Key_End);
-    type("b");
-    // Row 2 is the first row shown, right below the title row.
-    EXPECT_EQ(tab.VScrollPos, 1);
-    DeviceRect cell;
-    ASSERT_TRUE(tab.GetZellRect(cell, 1, 2, &table));
-    EXPECT_EQ(cell.top, 18);
-    EXPECT_EQ(editor().CellRect, cell);
-    const CanvasRecord* typed = text("ab");
-    ASSERT_NE(typed, nullptr);
-    ASSERT_FALSE(typed->points.empty());
-    EXPECT_GE(typed->points.front().y, 18);
-    EXPECT_LT(typed->points.front().y, 36);
-    tab.setDrawTarget(nullptr);
-    key(Qt::Key_Return);
-    EXPECT_EQ(tab.GetCell(1, 2, 0), "ab");
+  for (const int titleRows : {1, 0}) {
+    tab.StdFixedRows = titleRows;
+    editable(30);
+    Tabdefinition& table = *tab.GetTabelle(0, false);
+    ASSERT_EQ(table.FixedRows, titleRows);
+    for (const Qt::Key bringsBack : {Qt::Key_unknown, Qt::Key_End}) {
+      SCOPED_TRACE(std::to_string(titleRows) + " title rows, " +
+                   (bringsBack == Qt::Key_End ? "End" : "a typed character"));
+      focusTab();
+      tab.Ver_Change(SB_THUMBPOSITION, 0);
+      clickCell(2, 1);
+      type("a");
+      for (int notch = 0; notch < 4; ++notch) wheel(-120);
+      settle();
+      ASSERT_EQ(tab.VScrollPos, 4);
+      // Nothing of the caret is left on the screen.
+      EXPECT_EQ(tab.composedImage(), tab.backImage());
+      recordDrawing();
+      if (bringsBack == Qt::Key_End) key(Qt::Key_End);
+      type("b");
+      // Row 2 is the first row shown, right below the title row if any.
+      const int top = 18 * titleRows;
+      EXPECT_EQ(tab.VScrollPos, 2 - titleRows);
+      DeviceRect cell;
+      ASSERT_TRUE(tab.GetZellRect(cell, 1, 2, &table));
+      EXPECT_EQ(cell.top, top);
+      EXPECT_EQ(editor().CellRect, cell);
+      const CanvasRecord* typed = text("ab");
+      ASSERT_NE(typed, nullptr);
+      ASSERT_FALSE(typed->points.empty());
+      EXPECT_GE(typed->points.front().y, top);
+      EXPECT_LT(typed->points.front().y, top + 18);
+      tab.setDrawTarget(nullptr);
+      key(Qt::Key_Return);
+      EXPECT_EQ(tab.GetCell(1, 2, 0), "ab");
+    }
   }
 }
 
