@@ -217,10 +217,17 @@ bool TreeDeletion::beingEdited(const TreeObject& target) const {
   for (int index = 0; index < tabs->TabCount(); ++index) {
     const Ansichtsdefinition* view = tabs->TabView(index);
     if (view == nullptr || view->editing == nullptr) continue;
-    // A component's editing tab holds the component: freeing it under the
-    // tab would leave the tab on freed memory.
     if (symbol && view->editing->symbol == target.record) return true;
-    if (component && view->editing->component == target.record) return true;
+    // A component's tab edits a working copy that its take-over writes back
+    // into the record with the copy's ID, of the project (origin 1) or of the
+    // library (origin 2); with the record gone the edit would be dropped
+    // without a word.
+    const Bauteildefinition* copy = view->editing->component;
+    if (component && copy != nullptr &&
+        copy->objectId == static_cast<const Bauteildefinition*>(target.record)->objectId &&
+        view->editing->origin == (target.kind == TreeObjectKind::ProjectComponent ? 1 : 2)) {
+      return true;
+    }
   }
   return false;
 }

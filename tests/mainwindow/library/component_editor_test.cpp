@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QTabBar>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -360,6 +361,71 @@ TEST_F(ComponentEditorTest, ARenameTakenOverIsDrawnInTheProjectTreeAtOnce) {
   window->PListe->removeEventFilter(&counter);
   EXPECT_STREQ(component->name, "Motor 2");
   EXPECT_GT(counter.paints, 0);
+}
+
+// Wrong: "Löschen" on the tree took a component away while a tab edited it
+// (the guard compared the tab's working copy with the record), and taking
+// the edit over then closed the tab without a word, the edit lost. Right:
+// the deletion is refused, for the project's and the library's component,
+// and the edit is taken over into the record.
+TEST_F(ComponentEditorTest, AComponentBeingEditedIsKeptByTheTreesDelete) {
+  Bauteildefinition* component = projectComponent();
+  Bauteildefinition part;
+  part.objectId = 424242;
+  CopyFixedText("Schuetz K3", part.name);
+  ASSERT_EQ(window->library().ImportToLibrary(&part, nullptr, nullptr, 7, true, 200), 2);
+  struct Case {
+    const char* name;
+    int page;
+    TBaum* tree;
+    std::uint64_t id;
+  };
+  for (const Case& each : {Case{"project", 0, window->PListe, component->objectId},
+                           Case{"library", 2, window->TeilListe, part.objectId}}) {
+    SCOPED_TRACE(each.name);
+    QTabBar* pages = window->PageControl1->tabBar();
+    ASSERT_TRUE(test::clickAt(*pages, pages->tabRect(each.page).center()));
+    ASSERT_TRUE(each.tree->isVisible());
+    TreeElement* node = each.tree->GetZweig(each.id, nullptr);
+    ASSERT_NE(node, nullptr);
+    each.tree->SetMarkiert(node);
+    trigger(treeItem(QStringLiteral("Bauteil bearbeiten"), each.tree));
+    ASSERT_NE(workingCopy(), nullptr);
+    TIn& name = *panelControl<TIn>("BName");
+    ASSERT_TRUE(test::click(name));
+    test::keyTo(name, Qt::Key_End);
+    test::typeTo(name, " neu");
+
+    const std::size_t messages = ui.messages().size();
+    node = each.tree->GetZweig(each.id, nullptr);
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(
+        test::clickAt(*each.tree, QPoint(each.tree->posX(node) + 8, each.tree->posY(node) + 5), Qt::RightButton));
+    QMenu* menu = window->popupMenu(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* remove = nullptr;
+    for (QAction* item : menu->actions()) {
+      if (item->text() == QStringLiteral("Löschen")) remove = item;
+    }
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(test::clickAt(*menu, menu->actionGeometry(remove).center()));
+    QApplication::processEvents();
+    ASSERT_EQ(ui.messages().size(), messages + 1);
+    EXPECT_EQ(ui.messages().back().text,
+              "Das Bauteil wird gerade bearbeitet und kann deshalb nicht gel\xC3\xB6scht werden");
+    EXPECT_EQ(ui.messages().back().caption, "Achtung");
+    EXPECT_NE(each.tree->GetZweig(each.id, nullptr), nullptr);
+
+    trigger(window->action("Button8"));
+    EXPECT_EQ(workingCopy(), nullptr);
+  }
+  EXPECT_STREQ(component->name, "M1 neu");
+  const Bauteildefinition* stored = nullptr;
+  for (const Bauteildefinition* entry = *editor().libraryComponents; entry != nullptr; entry = entry->next) {
+    if (entry->objectId == part.objectId) stored = entry;
+  }
+  ASSERT_NE(stored, nullptr);
+  EXPECT_STREQ(stored->name, "Schuetz K3 neu");
 }
 
 TEST_F(ComponentEditorTest, KeineZuordnungStoresZeroAndAGroupStoresItsKey) {
