@@ -39,6 +39,9 @@ struct UndoEntry {
   // Value kinds and kind 26: the field's bytes before and after.
   std::vector<std::uint8_t> oldBytes;
   std::vector<std::uint8_t> newBytes;
+  // A one-byte flag field whose other bits change outside the history: only
+  // these bits are put back (0: the whole value).
+  std::uint8_t bitMask = 0;
   // Kind 19: the list's whole text before and after.
   std::string oldString;
   std::string newString;

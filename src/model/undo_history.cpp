@@ -210,6 +210,16 @@ void adoptReplacedText(char* fieldText, std::int32_t fieldLength, char*& expecte
   expectedLength = fieldLength;
 }
 
+// A value entry's bytes back into its field; a flag entry's bits only.
+void putBytes(const UndoEntry& entry, const std::vector<std::uint8_t>& bytes) {
+  if (entry.bitMask != 0 && bytes.size() == 1) {
+    auto* field = static_cast<std::uint8_t*>(entry.target);
+    *field = static_cast<std::uint8_t>((*field & ~entry.bitMask) | (bytes[0] & entry.bitMask));
+    return;
+  }
+  std::memcpy(entry.target, bytes.data(), bytes.size());
+}
+
 void restoreTextField(TextField& field, char*& leaving, std::int32_t& leavingLength, char* coming,
                       std::int32_t comingLength) {
   adoptReplacedText(field.text.get(), field.length, leaving, leavingLength);
@@ -300,7 +310,7 @@ void TUndo::applyUndo(UndoEntry& entry) {
       entry.lengthOrOwner = kObjectInEntry;
       return;
     default:
-      std::memcpy(entry.target, entry.oldBytes.data(), entry.oldBytes.size());
+      putBytes(entry, entry.oldBytes);
       return;
   }
 }
@@ -346,7 +356,7 @@ void TUndo::applyRedo(UndoEntry& entry) {
       entry.lengthOrOwner = kObjectInModel;
       return;
     default:
-      std::memcpy(entry.target, entry.newBytes.data(), entry.newBytes.size());
+      putBytes(entry, entry.newBytes);
       return;
   }
 }

@@ -145,6 +145,9 @@ class TUndo {
   std::uint8_t SetByte39(std::uint8_t* field, std::uint8_t value, UndoNotify notify = UndoNotify::None);
   std::uint8_t SetByte41(std::uint8_t* field, std::uint8_t value, UndoNotify notify = UndoNotify::None);
   std::uint8_t SetByte42(std::uint8_t* field, std::uint8_t value, UndoNotify notify = UndoNotify::None);
+  // Sets (on) or clears `bits` of a flag byte as kind 41; undo and redo
+  // turn only those bits, whatever else of the byte changed meanwhile.
+  std::uint8_t SetFlagBits41(std::uint8_t* field, std::uint8_t bits, bool on, UndoNotify notify = UndoNotify::None);
   // Differs when the field, widened with its sign, is not `value`; the low
   // byte is stored.
   std::uint8_t SetByte22(std::int8_t* field, std::int32_t value, UndoNotify notify = UndoNotify::None);

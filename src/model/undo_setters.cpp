@@ -128,6 +128,15 @@ std::uint8_t TUndo::setByteKind(std::uint8_t kind, std::uint8_t* field, std::uin
   return 1;
 }
 
+std::uint8_t TUndo::SetFlagBits41(std::uint8_t* field, std::uint8_t bits, bool on, UndoNotify notify) {
+  if (field == nullptr) return 0;
+  const auto value = static_cast<std::uint8_t>(on ? *field | bits : *field & ~bits);
+  if (*field == value) return 0;
+  if (UndoEntry* entry = recordBytes(UndoChangeKind::Byte41, field, &value, 1, notify)) entry->bitMask = bits;
+  *field = value;
+  return 1;
+}
+
 #define KD_UNDO_BYTE_SETTER(Code)                                                                 \
   std::uint8_t TUndo::SetByte##Code(std::uint8_t* field, std::uint8_t value, UndoNotify notify) { \
     return setByteKind(UndoChangeKind::Byte##Code, field, value, notify);                         \

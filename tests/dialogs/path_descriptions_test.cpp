@@ -93,6 +93,27 @@ TEST_F(PathDescriptionsTest, OneDescriptionCreatedClearedAndItsLineCount) {
   EXPECT_EQ(sheet->flags & SheetFlag::SeparatorLines, 0);
 }
 
+// Wrong: the step recorded the sheet's whole flag byte, so its undo and redo
+// also put back the orientation (and the other flags) as they were then,
+// though the sheet properties change those outside the history: a sheet
+// turned to portrait afterwards went back to landscape. Right: only the
+// boundary-line flag goes back and forth.
+TEST_F(PathDescriptionsTest, UndoAndRedoTurnOnlyTheBoundaryLineFlag) {
+  ApplyPathDescriptions(editor, *sheet, cells(1, "Netz"), true);
+  for (const bool portrait : {true, false}) {
+    SCOPED_TRACE(portrait ? "turned to portrait" : "back to landscape");
+    // As the sheet properties write it, outside the history.
+    sheet->flags =
+        static_cast<std::uint8_t>(portrait ? sheet->flags | SheetFlag::Portrait : sheet->flags & ~SheetFlag::Portrait);
+    undo().Undo();
+    EXPECT_EQ(sheet->flags & SheetFlag::SeparatorLines, 0);
+    EXPECT_EQ((sheet->flags & SheetFlag::Portrait) != 0, portrait);
+    undo().Redo();
+    EXPECT_NE(sheet->flags & SheetFlag::SeparatorLines, 0);
+    EXPECT_EQ((sheet->flags & SheetFlag::Portrait) != 0, portrait);
+  }
+}
+
 TEST_F(PathDescriptionsTest, FewerPathsDropTheDescriptionsBeyondInOneUndoStep) {
   add(2, "Netz");
   add(6, "Motor");

@@ -87,9 +87,9 @@ void ApplyPathDescriptions(EditorState& state, Blattdefinition& sheet, const std
                            bool boundaryLines) {
   TUndo& undo = *state.undoHistory;
   UndoChangeSet changes(undo);
-  const std::uint8_t flags = boundaryLines ? static_cast<std::uint8_t>(sheet.flags | SheetFlag::SeparatorLines)
-                                           : static_cast<std::uint8_t>(sheet.flags & ~SheetFlag::SeparatorLines);
-  undo.SetByte41(&sheet.flags, flags);
+  // Only this flag: the orientation and the sheet's other flags change
+  // outside the history, and an undo must not put them back.
+  undo.SetFlagBits41(&sheet.flags, SheetFlag::SeparatorLines, boundaryLines);
 
   // The descriptions as they were: whatever no row claims goes at the end.
   std::vector<Pfadbeschreibungsdefinition*> unmatched;
