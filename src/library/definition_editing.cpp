@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/symbol_geometry.h"
@@ -474,6 +475,14 @@ void DefinitionEditing::CloseTab(int tab) {
   }
 }
 
+void DeleteWorkingCopy(EditorState& state, Projektdefinition& editingProject, Bauteildefinition* copy) {
+  // By its address: a component open in two tabs has two copies with its
+  // ID, and each tab frees only its own.
+  if (!unlinkFromList(editingProject.components, copy)) return;
+  // Alone in its list now, so the whole list is the copy.
+  state.DeleteBauteil(copy, 0);
+}
+
 void DefinitionEditing::CancelEdit(int tab) {
   EditorState& state = m_state;
   Projektdefinition* editingProject = state.editingProject.get();
@@ -489,14 +498,7 @@ void DefinitionEditing::CancelEdit(int tab) {
   if (!ours) return;
   if (view->sheet != nullptr && view->sheet->kind == SheetKind::ComponentEditing &&
       view->editing->component != nullptr) {
-    Bauteildefinition* copy = view->editing->component;
-    view->editing->component = nullptr;
-    if (copy->objectId != 0) {
-      editingProject->components = state.DeleteBauteil(editingProject->components, copy->objectId);
-    } else if (unlinkFromList(editingProject->components, copy)) {
-      // ID 0 would empty the whole list: this one copy goes by its address.
-      delete copy;
-    }
+    DeleteWorkingCopy(state, *editingProject, std::exchange(view->editing->component, nullptr));
   }
   // Nothing of a cancelled edit reaches the project: the settings put the
   // measures and the height on the title block itself, and the edit sheet's

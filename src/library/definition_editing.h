@@ -68,6 +68,9 @@ struct FitView {
 // `centreX`, `centreY`: added to the box (a placed symbol's position).
 FitView FitBoxInRoom(const BoundingBox& box, ViewRoom room, std::int32_t centreX = 0, std::int32_t centreY = 0);
 
+// Frees a component tab's working copy out of the editing project's list.
+void DeleteWorkingCopy(EditorState& state, Projektdefinition& editingProject, Bauteildefinition* copy);
+
 // The sheet names of the edit tabs (Windows-1252, at most 50 characters).
 std::string SymbolEditSheetName(const Symboldefinition* symbol, std::uint8_t origin);
 

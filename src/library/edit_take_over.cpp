@@ -701,13 +701,7 @@ void EditTakeOver::importComponentSymbol(const Bauteildefinition& component) {
 void EditTakeOver::removeWorkingCopy(Bearbeitungsdefinition& editing) {
   Projektdefinition* editingProject = m_state.editingProject.get();
   Bauteildefinition* copy = std::exchange(editing.component, nullptr);
-  if (copy == nullptr || editingProject == nullptr) return;
-  if (copy->objectId != 0) {
-    editingProject->components = m_state.DeleteBauteil(editingProject->components, copy->objectId);
-  } else if (unlinkFromList(editingProject->components, copy)) {
-    // ID 0 would empty the whole list: this one copy goes by its address.
-    delete copy;
-  }
+  if (editingProject != nullptr) DeleteWorkingCopy(m_state, *editingProject, copy);
 }
 
 bool EditTakeOver::TakeOverTab(int tab, bool* projectEdit) {

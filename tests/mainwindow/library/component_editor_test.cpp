@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,50 @@ TEST_F(ComponentEditorTest, AComponentBeingEditedIsKeptByTheTreesDelete) {
   }
   ASSERT_NE(stored, nullptr);
   EXPECT_STREQ(stored->name, "Schuetz K3 neu");
+}
+
+// Wrong: with the same component open in two tabs, closing one of them
+// ("Abbruch" or "Übernehmen") freed the first working copy with that ID,
+// the other tab's: that tab went on with freed memory, showed no group, lost
+// its edit on its take-over, and the trees' "Löschen" took the component. Right: each tab
+// frees its own copy, and the other tab's edit is taken over.
+TEST_F(ComponentEditorTest, ClosingOneOfTwoTabsOfAComponentLeavesTheOthersEdit) {
+  Bauteildefinition* component = projectComponent();
+  for (const char* closing : {"Button9", "Button8"}) {
+    SCOPED_TRACE(closing);
+    editFromProjectTree(*component);
+    const int first = tabs().SelectedTab();
+    Bauteildefinition* firstCopy = workingCopy();
+    editFromProjectTree(*component);
+    ASSERT_NE(workingCopy(), firstCopy);
+    // The second tab, unchanged, is closed by its tool button.
+    QToolButton* tool = nullptr;
+    for (QToolButton* button : window->BLeiste->findChildren<QToolButton*>()) {
+      if (button->defaultAction() == window->action(closing)) tool = button;
+    }
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(test::click(*tool));
+    window->sheetTabs().SelectSheetTab(first);
+    ASSERT_EQ(workingCopy(), firstCopy);
+    EXPECT_EQ(editor().editingProject->components, firstCopy);
+    EXPECT_EQ(firstCopy->next, nullptr);
+    EXPECT_EQ(chosen("BGruppe"), "Schuetze");
+
+    TIn& type = *panelControl<TIn>("BTyp");
+    ASSERT_TRUE(test::click(type));
+    test::keyTo(type, Qt::Key_End);
+    test::typeTo(type, closing[6] == '9' ? " a" : " b");
+    window->PaintBox1->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    window->PListe->SetMarkiert(window->PListe->GetZweig(component->objectId, nullptr));
+    const std::size_t messages = ui.messages().size();
+    trigger(treeItem(QStringLiteral("Löschen"), window->PListe));
+    ASSERT_EQ(ui.messages().size(), messages + 1);
+    EXPECT_EQ(ui.messages().back().caption, "Achtung");
+    trigger(window->action("Button8"));
+    EXPECT_EQ(editor().editingProject->components, nullptr);
+  }
+  EXPECT_STREQ(component->type, "DS 400 a b");
 }
 
 TEST_F(ComponentEditorTest, KeineZuordnungStoresZeroAndAGroupStoresItsKey) {
