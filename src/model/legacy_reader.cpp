@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -606,7 +608,14 @@ bool LegacyProjectReader::readTextTable() {
   if (size < count) return fail();
   std::vector<char> block(static_cast<std::size_t>(size));
   if (!readBytes(block.data(), block.size())) return false;
-  assignTexts(block);
+  try {
+    assignTexts(block);
+  } catch (const std::bad_alloc&) {
+    // Every element gets its own copy of its text: a file whose elements
+    // share one huge text can ask for more than there is. It fails as a
+    // damaged file does, with what was read so far.
+    return fail();
+  }
   return true;
 }
 
@@ -615,17 +624,22 @@ bool LegacyProjectReader::readTextTable() {
 void LegacyProjectReader::assignTexts(const std::vector<char>& block) {
   const bool oldSeparators = m_version <= 6;
   auto isEnd = [oldSeparators](char c) { return c == '\0' || (oldSeparators && c == '\n'); };
+  // Where each text starts, found in one pass: looked up from the start of
+  // the table for every element, many texts behind long ones took minutes.
+  std::vector<std::size_t> starts;
+  for (std::size_t start = 0; start < block.size();) {
+    starts.push_back(start);
+    while (start < block.size() && !isEnd(block[start])) ++start;
+    ++start;
+  }
   for (Anlagendefinition* inst = project()->installations; inst != nullptr; inst = inst->next) {
     for (Blattdefinition* sheet = inst->sheets; sheet != nullptr; sheet = sheet->next) {
       for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
         GraphElement* element = node->element.get();
         if (element == nullptr || element->kind != ElementKind::Text || element->text.textNumber <= 0) continue;
-        std::size_t start = 0;
-        for (std::int32_t skip = 1; skip < element->text.textNumber && start < block.size(); ++skip) {
-          while (start < block.size() && !isEnd(block[start])) ++start;
-          ++start;
-        }
-        if (start < block.size()) {
+        const auto index = static_cast<std::size_t>(element->text.textNumber - 1);
+        if (index < starts.size()) {
+          const std::size_t start = starts[index];
           std::size_t end = start;
           while (end < block.size() && !isEnd(block[end]) && !(oldSeparators && block[end] == '\r')) ++end;
           element->ownText = std::make_unique<char[]>(end - start + 1);

@@ -79,6 +79,9 @@ struct OldProjectOptions {
   std::int32_t stripLevels = 2;
   std::int32_t secondTextNumber = 2;   // the text number of the sheet's second text element
   std::uint8_t sheetPartsMarker = 99;  // the first of the sheet's four part markers
+  std::int32_t moreTexts = 0;          // further text elements of the sheet,
+  std::int32_t moreTextNumber = 2;     // each with this text number
+  std::size_t firstTextPadding = 0;    // characters 'x' added to the text table's first text
 };
 
 inline constexpr std::uint64_t kOldSymbolWithoutDrawing = 0x5100000000000001;
@@ -151,9 +154,11 @@ inline void appendOldSheet(OldFile& file, const OldProjectOptions& options) {
   file.i32(1).i32(1).i32(1).i32(3).i32(0).i32(0).block("Aus");
   file.i32(0x51).i32(0).i32(0x52).i32(0).i32(0x53).i32(0);
   // Graphics: two texts, a text box, a table, a frame (dropped).
-  file.i32(5);
+  file.i32(5 + options.moreTexts);
   file.append(oldElement(v, 6, {{0, 1}, {28, 1}, {36, 5}, {40, 7}, {60, 0x00FF0000}}));
   file.append(oldElement(v, 6, {{0, 2}, {28, options.secondTextNumber}}));
+  for (std::int32_t more = 0; more < options.moreTexts; ++more)
+    file.append(oldElement(v, 6, {{0, 3}, {28, options.moreTextNumber}}));
   file.append(oldElement(v, 11, {{16, 12}, {20, 90}, {24, 0x01010101}, {28, 0x0A}}));
   file.markers({99, 99}).block("Zeile 1\r\nZeile 2").block("Arial");
   file.append(oldElement(v, 13, {{16, 2}, {20, 1}})).markers({99, 11}).block(std::string("A\0B\0", 4));
@@ -239,10 +244,12 @@ inline std::vector<std::uint8_t> oldProjectFile(const OldProjectOptions& options
   file.append(oldElement(v, 6, {{0, 500}, {8, 100}, {36, 3}, {40, 9}})).block(std::string("abc\0", 4));
   appendOldInstallation(file, options);
   // The text table.
+  const std::string first = "Erster" + std::string(options.firstTextPadding, 'x');
   if (v <= 6) {
-    file.byte(99).block(std::string("Erster\nZweiter\rX\0", 17));
+    file.byte(99).block(first + std::string("\nZweiter\rX\0", 11));
   } else {
-    file.byte(99).i32(15).i32(2).raw("Erster\0Zweiter\0", 15);
+    const std::string texts = first + std::string("\0Zweiter\0", 9);
+    file.byte(99).i32(static_cast<std::int32_t>(texts.size())).i32(2).raw(texts.data(), texts.size());
   }
   if (v == 9) {
     file.i32(1).fixed("Logo", 20).i32(31).i32(0).byte(99).block("kein jpeg");

@@ -5,7 +5,12 @@
 #include "model/legacy_reader.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 #include <unistd.h>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 #include <filesystem>
 #include <string>
@@ -400,6 +405,53 @@ TEST_F(LegacyProjectTest, Version9FileKeepsItsSpacingAndReadsComponentsAndPictur
   EXPECT_EQ(elements[0]->text.lineCount, 5);
   EXPECT_EQ(window.statusTexts.back(), "2:Projekt wird bearbeitet");
 }
+
+// Wrong: every text element looked its text up from the start of the table,
+// so a sheet of many texts behind a long first text took minutes to load
+// (40,000 elements behind 3 MB: 85 s). Right: one pass over the table.
+TEST_F(LegacyProjectTest, ManyTextsBehindALongOneLoadAtOnce) {
+  OldProjectOptions options;
+  options.moreTexts = 40000;
+  options.firstTextPadding = 3'000'000;
+  const Bytes file = oldProjectFile(options);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(load(file));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(10));
+  const std::vector<GraphElement*> elements = graphics();
+  ASSERT_EQ(elements.size(), 4u + 40000u);
+  EXPECT_EQ(std::strlen(elements[0]->ownText.get()), 6u + 3'000'000u);
+  for (std::size_t index = 1; index < elements.size(); ++index) {
+    if (elements[index]->kind != ElementKind::Text) continue;
+    ASSERT_NE(elements[index]->ownText, nullptr) << index;
+    ASSERT_STREQ(elements[index]->ownText.get(), "Zweiter") << index;
+  }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Wrong: texts shared by many elements, each element taking its own copy,
+// ran out of memory with an exception that ended the load mid-way and left
+// the program's start stuck. Right: the load fails as a damaged file does.
+// (The address space is limited in a child process; the sanitizer build
+// needs it unlimited.)
+TEST_F(LegacyProjectTest, TextsTooLargeForMemoryFailTheLoad) {
+  OldProjectOptions options;
+  options.moreTexts = 600;
+  options.moreTextNumber = 1;
+  options.firstTextPadding = 1'000'000;
+  const Bytes bytes = oldProjectFile(options);
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = std::size_t{1} << 28;
+        setrlimit(RLIMIT_AS, &limit);
+        const bool loaded = load(bytes);
+        const bool told = !ui.messages().empty() && ui.messages().front().text.rfind("Fehler beim laden", 0) == 0;
+        std::_Exit(!loaded && told ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST_F(LegacyProjectTest, ADamagedFileFailsWithTheLoadMessage) {
   OldProjectOptions options;
