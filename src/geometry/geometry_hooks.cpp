@@ -9,8 +9,9 @@
 
 namespace kd {
 
-void installGeometryHooks(EditorState& state, const TextMetrics& metrics, std::function<std::int32_t()> symbolPage) {
-  installSymbolBoxHook(state, metrics);
+void installGeometryHooks(EditorState& state, const TextMetrics& metrics, std::function<std::int32_t()> symbolPage,
+                          std::function<Font&()> measureFont) {
+  installSymbolBoxHook(state, metrics, std::move(measureFont));
   installSelectionBoundsHook(state, std::move(symbolPage));
   installSegmentDragHook(state);
 }

@@ -14,11 +14,14 @@
 
 namespace kd {
 
+class Font;
 class TextMetrics;
 
 // Installs every geometry hook on `state`. `metrics` measures the texts of a
-// symbol's box and must outlive `state`'s hooks; `symbolPage` (may be empty:
+// symbol's box with the font `measureFont` gives (may be empty: a font of the
+// hook's own) and must outlive `state`'s hooks; `symbolPage` (may be empty:
 // page 0) names the page the symbol editor shows.
-void installGeometryHooks(EditorState& state, const TextMetrics& metrics, std::function<std::int32_t()> symbolPage);
+void installGeometryHooks(EditorState& state, const TextMetrics& metrics, std::function<std::int32_t()> symbolPage,
+                          std::function<Font&()> measureFont = {});
 
 }  // namespace kd

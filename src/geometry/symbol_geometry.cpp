@@ -241,10 +241,11 @@ void UpdatePlacedSymbolBox(const EditorState& state, const TextMetrics& metrics,
   placed->bounds[3] = scaledBoxValue(oriented.y2, scale);
 }
 
-void installSymbolBoxHook(EditorState& state, const TextMetrics& metrics) {
-  auto font = std::make_shared<Font>();
-  state.updatePlacedSymbolBox = [&state, &metrics, font](SymbolListendefinition* placed) {
-    UpdatePlacedSymbolBox(state, metrics, *font, placed, nullptr);
+void installSymbolBoxHook(EditorState& state, const TextMetrics& metrics, std::function<Font&()> measureFont) {
+  auto own = std::make_shared<Font>();
+  state.updatePlacedSymbolBox = [&state, &metrics, own,
+                                 measureFont = std::move(measureFont)](SymbolListendefinition* placed) {
+    UpdatePlacedSymbolBox(state, metrics, measureFont ? measureFont() : *own, placed, nullptr);
   };
 }
 

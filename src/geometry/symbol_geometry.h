@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "geometry/model_point.h"
@@ -60,8 +61,10 @@ void UpdatePlacedSymbolBox(const EditorState& state, const TextMetrics& metrics,
 
 // Makes `state.updatePlacedSymbolBox` (run when undo or redo restores a field
 // the box depends on) call UpdatePlacedSymbolBox, measuring texts with
-// `metrics` and a measuring font of its own. `metrics` must outlive the hook.
-void installSymbolBoxHook(EditorState& state, const TextMetrics& metrics);
+// `metrics` and the font `measureFont` gives (the sheet view's, which a drop
+// measures with too, so that a box comes back as it was made), or without
+// one a measuring font of its own. `metrics` must outlive the hook.
+void installSymbolBoxHook(EditorState& state, const TextMetrics& metrics, std::function<Font&()> measureFont = {});
 
 // UpdatePlacedSymbolBox for every placed symbol of the current project that
 // shows `definition` (after it was imported or replaced).

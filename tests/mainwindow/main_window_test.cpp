@@ -1,4 +1,5 @@
 #include "mainwindow/shell/main_window.h"
+#include "geometry/symbol_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,6 @@ class MainWindowTest : public ::testing::Test {
   MainWindowTest() {
     window.editor().settings.applyDefaults();
     window.editor().NewProject();
-    installGeometryHooks(window.editor(), window.textMetrics(), {});
   }
 
   void showWindow() {
@@ -691,13 +691,24 @@ TEST_F(MainWindowTest, ProgressBarFollowsTheRunWithAFakeClock) {
   EXPECT_FALSE(window.Aus->isActive());
 }
 
+// The box is measured as a drop measures it, with the sheet view's font:
+// a symbol turned four times or turned and undone has that box again. Wrong:
+// undo measured its texts with a font of its own, so a contact's box came back
+// two units wider than the drop had made it.
 TEST_F(MainWindowTest, TurnAndUndoThroughTheWindowRestoreTheBox) {
   EditorState& state = window.editor();
   Symboldefinition* definition = test::addDefinition(*state.project, 4242);
   definition->drawing->elements.push_back(test::makeElement(ElementKind::Linie, {{0, 0}, {200, 40}}));
+  GraphElement number = test::makeElement(ElementKind::Text, {{-300, 0}, {-10, 60}});
+  number.text.textNumber = 1;
+  number.text.alignment = 2;
+  definition->drawing->elements.push_back(std::move(number));
+  const std::string texts("Schalter 13 14", 15);
+  definition->drawing->textBlock.assign(texts.begin(), texts.end());
   SymbolListendefinition* placed = test::addPlaced(*state.currentSheet, 4242, 500, 500);
   placed->objectId = 77;
-  state.updatePlacedSymbolBox(placed);
+  // As a drop measures it.
+  UpdatePlacedSymbolBox(state, window.textMetrics(), window.PaintBox1->canvas().font(), placed, nullptr);
   const std::vector<std::int32_t> before(placed->bounds, placed->bounds + 4);
   state.MarkSelection(1, true, placed);
 
@@ -708,6 +719,10 @@ TEST_F(MainWindowTest, TurnAndUndoThroughTheWindowRestoreTheBox) {
 
   ASSERT_TRUE(window.action("Rueckgaengig")->isEnabled());
   window.action("Rueckgaengig")->trigger();
+  EXPECT_EQ(placed->transform, 0);
+  EXPECT_EQ(std::vector<std::int32_t>(placed->bounds, placed->bounds + 4), before);
+
+  for (int turn = 0; turn < 4; ++turn) window.action("ToolButton17")->trigger();
   EXPECT_EQ(placed->transform, 0);
   EXPECT_EQ(std::vector<std::int32_t>(placed->bounds, placed->bounds + 4), before);
 }

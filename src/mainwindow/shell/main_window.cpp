@@ -98,7 +98,10 @@ Form1::Form1(QWidget* parent)
   wireEditorState();
   // The model's geometry, once, as soon as the editor state and the symbol
   // page bar exist.
-  installGeometryHooks(*m_editor, *m_metrics, [this] { return std::max<std::int32_t>(0, SymTab->currentIndex()); });
+  // Boxes remade by undo measure with the sheet view's font, as a drop does.
+  installGeometryHooks(
+      *m_editor, *m_metrics, [this] { return std::max<std::int32_t>(0, SymTab->currentIndex()); },
+      [this]() -> Font& { return PaintBox1->canvas().font(); });
   wireSheetEditor();
   wireContextMenus();
   wireSheetDrop();
