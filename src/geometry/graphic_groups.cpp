@@ -4,6 +4,8 @@
 
 #include <array>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "geometry/element_transform.h"
 #include "geometry/model_point.h"
@@ -207,7 +209,13 @@ void GroupGraphElements(EditorState& state) {
   }
   TUndo& undo = *state.undoHistory;
   UndoChangeSet changes(undo);
+  // The members are moved together through the history: an undo must find
+  // the elements in their old order, or a group header put back by a later
+  // undo would take other elements for its members.
+  std::vector<GraphListNode*> order;
+  for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) order.push_back(node);
   GatherSelectedGraphics(sheet, plan.insertAfter);
+  undo.RecordGraphOrder(sheet, std::move(order));
   GraphListNode* start = plan.insertAfter != nullptr ? plan.insertAfter->next : sheet->graphics;
   const GraphElementStored* first = nullptr;
   const GroupBox box = bindMembers(state, start, first);

@@ -54,8 +54,9 @@ struct UndoEntry {
   // Insertion and removal kinds: the object (for 49 and 50 the ID-link
   // node).
   void* object = nullptr;
-  // Kinds 30, 36, 37, 49 and 50.
-  std::variant<std::monostate, UndoShiftRecord, UndoLinkTargetRecord, UndoTerminalAssignmentRecord, UndoLinkRecord>
+  // Kinds 30, 36, 37, 49, 50 and 53.
+  std::variant<std::monostate, UndoShiftRecord, UndoLinkTargetRecord, UndoTerminalAssignmentRecord, UndoLinkRecord,
+               UndoGraphOrderRecord>
       record;
 };
 

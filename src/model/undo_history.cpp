@@ -3,11 +3,13 @@
 // are in undo_setters.cpp.
 #include "model/undo_history.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
 #include "model/catalogue_records.h"
 #include "model/graph_data.h"
+#include "model/project_records.h"
 #include "model/sheet_records.h"
 #include "model/undo_entry.h"
 #include "platform/core/string_list.h"
@@ -210,6 +212,26 @@ void adoptReplacedText(char* fieldText, std::int32_t fieldLength, char*& expecte
   expectedLength = fieldLength;
 }
 
+// Links the sheet's graphic-element nodes in the recorded order, when the
+// list holds just those nodes; otherwise (which a history in step with its
+// sheet never meets) the list stays as it is.
+void relinkGraphics(Blattdefinition& sheet, const std::vector<GraphListNode*>& order) {
+  std::vector<GraphListNode*> present;
+  for (GraphListNode* node = sheet.graphics; node != nullptr; node = node->next) present.push_back(node);
+  std::vector<GraphListNode*> wanted = order;
+  std::sort(present.begin(), present.end());
+  std::sort(wanted.begin(), wanted.end());
+  if (present != wanted) return;
+  GraphListNode* previous = nullptr;
+  for (GraphListNode* node : order) {
+    node->previous = previous;
+    if (previous != nullptr) previous->next = node;
+    previous = node;
+  }
+  if (previous != nullptr) previous->next = nullptr;
+  sheet.graphics = order.empty() ? nullptr : order.front();
+}
+
 // A value entry's bytes back into its field; a flag entry's bits only.
 void putBytes(const UndoEntry& entry, const std::vector<std::uint8_t>& bytes) {
   if (entry.bitMask != 0 && bytes.size() == 1) {
@@ -301,6 +323,11 @@ void TUndo::applyUndo(UndoEntry& entry) {
     case UndoChangeKind::ControlText:
       static_cast<StringList*>(entry.target)->setText(entry.oldString);
       return;
+    case UndoChangeKind::GraphOrder: {
+      const auto& order = std::get<UndoGraphOrderRecord>(entry.record);
+      relinkGraphics(*order.sheet, order.before);
+      return;
+    }
     case UndoChangeKind::AltTextsRemoved:
       *static_cast<Alternativtextdefinition**>(entry.target) = static_cast<Alternativtextdefinition*>(entry.object);
       entry.lengthOrOwner = kObjectInModel;
@@ -347,6 +374,11 @@ void TUndo::applyRedo(UndoEntry& entry) {
     case UndoChangeKind::ControlText:
       static_cast<StringList*>(entry.target)->setText(entry.newString);
       return;
+    case UndoChangeKind::GraphOrder: {
+      const auto& order = std::get<UndoGraphOrderRecord>(entry.record);
+      relinkGraphics(*order.sheet, order.after);
+      return;
+    }
     case UndoChangeKind::AltTextsRemoved:
       *static_cast<Alternativtextdefinition**>(entry.target) = nullptr;
       entry.lengthOrOwner = kObjectInEntry;

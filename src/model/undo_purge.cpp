@@ -72,6 +72,12 @@ bool entryPointsInto(const UndoEntry& entry, const FreedRanges& range) {
   if (const auto* link = std::get_if<UndoLinkRecord>(&entry.record)) {
     return range.holds(link->list) || range.holds(link->node);
   }
+  if (const auto* order = std::get_if<UndoGraphOrderRecord>(&entry.record)) {
+    return std::any_of(order->before.begin(), order->before.end(),
+                       [&range](const GraphListNode* node) { return range.holds(node); }) ||
+           std::any_of(order->after.begin(), order->after.end(),
+                       [&range](const GraphListNode* node) { return range.holds(node); });
+  }
   // A contact row goes back into the list it names. Any row an entry still
   // names is alive: freeing it would have purged the entry already.
   if (objectKindOfChange(entry.kind) == UndoObjectKind::ContactRow && entry.object != nullptr) {

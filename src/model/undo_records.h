@@ -23,7 +23,9 @@ struct MemoryRange {
   std::size_t size = 0;
 };
 
+struct Blattdefinition;
 struct Blattobjekt;
+struct GraphListNode;
 struct IdListendefinition;
 struct Verbindungsdefinition;
 struct Verbindungspunkt;
@@ -76,6 +78,7 @@ struct UndoChangeKind {
     LinkRemoved = 50,
     AltTextsRemoved = 51,  // a placed symbol's own alternative-text list taken out
     AltTextsAdded = 52,    // an alternative-text list put where none was
+    GraphOrder = 53,       // a sheet's graphic elements put in another order
   };
 };
 
@@ -187,6 +190,14 @@ struct UndoTerminalAssignmentRecord {
   Blattobjekt* terminal = nullptr;  // not owned
   Values previous;
   Values next;
+};
+
+// The order of a sheet's graphic-element nodes before and after a change
+// that moved nodes within the list (change kind 53). Nothing is owned.
+struct UndoGraphOrderRecord {
+  Blattdefinition* sheet = nullptr;
+  std::vector<GraphListNode*> before;
+  std::vector<GraphListNode*> after;
 };
 
 // An ID-link node added to or removed from a list (change kinds 49 and 50).

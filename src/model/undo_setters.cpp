@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/graph_data.h"
+#include "model/project_records.h"
 #include "model/sheet_records.h"
 #include "model/text_field.h"
 #include "model/undo_entry.h"
@@ -377,6 +378,15 @@ void TUndo::RecordLink(IdListendefinition** list, IdListendefinition* node, bool
   entry->object = node;
   entry->record = UndoLinkRecord{list, node};
   entry->target = &std::get<UndoLinkRecord>(entry->record);
+}
+
+void TUndo::RecordGraphOrder(Blattdefinition* sheet, std::vector<GraphListNode*> before) {
+  if (sheet == nullptr) return;
+  std::vector<GraphListNode*> after;
+  for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) after.push_back(node);
+  if (after == before || !beginChange()) return;
+  UndoEntry* entry = appendEntry(UndoChangeKind::GraphOrder, sheet, 0, UndoNotify::None);
+  entry->record = UndoGraphOrderRecord{sheet, std::move(before), std::move(after)};
 }
 
 bool TUndo::TakeAltTextList(Alternativtextdefinition** list) {

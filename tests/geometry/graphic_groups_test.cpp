@@ -153,6 +153,57 @@ TEST_F(GraphicGroups, GroupingGathersScatteredMembers) {
   EXPECT_EQ(c->element->flags, 0);
 }
 
+// Wrong: grouping moved its members together outside the history, so after
+// a dissolve, a new group of other elements and two undos the first group's
+// header came back over the members the second grouping had gathered: it held
+// an element that was never its member, and one of its members lay outside it
+// and could not be picked any more. Right: undo puts the order back as well.
+TEST_F(GraphicGroups, UndoingARegroupAndADissolveBringsTheFirstGroupBackWhole) {
+  GraphListNode* a = line(0, true);
+  GraphListNode* b = line(10, false);
+  GraphListNode* c = line(20, true);
+  GraphListNode* empty = c->next;
+  auto selectOnly = [this](std::vector<GraphListNode*> chosen) {
+    for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) node->selected = 0;
+    state.selection = SelectionState{};
+    for (GraphListNode* node : chosen) {
+      node->selected = 1;
+      ++state.selection.graphics;
+    }
+  };
+  GroupGraphElements(state);
+  const std::vector<GraphListNode*> grouped = nodes();
+  ASSERT_EQ(grouped.size(), 5u);
+  GraphListNode* header = grouped[0];
+  EXPECT_EQ(grouped, (std::vector<GraphListNode*>{header, a, c, b, empty}));
+  const std::vector<std::uint8_t> groupedBytes = elementBytes();
+
+  selectOnly({header, a, c});
+  state.selection.groups = 1;
+  state.selection.grouped = 3;
+  UngroupGraphElements(state);
+  EXPECT_EQ(nodes(), (std::vector<GraphListNode*>{a, c, b, empty}));
+
+  selectOnly({a, b});
+  GroupGraphElements(state);
+  EXPECT_EQ(nodes()[1], a);
+  EXPECT_EQ(nodes()[2], b);
+
+  state.undoHistory->Undo();
+  EXPECT_EQ(nodes(), (std::vector<GraphListNode*>{a, c, b, empty}));
+  state.undoHistory->Undo();
+  EXPECT_EQ(nodes(), grouped);
+  EXPECT_EQ(elementBytes(), groupedBytes);
+  expectLinked();
+  // And forward again.
+  state.undoHistory->Redo();
+  state.undoHistory->Redo();
+  EXPECT_EQ(nodes()[1], a);
+  EXPECT_EQ(nodes()[2], b);
+  EXPECT_EQ(nodes()[3], c);
+  expectLinked();
+}
+
 TEST_F(GraphicGroups, DifferentPageOffsetsRefuseTheGroup) {
   GraphListNode* text = add(makeText({0, 0}, {40, 10}, 0), true);
   GraphListNode* other = line(50, true);
