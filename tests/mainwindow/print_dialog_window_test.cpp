@@ -315,6 +315,46 @@ TEST_F(PrintDialogWindowPdfTarget, AFileThatCouldNotBeWrittenIsAskedForAgain) {
   EXPECT_EQ(test::pdfPageCount(path), 2);
 }
 
+// "Tabelle Drucken" into a PDF file whose folder is gone. Wrong: nothing
+// happened, without a word, and every later table print failed the same way
+// at the kept file. Right: the failure is told, as the sheets' print tells
+// it, and the next table print asks for a file again.
+TEST_F(PrintDialogWindowPdfTarget, ATableFileThatCouldNotBeWrittenIsToldAndAskedForAgain) {
+  ASSERT_TRUE(window.editor().LoadProjectFile(KORDALA_EXAMPLES "/Motorstarter.kdr", false, nullptr));
+  const auto printTable = [this] {
+    bool chosen = false;
+    window.setDialogRunner([&](QDialog& dialog) {
+      auto* list = dynamic_cast<ListExportWindow*>(&dialog);
+      if (list == nullptr) return 0;
+      return test::execWith(dialog, [&, list] {
+        // The designations, a list with rows.
+        QTest::keyClick(list->choiceBox(), Qt::Key_Down);
+        TIconTab* table = list->table();
+        test::chooseInNextMenu(QStringLiteral("Tabelle Drucken"), chosen);
+        const QPoint onRow(table->width() / 4, table->CaptionHeight + 4 * table->TextLineHeight);
+        EXPECT_TRUE(test::clickAt(*table, onRow, Qt::RightButton));
+        dialog.reject();
+      });
+    });
+    for (QAction* item : window.items()) {
+      if (item->property("handler").toByteArray() == "ListenExport1Click") item->trigger();
+    }
+    EXPECT_TRUE(chosen);
+  };
+  const QString missing = folder.filePath(QStringLiteral("fehlt/tabelle.pdf"));
+  const QString path = folder.filePath(QStringLiteral("tabelle.pdf"));
+  ui.scriptFileDialog(FileDialogResult{missing.toStdString(), 1});
+  ui.scriptFileDialog(FileDialogResult{path.toStdString(), 1});
+  printTable();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text.rfind("Der Drucker konnte nicht geöffnet werden!", 0), 0u);
+  EXPECT_NE(ui.messages()[0].text.find("tabelle.pdf"), std::string::npos);
+  printTable();
+  EXPECT_EQ(ui.fileDialogs().size(), 2u);
+  EXPECT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(test::pdfPageCount(path), 1);
+}
+
 // Wrong: after a first job into a PDF file, the next job wrote that file
 // again without asking. Right: an existing file is written over only after
 // the question the save dialogs ask; "Nein" asks for another file, whose

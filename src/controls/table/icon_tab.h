@@ -387,7 +387,9 @@ class TIconTab : public BackImageWidget,
   std::function<std::unique_ptr<PrintDevice>()> PrintDeviceFactory;
   // The program's printer for every table without a factory of its own: the
   // one the print command chose, the PDF file target included. Empty: none.
-  static void setProgramPrintDevice(std::function<std::unique_ptr<PrintDevice>()> factory);
+  // `failed` runs after a job on it could not be written and was told.
+  static void setProgramPrintDevice(std::function<std::unique_ptr<PrintDevice>()> factory,
+                                    std::function<void()> failed = {});
 
   // --- Display formats, picture view, chart mode (icon_tab_formats.cpp) ----
   // Switches the current table (the first without one) to format; A_Restore
@@ -617,6 +619,8 @@ class TIconTab : public BackImageWidget,
   void printTable(PrintJob& job, Tabdefinition& tab, int position);
   void printChartRow(PrintJob& job, Tabdefinition& tab, int row, const std::vector<int>& edges);
   void printFooter(PrintJob& job);
+  static void printFailed(std::unique_ptr<PrintDevice> device, const std::string& text, const std::string& reason,
+                          bool programs);
   void printVector(PrintJob& job, Tabdefinition& tab);
   // Lazy rows of tab fetched (OnGetDaten) before they are written out.
   void fetchPendingRows(Tabdefinition& tab);

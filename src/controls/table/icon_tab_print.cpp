@@ -12,6 +12,7 @@
 #include "controls/table/icon_tab.h"
 #include "platform/core/clock.h"
 #include "platform/core/date_time.h"
+#include "platform/core/file_io.h"
 #include "platform/core/ui_services.h"
 #include "render/printing.h"
 
@@ -153,8 +154,26 @@ int TIconTab::estimatePages(PrintJob& job) {
   return pages;
 }
 
-void TIconTab::setProgramPrintDevice(std::function<std::unique_ptr<PrintDevice>()> factory) {
+std::function<void()>& programPrintFailed() {
+  static std::function<void()> failed;
+  return failed;
+}
+
+void TIconTab::setProgramPrintDevice(std::function<std::unique_ptr<PrintDevice>()> factory,
+                                     std::function<void()> failed) {
   programPrintDevice() = std::move(factory);
+  programPrintFailed() = std::move(failed);
+}
+
+// A job that could not be written is told, as the sheets' print tells it;
+// the program's printer then forgets a file it could not write, once the
+// device is gone, so that the next job asks for one again.
+void TIconTab::printFailed(std::unique_ptr<PrintDevice> device, const std::string& text, const std::string& reason,
+                           bool programs) {
+  const std::string file = device->outputFile();
+  device.reset();
+  currentUiServices().messageBox(file.empty() ? text : fileErrorMessage(text, file, reason), "Fehler!", MB_OK);
+  if (programs && programPrintFailed()) programPrintFailed()();
 }
 
 void TIconTab::Print(const std::string& title) {
@@ -162,6 +181,7 @@ void TIconTab::Print(const std::string& title) {
   // On the program's printer, as the sheets print: the system's default
   // printer is not the one the user chose, and a machine without one has
   // only the program's PDF target.
+  const bool programs = !PrintDeviceFactory && programPrintDevice();
   std::unique_ptr<PrintDevice> device = PrintDeviceFactory     ? PrintDeviceFactory()
                                         : programPrintDevice() ? programPrintDevice()()
                                                                : systemPrintDevice();
@@ -194,6 +214,8 @@ void TIconTab::Print(const std::string& title) {
   }
   if (!device->beginDoc()) {
     device->endJob();
+    const std::string file = device->outputFile();
+    printFailed(std::move(device), "Der Drucker konnte nicht geöffnet werden!", unwritableReason(file), programs);
     return;
   }
   canvas.pen().setColor(clBlack);
@@ -217,7 +239,11 @@ void TIconTab::Print(const std::string& title) {
   }
   printFooter(job);
   device->endDoc();
-  device->endJob();
+  if (!device->endJob()) {
+    // The pages are lost (a full disk).
+    const std::string reason = device->failureReason();
+    printFailed(std::move(device), "Die PDF-Datei konnte nicht geschrieben werden!", reason, programs);
+  }
 }
 
 void TIconTab::printFooter(PrintJob& job) {

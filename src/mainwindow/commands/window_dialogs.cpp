@@ -55,7 +55,14 @@ bool choosePdfFile(QPrinter& printer, const QString& confirmedInSetup) {
 }  // namespace
 
 WindowCommands::WindowCommands(Form1& window) : WindowFeature(window) {
-  TIconTab::setProgramPrintDevice([this] { return tablePrintDevice(); });
+  // A PDF file a table could not write is not kept for the next job, as
+  // after the sheets' print.
+  TIconTab::setProgramPrintDevice([this] { return tablePrintDevice(); },
+                                  [this] {
+                                    QPrinter* printer = m_window.printers().printer();
+                                    if (printer != nullptr && printer->outputFormat() == QPrinter::PdfFormat)
+                                      m_window.printers().forgetOutputFile();
+                                  });
 }
 
 WindowCommands::~WindowCommands() {
