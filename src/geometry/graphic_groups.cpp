@@ -213,7 +213,9 @@ void GroupGraphElements(EditorState& state) {
   // the elements in their old order, or a group header put back by a later
   // undo would take other elements for its members.
   std::vector<GraphListNode*> order;
-  for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) order.push_back(node);
+  for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
+    if (node->element != nullptr) order.push_back(node);
+  }
   GatherSelectedGraphics(sheet, plan.insertAfter);
   undo.RecordGraphOrder(sheet, std::move(order));
   GraphListNode* start = plan.insertAfter != nullptr ? plan.insertAfter->next : sheet->graphics;

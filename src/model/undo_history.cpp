@@ -212,24 +212,35 @@ void adoptReplacedText(char* fieldText, std::int32_t fieldLength, char*& expecte
   expectedLength = fieldLength;
 }
 
-// Links the sheet's graphic-element nodes in the recorded order, when the
-// list holds just those nodes; otherwise (which a history in step with its
-// sheet never meets) the list stays as it is.
+// Links the sheet's element nodes in the recorded order, the empty node new
+// elements are created into after them, when the list holds just those
+// element nodes; otherwise (which a history in step with its sheet never
+// meets) the list stays as it is. The empty node is not part of the order:
+// every new element fills it and a fresh one follows, outside the history.
 void relinkGraphics(Blattdefinition& sheet, const std::vector<GraphListNode*>& order) {
   std::vector<GraphListNode*> present;
-  for (GraphListNode* node = sheet.graphics; node != nullptr; node = node->next) present.push_back(node);
+  std::vector<GraphListNode*> empty;
+  for (GraphListNode* node = sheet.graphics; node != nullptr; node = node->next) {
+    (node->element != nullptr ? present : empty).push_back(node);
+  }
   std::vector<GraphListNode*> wanted = order;
   std::sort(present.begin(), present.end());
   std::sort(wanted.begin(), wanted.end());
   if (present != wanted) return;
   GraphListNode* previous = nullptr;
-  for (GraphListNode* node : order) {
-    node->previous = previous;
-    if (previous != nullptr) previous->next = node;
-    previous = node;
+  sheet.graphics = nullptr;
+  for (const std::vector<GraphListNode*>* run : {&order, static_cast<const std::vector<GraphListNode*>*>(&empty)}) {
+    for (GraphListNode* node : *run) {
+      node->previous = previous;
+      if (previous != nullptr) {
+        previous->next = node;
+      } else {
+        sheet.graphics = node;
+      }
+      previous = node;
+    }
   }
   if (previous != nullptr) previous->next = nullptr;
-  sheet.graphics = order.empty() ? nullptr : order.front();
 }
 
 // A value entry's bytes back into its field; a flag entry's bits only.

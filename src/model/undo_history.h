@@ -206,9 +206,9 @@ class TUndo {
   void RecordFieldBlock(Blattobjekt* terminal, std::int32_t newStripKey, std::int32_t newNumber,
                         std::int32_t newPosition, std::uint8_t newFlags, std::int32_t newLevel);
   void RecordLink(IdListendefinition** list, IdListendefinition* node, bool removed);
-  // Records that the sheet's graphic elements, in the order `before`, now
-  // stand in their present order (nothing when it is the same): undo and
-  // redo put the nodes back in either order.
+  // Records that the sheet's element nodes (those holding an element), in
+  // the order `before`, now stand in their present order (nothing when it is
+  // the same): undo and redo put them back in either order.
   void RecordGraphOrder(Blattdefinition* sheet, std::vector<GraphListNode*> before);
   // Takes a placed symbol's own alternative-text list out of `*list` into a
   // new entry, which owns it from here on: Undo puts it back, Redo takes it

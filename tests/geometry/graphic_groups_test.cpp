@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry_test_support.h"
+#include "model/undo_change_set.h"
 #include "model/undo_history.h"
 #include "support/scripted_ui_services.h"
 
@@ -37,6 +38,14 @@ class GraphicGroups : public ::testing::Test {
   }
   GraphListNode* line(std::int32_t x, bool selected) {
     return add(makeElement(ElementKind::Linie, {{x, 0}, {x + 10, 5}}), selected);
+  }
+  // The nodes that hold an element, in list order.
+  std::vector<GraphListNode*> elements() const {
+    std::vector<GraphListNode*> list;
+    for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
+      if (node->element != nullptr) list.push_back(node);
+    }
+    return list;
   }
   std::vector<GraphListNode*> nodes() const {
     std::vector<GraphListNode*> list;
@@ -157,51 +166,66 @@ TEST_F(GraphicGroups, GroupingGathersScatteredMembers) {
 // a dissolve, a new group of other elements and two undos the first group's
 // header came back over the members the second grouping had gathered: it held
 // an element that was never its member, and one of its members lay outside it
-// and could not be picked any more. Right: undo puts the order back as well.
+// and could not be picked any more. Right: undo puts the order back as well,
+// also when an element was drawn (into the list's empty last node, which a
+// fresh one then follows) and undone in between.
 TEST_F(GraphicGroups, UndoingARegroupAndADissolveBringsTheFirstGroupBackWhole) {
-  GraphListNode* a = line(0, true);
-  GraphListNode* b = line(10, false);
-  GraphListNode* c = line(20, true);
-  GraphListNode* empty = c->next;
-  auto selectOnly = [this](std::vector<GraphListNode*> chosen) {
-    for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) node->selected = 0;
+  for (const bool drawnBetween : {false, true}) {
+    SCOPED_TRACE(drawnBetween ? "an element drawn and undone between" : "nothing between");
+    freeGraphList(sheet->graphics);
+    sheet->graphics = new GraphListNode;
+    state.undoHistory->Clear();
+    state.undoHistory->SelectHistory(sheet, false);
     state.selection = SelectionState{};
-    for (GraphListNode* node : chosen) {
-      node->selected = 1;
-      ++state.selection.graphics;
+    GraphListNode* a = line(0, true);
+    GraphListNode* b = line(10, false);
+    GraphListNode* c = line(20, true);
+    auto selectOnly = [this](std::vector<GraphListNode*> chosen) {
+      for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) node->selected = 0;
+      state.selection = SelectionState{};
+      for (GraphListNode* node : chosen) {
+        node->selected = 1;
+        ++state.selection.graphics;
+      }
+    };
+    GroupGraphElements(state);
+    const std::vector<GraphListNode*> grouped = elements();
+    ASSERT_EQ(grouped.size(), 4u);
+    GraphListNode* header = grouped[0];
+    EXPECT_EQ(grouped, (std::vector<GraphListNode*>{header, a, c, b}));
+    const std::vector<std::uint8_t> groupedBytes = elementBytes();
+
+    selectOnly({header, a, c});
+    state.selection.groups = 1;
+    state.selection.grouped = 3;
+    UngroupGraphElements(state);
+    EXPECT_EQ(elements(), (std::vector<GraphListNode*>{a, c, b}));
+
+    selectOnly({a, b});
+    GroupGraphElements(state);
+    EXPECT_EQ(elements()[1], a);
+    EXPECT_EQ(elements()[2], b);
+    if (drawnBetween) {
+      UndoChangeSet changes(*state.undoHistory);
+      state.undoHistory->RecordInsertDelete(line(40, false), false);
+      changes.commit();
+      state.undoHistory->Undo();
     }
-  };
-  GroupGraphElements(state);
-  const std::vector<GraphListNode*> grouped = nodes();
-  ASSERT_EQ(grouped.size(), 5u);
-  GraphListNode* header = grouped[0];
-  EXPECT_EQ(grouped, (std::vector<GraphListNode*>{header, a, c, b, empty}));
-  const std::vector<std::uint8_t> groupedBytes = elementBytes();
 
-  selectOnly({header, a, c});
-  state.selection.groups = 1;
-  state.selection.grouped = 3;
-  UngroupGraphElements(state);
-  EXPECT_EQ(nodes(), (std::vector<GraphListNode*>{a, c, b, empty}));
-
-  selectOnly({a, b});
-  GroupGraphElements(state);
-  EXPECT_EQ(nodes()[1], a);
-  EXPECT_EQ(nodes()[2], b);
-
-  state.undoHistory->Undo();
-  EXPECT_EQ(nodes(), (std::vector<GraphListNode*>{a, c, b, empty}));
-  state.undoHistory->Undo();
-  EXPECT_EQ(nodes(), grouped);
-  EXPECT_EQ(elementBytes(), groupedBytes);
-  expectLinked();
-  // And forward again.
-  state.undoHistory->Redo();
-  state.undoHistory->Redo();
-  EXPECT_EQ(nodes()[1], a);
-  EXPECT_EQ(nodes()[2], b);
-  EXPECT_EQ(nodes()[3], c);
-  expectLinked();
+    state.undoHistory->Undo();
+    EXPECT_EQ(elements(), (std::vector<GraphListNode*>{a, c, b}));
+    state.undoHistory->Undo();
+    EXPECT_EQ(elements(), grouped);
+    EXPECT_EQ(elementBytes(), groupedBytes);
+    expectLinked();
+    // And forward again.
+    state.undoHistory->Redo();
+    state.undoHistory->Redo();
+    EXPECT_EQ(elements()[1], a);
+    EXPECT_EQ(elements()[2], b);
+    EXPECT_EQ(elements()[3], c);
+    expectLinked();
+  }
 }
 
 TEST_F(GraphicGroups, DifferentPageOffsetsRefuseTheGroup) {
