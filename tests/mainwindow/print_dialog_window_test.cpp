@@ -34,6 +34,32 @@
 namespace kd {
 namespace {
 
+// Opens "Listen Export" from its menu item, shows the designations (one key
+// down from the parts list), lets `look` see the table, and chooses "Tabelle
+// Drucken" in the table's own menu with a right click on a data row a few
+// lines below the title row, where the screen shows it. True when chosen.
+bool printDesignationsTable(Form1& window, const std::function<void(TIconTab&)>& look = {}) {
+  bool chosen = false;
+  window.setDialogRunner([&](QDialog& dialog) {
+    auto* list = dynamic_cast<ListExportWindow*>(&dialog);
+    if (list == nullptr) return 0;
+    return test::execWith(dialog, [&, list] {
+      QTest::keyClick(list->choiceBox(), Qt::Key_Down);
+      EXPECT_EQ(list->choiceBox()->currentText(), QStringLiteral("Betriebsmittelkennzeichnung"));
+      TIconTab* table = list->table();
+      if (look) look(*table);
+      test::chooseInNextMenu(QStringLiteral("Tabelle Drucken"), chosen);
+      const QPoint onRow(table->width() / 4, table->CaptionHeight + 4 * table->TextLineHeight);
+      EXPECT_TRUE(test::clickAt(*table, onRow, Qt::RightButton));
+      dialog.reject();
+    });
+  });
+  for (QAction* item : window.items()) {
+    if (item->property("handler").toByteArray() == "ListenExport1Click") item->trigger();
+  }
+  return chosen;
+}
+
 class PrintDialogWindowTest : public ::testing::Test {
  protected:
   PrintDialogWindowTest() {
@@ -321,26 +347,7 @@ TEST_F(PrintDialogWindowPdfTarget, AFileThatCouldNotBeWrittenIsAskedForAgain) {
 // it, and the next table print asks for a file again.
 TEST_F(PrintDialogWindowPdfTarget, ATableFileThatCouldNotBeWrittenIsToldAndAskedForAgain) {
   ASSERT_TRUE(window.editor().LoadProjectFile(KORDALA_EXAMPLES "/Motorstarter.kdr", false, nullptr));
-  const auto printTable = [this] {
-    bool chosen = false;
-    window.setDialogRunner([&](QDialog& dialog) {
-      auto* list = dynamic_cast<ListExportWindow*>(&dialog);
-      if (list == nullptr) return 0;
-      return test::execWith(dialog, [&, list] {
-        // The designations, a list with rows.
-        QTest::keyClick(list->choiceBox(), Qt::Key_Down);
-        TIconTab* table = list->table();
-        test::chooseInNextMenu(QStringLiteral("Tabelle Drucken"), chosen);
-        const QPoint onRow(table->width() / 4, table->CaptionHeight + 4 * table->TextLineHeight);
-        EXPECT_TRUE(test::clickAt(*table, onRow, Qt::RightButton));
-        dialog.reject();
-      });
-    });
-    for (QAction* item : window.items()) {
-      if (item->property("handler").toByteArray() == "ListenExport1Click") item->trigger();
-    }
-    EXPECT_TRUE(chosen);
-  };
+  const auto printTable = [this] { EXPECT_TRUE(printDesignationsTable(window)); };
   const QString missing = folder.filePath(QStringLiteral("fehlt/tabelle.pdf"));
   const QString path = folder.filePath(QStringLiteral("tabelle.pdf"));
   ui.scriptFileDialog(FileDialogResult{missing.toStdString(), 1});
@@ -462,27 +469,10 @@ TEST_F(PrintDialogWindowTest, ATablePrintsOnTheProgramsPrinter) {
   EditorState& state = window.editor();
   ASSERT_TRUE(state.LoadProjectFile(KORDALA_EXAMPLES "/Motorstarter.kdr", false, nullptr));
   std::vector<std::string> designations;
-  bool chosen = false;
-  window.setDialogRunner([&](QDialog& dialog) {
-    auto* list = dynamic_cast<ListExportWindow*>(&dialog);
-    if (list == nullptr) return 0;
-    return test::execWith(dialog, [&, list] {
-      // The designations, one key down from the parts list.
-      QTest::keyClick(list->choiceBox(), Qt::Key_Down);
-      ASSERT_EQ(list->choiceBox()->currentText(), QStringLiteral("Betriebsmittelkennzeichnung"));
-      TIconTab* table = list->table();
-      ASSERT_GT(table->GetRowCount(true, -1), 1);
-      for (int row = 1; row < table->GetRowCount(true, -1); ++row) designations.push_back(table->GetCell(2, row));
-      test::chooseInNextMenu(QStringLiteral("Tabelle Drucken"), chosen);
-      // A data row a few lines below the title row, where the screen shows it.
-      const QPoint onRow(table->width() / 4, table->CaptionHeight + 4 * table->TextLineHeight);
-      EXPECT_TRUE(test::clickAt(*table, onRow, Qt::RightButton));
-      dialog.reject();
-    });
+  const bool chosen = printDesignationsTable(window, [&designations](TIconTab& table) {
+    ASSERT_GT(table.GetRowCount(true, -1), 1);
+    for (int row = 1; row < table.GetRowCount(true, -1); ++row) designations.push_back(table.GetCell(2, row));
   });
-  for (QAction* item : window.items()) {
-    if (item->property("handler").toByteArray() == "ListenExport1Click") item->trigger();
-  }
   ASSERT_TRUE(chosen);
   ASSERT_FALSE(designations.empty());
   const std::vector<std::string> pages = test::pdfPageTexts(printers->pdfPath);
