@@ -212,10 +212,7 @@ void GroupGraphElements(EditorState& state) {
   // The members are moved together through the history: an undo must find
   // the elements in their old order, or a group header put back by a later
   // undo would take other elements for its members.
-  std::vector<GraphListNode*> order;
-  for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
-    if (node->element != nullptr) order.push_back(node);
-  }
+  std::vector<GraphListNode*> order = ElementNodes(sheet->graphics);
   GatherSelectedGraphics(sheet, plan.insertAfter);
   undo.RecordGraphOrder(sheet, std::move(order));
   GraphListNode* start = plan.insertAfter != nullptr ? plan.insertAfter->next : sheet->graphics;

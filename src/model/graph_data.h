@@ -401,6 +401,10 @@ std::vector<GraphElement> decodeElementArray(std::span<const std::uint8_t> bytes
 // followed.
 void freeGraphList(GraphListNode*& first);
 
+// The nodes of a graphic list that hold an element, in list order (without
+// the empty node new elements are created into).
+std::vector<GraphListNode*> ElementNodes(GraphListNode* first);
+
 // Puts the element into the empty node `emptyNode` (a drawing's buffer
 // node), links a new empty node right after it and moves `emptyNode` on to
 // it. Returns the node that now holds the element.

@@ -144,6 +144,14 @@ GraphListNode* FillEmptyNode(GraphListNode*& emptyNode, std::unique_ptr<GraphEle
   return node;
 }
 
+std::vector<GraphListNode*> ElementNodes(GraphListNode* first) {
+  std::vector<GraphListNode*> nodes;
+  for (GraphListNode* node = first; node != nullptr; node = node->next) {
+    if (node->element != nullptr) nodes.push_back(node);
+  }
+  return nodes;
+}
+
 void freeGraphList(GraphListNode*& first) {
   GraphListNode* node = first;
   first = nullptr;

@@ -382,10 +382,7 @@ void TUndo::RecordLink(IdListendefinition** list, IdListendefinition* node, bool
 
 void TUndo::RecordGraphOrder(Blattdefinition* sheet, std::vector<GraphListNode*> before) {
   if (sheet == nullptr) return;
-  std::vector<GraphListNode*> after;
-  for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
-    if (node->element != nullptr) after.push_back(node);
-  }
+  std::vector<GraphListNode*> after = ElementNodes(sheet->graphics);
   if (after == before || !beginChange()) return;
   UndoEntry* entry = appendEntry(UndoChangeKind::GraphOrder, sheet, 0, UndoNotify::None);
   entry->record = UndoGraphOrderRecord{sheet, std::move(before), std::move(after)};

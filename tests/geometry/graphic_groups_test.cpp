@@ -39,14 +39,7 @@ class GraphicGroups : public ::testing::Test {
   GraphListNode* line(std::int32_t x, bool selected) {
     return add(makeElement(ElementKind::Linie, {{x, 0}, {x + 10, 5}}), selected);
   }
-  // The nodes that hold an element, in list order.
-  std::vector<GraphListNode*> elements() const {
-    std::vector<GraphListNode*> list;
-    for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) {
-      if (node->element != nullptr) list.push_back(node);
-    }
-    return list;
-  }
+  std::vector<GraphListNode*> elements() const { return ElementNodes(sheet->graphics); }
   std::vector<GraphListNode*> nodes() const {
     std::vector<GraphListNode*> list;
     for (GraphListNode* node = sheet->graphics; node != nullptr; node = node->next) list.push_back(node);
