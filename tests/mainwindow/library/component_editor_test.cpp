@@ -175,6 +175,22 @@ class ComponentEditorTest : public test::WindowLibraryTest {
     QApplication::processEvents();
   }
   void undo() { trigger(window->action("Rueckgaengig")); }
+  // "Löschen" in the context menu of the tree's entry `id`, both clicked
+  // with the mouse where they show.
+  void deleteInTree(TBaum& tree, std::uint64_t id) {
+    TreeElement* node = tree.GetZweig(id, nullptr);
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(test::clickAt(tree, QPoint(tree.posX(node) + 8, tree.posY(node) + 5), Qt::RightButton));
+    QMenu* menu = window->popupMenu(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* remove = nullptr;
+    for (QAction* item : menu->actions()) {
+      if (item->text() == QStringLiteral("Löschen")) remove = item;
+    }
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(test::clickAt(*menu, menu->actionGeometry(remove).center()));
+    QApplication::processEvents();
+  }
 };
 
 TEST_F(ComponentEditorTest, TheTreeCommandsOpenComponentTabsWithTheirWorkingCopyInThePanel) {
@@ -398,19 +414,7 @@ TEST_F(ComponentEditorTest, AComponentBeingEditedIsKeptByTheTreesDelete) {
     test::typeTo(name, " neu");
 
     const std::size_t messages = ui.messages().size();
-    node = each.tree->GetZweig(each.id, nullptr);
-    ASSERT_NE(node, nullptr);
-    ASSERT_TRUE(
-        test::clickAt(*each.tree, QPoint(each.tree->posX(node) + 8, each.tree->posY(node) + 5), Qt::RightButton));
-    QMenu* menu = window->popupMenu(2);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    QAction* remove = nullptr;
-    for (QAction* item : menu->actions()) {
-      if (item->text() == QStringLiteral("Löschen")) remove = item;
-    }
-    ASSERT_NE(remove, nullptr);
-    ASSERT_TRUE(test::clickAt(*menu, menu->actionGeometry(remove).center()));
-    QApplication::processEvents();
+    deleteInTree(*each.tree, each.id);
     ASSERT_EQ(ui.messages().size(), messages + 1);
     EXPECT_EQ(ui.messages().back().text,
               "Das Bauteil wird gerade bearbeitet und kann deshalb nicht gel\xC3\xB6scht werden");
@@ -462,9 +466,8 @@ TEST_F(ComponentEditorTest, ClosingOneOfTwoTabsOfAComponentLeavesTheOthersEdit) 
     test::typeTo(type, closing[6] == '9' ? " a" : " b");
     window->PaintBox1->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
-    window->PListe->SetMarkiert(window->PListe->GetZweig(component->objectId, nullptr));
     const std::size_t messages = ui.messages().size();
-    trigger(treeItem(QStringLiteral("Löschen"), window->PListe));
+    deleteInTree(*window->PListe, component->objectId);
     ASSERT_EQ(ui.messages().size(), messages + 1);
     EXPECT_EQ(ui.messages().back().caption, "Achtung");
     trigger(window->action("Button8"));
